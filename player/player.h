@@ -1,0 +1,76 @@
+#pragma once
+// The engine as a host sees it: one movie, its clock and its pictures.
+// Hosts (the Qt player control, the Win32 one, vantorel-render) use only this header.
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantorel::player {
+
+enum class Quality { Low, AutoLow, AutoHigh, High, Best };
+
+// "Low", "AutoLow", "AutoHigh", "High" or "Best", exactly; anything else is nullopt.
+std::optional<Quality> quality_from_text(std::string_view text);
+
+// Premultiplied ARGB, one uint32_t 0xAARRGGBB per pixel, rows packed without padding.
+// This is QImage::Format_ARGB32_Premultiplied, Cairo's ARGB32 and a Win32 32-bit DIB.
+struct Frame {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;
+
+  void resize(int w, int h);
+  uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+using Clock = std::chrono::steady_clock;
+
+class Engine;
+
+class Player {
+ public:
+  Player();
+  ~Player();
+  Player(Player&&) noexcept;
+  Player& operator=(Player&&) noexcept;
+
+  // Reads the movie at path. Never throws: a movie that cannot play leaves notice() set and
+  // render() drawing the background only.
+  void load(const std::string& path);
+  // Starts (or restarts) playback from the first frame.
+  void play();
+
+  // 0x00BBGGRR as the colour dialog gives it; -1 means the movie's own background.
+  void set_background(int32_t colour_bgr);
+  // Unrecognised texts keep the current quality.
+  void set_quality(std::string_view text);
+  Quality quality() const { return quality_; }
+
+  // Why the movie does not play ("" when it does), short enough to show on screen.
+  const std::string& notice() const { return notice_; }
+
+  // Runs the timeline up to now (a few frames at most when late) and returns when the next
+  // frame is due. A host sleeps until then: the player never asks to be polled.
+  Clock::time_point advance(Clock::time_point now);
+
+  // Draws the current frame into out, resized to width x height, the whole stage visible,
+  // aspect kept, centred on the background colour.
+  void render(Frame& out, int width, int height);
+
+  // Frames per second of the movie (the host's timer falls back to 12 when nothing plays).
+  double frame_rate() const;
+
+ private:
+  std::unique_ptr<Engine> engine_;
+  std::string notice_;
+  int32_t background_ = -1;
+  Quality quality_ = Quality::High;
+  bool playing_ = false;
+};
+
+}  // namespace vantorel::player
