@@ -1,0 +1,20 @@
+#pragma once
+// Everything the saver's core reaches outside itself. An entry point builds one backend's
+// services and hands them to SubMain.
+
+#include "platform/process.h"
+#include "platform/settings_store.h"
+#include "platform/toolkit.h"
+#include "platform/user32.h"
+
+namespace vantorel::platform {
+
+struct Platform {
+  Toolkit& toolkit;
+  Process& process;
+  SettingsStore& store;
+  User32& user32;
+  AnsiCodePage& ansi;
+};
+
+}  // namespace vantorel::platform
