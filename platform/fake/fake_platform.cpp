@@ -1,0 +1,263 @@
+#include "platform/fake/fake_platform.h"
+
+#include <algorithm>
+
+namespace vantorel::platform::fake {
+
+namespace {
+
+std::string Num(int64_t v) { return std::to_string(v); }
+
+}  // namespace
+
+std::string Utf8(const Text& text) {
+  std::string out;
+  for (char16_t c : text) {
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
+// --- FakePlayer ---
+
+FakePlayer::FakePlayer(FakePlatform& owner, std::string name, const ControlDesign& design)
+    : movie(design.Player.Movie),
+      quality(design.Player.Quality2),
+      left(design.Left),
+      top(design.Top),
+      width(design.Width),
+      height(design.Height),
+      owner_(owner),
+      name_(std::move(name)) {}
+
+void FakePlayer::SetMovie(const Text& path) {
+  owner_.Record(name_ + ".Movie=" + Utf8(path));
+  movie = path;
+}
+Text FakePlayer::GetMovie() const {
+  owner_.Record(name_ + ".Movie?");
+  return movie;
+}
+void FakePlayer::Play() {
+  owner_.Record(name_ + ".Play");
+  playing = true;
+}
+void FakePlayer::SetBackgroundColor(int32_t colour) {
+  owner_.Record(name_ + ".BackgroundColor=" + Num(colour));
+  background = colour;
+}
+int32_t FakePlayer::GetBackgroundColor() const {
+  owner_.Record(name_ + ".BackgroundColor?");
+  return background;
+}
+void FakePlayer::SetQuality2(const Text& q) {
+  owner_.Record(name_ + ".Quality2=" + Utf8(q));
+  quality = q;
+}
+Text FakePlayer::GetQuality2() const {
+  owner_.Record(name_ + ".Quality2?");
+  return quality;
+}
+void FakePlayer::SetLeft(WinTwips v) {
+  owner_.Record(name_ + ".Left=" + Num(v.value));
+  left = v;
+}
+void FakePlayer::SetTop(WinTwips v) {
+  owner_.Record(name_ + ".Top=" + Num(v.value));
+  top = v;
+}
+void FakePlayer::SetWidth(WinTwips v) {
+  owner_.Record(name_ + ".Width=" + Num(v.value));
+  width = v;
+}
+void FakePlayer::SetHeight(WinTwips v) {
+  owner_.Record(name_ + ".Height=" + Num(v.value));
+  height = v;
+}
+void FakePlayer::Move(WinTwips l, WinTwips t, WinTwips w, WinTwips h) {
+  owner_.Record(name_ + ".Move=" + Num(l.value) + "," + Num(t.value) + "," + Num(w.value) + "," + Num(h.value));
+  left = l;
+  top = t;
+  width = w;
+  height = h;
+}
+
+// --- FakeWindow ---
+
+FakeWindow::FakeWindow(FakePlatform& owner, const FormDesign& d, FormEvents& events, WindowHandle h)
+    : design(d), caption(d.Caption), handle(h), owner_(owner), events_(events) {
+  // A maximised window has the screen's size from the moment it exists.
+  bool maximised = d.State == WindowState::Maximized;
+  client_width = maximised ? owner.screen_width : d.ClientWidth;
+  client_height = maximised ? owner.screen_height : d.ClientHeight;
+  for (const ControlDesign& c : d.Controls) {
+    if (c.Kind != ControlKind::Player) continue;
+    players[c.Name] = std::make_unique<FakePlayer>(owner, d.Name + "." + c.Name, c);
+  }
+}
+
+void FakeWindow::SetCaption(const Text& text) {
+  owner_.Record(design.Name + ".Caption=" + Utf8(text));
+  caption = text;
+  for (auto& e : owner_.desktop().windows)
+    if (e.handle == handle) e.caption = owner_.ToAnsi(text);
+}
+
+void FakeWindow::Show() {
+  owner_.Record(design.Name + ".Show");
+  shown = true;
+}
+
+void FakeWindow::Unload() {
+  if (closed) return;
+  owner_.Record(design.Name + ".Unload");
+  int16_t cancel = 0;
+  events_.Unload(cancel);
+  if (cancel != 0) return;
+  closed = true;
+  shown = false;
+  auto& list = owner_.desktop().windows;
+  list.erase(std::remove_if(list.begin(), list.end(), [&](const Desktop::Entry& e) { return e.handle == handle; }),
+             list.end());
+  events_.Destroyed();
+}
+
+PlayerControl& FakeWindow::Player(const std::string& name) {
+  auto it = players.find(name);
+  if (it == players.end()) throw PlatformError("no player control " + name);
+  return *it->second;
+}
+
+void FakeWindow::Type(int16_t key_ascii) {
+  if (closed || !design.KeyPreview) return;
+  events_.KeyPress(key_ascii);
+}
+
+void FakeWindow::ResizeTo(WinTwips width, WinTwips height) {
+  client_width = width;
+  client_height = height;
+  events_.Resize();
+}
+
+// --- FakePlatform ---
+
+FakePlatform::FakePlatform(Desktop* shared_desktop)
+    : own_desktop_(shared_desktop ? nullptr : std::make_unique<Desktop>()),
+      desktop_(shared_desktop ? *shared_desktop : *own_desktop_),
+      platform_{*this, *this, *this, *this, *this} {}
+
+void FakePlatform::Record(const std::string& call) {
+  for (const std::string& f : failing) {
+    if (call.rfind(f, 0) == 0) {
+      calls.push_back(call + " !failed");
+      throw PlatformError(call + " failed");
+    }
+  }
+  calls.push_back(call);
+}
+
+Window& FakePlatform::CreateWindow(const FormDesign& design, FormEvents& events) {
+  Record("CreateWindow " + design.Name);
+  WindowHandle h = desktop_.next_handle++;
+  windows.push_back(std::make_unique<FakeWindow>(*this, design, events, h));
+  desktop_.windows.push_back({h, ToAnsi(design.Caption)});
+  return *windows.back();
+}
+
+FakeWindow* FakePlatform::FindForm(const std::string& form_name) {
+  for (auto& w : windows)
+    if (!w->closed && w->design.Name == form_name) return w.get();
+  return nullptr;
+}
+
+Text FakePlatform::CommandLine() const { return command_line; }
+
+bool FakePlatform::PrevInstance() const {
+  const_cast<FakePlatform*>(this)->Record("PrevInstance");
+  return prev_instance;
+}
+
+void FakePlatform::End() {
+  calls.push_back("End");
+  ended = true;
+  throw ProgramEnded{};
+}
+
+Text FakePlatform::AppPath() const { return app_path; }
+Text FakePlatform::PathSeparator() const { return separator; }
+
+std::optional<Text> FakePlatform::Read(const Text& app, const Text& section, const Text& key) {
+  Record("Read " + Utf8(app) + "/" + Utf8(section) + "/" + Utf8(key));
+  auto it = store.find({app, section, key});
+  if (it == store.end()) return std::nullopt;
+  return it->second;
+}
+
+void FakePlatform::Write(const Text& app, const Text& section, const Text& key, const Text& value) {
+  Record("Write " + Utf8(app) + "/" + Utf8(section) + "/" + Utf8(key) + "=" + Utf8(value));
+  store[{app, section, key}] = value;
+}
+
+WindowHandle FakePlatform::FindWindowA(const std::string* cls, const std::string* name) {
+  Record("FindWindowA(" + (cls ? *cls : std::string("null")) + "," + (name ? *name : std::string("null")) + ")");
+  for (const auto& e : desktop_.windows)
+    if (!name || e.caption == *name) return e.handle;
+  return 0;
+}
+
+int32_t FakePlatform::ShowCursor(int32_t bShow) {
+  Record("ShowCursor(" + Num(bShow) + ")");
+  cursor_count += bShow ? 1 : -1;
+  return cursor_count;
+}
+
+int32_t FakePlatform::GetClientRect(WindowHandle hWnd, Rect& r) {
+  Record("GetClientRect(" + Num(hWnd) + ")");
+  r = Rect{0, 0, 152, 112};
+  return 1;
+}
+
+int32_t FakePlatform::GetWindowLongA(WindowHandle hWnd, int32_t nIndex) {
+  Record("GetWindowLongA(" + Num(hWnd) + "," + Num(nIndex) + ")");
+  return 0x06000000;  // WS_CLIPSIBLINGS | WS_CLIPCHILDREN
+}
+
+int32_t FakePlatform::SetWindowLongA(WindowHandle hWnd, int32_t nIndex, int32_t v) {
+  Record("SetWindowLongA(" + Num(hWnd) + "," + Num(nIndex) + "," + Num(v) + ")");
+  return 0;
+}
+
+WindowHandle FakePlatform::SetParent(WindowHandle child, WindowHandle parent) {
+  Record("SetParent(" + Num(child) + "," + Num(parent) + ")");
+  return 0;
+}
+
+int32_t FakePlatform::SetWindowPos(WindowHandle hWnd, WindowHandle after, int32_t X, int32_t Y, int32_t cx,
+                                   int32_t cy, int32_t flags) {
+  Record("SetWindowPos(" + Num(hWnd) + "," + Num(after) + "," + Num(X) + "," + Num(Y) + "," + Num(cx) + "," +
+         Num(cy) + "," + Num(flags) + ")");
+  return 1;
+}
+
+std::string FakePlatform::ToAnsi(const Text& text) const {
+  std::string out;
+  for (char16_t c : text) out.push_back(c < 0x100 ? static_cast<char>(c) : '?');
+  return out;
+}
+
+Text FakePlatform::FromAnsi(const std::string& bytes) const {
+  Text out;
+  for (char c : bytes) out.push_back(static_cast<unsigned char>(c));
+  return out;
+}
+
+}  // namespace vantorel::platform::fake

@@ -1,0 +1,150 @@
+#pragma once
+// An in-memory platform for behavioural tests. Every call the core makes is recorded in order;
+// the store can be preloaded and any recorded operation can be made to fail.
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace vantorel::platform::fake {
+
+// Thrown by Process::End so that nothing after it runs; a test catches it.
+struct ProgramEnded {};
+
+std::string Utf8(const Text& text);
+
+// The top-level windows of every fake process in one test, so that one instance can find another.
+struct Desktop {
+  struct Entry {
+    WindowHandle handle;
+    std::string caption;  // as the narrow code page has it
+  };
+  std::vector<Entry> windows;
+  WindowHandle next_handle = 0x1000;
+};
+
+class FakePlatform;
+
+class FakePlayer : public PlayerControl {
+ public:
+  FakePlayer(FakePlatform& owner, std::string name, const ControlDesign& design);
+
+  void SetMovie(const Text& path) override;
+  Text GetMovie() const override;
+  void Play() override;
+  void SetBackgroundColor(int32_t colour) override;
+  int32_t GetBackgroundColor() const override;
+  void SetQuality2(const Text& quality) override;
+  Text GetQuality2() const override;
+  void SetLeft(WinTwips v) override;
+  void SetTop(WinTwips v) override;
+  void SetWidth(WinTwips v) override;
+  void SetHeight(WinTwips v) override;
+  void Move(WinTwips left, WinTwips top, WinTwips width, WinTwips height) override;
+
+  Text movie;
+  int32_t background = 0;
+  Text quality;
+  WinTwips left, top, width, height;
+  bool playing = false;
+
+ private:
+  FakePlatform& owner_;
+  std::string name_;  // "frmScreen.Flash"
+};
+
+class FakeWindow : public Window {
+ public:
+  FakeWindow(FakePlatform& owner, const FormDesign& design, FormEvents& events, WindowHandle handle);
+
+  void SetCaption(const Text& caption) override;
+  Text Caption() const override { return caption; }
+  void Show() override;
+  void Unload() override;
+  WinTwips ScaleWidth() const override { return client_width; }
+  WinTwips ScaleHeight() const override { return client_height; }
+  WindowHandle hWnd() const override { return handle; }
+  PlayerControl& Player(const std::string& name) override;
+
+  // What a user does.
+  void Type(int16_t key_ascii);  // a character key, seen first by a key-preview window
+  void ResizeTo(WinTwips width, WinTwips height);
+  void Close() { Unload(); }  // the close button
+
+  FormDesign design;
+  Text caption;
+  bool shown = false;
+  bool closed = false;
+  WinTwips client_width, client_height;
+  WindowHandle handle;
+  std::map<std::string, std::unique_ptr<FakePlayer>> players;
+
+ private:
+  FakePlatform& owner_;
+  FormEvents& events_;
+};
+
+class FakePlatform : public Toolkit, public Process, public SettingsStore, public User32, public AnsiCodePage {
+ public:
+  explicit FakePlatform(Desktop* shared_desktop = nullptr);
+
+  Platform& platform() { return platform_; }
+
+  // Toolkit
+  Window& CreateWindow(const FormDesign& design, FormEvents& events) override;
+  // Process
+  Text CommandLine() const override;
+  bool PrevInstance() const override;
+  [[noreturn]] void End() override;
+  Text AppPath() const override;
+  Text PathSeparator() const override;
+  // SettingsStore
+  std::optional<Text> Read(const Text& app, const Text& section, const Text& key) override;
+  void Write(const Text& app, const Text& section, const Text& key, const Text& value) override;
+  // User32
+  WindowHandle FindWindowA(const std::string* lpClassName, const std::string* lpWindowName) override;
+  int32_t ShowCursor(int32_t bShow) override;
+  int32_t GetClientRect(WindowHandle hWnd, Rect& lpRect) override;
+  int32_t GetWindowLongA(WindowHandle hWnd, int32_t nIndex) override;
+  int32_t SetWindowLongA(WindowHandle hWnd, int32_t nIndex, int32_t dwNewLong) override;
+  WindowHandle SetParent(WindowHandle hWndChild, WindowHandle hWndNewParent) override;
+  int32_t SetWindowPos(WindowHandle hWnd, WindowHandle hWndInsertAfter, int32_t X, int32_t Y, int32_t cx,
+                       int32_t cy, int32_t uFlags) override;
+  // AnsiCodePage: Latin-1 in this double.
+  std::string ToAnsi(const Text& text) const override;
+  Text FromAnsi(const std::string& bytes) const override;
+
+  // Records one call; throws PlatformError when the test asked that operation to fail.
+  void Record(const std::string& call);
+
+  // The window of a form, or nullptr when it is not loaded.
+  FakeWindow* FindForm(const std::string& form_name);
+  Desktop& desktop() { return desktop_; }
+
+  // Test set-up.
+  Text command_line;
+  bool prev_instance = false;
+  Text app_path = T("C:\\Saver");
+  Text separator = T("\\");
+  std::map<std::tuple<Text, Text, Text>, Text> store;
+  std::set<std::string> failing;  // a recorded call fails when it starts with one of these
+  WinTwips screen_width{15360}, screen_height{11520};  // 1024 x 768 pixels at 15 twips a pixel
+
+  // What happened.
+  std::vector<std::string> calls;
+  int32_t cursor_count = 0;
+  std::vector<std::unique_ptr<FakeWindow>> windows;
+  bool ended = false;
+
+ private:
+  std::unique_ptr<Desktop> own_desktop_;
+  Desktop& desktop_;
+  Platform platform_;
+};
+
+}  // namespace vantorel::platform::fake
