@@ -73,4 +73,8 @@ void Player::render(Frame& out, int width, int height) {
 
 double Player::frame_rate() const { return 12.0; }
 
+std::optional<MovieInfo> Player::movie_info() const { return std::nullopt; }
+
+void Player::step_frame() {}
+
 }  // namespace vantorel::player

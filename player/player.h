@@ -30,6 +30,17 @@ struct Frame {
 
 using Clock = std::chrono::steady_clock;
 
+// Facts about a loaded movie, for tools and hosts that want more than the picture.
+struct MovieInfo {
+  int width = 0;            // stage size in pixels
+  int height = 0;
+  double frame_rate = 0;    // frames per second as the movie declares it
+  int frame_count = 0;
+  int version = 0;          // SWF version
+  bool has_actions = false; // carries ActionScript 1/2 (DoAction, DoInitAction, clip actions)
+  bool actionscript3 = false;
+};
+
 class Engine;
 
 class Player {
@@ -64,6 +75,12 @@ class Player {
 
   // Frames per second of the movie (the host's timer falls back to 12 when nothing plays).
   double frame_rate() const;
+
+  // What the movie declares; nullopt when no movie could be read at all.
+  std::optional<MovieInfo> movie_info() const;
+
+  // Runs exactly one frame of the timeline whatever the clock says (headless tools, tests).
+  void step_frame();
 
  private:
   std::unique_ptr<Engine> engine_;

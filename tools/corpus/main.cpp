@@ -1,0 +1,130 @@
+// vantorel-corpus DIR [--json FILE] [--only TEXT] [--save DIR] [--timeout S]
+// Plays every case below DIR (laid out like the Ruffle test suite) and prints one line per case
+// and a last line "N passed, N failed, N skipped". The exit status is 0 whatever the counts.
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "tools/corpus/discover.h"
+#include "tools/corpus/run_case.h"
+#include "tools/corpus/sandbox.h"
+
+namespace {
+
+using namespace vantorel::corpus;
+
+struct Options {
+  std::string root;
+  std::string json;
+  std::string only;
+  std::string save;
+  Budget budget;
+};
+
+int usage() {
+  std::cerr << "usage: vantorel-corpus DIR [--json FILE] [--only TEXT] [--save DIR]"
+               " [--timeout SECONDS]\n"
+               "  --json FILE    also write every case's result as JSON\n"
+               "  --only TEXT    run only cases whose name contains TEXT\n"
+               "  --save DIR     write the frames compared as DIR/<case>/<name>.png\n"
+               "  --timeout S    wall-clock budget of one case (default 30)\n";
+  return 2;
+}
+
+bool parse_args(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto next = [&](std::string& out) {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    std::string value;
+    if (a == "--json") {
+      if (!next(o.json)) return false;
+    } else if (a == "--only") {
+      if (!next(o.only)) return false;
+    } else if (a == "--save") {
+      if (!next(o.save)) return false;
+    } else if (a == "--timeout") {
+      if (!next(value)) return false;
+      o.budget.wall_seconds = std::max(1, std::atoi(value.c_str()));
+    } else if (!a.empty() && a[0] == '-') {
+      return false;
+    } else if (o.root.empty()) {
+      o.root = a;
+    } else {
+      return false;
+    }
+  }
+  return !o.root.empty();
+}
+
+std::string json_escape(const std::string& s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (c == '"' || c == '\\') {
+      out.push_back('\\');
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", c);
+      out += buf;
+    } else {
+      out.push_back(static_cast<char>(c));
+    }
+  }
+  return out;
+}
+
+struct Named {
+  std::string name;
+  CaseResult result;
+};
+
+void write_json(const std::string& path, const std::vector<Named>& results) {
+  std::ofstream out(path);
+  out << "[\n";
+  for (size_t i = 0; i < results.size(); ++i) {
+    const auto& [name, r] = results[i];
+    out << "  {\"name\": \"" << json_escape(name) << "\", \"result\": \""
+        << outcome_text(r.outcome) << "\", \"reason\": \"" << json_escape(r.reason)
+        << "\", \"has_actions\": " << (r.has_actions ? "true" : "false")
+        << ", \"has_images\": " << (r.has_images ? "true" : "false") << "}"
+        << (i + 1 < results.size() ? ",\n" : "\n");
+  }
+  out << "]\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  if (!parse_args(argc, argv, o)) return usage();
+  std::vector<Named> results;
+  int counts[3] = {};
+  for (const std::string& name : discover_cases(o.root)) {
+    if (!o.only.empty() && name.find(o.only) == std::string::npos) continue;
+    std::string dir = o.root + "/" + name;
+    std::string save;
+    if (!o.save.empty()) {
+      save = o.save + "/" + name;
+      std::error_code ec;
+      std::filesystem::create_directories(save, ec);
+    }
+    CaseResult r = run_sandboxed([&] { return run_case(dir, save); }, o.budget);
+    ++counts[static_cast<int>(r.outcome)];
+    std::cout << outcome_text(r.outcome) << " " << name;
+    if (!r.reason.empty()) std::cout << ": " << r.reason;
+    std::cout << "\n" << std::flush;
+    results.push_back({name, std::move(r)});
+  }
+  if (!o.json.empty()) write_json(o.json, results);
+  std::cout << counts[0] << " passed, " << counts[1] << " failed, " << counts[2] << " skipped\n";
+  return 0;
+}

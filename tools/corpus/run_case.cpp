@@ -1,0 +1,130 @@
+#include "tools/corpus/run_case.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "player/player.h"
+#include "tools/corpus/image_compare.h"
+#include "tools/corpus/test_case.h"
+#include "tools/corpus/toml.h"
+#include "tools/render/png_io.h"
+
+namespace vantorel::corpus {
+
+namespace {
+
+// A description or a trace file larger than this is not one of ours to read.
+constexpr std::streamsize kMaxTextFile = 4 << 20;
+
+bool read_text(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(static_cast<size_t>(kMaxTextFile), '\0');
+  in.read(out.data(), kMaxTextFile);
+  out.resize(static_cast<size_t>(in.gcount()));
+  return true;
+}
+
+std::string without_cr(const std::string& s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') continue;
+    out.push_back(s[i]);
+  }
+  return out;
+}
+
+CaseResult skip(std::string why) { return {Outcome::Skip, std::move(why)}; }
+
+// The frame number on which a comparison is taken.
+int capture_frame(const ImageComparison& cmp, const TestCase& tc) {
+  return cmp.trigger ? *cmp.trigger : tc.num_frames;
+}
+
+std::string compare_one(player::Player& p, const ImageComparison& cmp, int w, int h,
+                        const std::string& dir, const std::string& save_dir) {
+  player::Frame frame;
+  p.render(frame, w, h);
+  tools::RgbaImage actual = tools::to_rgba(frame);
+  if (!save_dir.empty()) (void)tools::write_png(save_dir + "/" + cmp.name + ".png", actual);
+  auto expected = tools::read_png(dir + "/" + cmp.name + ".expected.png");
+  if (!expected) return cmp.name + ": " + expected.error().message;
+  std::string why = compare_images(actual, *expected, cmp.checks);
+  return why.empty() ? "" : cmp.name + ": " + why;
+}
+
+// Plays the frames and compares every image at its frame; the first mismatch wins.
+std::string play_and_compare(player::Player& p, const TestCase& tc, int w, int h,
+                             const std::string& dir, const std::string& save_dir) {
+  int last = tc.num_frames;
+  for (const auto& cmp : tc.images) last = std::max(last, capture_frame(cmp, tc));
+  std::string first_failure;
+  for (int frame = 1; frame <= last; ++frame) {
+    p.step_frame();
+    for (const auto& cmp : tc.images) {
+      if (capture_frame(cmp, tc) != frame) continue;
+      std::string why = compare_one(p, cmp, w, h, dir, save_dir);
+      if (first_failure.empty()) first_failure = why;
+    }
+  }
+  return first_failure;
+}
+
+}  // namespace
+
+const char* outcome_text(Outcome o) {
+  switch (o) {
+    case Outcome::Pass: return "PASS";
+    case Outcome::Fail: return "FAIL";
+    case Outcome::Skip: return "SKIP";
+  }
+  return "?";
+}
+
+CaseResult run_case(const std::string& dir, const std::string& save_dir) {
+  std::string toml_text;
+  if (!read_text(dir + "/test.toml", toml_text)) return skip("no test.toml");
+  auto doc = parse_toml(toml_text);
+  if (!doc) return skip("test.toml: " + doc.error().message);
+  auto tc = read_test_case(*doc);
+  if (!tc) return skip("test.toml: " + tc.error().message);
+  if (!tc->unsupported.empty()) return skip(tc->unsupported);
+
+  std::string expected_trace;
+  read_text(dir + "/output.txt", expected_trace);
+  expected_trace = without_cr(expected_trace);
+
+  player::Player p;
+  p.set_quality(tc->quality);
+  p.load(dir + "/test.swf");
+  auto info = p.movie_info();
+  CaseResult r;
+  r.has_actions = info && info->has_actions;
+  r.has_images = !tc->images.empty();
+  auto judged = [&](CaseResult base, Outcome o, std::string why) {
+    base.outcome = o;
+    base.reason = std::move(why);
+    return base;
+  };
+  if (info && info->actionscript3) return judged(r, Outcome::Fail, "needs ActionScript 3");
+  if (!p.notice().empty()) return judged(r, Outcome::Fail, p.notice());
+  // The trace output is compared exactly; this player runs no scripts yet, so it prints none.
+  std::string trace_failure;
+  if (!expected_trace.empty()) trace_failure = "trace output differs (needs ActionScript)";
+  if (tc->images.empty()) {
+    if (!trace_failure.empty()) return judged(r, Outcome::Fail, trace_failure);
+    return judged(r, Outcome::Skip, "nothing to check");
+  }
+  p.play();
+  int w = tc->viewport_width.value_or(info ? info->width : 0);
+  int h = tc->viewport_height.value_or(info ? info->height : 0);
+  if (w <= 0 || h <= 0) return judged(r, Outcome::Fail, "movie has no stage size");
+  std::string image_failure = play_and_compare(p, *tc, w, h, dir, save_dir);
+  if (!image_failure.empty()) return judged(r, Outcome::Fail, image_failure);
+  if (!trace_failure.empty()) return judged(r, Outcome::Fail, trace_failure);
+  return judged(r, Outcome::Pass, "");
+}
+
+}  // namespace vantorel::corpus

@@ -1,0 +1,137 @@
+#include "tools/corpus/test_case.h"
+
+#include <cmath>
+
+namespace vantorel::corpus {
+
+using player::make_error;
+
+namespace {
+
+// Counts are kept modest: a case asking for more frames than this is treated as malformed.
+constexpr int64_t kMaxFrames = 100000;
+
+bool read_int(const TomlValue* v, int64_t lo, int64_t hi, int64_t& out) {
+  if (!v) return false;
+  double d = 0;
+  if (!v->number(d) || !std::isfinite(d) || d < static_cast<double>(lo) ||
+      d > static_cast<double>(hi))
+    return false;
+  out = static_cast<int64_t>(d);
+  return true;
+}
+
+std::string quality_text(const std::string& q) {
+  if (q == "low") return "Low";
+  if (q == "best") return "Best";
+  return "High";  // "medium" and "high": our anti-aliased level
+}
+
+Expected<ImageCheck> read_check(const TomlValue& t) {
+  ImageCheck c;
+  int64_t n = 0;
+  if (auto* v = t.find("tolerance")) {
+    if (!read_int(v, 0, 255, n)) return make_error("tolerance must be 0..255");
+    c.tolerance = static_cast<int>(n);
+  }
+  if (auto* v = t.find("max_outliers")) {
+    if (!read_int(v, 0, INT32_MAX, n)) return make_error("bad max_outliers");
+    c.max_outliers = static_cast<long>(n);
+  }
+  return c;
+}
+
+Expected<ImageComparison> read_comparison(const std::string& name, const TomlValue& t) {
+  ImageComparison cmp;
+  cmp.name = name;
+  if (auto* v = t.find("trigger")) {
+    int64_t n = 0;
+    if (!read_int(v, 1, kMaxFrames, n)) return make_error(name + ": unsupported trigger");
+    cmp.trigger = static_cast<int>(n);
+  }
+  if (auto* checks = t.find("checks")) {
+    auto* arr = checks->array();
+    if (!arr) return make_error(name + ": checks must be an array of tables");
+    for (const TomlValue& c : *arr) {
+      auto check = read_check(c);
+      if (!check) return make_error(name + ": " + check.error().message);
+      cmp.checks.push_back(*check);
+    }
+  } else {
+    auto check = read_check(t);
+    if (!check) return make_error(name + ": " + check.error().message);
+    cmp.checks.push_back(*check);
+  }
+  return cmp;
+}
+
+std::string unsupported_reason(const TomlValue& root) {
+  if (root.find("subtests")) return "subtests";
+  if (root.find("compilers")) return "needs a compiler";
+  if (root.find("filter")) return "filtered by platform";
+  if (root.find("output_path")) return "output file other than output.txt";
+  if (auto* p = root.find("player_options")) {
+    auto flag = [&](const char* key) {
+      auto* v = p->find(key);
+      return v && v->boolean() && *v->boolean();
+    };
+    if (flag("with_video")) return "needs video";
+    if (flag("with_audio")) return "needs audio";
+  }
+  auto flag = [&](const char* key) {
+    auto* v = root.find(key);
+    return v && v->boolean() && *v->boolean();
+  };
+  if (flag("log_fetch") || flag("use_network")) return "needs network loading";
+  return "";
+}
+
+Expected<bool> read_player_options(const TomlValue& root, TestCase& tc) {
+  auto* p = root.find("player_options");
+  if (!p) return true;
+  if (auto* r = p->find("with_renderer")) {
+    if (auto* q = r->find("quality"); q && q->string()) tc.quality = quality_text(*q->string());
+  }
+  if (auto* vp = p->find("viewport_dimensions")) {
+    int64_t w = 0, h = 0;
+    if (!read_int(vp->find("width"), 1, 8192, w) || !read_int(vp->find("height"), 1, 8192, h))
+      return make_error("bad viewport_dimensions");
+    tc.viewport_width = static_cast<int>(w);
+    tc.viewport_height = static_cast<int>(h);
+  }
+  return true;
+}
+
+}  // namespace
+
+Expected<TestCase> read_test_case(const TomlValue& root) {
+  if (!root.is_table()) return make_error("not a table");
+  TestCase tc;
+  int64_t n = 1;
+  if (auto* v = root.find("num_frames")) {
+    if (!read_int(v, 0, kMaxFrames, n)) return make_error("bad num_frames");
+  } else if (auto* t = root.find("num_ticks")) {
+    // A tick is one frame period; this player runs one frame per period.
+    if (!read_int(t, 0, kMaxFrames, n)) return make_error("bad num_ticks");
+  }
+  tc.num_frames = static_cast<int>(n);
+  if (auto* k = root.find("known_failure")) tc.known_failure = k->boolean() && *k->boolean();
+
+  auto options = read_player_options(root, tc);
+  if (!options) return make_error(options.error().message);
+
+  if (auto* imgs = root.find("image_comparisons")) {
+    auto* t = imgs->table();
+    if (!t) return make_error("image_comparisons must be a table");
+    for (const auto& [name, body] : *t) {
+      if (!body.is_table()) return make_error("image comparison " + name + " is not a table");
+      auto cmp = read_comparison(name, body);
+      if (!cmp) return make_error(cmp.error().message);
+      tc.images.push_back(std::move(*cmp));
+    }
+  }
+  tc.unsupported = unsupported_reason(root);
+  return tc;
+}
+
+}  // namespace vantorel::corpus

@@ -1,0 +1,38 @@
+#pragma once
+// What a corpus case's test.toml asks for, reduced to what this runner can check.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/corpus/toml.h"
+
+namespace vantorel::corpus {
+
+struct ImageCheck {
+  int tolerance = 0;       // per-channel absolute difference allowed
+  long max_outliers = 0;   // channel values allowed beyond the tolerance
+};
+
+struct ImageComparison {
+  std::string name;              // the image is NAME.expected.png
+  std::optional<int> trigger;    // frame to capture on; the last frame when absent
+  std::vector<ImageCheck> checks;  // all must hold
+};
+
+struct TestCase {
+  int num_frames = 1;
+  bool known_failure = false;
+  std::string quality = "High";  // a Player quality text
+  std::optional<int> viewport_width;
+  std::optional<int> viewport_height;
+  std::vector<ImageComparison> images;
+  // Set when the case asks for something this runner cannot interpret (subtests, compilers,
+  // filters, a different output file, network, video or audio); the case is then skipped.
+  std::string unsupported;
+};
+
+// Reads a parsed test.toml. An error means the description itself is malformed.
+Expected<TestCase> read_test_case(const TomlValue& root);
+
+}  // namespace vantorel::corpus

@@ -1,0 +1,28 @@
+#pragma once
+// PNG files for the headless tools: frames out, expected images in (libpng).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "player/base/expected.h"
+#include "player/player.h"
+
+namespace vantorel::tools {
+
+using player::Expected;
+
+// Straight (not premultiplied) RGBA, 4 bytes a pixel, rows packed.
+struct RgbaImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;
+};
+
+// Un-premultiplies a player frame.
+RgbaImage to_rgba(const player::Frame& frame);
+
+Expected<RgbaImage> read_png(const std::string& path);
+Expected<bool> write_png(const std::string& path, const RgbaImage& image);
+
+}  // namespace vantorel::tools
