@@ -1,0 +1,140 @@
+#include "player/render/coverage.h"
+
+#include <algorithm>
+
+namespace vantorel::player::render {
+
+void Coverage::begin(IntRect area, bool antialias) {
+  area_ = area;
+  width_ = area.x1 - area.x0;
+  height_ = area.y1 - area.y0;
+  antialias_ = antialias;
+  const size_t cells = (size_t(width_) + 2) * size_t(height_);
+  if (cells_.size() < cells) cells_.resize(cells, 0.0f);
+  row_min_.assign(size_t(height_), width_ + 2);
+  row_max_.assign(size_t(height_), -1);
+  if (values_.size() < size_t(width_) + 2) values_.resize(size_t(width_) + 2);
+}
+
+void Coverage::touch(int y, int x_min, int x_max) {
+  row_min_[y] = std::min(row_min_[y], x_min);
+  row_max_[y] = std::max(row_max_[y], x_max);
+}
+
+void Coverage::add(const Line& l) {
+  // Double precision keeps clipping exact enough for coordinates far outside the canvas.
+  add_clipped(double(l.x0) - area_.x0, double(l.y0) - area_.y0, double(l.x1) - area_.x0,
+              double(l.y1) - area_.y0);
+}
+
+void Coverage::add_clipped(double x0, double y0, double x1, double y1) {
+  if (y0 == y1) return;
+  // Clip to the rows [0, height).
+  const double top = std::min(y0, y1), bottom = std::max(y0, y1);
+  if (bottom <= 0 || top >= height_) return;
+  auto x_at = [&](double y) { return x0 + (x1 - x0) * ((y - y0) / (y1 - y0)); };
+  if (top < 0) {
+    const double x = x_at(0);
+    (y0 < y1 ? x0 : x1) = x;
+    (y0 < y1 ? y0 : y1) = 0;
+  }
+  if (bottom > height_) {
+    const double x = x_at(height_);
+    (y0 > y1 ? x0 : x1) = x;
+    (y0 > y1 ? y0 : y1) = height_;
+  }
+  if (!antialias_) {
+    add_centre_crossings(float(x0), float(y0), float(x1), float(y1));
+    return;
+  }
+  // Split at the left and right edges: a part left of the area acts as a vertical segment on
+  // its edge; a part right of it is kept on the right edge, where it touches no pixel.
+  const double w = width_;
+  const double xs[2] = {0.0, w};
+  double px = x0, py = y0;
+  for (double edge : xs) {
+    if ((px < edge) != (x1 < edge) && px != x1) {
+      const double t = (edge - x0) / (x1 - x0);
+      const double y = y0 + (y1 - y0) * t;
+      if (y != py) add_area(float(std::clamp(px, 0.0, w)), float(py), float(edge), float(y));
+      px = edge;
+      py = y;
+    }
+  }
+  if (y1 != py) add_area(float(std::clamp(px, 0.0, w)), float(py), float(std::clamp(x1, 0.0, w)), float(y1));
+}
+
+void Coverage::add_area(float x0, float y0, float x1, float y1) {
+  if (y0 == y1) return;
+  float dir = 1;
+  if (y0 > y1) {
+    std::swap(x0, x1);
+    std::swap(y0, y1);
+    dir = -1;
+  }
+  const float dxdy = (x1 - x0) / (y1 - y0);
+  const size_t stride = size_t(width_) + 2;
+  const int row_end = std::min(height_, int(std::ceil(y1)));
+  float x = x0;
+  for (int y = std::max(0, int(y0)); y < row_end; ++y) {
+    const float ya = std::max(float(y), y0), yb = std::min(float(y + 1), y1);
+    const float dy = yb - ya;
+    const float x_next = y + 1 >= y1 ? x1 : x + dxdy * dy;
+    const float d = dy * dir;
+    float* cells = cells_.data() + y * stride;
+    const float xl = std::min(x, x_next), xr = std::max(x, x_next);
+    const int i0 = std::min(int(xl), width_);
+    const int i1 = std::max(i0, std::min(int(std::ceil(xr)) - 1, width_));
+    if (i1 == i0) {
+      // Within one pixel column: the part right of the segment's mean x is covered.
+      const float f = 0.5f * (x + x_next) - float(i0);
+      cells[i0] += d * (1 - f);
+      cells[i0 + 1] += d * f;
+      touch(y, i0, i0 + 1);
+    } else {
+      // Across columns: covered height grows linearly over [xl, xr]; H integrates it, and a
+      // column's coverage is H over its width. Cells take the differences.
+      const float k = d / (xr - xl);
+      auto H = [&](float v) {
+        if (v <= xl) return 0.0f;
+        if (v >= xr) return 0.5f * d * (xr - xl) + d * (v - xr);
+        return 0.5f * k * (v - xl) * (v - xl);
+      };
+      float previous = 0;
+      float h_left = H(float(i0));
+      for (int i = i0; i <= i1 + 1; ++i) {
+        const float h_right = H(float(i + 1));
+        const float c = i == i1 + 1 ? d : h_right - h_left;
+        cells[i] += c - previous;
+        previous = c;
+        h_left = h_right;
+      }
+      touch(y, i0, i1 + 1);
+    }
+    x = x_next;
+  }
+}
+
+void Coverage::add_centre_crossings(float x0, float y0, float x1, float y1) {
+  float dir = 1;
+  if (y0 > y1) {
+    std::swap(x0, x1);
+    std::swap(y0, y1);
+    dir = -1;
+  }
+  const float dxdy = (x1 - x0) / (y1 - y0);
+  const size_t stride = size_t(width_) + 2;
+  // Rows whose centre y + 0.5 lies in [y0, y1).
+  const int first = std::max(0, int(std::ceil(y0 - 0.5f)));
+  const int end = std::min(height_, int(std::ceil(y1 - 0.5f)));
+  for (int y = first; y < end; ++y) {
+    const float x = x0 + (float(y) + 0.5f - y0) * dxdy;
+    // The first pixel whose centre is right of the crossing.
+    const float c = std::ceil(x - 0.5f);
+    const int i = c <= 0 ? 0 : (c >= float(width_) ? width_ : int(c));
+    cells_[y * stride + i] += dir;
+    touch(y, i, i);
+  }
+}
+
+}  // namespace vantorel::player::render

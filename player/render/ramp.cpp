@@ -1,0 +1,78 @@
+#include "player/render/ramp.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "player/render/pixel.h"
+
+namespace vantorel::player::render {
+
+namespace {
+
+struct Stop {
+  int ratio;
+  float c[4];  // a, r, g, b in 0..255 (r, g, b in linear light when interpolating so)
+};
+
+float to_linear(float v) {
+  const float s = v / 255.0f;
+  return 255.0f * (s <= 0.04045f ? s / 12.92f : std::pow((s + 0.055f) / 1.055f, 2.4f));
+}
+
+float to_srgb(float v) {
+  const float l = std::clamp(v / 255.0f, 0.0f, 1.0f);
+  return 255.0f * (l <= 0.0031308f ? l * 12.92f : 1.055f * std::pow(l, 1 / 2.4f) - 0.055f);
+}
+
+uint32_t pack(const float c[4], bool linear) {
+  auto q = [](float v) { return uint32_t(std::clamp(std::lround(v), 0L, 255L)); };
+  const float r = linear ? to_srgb(c[1]) : c[1];
+  const float g = linear ? to_srgb(c[2]) : c[2];
+  const float b = linear ? to_srgb(c[3]) : c[3];
+  return premultiply(q(c[0]) << 24 | q(r) << 16 | q(g) << 8 | q(b));
+}
+
+}  // namespace
+
+Ramp build_ramp(const GradientPaint& gradient, const ColorTransform& color) {
+  Ramp ramp;
+  const size_t count = std::min(gradient.stops.size(), kMaxGradientStops);
+  if (count == 0) {
+    ramp.opaque = false;
+    return ramp;
+  }
+  const bool linear = gradient.interpolation == Interpolation::LinearRgb;
+  Stop stops[kMaxGradientStops];
+  int highest = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t argb = color.apply(gradient.stops[i].argb);
+    highest = std::max(highest, int(gradient.stops[i].ratio));
+    Stop& s = stops[i];
+    s.ratio = highest;
+    s.c[0] = float(argb >> 24);
+    for (int k = 1; k < 4; ++k) {
+      const float v = float((argb >> (24 - 8 * k)) & 255);
+      s.c[k] = linear ? to_linear(v) : v;
+    }
+  }
+  size_t next = 0;  // first stop whose ratio is above the entry
+  for (int i = 0; i < 256; ++i) {
+    while (next < count && stops[next].ratio <= i) ++next;
+    float c[4];
+    if (next == 0) {
+      std::copy(stops[0].c, stops[0].c + 4, c);
+    } else if (next == count) {
+      std::copy(stops[count - 1].c, stops[count - 1].c + 4, c);
+    } else {
+      const Stop& a = stops[next - 1];
+      const Stop& b = stops[next];
+      const float t = float(i - a.ratio) / float(b.ratio - a.ratio);
+      for (int k = 0; k < 4; ++k) c[k] = a.c[k] + (b.c[k] - a.c[k]) * t;
+    }
+    ramp.colors[size_t(i)] = pack(c, linear);
+    if ((ramp.colors[size_t(i)] >> 24) != 255) ramp.opaque = false;
+  }
+  return ramp;
+}
+
+}  // namespace vantorel::player::render

@@ -1,0 +1,179 @@
+#include "player/render/renderer.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "player/render/coverage.h"
+#include "player/render/line_list.h"
+#include "player/render/pixel.h"
+#include "player/render/shader.h"
+#include "player/render/stroker.h"
+
+namespace vantorel::player::render {
+
+RasterQuality raster_quality(Quality quality) {
+  switch (quality) {
+    case Quality::Low:
+    case Quality::AutoLow:
+      return RasterQuality::Low;
+    case Quality::AutoHigh:
+    case Quality::High:
+      return RasterQuality::High;
+    case Quality::Best:
+      return RasterQuality::Best;
+  }
+  return RasterQuality::High;
+}
+
+struct RenderScratch {
+  Coverage coverage;
+  std::vector<LineList> styles;
+  LineList lines;
+  std::vector<uint32_t> colors;
+  std::vector<uint8_t> masked;
+};
+
+namespace {
+
+bool canvas_valid(const Canvas& c) {
+  return c.pixels != nullptr && c.width > 0 && c.height > 0 && c.stride >= c.width;
+}
+
+// Where a call may draw: the target, the clip and the mask, intersected.
+IntRect drawable_area(int width, int height, const DrawOptions& options) {
+  IntRect area{0, 0, width, height};
+  if (options.clip) area = area.intersect(*options.clip);
+  if (options.mask) area = area.intersect({0, 0, options.mask->width(), options.mask->height()});
+  return area;
+}
+
+float tolerance_for(RasterQuality q) { return flatten_tolerance(q == RasterQuality::Best); }
+
+// Coverage of one row multiplied by the mask, when there is one; otherwise as it is.
+const uint8_t* apply_mask(const Mask* mask, int y, int x, int length, const uint8_t* coverage,
+                          std::vector<uint8_t>& scratch) {
+  if (!mask) return coverage;
+  if (scratch.size() < size_t(length)) scratch.resize(size_t(length));
+  const uint8_t* m = mask->row(y) + x;
+  for (int i = 0; i < length; ++i) scratch[size_t(i)] = mul255(coverage[i], m[i]);
+  return scratch.data();
+}
+
+void blend_solid(uint32_t* dst, int length, const uint8_t* coverage, uint32_t color) {
+  const bool opaque = alpha_of(color) == 255;
+  for (int i = 0; i < length; ++i) {
+    const uint32_t c = coverage[i];
+    if (c == 0) continue;
+    dst[i] = (c == 255 && opaque) ? color : blend_over(dst[i], color, c);
+  }
+}
+
+void blend_span(uint32_t* dst, int length, const uint8_t* coverage, const uint32_t* src) {
+  for (int i = 0; i < length; ++i) {
+    const uint32_t c = coverage[i];
+    if (c == 0) continue;
+    dst[i] = (c == 255 && alpha_of(src[i]) == 255) ? src[i] : blend_over(dst[i], src[i], c);
+  }
+}
+
+}  // namespace
+
+Renderer::Renderer() : scratch_(std::make_unique<RenderScratch>()) {}
+Renderer::~Renderer() = default;
+Renderer::Renderer(Renderer&&) noexcept = default;
+Renderer& Renderer::operator=(Renderer&&) noexcept = default;
+
+void Renderer::clear(const Canvas& canvas, uint32_t premultiplied_argb, std::optional<IntRect> clip) {
+  if (!canvas_valid(canvas)) return;
+  IntRect area{0, 0, canvas.width, canvas.height};
+  if (clip) area = area.intersect(*clip);
+  if (area.empty()) return;
+  for (int y = area.y0; y < area.y1; ++y) {
+    std::fill(canvas.row(y) + area.x0, canvas.row(y) + area.x1, premultiplied_argb);
+  }
+}
+
+// Scan converts lines within area and composites the paint through the coverage.
+static void paint_lines(RenderScratch& s, const Canvas& canvas, const LineList& lines,
+                        const Paint& paint, const DrawOptions& options, IntRect area) {
+  if (lines.empty()) return;
+  const IntRect box = area.intersect(lines.bounds());
+  if (box.empty()) return;
+  const Shader shader(paint, options.color, options.quality == RasterQuality::Low);
+  if (shader.invisible()) return;
+  s.coverage.begin(box, options.quality != RasterQuality::Low);
+  s.coverage.add(lines);
+  s.coverage.sweep([&](int y, int x, int length, const uint8_t* coverage) {
+    coverage = apply_mask(options.mask, y, x, length, coverage, s.masked);
+    uint32_t* dst = canvas.row(y) + x;
+    if (shader.solid()) {
+      blend_solid(dst, length, coverage, shader.solid_color());
+      return;
+    }
+    if (s.colors.size() < size_t(length)) s.colors.resize(size_t(length));
+    shader.shade(x, y, length, s.colors.data());
+    blend_span(dst, length, coverage, s.colors.data());
+  });
+}
+
+// Adds coverage within area to a mask: union, m + c - m * c.
+static void mask_lines(RenderScratch& s, Mask& mask, const LineList& lines,
+                       const DrawOptions& options, IntRect area) {
+  if (lines.empty()) return;
+  const IntRect box = area.intersect(lines.bounds());
+  if (box.empty()) return;
+  s.coverage.begin(box, options.quality != RasterQuality::Low);
+  s.coverage.add(lines);
+  s.coverage.sweep([&](int y, int x, int length, const uint8_t* coverage) {
+    coverage = apply_mask(options.mask, y, x, length, coverage, s.masked);
+    uint8_t* m = mask.row(y) + x;
+    for (int i = 0; i < length; ++i) {
+      m[i] = uint8_t(std::min(255, m[i] + coverage[i] - mul255(m[i], coverage[i])));
+    }
+  });
+}
+
+void Renderer::fill(const Canvas& canvas, std::span<const Edge> edges,
+                    std::span<const Paint> paints, const DrawOptions& options) {
+  if (!canvas_valid(canvas) || paints.empty()) return;
+  const IntRect area = drawable_area(canvas.width, canvas.height, options);
+  if (area.empty()) return;
+  RenderScratch& s = *scratch_;
+  if (s.styles.size() < paints.size()) s.styles.resize(paints.size());
+  const std::span<LineList> lists(s.styles.data(), paints.size());
+  for (LineList& l : lists) l.clear();
+  gather_fill_lines(edges, options.transform, tolerance_for(options.quality), lists);
+  for (size_t i = 0; i < paints.size(); ++i) paint_lines(s, canvas, lists[i], paints[i], options, area);
+}
+
+void Renderer::stroke(const Canvas& canvas, const Path& path, const StrokeStyle& style,
+                      const Paint& paint, const DrawOptions& options) {
+  if (!canvas_valid(canvas)) return;
+  const IntRect area = drawable_area(canvas.width, canvas.height, options);
+  if (area.empty()) return;
+  RenderScratch& s = *scratch_;
+  s.lines.clear();
+  stroke_path(path, style, options.transform, tolerance_for(options.quality), s.lines);
+  paint_lines(s, canvas, s.lines, paint, options, area);
+}
+
+void Renderer::fill_mask(Mask& mask, std::span<const Edge> edges, const DrawOptions& options) {
+  const IntRect area = drawable_area(mask.width(), mask.height(), options);
+  if (area.empty()) return;
+  RenderScratch& s = *scratch_;
+  s.lines.clear();
+  gather_union_lines(edges, options.transform, tolerance_for(options.quality), s.lines);
+  mask_lines(s, mask, s.lines, options, area);
+}
+
+void Renderer::stroke_mask(Mask& mask, const Path& path, const StrokeStyle& style,
+                           const DrawOptions& options) {
+  const IntRect area = drawable_area(mask.width(), mask.height(), options);
+  if (area.empty()) return;
+  RenderScratch& s = *scratch_;
+  s.lines.clear();
+  stroke_path(path, style, options.transform, tolerance_for(options.quality), s.lines);
+  mask_lines(s, mask, s.lines, options, area);
+}
+
+}  // namespace vantorel::player::render

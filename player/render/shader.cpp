@@ -1,0 +1,162 @@
+#include "player/render/shader.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "player/render/pixel.h"
+
+namespace vantorel::player::render {
+
+namespace {
+
+// Keeps float-to-int conversions defined for any input, NaN included (it lands on -limit).
+float bounded(float v, float limit) {
+  if (!(v > -limit)) return -limit;
+  return v < limit ? v : limit;
+}
+
+// Ramp index of a gradient position t (0..1 across the ramp).
+int ramp_index(float t, Spread spread) {
+  const int i = int(std::floor(bounded(t * 256.0f, float(1 << 24))));
+  switch (spread) {
+    case Spread::Pad:
+      return std::clamp(i, 0, 255);
+    case Spread::Repeat:
+      return i & 255;
+    case Spread::Reflect: {
+      const int m = i & 511;
+      return m < 256 ? m : 511 - m;
+    }
+  }
+  return 0;
+}
+
+int wrap(int i, int n) {
+  const int m = i % n;
+  return m < 0 ? m + n : m;
+}
+
+}  // namespace
+
+Shader::Shader(const Paint& paint, const ColorTransform& color, bool nearest_only)
+    : color_(color) {
+  if (const auto* s = std::get_if<SolidPaint>(&paint)) {
+    kind_ = Kind::Solid;
+    solid_ = premultiply(color.apply(s->argb));
+    opaque_ = alpha_of(solid_) == 255;
+    invisible_ = alpha_of(solid_) == 0;
+  } else if (const auto* g = std::get_if<GradientPaint>(&paint)) {
+    kind_ = Kind::Gradient;
+    gradient_kind_ = g->kind;
+    spread_ = g->spread;
+    focal_ = std::clamp(std::isfinite(g->focal) ? g->focal : 0.0f, -0.998f, 0.998f);
+    to_paint_ = g->device_to_gradient;
+    ramp_ = build_ramp(*g, color);
+    opaque_ = ramp_.opaque;
+    invisible_ = g->stops.empty();
+  } else if (const auto* b = std::get_if<BitmapPaint>(&paint)) {
+    kind_ = Kind::Bitmap;
+    image_ = b->image;
+    to_paint_ = b->device_to_image;
+    repeat_ = b->repeat;
+    smooth_ = b->smooth && !nearest_only;
+    invisible_ = image_.pixels == nullptr || image_.width <= 0 || image_.height <= 0 ||
+                 image_.stride < image_.width;
+    opaque_ = false;
+  }
+}
+
+void Shader::shade(int x, int y, int length, uint32_t* out) const {
+  switch (kind_) {
+    case Kind::Solid:
+      std::fill(out, out + length, solid_);
+      return;
+    case Kind::Gradient:
+      shade_gradient(x, y, length, out);
+      return;
+    case Kind::Bitmap:
+      shade_bitmap(x, y, length, out);
+      return;
+  }
+}
+
+void Shader::shade_gradient(int x, int y, int length, uint32_t* out) const {
+  const Affine& m = to_paint_;
+  float gx = m.a * (float(x) + 0.5f) + m.c * (float(y) + 0.5f) + m.tx;
+  float gy = m.b * (float(x) + 0.5f) + m.d * (float(y) + 0.5f) + m.ty;
+  const uint32_t* colors = ramp_.colors.data();
+  constexpr float kInvHalf = 1.0f / kGradientHalfSize;
+  switch (gradient_kind_) {
+    case GradientKind::Linear:
+      for (int i = 0; i < length; ++i, gx += m.a) {
+        out[i] = colors[ramp_index((gx * kInvHalf + 1) * 0.5f, spread_)];
+      }
+      return;
+    case GradientKind::Radial:
+      for (int i = 0; i < length; ++i, gx += m.a, gy += m.b) {
+        out[i] = colors[ramp_index(std::sqrt(gx * gx + gy * gy) * kInvHalf, spread_)];
+      }
+      return;
+    case GradientKind::Focal: {
+      // The ratio of a point p is how far along the ray from the focal point F through p it
+      // lies, the circle being at 1: solve |F + s (p - F)| = R for s, and the ratio is 1 / s.
+      const float fx = focal_ * kGradientHalfSize;
+      const float c = fx * fx - kGradientHalfSize * kGradientHalfSize;
+      for (int i = 0; i < length; ++i, gx += m.a, gy += m.b) {
+        const float dx = gx - fx, dy = gy;
+        const float a = dx * dx + dy * dy;
+        const float b = fx * dx;
+        const float denominator = std::sqrt(b * b - a * c) - b;
+        const float t = denominator > 0 ? a / denominator : 0.0f;
+        out[i] = colors[ramp_index(t, spread_)];
+      }
+      return;
+    }
+  }
+}
+
+uint32_t Shader::texel(int i, int j) const {
+  if (repeat_) {
+    i = wrap(i, image_.width);
+    j = wrap(j, image_.height);
+  } else {
+    i = std::clamp(i, 0, image_.width - 1);
+    j = std::clamp(j, 0, image_.height - 1);
+  }
+  return image_.row(j)[i];
+}
+
+uint32_t Shader::sample_nearest(float u, float v) const {
+  constexpr float kLimit = float(1 << 28);
+  return texel(int(std::floor(bounded(u, kLimit))), int(std::floor(bounded(v, kLimit))));
+}
+
+uint32_t Shader::sample_bilinear(float u, float v) const {
+  constexpr float kLimit = float(1 << 28);
+  u = bounded(u - 0.5f, kLimit);
+  v = bounded(v - 0.5f, kLimit);
+  const float fu = std::floor(u), fv = std::floor(v);
+  const int i = int(fu), j = int(fv);
+  const uint32_t wu = uint32_t((u - fu) * 256.0f), wv = uint32_t((v - fv) * 256.0f);
+  const uint32_t top = scale_pixel(texel(i, j), 256 - wu) + scale_pixel(texel(i + 1, j), wu);
+  const uint32_t bottom =
+      scale_pixel(texel(i, j + 1), 256 - wu) + scale_pixel(texel(i + 1, j + 1), wu);
+  return scale_pixel(top, 256 - wv) + scale_pixel(bottom, wv);
+}
+
+void Shader::shade_bitmap(int x, int y, int length, uint32_t* out) const {
+  if (invisible_) {
+    std::fill(out, out + length, 0u);
+    return;
+  }
+  const Affine& m = to_paint_;
+  float u = m.a * (float(x) + 0.5f) + m.c * (float(y) + 0.5f) + m.tx;
+  float v = m.b * (float(x) + 0.5f) + m.d * (float(y) + 0.5f) + m.ty;
+  for (int i = 0; i < length; ++i, u += m.a, v += m.b) {
+    out[i] = smooth_ ? sample_bilinear(u, v) : sample_nearest(u, v);
+  }
+  if (color_.identity()) return;
+  for (int i = 0; i < length; ++i) out[i] = premultiply(color_.apply(unpremultiply(out[i])));
+}
+
+}  // namespace vantorel::player::render

@@ -1,0 +1,52 @@
+#pragma once
+// Paints as colour sources: a shader produces the premultiplied colour of each pixel of a span
+// (sampled at pixel centres), colour transform included. Compositing is the caller's.
+
+#include <cstdint>
+
+#include "player/render/paint.h"
+#include "player/render/ramp.h"
+
+namespace vantorel::player::render {
+
+class Shader {
+ public:
+  // nearest_only forces nearest-texel sampling (Low quality).
+  Shader(const Paint& paint, const ColorTransform& color, bool nearest_only);
+
+  // A solid shader's colour is constant: solid_color() instead of shade().
+  bool solid() const { return kind_ == Kind::Solid; }
+  uint32_t solid_color() const { return solid_; }
+  // Nothing this shader produces is transparent or translucent.
+  bool opaque() const { return opaque_; }
+  // Nothing is ever drawn (a fully transparent colour, a gradient without stops, no image).
+  bool invisible() const { return invisible_; }
+
+  void shade(int x, int y, int length, uint32_t* out) const;
+
+ private:
+  enum class Kind { Solid, Gradient, Bitmap };
+  void shade_gradient(int x, int y, int length, uint32_t* out) const;
+  void shade_bitmap(int x, int y, int length, uint32_t* out) const;
+  uint32_t sample_nearest(float u, float v) const;
+  uint32_t sample_bilinear(float u, float v) const;
+  uint32_t texel(int i, int j) const;
+
+  Kind kind_ = Kind::Solid;
+  uint32_t solid_ = 0;
+  bool opaque_ = false;
+  bool invisible_ = false;
+  ColorTransform color_;
+  // Gradients.
+  GradientKind gradient_kind_ = GradientKind::Linear;
+  Spread spread_ = Spread::Pad;
+  float focal_ = 0;
+  Affine to_paint_;
+  Ramp ramp_;
+  // Bitmaps.
+  Image image_;
+  bool repeat_ = false;
+  bool smooth_ = false;
+};
+
+}  // namespace vantorel::player::render

@@ -1,0 +1,227 @@
+#include "player/render/stroker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "player/render/flatten.h"
+
+namespace vantorel::player::render {
+
+namespace {
+
+struct Vec {
+  float x, y;
+};
+
+Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y}; }
+Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y}; }
+Vec operator*(Vec a, float s) { return {a.x * s, a.y * s}; }
+float dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y; }
+float cross(Vec a, Vec b) { return a.x * b.y - a.y * b.x; }
+Vec vec(Point p) { return {p.x, p.y}; }
+Point point(Vec v) { return {v.x, v.y}; }
+
+// The side offset of a unit direction: every side traced turns the same way round.
+Vec normal(Vec d) { return {d.y, -d.x}; }
+
+class Outline {
+ public:
+  Outline(const StrokeStyle& style, float half, float tolerance)
+      : style_(style), half_(half),
+        // The angle step that keeps an arc's chords within tolerance of the circle.
+        arc_step_(2 * std::acos(std::clamp(1 - tolerance / half, -1.0f, 1.0f))) {}
+
+  void stroke(const std::vector<Vec>& points, bool closed, LineList& out) {
+    if (points.size() == 1) {
+      dot_at(points[0], out);
+      return;
+    }
+    if (closed) {
+      side(points, true);
+      out.add_polygon(polygon_);
+      std::vector<Vec> reversed(points.rbegin(), points.rend());
+      side(reversed, true);
+      out.add_polygon(polygon_);
+      return;
+    }
+    side(points, false);
+    const size_t n = points.size();
+    cap(points[n - 1], unit(points[n - 1] - points[n - 2]), style_.end_cap);
+    std::vector<Vec> reversed(points.rbegin(), points.rend());
+    std::vector<Point> first_side;
+    first_side.swap(polygon_);
+    side(reversed, false);
+    cap(points[0], unit(points[0] - points[1]), style_.start_cap);
+    first_side.insert(first_side.end(), polygon_.begin(), polygon_.end());
+    out.add_polygon(first_side);
+  }
+
+ private:
+  static Vec unit(Vec v) {
+    const float l = std::sqrt(dot(v, v));
+    return l > 0 ? v * (1 / l) : Vec{1, 0};
+  }
+
+  void emit(Vec v) { polygon_.push_back(point(v)); }
+
+  // One side of a polyline, start to end, with joins at its inner vertices (and at all of them,
+  // the last joining back to the first, when closed). The result is left in polygon_.
+  void side(const std::vector<Vec>& p, bool closed) {
+    polygon_.clear();
+    const size_t n = p.size();
+    if (!closed) {
+      emit(p[0] + normal(unit(p[1] - p[0])) * half_);
+      for (size_t i = 1; i + 1 < n; ++i) join(p[i], unit(p[i] - p[i - 1]), unit(p[i + 1] - p[i]));
+      emit(p[n - 1] + normal(unit(p[n - 1] - p[n - 2])) * half_);
+      return;
+    }
+    for (size_t i = 0; i < n; ++i) {
+      const Vec& prev = p[(i + n - 1) % n];
+      const Vec& next = p[(i + 1) % n];
+      join(p[i], unit(p[i] - prev), unit(next - p[i]));
+    }
+  }
+
+  // From the offset of the segment arriving at corner to that of the one leaving it.
+  void join(Vec corner, Vec in, Vec out) {
+    const Vec a = normal(in), b = normal(out);
+    const float turn = cross(in, out);
+    emit(corner + a * half_);
+    if (std::fabs(turn) < 1e-6f && dot(in, out) > 0) return;  // straight on
+    if (turn < 0) {
+      // The inner side: through the corner itself, so the winding never goes negative
+      // whatever the segments' lengths.
+      emit(corner);
+    } else {
+      switch (style_.join) {
+        case Join::Round:
+          arc(corner, a, b);
+          break;
+        case Join::Bevel:
+          break;
+        case Join::Miter:
+          miter(corner, in, out);
+          break;
+      }
+    }
+    emit(corner + b * half_);
+  }
+
+  void miter(Vec corner, Vec in, Vec out) {
+    const Vec a = normal(in), b = normal(out);
+    const float limit = std::max(style_.miter_limit, 1.0f) * half_;
+    const float cos_half = std::sqrt(std::max(0.0f, (1 + dot(a, b)) * 0.5f));
+    if (cos_half * limit >= half_) {  // the tip is within the limit
+      emit(corner + (a + b) * (half_ / (1 + dot(a, b))));
+      return;
+    }
+    // Cut square at distance limit along the bisector: where that line meets each offset.
+    const Vec m = unit(a + b);
+    const float along = (limit - half_ * cos_half) / std::max(dot(in, m), 1e-6f);
+    emit(corner + a * half_ + in * along);
+    emit(corner + b * half_ - out * along);
+  }
+
+  // An arc about centre from direction a to direction b (unit), turning the outer way.
+  void arc(Vec centre, Vec a, Vec b) {
+    float angle = std::atan2(cross(a, b), dot(a, b));
+    if (angle < 0) angle += 2 * std::numbers::pi_v<float>;
+    const int steps = std::clamp(int(std::ceil(angle / std::max(arc_step_, 0.01f))), 1, 256);
+    const float step = angle / float(steps);
+    for (int i = 1; i < steps; ++i) {
+      const float s = std::sin(step * float(i)), c = std::cos(step * float(i));
+      emit(centre + Vec{a.x * c - a.y * s, a.x * s + a.y * c} * half_);
+    }
+  }
+
+  // Cap at end, where the path leaves in direction d, from the side traced so far to the other.
+  void cap(Vec end, Vec d, Cap style) {
+    const Vec n = normal(d);
+    switch (style) {
+      case Cap::Round:
+        arc(end, n, n * -1);
+        emit(end + n * (-half_));
+        return;
+      case Cap::None:
+        return;
+      case Cap::Square:
+        emit(end + n * half_ + d * half_);
+        emit(end - n * half_ + d * half_);
+        return;
+    }
+  }
+
+  // A subpath of one point: a round cap draws a disc, a square cap a square, none nothing.
+  void dot_at(Vec p, LineList& out) {
+    polygon_.clear();
+    switch (style_.end_cap) {
+      case Cap::Round:
+        emit(p + Vec{half_, 0});
+        arc(p, {1, 0}, {-1, 0});
+        emit(p + Vec{-half_, 0});
+        arc(p, {-1, 0}, {1, 0});
+        break;
+      case Cap::None:
+        return;
+      case Cap::Square:
+        emit(p + Vec{-half_, -half_});
+        emit(p + Vec{half_, -half_});
+        emit(p + Vec{half_, half_});
+        emit(p + Vec{-half_, half_});
+        break;
+    }
+    out.add_polygon(polygon_);
+  }
+
+  const StrokeStyle& style_;
+  float half_;
+  float arc_step_;
+  std::vector<Point> polygon_;
+};
+
+// The subpath in device space, flattened, without repeated or non-finite points.
+std::vector<Vec> flatten_subpath(const Path::Subpath& sub, const Affine& m, float tolerance) {
+  std::vector<Point> points{m.apply(sub.start)};
+  for (const Path::Segment& s : sub.segments) {
+    if (points.size() >= kMaxStrokeVertices) break;
+    if (s.curve) {
+      flatten_quad(points.back(), m.apply(s.control), m.apply(s.to), tolerance, points);
+    } else {
+      points.push_back(m.apply(s.to));
+    }
+  }
+  std::vector<Vec> out;
+  for (const Point& p : points) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+    const Vec v = vec(p);
+    if (!out.empty() && std::fabs(v.x - out.back().x) < 1e-4f && std::fabs(v.y - out.back().y) < 1e-4f)
+      continue;
+    out.push_back(v);
+  }
+  if (sub.closed && out.size() > 2 && std::fabs(out.back().x - out.front().x) < 1e-4f &&
+      std::fabs(out.back().y - out.front().y) < 1e-4f) {
+    out.pop_back();
+  }
+  return out;
+}
+
+}  // namespace
+
+void stroke_path(const Path& path, const StrokeStyle& style, const Affine& transform,
+                 float tolerance, LineList& out) {
+  const float scale = std::sqrt(std::fabs(transform.a * transform.d - transform.b * transform.c));
+  float width = style.width * scale;
+  if (!std::isfinite(width)) return;
+  width = std::max(width, 1.0f);
+  Outline outline(style, width / 2, tolerance);
+  for (const Path::Subpath& sub : path.subpaths()) {
+    const std::vector<Vec> points = flatten_subpath(sub, transform, tolerance);
+    if (points.empty()) continue;
+    // A closed subpath of two points is a line there and back: stroked open.
+    outline.stroke(points, sub.closed && points.size() > 2, out);
+  }
+}
+
+}  // namespace vantorel::player::render

@@ -1,0 +1,18 @@
+#pragma once
+// Turns a stroked path into fill geometry: for each subpath, the outline of the band the pen
+// sweeps (offset sides, joins, caps) as closed polygons whose nonzero union is the stroke.
+
+#include "player/render/line_list.h"
+#include "player/render/shape.h"
+
+namespace vantorel::player::render {
+
+// Caps a hostile subpath's vertex count after flattening.
+inline constexpr size_t kMaxStrokeVertices = 1 << 20;
+
+// The path is transformed first and stroked in device space with the width scaled by
+// sqrt(|det|) of the transform; widths under one device pixel become one pixel.
+void stroke_path(const Path& path, const StrokeStyle& style, const Affine& transform,
+                 float tolerance, LineList& out);
+
+}  // namespace vantorel::player::render
