@@ -2,6 +2,7 @@
 // A decoded image, in the pixel layout of player::Frame: premultiplied 0xAARRGGBB, one
 // uint32_t per pixel, rows packed.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
