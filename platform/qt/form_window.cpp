@@ -1,0 +1,184 @@
+#include "platform/qt/form_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QScreen>
+
+#include "platform/qt/convert.h"
+#include "platform/qt/player_widget.h"
+#include "platform/qt/qt_toolkit.h"
+#include "platform/qt/twips.h"
+#include "platform/qt/x11.h"
+
+namespace vantorel::platform::qt {
+
+namespace {
+
+QScreen* TargetScreen() { return QGuiApplication::primaryScreen(); }
+
+// Qt reads "[*]" in a title as the modified marker; a caption shows it as typed.
+QString LiteralTitle(const Text& caption) {
+  QString title = ToQString(caption);
+  title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+  return title;
+}
+
+// The characters a key types, or nothing for keys that type none. Esc types 27 even where
+// the keyboard layer reports no text for it; Delete types nothing, as on Windows.
+QString TypedText(const QKeyEvent& key) {
+  if (key.key() == Qt::Key_Delete) return {};
+  if (key.key() == Qt::Key_Escape) return QString(QChar(27));
+  return key.text();
+}
+
+}  // namespace
+
+FormWindow::FormWindow(const FormDesign& design, FormEvents& events, QtToolkit& toolkit)
+    : QWidget(nullptr), design_(design), events_(&events), toolkit_(toolkit) {
+  setObjectName(QString::fromStdString(design.Name));
+  SetCaption(design.Caption);
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, ColorFromBgr(design.BackColor));
+  setPalette(palette);
+  setAutoFillBackground(true);
+  ApplyFlags();
+  PlaceOnScreen();
+  controls_ = RealiseControls(design.Controls, this, LogicalDpi(TargetScreen()));
+  if (design.KeyPreview) qApp->installEventFilter(this);
+}
+
+void FormWindow::ApplyFlags() {
+  Qt::WindowFlags flags = Qt::Window;
+  if (design_.Border == BorderStyle::None) {
+    flags |= Qt::FramelessWindowHint;
+  } else {
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (design_.MinButton) flags |= Qt::WindowMinimizeButtonHint;
+    if (design_.MaxButton) flags |= Qt::WindowMaximizeButtonHint;
+  }
+  setWindowFlags(flags);
+}
+
+bool FormWindow::CoversScreen() const {
+  return design_.State == WindowState::Maximized && design_.Border == BorderStyle::None;
+}
+
+void FormWindow::PlaceOnScreen() {
+  QScreen* screen = TargetScreen();
+  if (CoversScreen() && screen) {
+    // Without a window manager nothing else moves it there: the geometry is ours to set.
+    setGeometry(screen->geometry());
+    return;
+  }
+  const double dpi = LogicalDpi(screen);
+  resize(TwipsToPixels(design_.ClientWidth, dpi), TwipsToPixels(design_.ClientHeight, dpi));
+  if (design_.StartUp == StartUpPosition::CenterScreen && screen) {
+    const QRect area = screen->availableGeometry();
+    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+  }
+}
+
+void FormWindow::SetCaption(const Text& caption) {
+  caption_ = caption;
+  setWindowTitle(LiteralTitle(caption));
+}
+
+void FormWindow::Show() {
+  if (disposed_) return;
+  if (!design_.ShowInTaskbar) {
+    // winId() creates the X window; its state must be in place before the first map.
+    SetSkipTaskbar(QtDisplay(), static_cast<XWindowId>(winId()));
+  }
+  if (CoversScreen()) {
+    showFullScreen();
+  } else if (design_.State == WindowState::Maximized) {
+    showMaximized();
+  } else {
+    show();
+  }
+  raise();
+  activateWindow();
+}
+
+void FormWindow::Unload() {
+  if (disposed_ || !UnloadAllowed()) return;
+  Dispose();
+}
+
+bool FormWindow::UnloadAllowed() {
+  if (!events_) return true;
+  int16_t cancel = 0;
+  events_->Unload(cancel);
+  return cancel == 0;
+}
+
+void FormWindow::Dispose() {
+  if (disposed_) return;
+  disposed_ = true;
+  qApp->removeEventFilter(this);
+  hide();
+  FormEvents* events = events_;
+  events_ = nullptr;
+  if (events) events->Destroyed();
+  deleteLater();
+  toolkit_.Forget(this);
+}
+
+void FormWindow::closeEvent(QCloseEvent* event) {
+  if (disposed_) return event->accept();
+  if (!UnloadAllowed()) return event->ignore();
+  event->accept();
+  Dispose();
+}
+
+void FormWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (events_ && !disposed_) events_->Resize();
+}
+
+WinTwips FormWindow::ScaleWidth() const { return PixelsToTwips(width(), LogicalDpi(screen())); }
+
+WinTwips FormWindow::ScaleHeight() const { return PixelsToTwips(height(), LogicalDpi(screen())); }
+
+WindowHandle FormWindow::hWnd() const { return static_cast<WindowHandle>(winId()); }
+
+PlayerControl& FormWindow::Player(const std::string& name) {
+  auto found = controls_.players.find(name);
+  if (found == controls_.players.end()) throw PlatformError("no player control named " + name);
+  return *found->second;
+}
+
+bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || forwarding_key_ || disposed_ || !events_ || !watched->isWidgetType())
+    return false;
+  auto* target = static_cast<QWidget*>(watched);
+  if (target->window() != this) return false;
+  // Qt hands a key first to the focus widget, then to each parent that ignores it; the form
+  // previews it once, at the first of those.
+  QWidget* first = focusWidget() ? focusWidget() : this;
+  if (target != first) return false;
+  return PreviewKey(target, static_cast<QKeyEvent*>(event));
+}
+
+bool FormWindow::PreviewKey(QWidget* target, QKeyEvent* key) {
+  const QString typed = TypedText(*key);
+  if (typed.isEmpty()) return false;
+  QString kept;
+  for (QChar c : typed) {
+    auto code = static_cast<int16_t>(c.unicode());
+    events_->KeyPress(code);
+    if (code != 0) kept.append(QChar(static_cast<char16_t>(code)));
+    if (disposed_ || !events_) return true;  // the handler closed the window
+  }
+  if (kept == typed) return false;
+  if (kept.isEmpty()) return true;
+  // The handler changed the character: the focused child gets the new one instead.
+  QKeyEvent changed(QEvent::KeyPress, key->key(), key->modifiers(), kept, key->isAutoRepeat(), key->count());
+  forwarding_key_ = true;
+  QCoreApplication::sendEvent(target, &changed);
+  forwarding_key_ = false;
+  return true;
+}
+
+}  // namespace vantorel::platform::qt

@@ -1,0 +1,55 @@
+#pragma once
+// One realised form: a top-level widget with the design's properties, its controls, its key
+// preview, and the Unload/Destroyed life of the toolkit's windows.
+
+#include <QWidget>
+
+#include "platform/qt/controls.h"
+#include "platform/toolkit.h"
+
+namespace vantorel::platform::qt {
+
+class QtToolkit;
+
+class FormWindow final : public QWidget, public Window {
+ public:
+  FormWindow(const FormDesign& design, FormEvents& events, QtToolkit& toolkit);
+
+  void SetCaption(const Text& caption) override;
+  Text Caption() const override { return caption_; }
+  void Show() override;
+  void Unload() override;
+  WinTwips ScaleWidth() const override;
+  WinTwips ScaleHeight() const override;
+  WindowHandle hWnd() const override;
+  PlayerControl& Player(const std::string& name) override;
+
+  // The toolkit is going away: destroy without running any handler.
+  void Detach() { events_ = nullptr; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void ApplyFlags();
+  void PlaceOnScreen();
+  bool CoversScreen() const;
+  // Runs the form's Unload handler; true when it lets the window go.
+  bool UnloadAllowed();
+  // Hides the window, tells the form and the toolkit, and deletes it once control is back in
+  // the event loop (a handler may be running inside one of its events).
+  void Dispose();
+  bool PreviewKey(QWidget* target, class QKeyEvent* key);
+
+  FormDesign design_;
+  FormEvents* events_;
+  QtToolkit& toolkit_;
+  Text caption_;
+  RealisedControls controls_;
+  bool disposed_ = false;
+  bool forwarding_key_ = false;
+};
+
+}  // namespace vantorel::platform::qt

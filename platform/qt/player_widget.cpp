@@ -1,0 +1,141 @@
+#include "platform/qt/player_widget.h"
+
+#include <QPainter>
+#include <algorithm>
+
+#include "platform/qt/convert.h"
+#include "platform/qt/twips.h"
+
+namespace vantorel::platform::qt {
+
+namespace {
+
+// However early the engine asks for the next frame, the widget never ticks faster than this:
+// a player that keeps answering "now" must not turn into a busy loop.
+constexpr int kMinDelayMs = 4;
+constexpr int kMaxDelayMs = 60'000;
+
+}  // namespace
+
+PlayerWidget::PlayerWidget(const PlayerDesign& design, QWidget* parent) : QWidget(parent) {
+  // Every pixel comes from the frame: no background erase before painting.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  timer_.setSingleShot(true);
+  timer_.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
+
+  play_on_load_ = design.Play;
+  background_ = BgrFromHexText(design.BGColor).value_or(-1);
+  player_.set_background(background_);
+  quality_ = design.Quality2;
+  player_.set_quality(ToUtf8(quality_));
+}
+
+void PlayerWidget::SetMovie(const Text& path) {
+  movie_ = path;
+  player_.load(ToUtf8(path));
+  loaded_ = true;
+  playing_ = false;
+  if (play_on_load_) Play();
+  update();
+}
+
+void PlayerWidget::Play() {
+  player_.play();
+  playing_ = true;
+  if (Animating()) Schedule(player::Clock::now());
+}
+
+void PlayerWidget::SetBackgroundColor(int32_t colour) {
+  background_ = colour;
+  player_.set_background(colour);
+  update();
+}
+
+void PlayerWidget::SetQuality2(const Text& quality) {
+  quality_ = quality;
+  player_.set_quality(ToUtf8(quality));
+  update();
+}
+
+void PlayerWidget::SetLeft(WinTwips v) {
+  left_ = v;
+  Place();
+}
+void PlayerWidget::SetTop(WinTwips v) {
+  top_ = v;
+  Place();
+}
+void PlayerWidget::SetWidth(WinTwips v) {
+  if (v.value < 0) throw PlatformError("Width cannot be negative");
+  width_ = v;
+  Place();
+}
+void PlayerWidget::SetHeight(WinTwips v) {
+  if (v.value < 0) throw PlatformError("Height cannot be negative");
+  height_ = v;
+  Place();
+}
+void PlayerWidget::Move(WinTwips left, WinTwips top, WinTwips width, WinTwips height) {
+  if (width.value < 0 || height.value < 0) throw PlatformError("a size cannot be negative");
+  left_ = left;
+  top_ = top;
+  width_ = width;
+  height_ = height;
+  Place();
+}
+
+void PlayerWidget::Place() {
+  const double dpi = LogicalDpi(screen());
+  setGeometry(TwipsToPixels(left_, dpi), TwipsToPixels(top_, dpi), TwipsToPixels(width_, dpi),
+              TwipsToPixels(height_, dpi));
+}
+
+bool PlayerWidget::Animating() const { return loaded_ && playing_ && isVisible() && player_.notice().empty(); }
+
+void PlayerWidget::Tick() {
+  if (!Animating()) return;
+  const player::Clock::time_point due = player_.advance(player::Clock::now());
+  update();
+  Schedule(due);
+}
+
+void PlayerWidget::Schedule(player::Clock::time_point due) {
+  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - player::Clock::now()).count();
+  timer_.start(static_cast<int>(std::clamp<long long>(wait, kMinDelayMs, kMaxDelayMs)));
+}
+
+void PlayerWidget::showEvent(QShowEvent*) {
+  if (Animating()) Schedule(player::Clock::now());
+}
+
+void PlayerWidget::hideEvent(QHideEvent*) { timer_.stop(); }
+
+void PlayerWidget::paintEvent(QPaintEvent*) {
+  const qreal ratio = devicePixelRatioF();
+  const int w = qRound(width() * ratio);
+  const int h = qRound(height() * ratio);
+  if (w <= 0 || h <= 0) return;
+  player_.render(frame_, w, h);
+  if (frame_.width != w || frame_.height != h || frame_.pixels.size() < static_cast<size_t>(w) * h) return;
+  // The frame's pixels are this format already: wrap them, no copy.
+  QImage image(reinterpret_cast<const uchar*>(frame_.pixels.data()), w, h, w * 4,
+               QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
+  QPainter painter(this);
+  painter.drawImage(QPointF(0, 0), image);
+  if (!player_.notice().empty()) PaintNotice(painter);
+  ++frames_painted_;
+}
+
+void PlayerWidget::PaintNotice(QPainter& painter) {
+  QFont small = font();
+  small.setPointSizeF(std::max(6.0, small.pointSizeF() * 0.85));
+  painter.setFont(small);
+  painter.setPen(QColor(0x80, 0x80, 0x80));
+  painter.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap,
+                   QString::fromStdString(player_.notice()));
+}
+
+}  // namespace vantorel::platform::qt

@@ -1,0 +1,60 @@
+#pragma once
+// The player control: a child widget that hosts the engine's Player, paints its frames and
+// sleeps between them on a single-shot timer.
+
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+
+#include "platform/player_control.h"
+#include "player/player.h"
+
+namespace vantorel::platform::qt {
+
+class PlayerWidget final : public QWidget, public PlayerControl {
+ public:
+  PlayerWidget(const PlayerDesign& design, QWidget* parent);
+
+  void SetMovie(const Text& path) override;
+  Text GetMovie() const override { return movie_; }
+  void Play() override;
+  void SetBackgroundColor(int32_t colour) override;
+  int32_t GetBackgroundColor() const override { return background_; }
+  void SetQuality2(const Text& quality) override;
+  Text GetQuality2() const override { return quality_; }
+
+  void SetLeft(WinTwips v) override;
+  void SetTop(WinTwips v) override;
+  void SetWidth(WinTwips v) override;
+  void SetHeight(WinTwips v) override;
+  void Move(WinTwips left, WinTwips top, WinTwips width, WinTwips height) override;
+
+  // Frames painted so far; lets a test see that the loop runs or sleeps.
+  long FramesPainted() const { return frames_painted_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  void Place();
+  void Tick();
+  void Schedule(player::Clock::time_point due);
+  bool Animating() const;
+  void PaintNotice(class QPainter& painter);
+
+  player::Player player_;
+  player::Frame frame_;
+  QTimer timer_;
+  Text movie_;
+  Text quality_;
+  int32_t background_ = -1;
+  bool play_on_load_ = true;
+  bool playing_ = false;
+  bool loaded_ = false;
+  WinTwips left_, top_, width_, height_;
+  long frames_painted_ = 0;
+};
+
+}  // namespace vantorel::platform::qt

@@ -1,0 +1,31 @@
+#pragma once
+// The window toolkit over Qt Widgets. The program's event loop ends when its last window is
+// gone.
+
+#include <vector>
+
+#include "platform/toolkit.h"
+
+namespace vantorel::platform::qt {
+
+class FormWindow;
+
+class QtToolkit final : public Toolkit {
+ public:
+  QtToolkit() = default;
+  QtToolkit(const QtToolkit&) = delete;
+  QtToolkit& operator=(const QtToolkit&) = delete;
+  // Deletes the windows still open without running their handlers.
+  ~QtToolkit() override;
+
+  Window& CreateWindow(const FormDesign& design, FormEvents& events) override;
+
+  bool AnyWindow() const { return !windows_.empty(); }
+  // A window that is gone; the last one ends the event loop.
+  void Forget(FormWindow* window);
+
+ private:
+  std::vector<FormWindow*> windows_;
+};
+
+}  // namespace vantorel::platform::qt
