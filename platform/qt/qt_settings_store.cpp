@@ -1,6 +1,7 @@
 #include "platform/qt/qt_settings_store.h"
 
 #include <QSettings>
+#include <QStandardPaths>
 #include <QStringList>
 
 #include "platform/qt/convert.h"
@@ -9,9 +10,12 @@ namespace vantorel::platform::qt {
 
 namespace {
 
-// A fresh QSettings per call, so that what another process wrote meanwhile is seen.
+// A fresh QSettings per call, so that what another process wrote meanwhile is seen. The path
+// is spelt out: QSettings' own IniFormat placement would name the file .ini.
 QSettings Open(const Text& app) {
-  return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vantorel"), ToQString(app));
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  return QSettings(folder + QStringLiteral("/Vantorel/") + ToQString(app) + QStringLiteral(".conf"),
+                   QSettings::IniFormat);
 }
 
 QString Path(const Text& section, const Text& key) { return ToQString(section) + QLatin1Char('/') + ToQString(key); }

@@ -1,0 +1,115 @@
+// The player control hosted in a real window.
+#include "platform/qt/player_widget.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/qt/convert.h"
+#include "window_test_util.h"
+
+namespace vantorel::platform::qt {
+namespace {
+
+using testing::WaitFor;
+
+// An empty 550x400 stage with a green background and one frame.
+std::string SmallMovie() {
+  static const std::string path = [] {
+    const std::string p = (std::filesystem::temp_directory_path() / ("vantorel-small-" + std::to_string(getpid()) + ".swf")).string();
+    const unsigned char bytes[] = {0x46, 0x57, 0x53, 0x06, 0x1e, 0x00, 0x00, 0x00, 0x78, 0x00,
+                                   0x05, 0x5f, 0x00, 0x00, 0x0f, 0xa0, 0x00, 0x00, 0x0c, 0x01,
+                                   0x00, 0x43, 0x02, 0x00, 0x80, 0x00, 0x40, 0x00, 0x00, 0x00};
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    return p;
+  }();
+  return path;
+}
+
+class PlayerWidgetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    top_.setGeometry(0, 0, 300, 200);
+    design_.Quality2 = T("Low");
+  }
+  QWidget top_;
+  PlayerDesign design_;
+};
+
+TEST_F(PlayerWidgetTest, StartsInTheDesignState) {
+  PlayerWidget player(design_, &top_);
+  EXPECT_EQ(player.GetQuality2(), T("Low"));
+  EXPECT_EQ(player.GetBackgroundColor(), 0) << "BGColor 000000";
+  EXPECT_EQ(player.GetMovie(), T(""));
+  design_.BGColor = T("");
+  EXPECT_EQ(PlayerWidget(design_, &top_).GetBackgroundColor(), -1);
+  design_.BGColor = T("FF8000");
+  EXPECT_EQ(PlayerWidget(design_, &top_).GetBackgroundColor(), 0x0080FF);
+}
+
+TEST_F(PlayerWidgetTest, PropertiesReadBackWhatWasPut) {
+  PlayerWidget player(design_, &top_);
+  for (const char* quality : {"High", "Best", "bogus", ""}) {
+    player.SetQuality2(T(quality));
+    EXPECT_EQ(player.GetQuality2(), T(quality));
+  }
+  for (int32_t colour : {0x0000FF, -1, 0x00FFFFFF, 0}) {
+    player.SetBackgroundColor(colour);
+    EXPECT_EQ(player.GetBackgroundColor(), colour);
+  }
+  const Text path = u"/no/such/\u00e9t\u00e9.swf";
+  player.SetMovie(path);
+  EXPECT_EQ(player.GetMovie(), path);
+}
+
+TEST_F(PlayerWidgetTest, PlacementIsInTwips) {
+  PlayerWidget player(design_, &top_);
+  player.Move(WinTwips(150), WinTwips(300), WinTwips(1500), WinTwips(750));
+  EXPECT_EQ(player.geometry(), QRect(10, 20, 100, 50));
+  player.SetLeft(WinTwips(0));
+  player.SetTop(WinTwips(15));
+  player.SetWidth(WinTwips(4500));
+  player.SetHeight(WinTwips(3000));
+  EXPECT_EQ(player.geometry(), QRect(0, 1, 300, 200));
+  EXPECT_THROW(player.SetWidth(WinTwips(-15)), PlatformError);
+  EXPECT_THROW(player.Move(WinTwips(0), WinTwips(0), WinTwips(15), WinTwips(-1)), PlatformError);
+  EXPECT_EQ(player.geometry(), QRect(0, 1, 300, 200)) << "a refused size changes nothing";
+}
+
+// The loop paints frames while a movie plays in a visible window, and sleeps when hidden.
+TEST_F(PlayerWidgetTest, FrameLoopRunsWhileShownAndStopsWhenHidden) {
+  auto* player = new PlayerWidget(design_, &top_);
+  player->Move(WinTwips(0), WinTwips(0), WinTwips(4500), WinTwips(3000));
+  player->SetMovie(T(SmallMovie().c_str()));
+  top_.show();
+  ASSERT_TRUE(WaitFor([&] { return player->FramesPainted() >= 3; })) << "the loop does not run";
+
+  top_.hide();
+  testing::Pump(50);
+  const long painted = player->FramesPainted();
+  testing::Pump(400);
+  EXPECT_EQ(player->FramesPainted(), painted) << "frames painted while hidden";
+
+  top_.show();
+  EXPECT_TRUE(WaitFor([&] { return player->FramesPainted() >= painted + 3; })) << "the loop does not resume";
+}
+
+TEST_F(PlayerWidgetTest, AMovieThatCannotPlayShowsItsNoticeAndStaysStill) {
+  auto* player = new PlayerWidget(design_, &top_);
+  player->Move(WinTwips(0), WinTwips(0), WinTwips(4500), WinTwips(3000));
+  player->SetBackgroundColor(0x0000FF);
+  player->SetMovie(T("/no/such/movie.swf"));
+  top_.show();
+  ASSERT_TRUE(WaitFor([&] { return player->FramesPainted() >= 1; }));
+  const QImage shot = player->grab().toImage();
+  int background = 0, other = 0;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x) (shot.pixel(x, y) == qRgb(255, 0, 0) ? background : other)++;
+  EXPECT_GT(background, shot.width() * shot.height() * 9 / 10) << "drawn on the background colour";
+  EXPECT_GT(other, 0) << "no notice text";
+}
+
+}  // namespace
+}  // namespace vantorel::platform::qt

@@ -1,0 +1,87 @@
+#pragma once
+// Helpers of the in-process window tests: waiting on the event loop, a second X connection
+// that looks at the windows as another program would, and a form that records its events.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/toolkit.h"
+
+struct _XDisplay;
+
+namespace vantorel::platform::qt::testing {
+
+// Runs the event loop until done() holds, for at most timeout_ms; returns done().
+inline bool WaitFor(const std::function<bool()>& done, int timeout_ms = 5000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > timeout_ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(5);
+  }
+  return true;
+}
+
+// Lets queued events run for a while (for checks that something does not happen).
+inline void Pump(int ms) {
+  WaitFor([] { return false; }, ms);
+}
+
+// A separate connection to the display, as an outside observer. Xlib's headers stay in the
+// .cpp: their macros clash with Qt's names.
+class Observer {
+ public:
+  Observer();
+  ~Observer();
+  Observer(const Observer&) = delete;
+  Observer& operator=(const Observer&) = delete;
+
+  bool Viewable(unsigned long w) const;
+  std::pair<int, int> Size(unsigned long w) const;
+  // The window's position on the root.
+  std::pair<int, int> RootPosition(unsigned long w) const;
+  // 0xRRGGBB
+  unsigned long RootPixel(int x, int y) const;
+  bool HasState(unsigned long w, const char* state) const;
+  // What a title bar's close button sends.
+  void SendClose(unsigned long w) const;
+  void WarpPointer(int x, int y) const;
+  bool CursorBlank() const;
+  // A window of this other client, titled and classed "probe"/"Probe" by hand; framed puts it
+  // inside a frame window (titled "frame") the way a window manager re-parents clients.
+  unsigned long ForeignWindow(const char* title, bool framed) const;
+
+ private:
+  _XDisplay* d_;
+};
+
+// A form's handlers that write down what they are told, and answer as the test sets them.
+class RecordingForm : public FormEvents {
+ public:
+  std::vector<std::string> log;
+  int16_t cancel = 0;
+  // Maps a typed character to what the handler leaves in KeyAscii.
+  std::function<int16_t(int16_t)> on_key = [](int16_t k) { return k; };
+  Window* window = nullptr;
+
+  void Resize() override { log.push_back("Resize"); }
+  void KeyPress(int16_t& KeyAscii) override {
+    log.push_back("KeyPress " + std::to_string(KeyAscii));
+    KeyAscii = on_key(KeyAscii);
+  }
+  void Unload(int16_t& Cancel) override {
+    log.push_back("Unload");
+    Cancel = cancel;
+  }
+  void Destroyed() override {
+    log.push_back("Destroyed");
+    window = nullptr;
+  }
+};
+
+}  // namespace vantorel::platform::qt::testing

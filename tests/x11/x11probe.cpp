@@ -1,0 +1,145 @@
+// Reads what the real-window tests check on the X display: mapped windows, pixels, the
+// pointer's cursor image, and sends a window manager's close request.
+//
+//   x11probe find TITLE          ids of the mapped top-level windows titled exactly TITLE
+//   x11probe mapped              "id x y width height title" of every mapped top-level window
+//   x11probe pixel X Y           the root's colour at X,Y as RRGGBB
+//   x11probe colours X Y W H     how many distinct colours the rectangle holds
+//   x11probe cursor              "blank" when the cursor image has no visible pixel, else "visible"
+//   x11probe close ID            sends WM_DELETE_WINDOW, as a title bar's close button does
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Title(Display* d, Window w) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom names[] = {XInternAtom(d, "_NET_WM_NAME", False), XA_WM_NAME};
+  for (Atom name : names) {
+    if (XGetWindowProperty(d, w, name, 0, 4096, False, AnyPropertyType, &type, &format, &items, &after, &data) ==
+            Success &&
+        data && format == 8) {
+      std::string title(reinterpret_cast<char*>(data), items);
+      XFree(data);
+      return title;
+    }
+    if (data) XFree(data);
+    data = nullptr;
+  }
+  return {};
+}
+
+struct Mapped {
+  Window id;
+  XWindowAttributes attributes;
+};
+
+std::vector<Mapped> MappedTopLevels(Display* d) {
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  std::vector<Mapped> out;
+  if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return out;
+  for (unsigned int i = 0; i < count; ++i) {
+    XWindowAttributes a{};
+    if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable) out.push_back({children[i], a});
+  }
+  if (children) XFree(children);
+  return out;
+}
+
+unsigned long PixelAt(XImage* image, int x, int y) {
+  const unsigned long p = XGetPixel(image, x, y);
+  return p & 0xffffff;
+}
+
+int Colours(Display* d, int x, int y, int w, int h) {
+  XImage* image = XGetImage(d, DefaultRootWindow(d), x, y, w, h, AllPlanes, ZPixmap);
+  if (!image) return -1;
+  std::set<unsigned long> seen;
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i) seen.insert(PixelAt(image, i, j));
+  XDestroyImage(image);
+  return static_cast<int>(seen.size());
+}
+
+bool CursorBlank(Display* d) {
+  int event_base = 0, error_base = 0;
+  if (!XFixesQueryExtension(d, &event_base, &error_base)) {
+    std::fprintf(stderr, "no XFixes\n");
+    std::exit(2);
+  }
+  XFixesCursorImage* cursor = XFixesGetCursorImage(d);
+  if (!cursor) return true;
+  bool blank = true;
+  const size_t n = static_cast<size_t>(cursor->width) * cursor->height;
+  for (size_t i = 0; i < n; ++i)
+    if ((cursor->pixels[i] >> 24) & 0xff) blank = false;
+  XFree(cursor);
+  return blank;
+}
+
+void SendClose(Display* d, Window w) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, w, False, NoEventMask, &e);
+  XSync(d, False);
+}
+
+int Usage() {
+  std::fprintf(stderr, "usage: x11probe find TITLE | mapped | pixel X Y | colours X Y W H | cursor | close ID\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) {
+    std::fprintf(stderr, "cannot open the display\n");
+    return 2;
+  }
+  const std::string command = argv[1];
+  if (command == "find" && argc == 3) {
+    for (const Mapped& m : MappedTopLevels(d))
+      if (Title(d, m.id) == argv[2]) std::printf("%lu\n", m.id);
+  } else if (command == "mapped" && argc == 2) {
+    for (const Mapped& m : MappedTopLevels(d))
+      std::printf("%lu %d %d %d %d %s\n", m.id, m.attributes.x, m.attributes.y, m.attributes.width,
+                  m.attributes.height, Title(d, m.id).c_str());
+  } else if (command == "pixel" && argc == 4) {
+    XImage* image = XGetImage(d, DefaultRootWindow(d), std::atoi(argv[2]), std::atoi(argv[3]), 1, 1, AllPlanes, ZPixmap);
+    if (!image) return 1;
+    std::printf("%06lx\n", PixelAt(image, 0, 0));
+    XDestroyImage(image);
+  } else if (command == "colours" && argc == 6) {
+    std::printf("%d\n", Colours(d, std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5])));
+  } else if (command == "cursor" && argc == 2) {
+    std::printf("%s\n", CursorBlank(d) ? "blank" : "visible");
+  } else if (command == "close" && argc == 3) {
+    SendClose(d, std::strtoul(argv[2], nullptr, 0));
+  } else {
+    XCloseDisplay(d);
+    return Usage();
+  }
+  XCloseDisplay(d);
+  return 0;
+}
