@@ -2,12 +2,81 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
+
+#include "player/render/renderer.h"
+#include "player/stage/frame_clock.h"
+#include "player/stage/quality_governor.h"
+#include "player/stage/stage.h"
+#include "player/swf/reader.h"
 
 namespace vantorel::player {
 
-// Placeholder engine: it knows only whether the file looks like a movie. The real one replaces
-// this file's internals; the interface above stays.
-class Engine {};
+namespace {
+
+// A movie file larger than this is refused before it is read; real ones are far smaller.
+constexpr std::streamsize kMaxMovieFile = std::streamsize{128} << 20;
+
+bool tags_have_actions(const std::vector<swf::Tag>& tags) {
+  for (const swf::Tag& tag : tags) {
+    if (tag.as<swf::DoAction>() || tag.as<swf::DoInitAction>()) return true;
+    if (auto* p = tag.as<swf::PlaceObject>(); p && p->clip_actions) return true;
+    if (auto* s = tag.as<swf::DefineSprite>(); s && tags_have_actions(s->tags)) return true;
+    // Buttons carry their actions inside records this engine keeps raw.
+    if (tag.code == static_cast<uint16_t>(swf::TagCode::DefineButton) ||
+        tag.code == static_cast<uint16_t>(swf::TagCode::DefineButton2))
+      return true;
+  }
+  return false;
+}
+
+MovieInfo info_of(const swf::Movie& movie) {
+  MovieInfo info;
+  info.width = static_cast<int>(movie.header.stage.width().to_pixels());
+  info.height = static_cast<int>(movie.header.stage.height().to_pixels());
+  info.frame_rate = movie.header.frame_rate.to_double();
+  info.frame_count = movie.header.frame_count;
+  info.version = movie.header.version;
+  info.has_actions = tags_have_actions(movie.tags);
+  info.actionscript3 = movie.needs_actionscript3();
+  return info;
+}
+
+uint32_t argb_of_bgr(int32_t colour_bgr) {
+  auto c = static_cast<uint32_t>(colour_bgr);
+  return 0xff000000u | ((c & 0xff) << 16) | (c & 0xff00) | ((c >> 16) & 0xff);
+}
+
+enum class ReadResult { Ok, Missing, TooLarge };
+
+ReadResult read_file(const std::string& path, std::vector<uint8_t>& out) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return ReadResult::Missing;
+  std::streamoff size = in.tellg();
+  if (size < 0) return ReadResult::Missing;
+  if (size > kMaxMovieFile) return ReadResult::TooLarge;
+  in.seekg(0);
+  out.resize(static_cast<size_t>(size));
+  in.read(reinterpret_cast<char*>(out.data()), size);
+  out.resize(static_cast<size_t>(in.gcount()));
+  return ReadResult::Ok;
+}
+
+bool has_signature(const std::vector<uint8_t>& b) {
+  return b.size() >= 3 && (b[0] == 'F' || b[0] == 'C' || b[0] == 'Z') && b[1] == 'W' &&
+         b[2] == 'S';
+}
+
+}  // namespace
+
+// The loaded movie and everything that plays it.
+class Engine {
+ public:
+  std::unique_ptr<stage::Stage> stage;
+  stage::FrameClock clock;
+  stage::QualityGovernor governor;
+  std::optional<MovieInfo> info;
+};
 
 std::optional<Quality> quality_from_text(std::string_view text) {
   if (text == "Low") return Quality::Low;
@@ -24,57 +93,117 @@ void Frame::resize(int w, int h) {
   pixels.assign(static_cast<size_t>(width) * height, 0);
 }
 
-Player::Player() = default;
+Player::Player() : engine_(std::make_unique<Engine>()) {}
 Player::~Player() = default;
 Player::Player(Player&&) noexcept = default;
 Player& Player::operator=(Player&&) noexcept = default;
 
 void Player::load(const std::string& path) {
   notice_.clear();
+  engine_ = std::make_unique<Engine>();
+  engine_->governor = stage::QualityGovernor(quality_ != Quality::AutoLow);
+  playing_ = false;
   if (path.empty()) {
     notice_ = "No movie chosen";
     return;
   }
-  std::ifstream in(path, std::ios::binary);
-  char magic[3] = {};
-  if (!in) {
-    notice_ = "Movie not found: " + path;
+  std::vector<uint8_t> bytes;
+  switch (read_file(path, bytes)) {
+    case ReadResult::Missing: notice_ = "Movie not found: " + path; return;
+    case ReadResult::TooLarge: notice_ = "Movie too large: " + path; return;
+    case ReadResult::Ok: break;
+  }
+  if (!has_signature(bytes)) {
+    notice_ = "Not a Flash movie: " + path;
     return;
   }
-  if (!in.read(magic, 3) || !((magic[0] == 'F' || magic[0] == 'C' || magic[0] == 'Z') &&
-                              magic[1] == 'W' && magic[2] == 'S')) {
-    notice_ = "Not a Flash movie: " + path;
+  auto movie = swf::read_movie(bytes);
+  if (!movie) {
+    notice_ = "Damaged movie: " + movie.error().message;
+    return;
   }
+  engine_->info = info_of(*movie);
+  if (engine_->info->actionscript3) {
+    notice_ = "This movie needs ActionScript 3";
+    return;
+  }
+  engine_->clock = stage::FrameClock(engine_->info->frame_rate);
+  auto st = stage::Stage::create(std::move(*movie));
+  if (!st) {
+    notice_ = "Damaged movie: " + st.error().message;
+    return;
+  }
+  engine_->stage = std::move(*st);
 }
 
-void Player::play() { playing_ = true; }
+void Player::play() {
+  playing_ = true;
+  if (!engine_->stage) return;
+  engine_->stage->restart();
+  engine_->clock.restart();
+}
 
 void Player::set_background(int32_t colour_bgr) { background_ = colour_bgr; }
 
 void Player::set_quality(std::string_view text) {
-  if (auto q = quality_from_text(text)) quality_ = *q;
+  auto q = quality_from_text(text);
+  if (!q) return;
+  quality_ = *q;
+  if (quality_ == Quality::AutoLow) engine_->governor = stage::QualityGovernor(false);
+  if (quality_ == Quality::AutoHigh) engine_->governor = stage::QualityGovernor(true);
 }
 
 Clock::time_point Player::advance(Clock::time_point now) {
-  return now + std::chrono::milliseconds(83);
+  if (!playing_ || !engine_->stage) return now + std::chrono::milliseconds(83);
+  int frames = engine_->clock.due_frames(now);
+  for (int i = 0; i < frames; ++i) engine_->stage->step();
+  return engine_->clock.next_due();
 }
 
 void Player::render(Frame& out, int width, int height) {
-  out.resize(width, height);
-  uint32_t argb = 0xff000000u;
-  if (background_ != -1) {
-    auto c = static_cast<uint32_t>(background_);
-    argb = 0xff000000u | ((c & 0xff) << 16) | (c & 0xff00) | ((c >> 16) & 0xff);
-  } else {
-    argb = 0xffffffffu;
+  std::optional<uint32_t> background;
+  if (background_ != -1) background = argb_of_bgr(background_);
+  if (!engine_->stage) {
+    out.resize(width, height);
+    std::fill(out.pixels.begin(), out.pixels.end(), background.value_or(0xffffffffu));
+    return;
   }
-  std::fill(out.pixels.begin(), out.pixels.end(), argb);
+  stage::DrawSettings s;
+  s.background = background;
+  bool automatic = quality_ == Quality::AutoLow || quality_ == Quality::AutoHigh;
+  Quality effective = automatic ? (engine_->governor.high() ? Quality::High : Quality::Low)
+                                : quality_;
+  switch (effective) {
+    case Quality::Low:
+      s.quality = render::RasterQuality::Low;
+      s.sampling = stage::BitmapSampling::Nearest;
+      break;
+    case Quality::AutoLow:
+    case Quality::AutoHigh:
+    case Quality::High:
+      s.quality = render::RasterQuality::High;
+      s.sampling = stage::BitmapSampling::AsStyle;
+      break;
+    case Quality::Best:
+      s.quality = render::RasterQuality::Best;
+      s.sampling = stage::BitmapSampling::Smooth;
+      break;
+  }
+  auto start = Clock::now();
+  engine_->stage->draw(out, width, height, s);
+  if (automatic) engine_->governor.record(Clock::now() - start, engine_->clock.period());
 }
 
-double Player::frame_rate() const { return 12.0; }
+double Player::frame_rate() const {
+  if (!engine_->stage || !engine_->info) return 12.0;
+  double fps = engine_->info->frame_rate;
+  return fps > 0 && fps <= 120 ? fps : 12.0;
+}
 
-std::optional<MovieInfo> Player::movie_info() const { return std::nullopt; }
+std::optional<MovieInfo> Player::movie_info() const { return engine_->info; }
 
-void Player::step_frame() {}
+void Player::step_frame() {
+  if (engine_->stage) engine_->stage->step();
+}
 
 }  // namespace vantorel::player

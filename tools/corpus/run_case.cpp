@@ -18,10 +18,13 @@ namespace {
 constexpr std::streamsize kMaxTextFile = 4 << 20;
 
 bool read_text(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return false;
-  out.assign(static_cast<size_t>(kMaxTextFile), '\0');
-  in.read(out.data(), kMaxTextFile);
+  std::streamoff size = in.tellg();
+  if (size < 0) return false;
+  in.seekg(0);
+  out.resize(static_cast<size_t>(std::min<std::streamoff>(size, kMaxTextFile)));
+  in.read(out.data(), static_cast<std::streamsize>(out.size()));
   out.resize(static_cast<size_t>(in.gcount()));
   return true;
 }

@@ -1,0 +1,172 @@
+#include "player/stage/draw.h"
+
+#include <cmath>
+
+namespace vantorel::player::stage {
+
+namespace {
+
+render::Cap cap_of(swf::CapStyle c) {
+  switch (c) {
+    case swf::CapStyle::Round: return render::Cap::Round;
+    case swf::CapStyle::None: return render::Cap::None;
+    case swf::CapStyle::Square: return render::Cap::Square;
+  }
+  return render::Cap::Round;
+}
+
+render::Join join_of(swf::JoinStyle j) {
+  switch (j) {
+    case swf::JoinStyle::Round: return render::Join::Round;
+    case swf::JoinStyle::Bevel: return render::Join::Bevel;
+    case swf::JoinStyle::Miter: return render::Join::Miter;
+  }
+  return render::Join::Round;
+}
+
+struct ActiveMask {
+  uint16_t clip_depth;
+  render::Mask* mask;
+};
+
+}  // namespace
+
+void Drawer::draw(const Timeline& timeline, const render::Affine& to_device,
+                  const render::ColorTransform& color) {
+  draw_list(timeline, to_device, color, nullptr, 0);
+}
+
+render::DrawOptions Drawer::options(const render::Affine& m, const render::ColorTransform& color,
+                                    const render::Mask* mask) const {
+  render::DrawOptions o;
+  o.transform = m;
+  o.quality = t_.quality;
+  o.color = color;
+  o.clip = t_.clip;
+  o.mask = mask;
+  return o;
+}
+
+render::Mask* Drawer::acquire_mask() {
+  if (masks_used_ == masks_.size()) {
+    auto m = render::Mask::create(t_.canvas.width, t_.canvas.height);
+    if (!m) return nullptr;
+    masks_.push_back(std::make_unique<render::Mask>(std::move(*m)));
+  }
+  render::Mask* m = masks_[masks_used_++].get();
+  m->clear();
+  return m;
+}
+
+void Drawer::draw_list(const Timeline& timeline, const render::Affine& to_device,
+                       const render::ColorTransform& color, const render::Mask* mask,
+                       int nesting) {
+  if (nesting >= StageContext::kMaxNesting) return;
+  std::vector<ActiveMask> active;
+  auto pop_until = [&](uint16_t depth) {
+    while (!active.empty() && active.back().clip_depth < depth) {
+      active.pop_back();
+      release_mask();
+    }
+  };
+  for (const auto& [depth, obj] : timeline.display_list()) {
+    pop_until(depth);
+    const render::Mask* current = active.empty() ? mask : active.back().mask;
+    render::Affine m = to_device * to_affine(obj.place.matrix);
+    if (obj.place.clip_depth > 0) {
+      render::Mask* layer = acquire_mask();
+      if (!layer) continue;
+      // Drawing the mask through the enclosing one makes nested masks intersect.
+      draw_mask(obj, m, *layer, current, nesting);
+      active.push_back({obj.place.clip_depth, layer});
+      continue;
+    }
+    if (!obj.place.visible) continue;
+    draw_object(obj, m, concat(color, to_color_transform(obj.place.color)), current, nesting);
+  }
+  while (!active.empty()) {
+    active.pop_back();
+    release_mask();
+  }
+}
+
+const ShapeGeometry* Drawer::geometry_of(const Placement& p) {
+  const Character* ch = t_.library->find(p.character_id);
+  if (!ch) return nullptr;
+  if (auto* s = std::get_if<ShapeCharacter>(ch)) return &s->geometry;
+  if (std::holds_alternative<MorphCharacter>(*ch))
+    return t_.library->morph_geometry(p.character_id, p.ratio);
+  return nullptr;
+}
+
+void Drawer::draw_object(const DisplayObject& obj, const render::Affine& m,
+                         const render::ColorTransform& color, const render::Mask* mask,
+                         int nesting) {
+  if (obj.sprite) {
+    draw_list(*obj.sprite, m, color, mask, nesting + 1);
+    return;
+  }
+  if (const ShapeGeometry* g = geometry_of(obj.place)) fill_geometry(*g, m, color, mask);
+}
+
+void Drawer::draw_mask(const DisplayObject& obj, const render::Affine& m, render::Mask& into,
+                       const render::Mask* clip, int nesting) {
+  if (nesting >= StageContext::kMaxNesting) return;
+  if (obj.sprite) {
+    for (const auto& [depth, child] : obj.sprite->display_list()) {
+      if (child.place.clip_depth > 0) continue;  // a mask inside a mask adds nothing of its own
+      draw_mask(child, m * to_affine(child.place.matrix), into, clip, nesting + 1);
+    }
+    return;
+  }
+  if (const ShapeGeometry* g = geometry_of(obj.place)) mask_geometry(*g, m, into, clip);
+}
+
+render::StrokeStyle Drawer::stroke_style(const swf::LineStyle& line,
+                                         const render::Affine& m) const {
+  render::StrokeStyle s;
+  s.width = line.width;
+  if (line.no_hscale || line.no_vscale) {
+    // The stroke keeps its width on the stage whatever the object's scale.
+    double det = std::fabs(double(m.a) * m.d - double(m.b) * m.c);
+    double scale = std::sqrt(det);
+    if (scale > 1e-9) s.width = static_cast<float>(line.width * t_.device_pixels_per_twip / scale);
+  }
+  s.start_cap = cap_of(line.start_cap);
+  s.end_cap = cap_of(line.end_cap);
+  s.join = join_of(line.join);
+  s.miter_limit = static_cast<float>(line.miter_limit.to_double());
+  return s;
+}
+
+void Drawer::fill_geometry(const ShapeGeometry& g, const render::Affine& m,
+                           const render::ColorTransform& color, const render::Mask* mask) {
+  render::DrawOptions o = options(m, color, mask);
+  std::vector<render::Paint> paints;
+  for (const LayerGeometry& layer : g.layers) {
+    if (!layer.fill_edges.empty()) {
+      paints.clear();
+      for (uint32_t i = 0; i < layer.fill_count; ++i)
+        paints.push_back(make_paint(g.fills[layer.fills_begin + i], m, *t_.library, t_.sampling));
+      t_.renderer->fill(t_.canvas, layer.fill_edges, paints, o);
+    }
+    for (const StrokeGeometry& s : layer.strokes) {
+      const swf::LineStyle& line = g.lines[s.line];
+      render::Paint paint = line.fill ? make_paint(*line.fill, m, *t_.library, t_.sampling)
+                                      : render::Paint{render::SolidPaint{to_argb(line.color)}};
+      t_.renderer->stroke(t_.canvas, s.path, stroke_style(line, m), paint, o);
+    }
+  }
+}
+
+void Drawer::mask_geometry(const ShapeGeometry& g, const render::Affine& m, render::Mask& into,
+                           const render::Mask* clip) {
+  render::DrawOptions o = options(m, {}, clip);
+  for (const LayerGeometry& layer : g.layers) {
+    if (!layer.fill_edges.empty()) t_.renderer->fill_mask(into, layer.fill_edges, o);
+    for (const StrokeGeometry& s : layer.strokes)
+      t_.renderer->stroke_mask(into, s.path, stroke_style(g.lines[s.line], m), o);
+  }
+}
+
+}  // namespace vantorel::player::stage

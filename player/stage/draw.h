@@ -1,0 +1,58 @@
+#pragma once
+// Draws a display list through the rasterizer: shapes and morphs with their fills and strokes,
+// sprites by recursion (matrices and colour transforms concatenating), and clip layers as masks
+// over the depths above them up to their clip depth.
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "player/render/renderer.h"
+#include "player/stage/library.h"
+#include "player/stage/paints.h"
+#include "player/stage/timeline.h"
+
+namespace vantorel::player::stage {
+
+struct DrawTarget {
+  render::Renderer* renderer = nullptr;
+  render::Canvas canvas;
+  render::RasterQuality quality = render::RasterQuality::High;
+  BitmapSampling sampling = BitmapSampling::AsStyle;
+  std::optional<render::IntRect> clip;  // the stage's area on the canvas
+  float device_pixels_per_twip = 1.0f / 20;  // for strokes that do not scale
+  Library* library = nullptr;
+};
+
+class Drawer {
+ public:
+  explicit Drawer(DrawTarget target) : t_(target) {}
+
+  void draw(const Timeline& timeline, const render::Affine& to_device,
+            const render::ColorTransform& color);
+
+ private:
+  void draw_list(const Timeline& timeline, const render::Affine& to_device,
+                 const render::ColorTransform& color, const render::Mask* mask, int nesting);
+  void draw_object(const DisplayObject& obj, const render::Affine& to_device,
+                   const render::ColorTransform& color, const render::Mask* mask, int nesting);
+  // Adds an object's shapes to a mask.
+  void draw_mask(const DisplayObject& obj, const render::Affine& to_device, render::Mask& into,
+                 const render::Mask* clip, int nesting);
+  void fill_geometry(const ShapeGeometry& g, const render::Affine& m,
+                     const render::ColorTransform& color, const render::Mask* mask);
+  void mask_geometry(const ShapeGeometry& g, const render::Affine& m, render::Mask& into,
+                     const render::Mask* clip);
+  const ShapeGeometry* geometry_of(const Placement& p);
+  render::StrokeStyle stroke_style(const swf::LineStyle& line, const render::Affine& m) const;
+  render::DrawOptions options(const render::Affine& m, const render::ColorTransform& color,
+                              const render::Mask* mask) const;
+  render::Mask* acquire_mask();
+  void release_mask() { --masks_used_; }
+
+  DrawTarget t_;
+  std::vector<std::unique_ptr<render::Mask>> masks_;
+  size_t masks_used_ = 0;
+};
+
+}  // namespace vantorel::player::stage

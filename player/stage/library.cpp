@@ -1,0 +1,72 @@
+#include "player/stage/library.h"
+
+#include "player/stage/morph.h"
+#include "player/swf/bitmap_decode.h"
+
+namespace vantorel::player::stage {
+
+namespace {
+
+// Enough for a handful of morphs animating at once without rebuilding each one twice a frame.
+constexpr size_t kMorphStates = 32;
+
+}  // namespace
+
+Library::Library(const swf::Movie& movie) {
+  for (const swf::Tag& tag : movie.tags) define(tag);
+}
+
+void Library::define(const swf::Tag& tag) {
+  auto add = [&](uint16_t id, Character c) { characters_.try_emplace(id, std::move(c)); };
+  if (auto* s = tag.as<swf::DefineShape>()) {
+    if (!characters_.count(s->id)) add(s->id, ShapeCharacter{build_geometry(s->shape)});
+  } else if (auto* m = tag.as<swf::DefineMorphShape>()) {
+    add(m->id, MorphCharacter{m});
+  } else if (auto* b = tag.as<swf::DefineBitsLossless>()) {
+    add(b->id, BitmapCharacter{b, nullptr});
+  } else if (auto* j = tag.as<swf::DefineBitsJpeg>()) {
+    add(j->id, BitmapCharacter{nullptr, j});
+  } else if (auto* t = tag.as<swf::JpegTables>()) {
+    if (!jpeg_tables_) jpeg_tables_ = t;
+  } else if (auto* sp = tag.as<swf::DefineSprite>()) {
+    add(sp->id, SpriteCharacter{TimelineTags{swf::split_frames(sp->tags)}});
+  }
+}
+
+const Character* Library::find(uint16_t id) const {
+  auto it = characters_.find(id);
+  return it == characters_.end() ? nullptr : &it->second;
+}
+
+const codec::Bitmap* Library::bitmap(uint16_t id) {
+  if (auto it = bitmaps_.find(id); it != bitmaps_.end()) return it->second ? &*it->second : nullptr;
+  auto* ch = find(id);
+  auto* b = ch ? std::get_if<BitmapCharacter>(ch) : nullptr;
+  std::optional<codec::Bitmap> decoded;
+  if (b && b->lossless) {
+    if (auto r = swf::decode_lossless(*b->lossless)) decoded = std::move(*r);
+  } else if (b && b->jpeg) {
+    if (!decoder_) decoder_ = codec::make_image_decoder();
+    if (auto r = swf::decode_jpeg(*b->jpeg, jpeg_tables_, *decoder_)) decoded = std::move(*r);
+  }
+  if (decoded && (decoded->width <= 0 || decoded->height <= 0)) decoded.reset();
+  auto& slot = bitmaps_[id];
+  slot = std::move(decoded);
+  return slot ? &*slot : nullptr;
+}
+
+const ShapeGeometry* Library::morph_geometry(uint16_t id, uint16_t ratio) {
+  for (auto it = morphs_.begin(); it != morphs_.end(); ++it) {
+    if (it->id != id || it->ratio != ratio) continue;
+    morphs_.splice(morphs_.begin(), morphs_, it);
+    return &morphs_.front().geometry;
+  }
+  auto* ch = find(id);
+  auto* m = ch ? std::get_if<MorphCharacter>(ch) : nullptr;
+  if (!m) return nullptr;
+  morphs_.push_front({id, ratio, build_geometry(interpolate_morph(*m->tag, ratio))});
+  if (morphs_.size() > kMorphStates) morphs_.pop_back();
+  return &morphs_.front().geometry;
+}
+
+}  // namespace vantorel::player::stage

@@ -1,0 +1,76 @@
+#pragma once
+// The dictionary of characters a movie defines, by id: shapes (converted once for the
+// rasterizer), morph shapes (converted per ratio, the last few kept), bitmaps (decoded on first
+// use) and sprites (their tag lists split into frames).
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <variant>
+#include <vector>
+
+#include "player/codec/bitmap.h"
+#include "player/codec/image_decoder.h"
+#include "player/stage/shape_geometry.h"
+#include "player/swf/movie.h"
+
+namespace vantorel::player::stage {
+
+// The frames of one timeline (the movie's or a sprite's), each a run of control tags.
+struct TimelineTags {
+  std::vector<std::span<const swf::Tag>> frames;
+};
+
+struct ShapeCharacter {
+  ShapeGeometry geometry;
+};
+
+struct MorphCharacter {
+  const swf::DefineMorphShape* tag = nullptr;
+};
+
+struct BitmapCharacter {
+  const swf::DefineBitsLossless* lossless = nullptr;
+  const swf::DefineBitsJpeg* jpeg = nullptr;
+};
+
+struct SpriteCharacter {
+  TimelineTags timeline;
+};
+
+using Character = std::variant<ShapeCharacter, MorphCharacter, BitmapCharacter, SpriteCharacter>;
+
+class Library {
+ public:
+  // Collects every definition of the movie. The movie must outlive the library (characters
+  // point into its records). A second definition of an id is ignored, as Flash does.
+  explicit Library(const swf::Movie& movie);
+
+  const Character* find(uint16_t id) const;
+
+  // The decoded bitmap of a bitmap character, nullptr when id is no bitmap or cannot be decoded.
+  const codec::Bitmap* bitmap(uint16_t id);
+
+  // The geometry of a morph at a ratio, built on first use and kept for a while.
+  const ShapeGeometry* morph_geometry(uint16_t id, uint16_t ratio);
+
+ private:
+  void define(const swf::Tag& tag);
+
+  std::map<uint16_t, Character> characters_;
+  const swf::JpegTables* jpeg_tables_ = nullptr;
+  std::map<uint16_t, std::optional<codec::Bitmap>> bitmaps_;
+  std::unique_ptr<codec::ImageDecoder> decoder_;
+  // Recently used morph states, most recent first.
+  struct MorphState {
+    uint16_t id;
+    uint16_t ratio;
+    ShapeGeometry geometry;
+  };
+  std::list<MorphState> morphs_;
+};
+
+}  // namespace vantorel::player::stage

@@ -1,0 +1,36 @@
+#pragma once
+// A shape converted once into what the rasterizer draws: per layer, two-sided fill edges with
+// layer-local style numbers, and one stroke path per line style. Coordinates stay in the
+// shape's own twips; the device transform is applied at draw time.
+
+#include <cstdint>
+#include <vector>
+
+#include "player/render/shape.h"
+#include "player/swf/shape.h"
+
+namespace vantorel::player::stage {
+
+struct StrokeGeometry {
+  uint32_t line = 0;  // index into ShapeGeometry::lines
+  render::Path path;
+};
+
+struct LayerGeometry {
+  uint32_t fills_begin = 0;  // paint n of the layer's fill call is fills[fills_begin + n - 1]
+  uint32_t fill_count = 0;
+  std::vector<render::Edge> fill_edges;
+  std::vector<StrokeGeometry> strokes;  // in line style order
+};
+
+struct ShapeGeometry {
+  std::vector<swf::FillStyle> fills;
+  std::vector<swf::LineStyle> lines;
+  std::vector<LayerGeometry> layers;
+};
+
+// Converts a shape. Indices that point outside their layer's styles are dropped (the edge then
+// bounds nothing on that side), so a damaged record cannot reach outside the arrays.
+ShapeGeometry build_geometry(const swf::Shape& shape);
+
+}  // namespace vantorel::player::stage

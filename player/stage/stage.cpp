@@ -1,0 +1,75 @@
+#include "player/stage/stage.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "player/stage/draw.h"
+
+namespace vantorel::player::stage {
+
+using player::make_error;
+
+namespace {
+
+uint32_t first_background(const swf::Movie& movie) {
+  for (const swf::Tag& tag : movie.tags)
+    if (auto* bg = tag.as<swf::SetBackgroundColor>()) return 0xff000000u | (to_argb(bg->color) & 0xffffff);
+  return 0xffffffffu;
+}
+
+}  // namespace
+
+render::Affine show_all(const swf::Rect& stage, int width, int height) {
+  double sw = stage.width().to_pixels(), sh = stage.height().to_pixels();
+  if (!(sw > 0) || !(sh > 0) || width <= 0 || height <= 0) return {0, 0, 0, 0, 0, 0};
+  double scale = std::min(width / sw, height / sh);
+  double ox = (width - sw * scale) / 2, oy = (height - sh * scale) / 2;
+  double k = scale / Twips::kPerPixel;
+  return {float(k), 0, 0, float(k), float(ox - stage.x_min.value * k),
+          float(oy - stage.y_min.value * k)};
+}
+
+Expected<std::unique_ptr<Stage>> Stage::create(swf::Movie movie) {
+  if (movie.header.stage.width().value <= 0 || movie.header.stage.height().value <= 0)
+    return make_error("the movie has no stage area");
+  return std::unique_ptr<Stage>(new Stage(std::move(movie)));
+}
+
+Stage::Stage(swf::Movie movie)
+    : movie_(std::move(movie)), library_(movie_), main_tags_{swf::split_frames(movie_.tags)} {
+  context_.library = &library_;
+  background_ = first_background(movie_);
+  restart();
+}
+
+void Stage::restart() {
+  root_.reset();
+  root_ = std::make_unique<Timeline>(&main_tags_, &context_, 0);
+}
+
+void Stage::step() { root_->advance(); }
+
+void Stage::draw(Frame& out, int width, int height, const DrawSettings& settings) {
+  out.resize(width, height);
+  if (out.width == 0 || out.height == 0) return;
+  render::Canvas canvas = render::canvas_of(out);
+  renderer_.clear(canvas, settings.background.value_or(background_));
+  render::Affine to_device = show_all(movie_.header.stage, out.width, out.height);
+  // The stage's own rectangle on the canvas: content outside it stays background.
+  const swf::Rect& r = movie_.header.stage;
+  render::Point p0 = to_device.apply({float(r.x_min.value), float(r.y_min.value)});
+  render::Point p1 = to_device.apply({float(r.x_max.value), float(r.y_max.value)});
+  render::IntRect clip{int(std::lround(p0.x)), int(std::lround(p0.y)), int(std::lround(p1.x)),
+                       int(std::lround(p1.y))};
+  DrawTarget t;
+  t.renderer = &renderer_;
+  t.canvas = canvas;
+  t.quality = settings.quality;
+  t.sampling = settings.sampling;
+  t.clip = clip;
+  t.device_pixels_per_twip = to_device.a;
+  t.library = &library_;
+  Drawer(t).draw(*root_, to_device, {});
+}
+
+}  // namespace vantorel::player::stage

@@ -1,0 +1,57 @@
+#pragma once
+// A loaded movie on its stage: the records, the character library, the main timeline, and
+// drawing the current frame at any size (ShowAll: whole stage visible, aspect kept, centred).
+
+#include <cstdint>
+#include <memory>
+
+#include "player/player.h"
+#include "player/render/renderer.h"
+#include "player/stage/library.h"
+#include "player/stage/paints.h"
+#include "player/stage/timeline.h"
+#include "player/swf/movie.h"
+
+namespace vantorel::player::stage {
+
+struct DrawSettings {
+  render::RasterQuality quality = render::RasterQuality::High;
+  BitmapSampling sampling = BitmapSampling::AsStyle;
+  // Premultiplied ARGB around and behind the movie; nullopt: the movie's own background.
+  std::optional<uint32_t> background;
+};
+
+class Stage {
+ public:
+  static Expected<std::unique_ptr<Stage>> create(swf::Movie movie);
+  Stage(const Stage&) = delete;
+  Stage& operator=(const Stage&) = delete;
+
+  // Back to before the first frame; the next step() shows frame 1.
+  void restart();
+  // Runs one frame of the main timeline (the first call shows frame 1).
+  void step();
+
+  void draw(Frame& out, int width, int height, const DrawSettings& settings);
+
+  const swf::Movie& movie() const { return movie_; }
+  const Timeline& root() const { return *root_; }
+  // The movie's SetBackgroundColor (white when it has none), opaque ARGB.
+  uint32_t background() const { return background_; }
+
+ private:
+  explicit Stage(swf::Movie movie);
+
+  swf::Movie movie_;
+  Library library_;
+  TimelineTags main_tags_;
+  StageContext context_;
+  std::unique_ptr<Timeline> root_;
+  uint32_t background_ = 0xffffffff;
+  render::Renderer renderer_;
+};
+
+// The ShowAll placement of a stage rectangle (twips) in a width x height viewport.
+render::Affine show_all(const swf::Rect& stage, int width, int height);
+
+}  // namespace vantorel::player::stage

@@ -1,0 +1,178 @@
+#include "player/stage/timeline.h"
+
+namespace vantorel::player::stage {
+
+namespace {
+
+// Applies the fields a PlaceObject carries onto a placement; absent fields keep their value.
+void apply_fields(const swf::PlaceObject& p, Placement& to) {
+  if (p.character_id) to.character_id = *p.character_id;
+  if (p.matrix) to.matrix = *p.matrix;
+  if (p.color_transform) to.color = *p.color_transform;
+  if (p.ratio) to.ratio = *p.ratio;
+  if (p.clip_depth) to.clip_depth = *p.clip_depth;
+  if (p.name) to.name = *p.name;
+  if (p.visible) to.visible = *p.visible;
+}
+
+// The depth -> placement map a timeline has at a frame, from its tags alone.
+using Layout = std::map<uint16_t, Placement>;
+
+void replay(const swf::PlaceObject& p, Layout& layout) {
+  auto it = layout.find(p.depth);
+  if (p.move) {
+    if (it == layout.end()) return;
+    apply_fields(p, it->second);
+    return;
+  }
+  if (!p.character_id) return;
+  Placement fresh;
+  apply_fields(p, fresh);
+  layout[p.depth] = fresh;
+}
+
+}  // namespace
+
+Timeline::Timeline(const TimelineTags* tags, StageContext* context, int nesting)
+    : tags_(tags), context_(context), nesting_(nesting) {}
+
+Timeline::~Timeline() { context_->live_objects -= list_.size(); }
+
+void Timeline::enter_first_frame() {
+  entered_ = true;
+  current_ = 0;
+  if (frame_count() > 0) run_frame_tags(0);
+  for (auto& [depth, obj] : list_) obj.fresh = false;
+}
+
+void Timeline::advance() {
+  if (!entered_) {
+    enter_first_frame();
+    return;
+  }
+  size_t n = frame_count();
+  if (n > 1) {
+    if (current_ + 1 < n) {
+      ++current_;
+      run_frame_tags(current_);
+    } else {
+      rebuild_to(0);
+    }
+  }
+  advance_children();
+}
+
+void Timeline::goto_frame(size_t index) {
+  size_t n = frame_count();
+  if (n == 0) return;
+  if (index >= n) index = n - 1;
+  if (!entered_) enter_first_frame();
+  if (index == current_) return;
+  if (index < current_) {
+    rebuild_to(index);
+  } else {
+    while (current_ < index) run_frame_tags(++current_);
+  }
+  for (auto& [depth, obj] : list_) obj.fresh = false;
+}
+
+void Timeline::run_frame_tags(size_t index) {
+  for (const swf::Tag& tag : tags_->frames[index]) {
+    if (auto* p = tag.as<swf::PlaceObject>()) {
+      place(*p);
+    } else if (auto* r = tag.as<swf::RemoveObject>()) {
+      remove(r->depth);
+    }
+  }
+}
+
+void Timeline::advance_children() {
+  for (auto& [depth, obj] : list_) {
+    if (obj.sprite && !obj.fresh) obj.sprite->advance();
+    obj.fresh = false;
+  }
+}
+
+DisplayObject Timeline::make_object(const Placement& p) {
+  DisplayObject obj;
+  obj.place = p;
+  obj.fresh = true;
+  const Character* ch = context_->library->find(p.character_id);
+  if (auto* sprite = ch ? std::get_if<SpriteCharacter>(ch) : nullptr) {
+    if (nesting_ + 1 < StageContext::kMaxNesting) {
+      obj.sprite = std::make_unique<Timeline>(&sprite->timeline, context_, nesting_ + 1);
+      obj.sprite->enter_first_frame();
+    }
+  }
+  return obj;
+}
+
+void Timeline::erase(std::map<uint16_t, DisplayObject>::iterator it) {
+  list_.erase(it);
+  --context_->live_objects;
+}
+
+void Timeline::place(const swf::PlaceObject& p) {
+  auto it = list_.find(p.depth);
+  if (p.move) {
+    if (it == list_.end()) return;
+    Placement& cur = it->second.place;
+    bool new_character = p.character_id && *p.character_id != cur.character_id;
+    apply_fields(p, cur);
+    // Replacing the character keeps the placement but starts the new character afresh.
+    if (new_character) it->second = make_object(cur);
+    return;
+  }
+  if (!p.character_id) return;
+  Placement fresh;
+  apply_fields(p, fresh);
+  if (it != list_.end()) {
+    it->second = make_object(fresh);
+    return;
+  }
+  if (context_->live_objects >= StageContext::kMaxObjects) return;
+  ++context_->live_objects;
+  list_.emplace(p.depth, make_object(fresh));
+}
+
+void Timeline::remove(uint16_t depth) {
+  auto it = list_.find(depth);
+  if (it != list_.end()) erase(it);
+}
+
+// Jumping back: the display list becomes what the tags of frames 0..index build. An object
+// whose depth holds the same character afterwards is kept (with the new placement), so a
+// sprite there keeps its own frame; everything else is removed or started anew.
+void Timeline::rebuild_to(size_t index) {
+  Layout layout;
+  for (size_t f = 0; f <= index; ++f) {
+    for (const swf::Tag& tag : tags_->frames[f]) {
+      if (auto* p = tag.as<swf::PlaceObject>()) {
+        replay(*p, layout);
+      } else if (auto* r = tag.as<swf::RemoveObject>()) {
+        layout.erase(r->depth);
+      }
+    }
+  }
+  for (auto it = list_.begin(); it != list_.end();) {
+    auto target = layout.find(it->first);
+    bool keep = target != layout.end() && target->second.character_id == it->second.place.character_id;
+    if (keep) {
+      it->second.place = target->second;
+      ++it;
+    } else {
+      auto next = std::next(it);
+      erase(it);
+      it = next;
+    }
+  }
+  for (const auto& [depth, placement] : layout) {
+    if (list_.count(depth)) continue;
+    if (context_->live_objects >= StageContext::kMaxObjects) break;
+    ++context_->live_objects;
+    list_.emplace(depth, make_object(placement));
+  }
+  current_ = index;
+}
+
+}  // namespace vantorel::player::stage
