@@ -1,0 +1,227 @@
+// Whole frames through the Player, compared with golden images made by this code and checked
+// by eye (tests/player/stage/golden/; set VANTOREL_UPDATE_GOLDEN=1 to write them afresh).
+// Each case also probes a few pixels whose colour follows from the movie alone, so a golden
+// image can never bless a wrong picture.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "player/player.h"
+#include "tests/player/stage/fixtures.h"
+#include "tools/render/png_io.h"
+
+namespace vantorel::player::stage {
+namespace {
+
+using namespace fixtures;
+
+struct Probe {
+  int x, y;
+  uint32_t argb;  // opaque expected colour
+  int tolerance = 2;
+};
+
+struct GoldenCase {
+  const char* name;
+  std::function<std::vector<swf::Tag>()> tags;
+  int movie_w = 40, movie_h = 40;
+  int out_w = 40, out_h = 40;
+  const char* quality = "High";
+  int32_t background = -1;
+  std::vector<Probe> probes;
+};
+
+swf::FillStyle gradient(swf::FillKind kind, swf::Matrix m, std::vector<swf::GradientStop> stops) {
+  swf::FillStyle f;
+  f.kind = kind;
+  f.matrix = m;
+  f.gradient.stops = std::move(stops);
+  return f;
+}
+
+// Maps the gradient square (32768 twips wide) onto w x h pixels at (x, y).
+swf::Matrix square_to(int x, int y, int w, int h) {
+  swf::Matrix m;
+  m.a = Fixed16::from_double(w * 20 / 32768.0);
+  m.d = Fixed16::from_double(h * 20 / 32768.0);
+  m.tx = Twips((x + w / 2) * 20);
+  m.ty = Twips((y + h / 2) * 20);
+  return m;
+}
+
+swf::Tag bitmap_tag() {
+  codec::Bitmap bm;
+  bm.width = bm.height = 2;
+  bm.pixels = {0xffff0000u, 0xff00ff00u, 0xff0000ffu, 0xffffffffu};
+  return tag(sw::make_lossless(5, 1, swf::LosslessFormat::Rgb24, bm));
+}
+
+swf::Tag stroked_shape(uint16_t id) {
+  sw::ShapeBuilder b;
+  swf::LineStyle line;
+  line.width = 80;  // 4 px
+  line.color = rgb(0, 0, 255);
+  b.line(b.add_line(line));
+  b.move_to(100, 100);
+  b.line_to(700, 100);
+  b.line_to(700, 700);
+  swf::DefineShape s;
+  s.version = 3;
+  s.id = id;
+  s.shape = b.shape();
+  s.bounds = s.edge_bounds = b.bounds();
+  return tag(s);
+}
+
+swf::Tag morph_tag(uint16_t id) {
+  // A 10x10 red square at (0,0) growing into a 30x30 blue one at (10,10).
+  swf::DefineMorphShape m;
+  m.id = id;
+  m.start_fills = {swf::FillStyle::solid(rgb(255, 0, 0))};
+  m.end_fills = {swf::FillStyle::solid(rgb(0, 0, 255))};
+  auto square = [](int x, int y, int s) {
+    sw::ShapeBuilder b;
+    b.fill1(b.add_fill(swf::FillStyle::solid(rgb(0, 0, 0))));
+    b.rect(x * 20, y * 20, s * 20, s * 20);
+    return b.shape().edges;
+  };
+  m.start_edges = square(0, 0, 10);
+  m.end_edges = square(10, 10, 30);
+  return tag(m);
+}
+
+swf::Tag place_with(uint16_t depth, uint16_t id, std::function<void(swf::PlaceObject&)> f) {
+  swf::PlaceObject p;
+  p.depth = depth;
+  p.character_id = id;
+  f(p);
+  return tag(p);
+}
+
+const GoldenCase kCases[] = {
+    {"solid_and_background",
+     [] { return std::vector<swf::Tag>{background(rgb(0, 64, 0)), solid_rect(1, 10, 10, 20, 10, rgb(255, 0, 0)), place(1, 1), show_frame()}; },
+     40, 40, 40, 40, "Low", -1,
+     {{15, 15, 0xffff0000u}, {5, 5, 0xff004000u}, {35, 35, 0xff004000u}}},
+    {"show_all_letterbox",
+     [] { return std::vector<swf::Tag>{solid_rect(1, 0, 0, 40, 20, rgb(255, 0, 0)), place(1, 1), show_frame()}; },
+     40, 20, 80, 80, "High", 0x00ff0000 /* blue as 0x00BBGGRR */,
+     {{40, 40, 0xffff0000u}, {40, 5, 0xff0000ffu}, {40, 75, 0xff0000ffu}, {2, 40, 0xffff0000u}}},
+    {"linear_gradient",
+     [] { return std::vector<swf::Tag>{rect_shape(1, 0, 0, 40, 40, gradient(swf::FillKind::LinearGradient, square_to(0, 0, 40, 40), {{0, rgb(255, 0, 0)}, {255, rgb(0, 0, 255)}})), place(1, 1), show_frame()}; },
+     40, 40, 40, 40, "High", -1,
+     {{0, 20, 0xfffa0005u, 8}, {39, 20, 0xff0500fau, 8}, {20, 5, 0xff800080u, 10}}},
+    {"radial_gradient",
+     [] { return std::vector<swf::Tag>{rect_shape(1, 0, 0, 40, 40, gradient(swf::FillKind::RadialGradient, square_to(0, 0, 40, 40), {{0, rgb(255, 255, 255)}, {255, rgb(0, 0, 0)}})), place(1, 1), show_frame()}; },
+     40, 40, 40, 40, "High", -1,
+     {{20, 20, 0xfffafafau, 8}, {0, 0, 0xff000000u}, {39, 39, 0xff000000u}}},
+    {"focal_gradient",
+     [] {
+       auto f = gradient(swf::FillKind::FocalGradient, square_to(0, 0, 40, 40), {{0, rgb(255, 255, 0)}, {255, rgb(0, 0, 0)}});
+       f.gradient.focal_point = Fixed8::from_double(0.75);
+       return std::vector<swf::Tag>{rect_shape(1, 0, 0, 40, 40, f), place(1, 1), show_frame()};
+     },
+     40, 40, 40, 40, "High", -1,
+     {{34, 20, 0xffe6e600u, 30}, {0, 0, 0xff000000u}}},
+    {"bitmap_fills",
+     [] {
+       swf::FillStyle rep;
+       rep.kind = swf::FillKind::Bitmap;
+       rep.bitmap_id = 5;
+       rep.bitmap_repeat = true;
+       rep.bitmap_smoothed = false;
+       rep.matrix.a = rep.matrix.d = Fixed16::from_double(100);  // one texel = 5 px
+       swf::FillStyle clipped = rep;
+       clipped.bitmap_repeat = false;
+       clipped.matrix.tx = Twips(20 * 20);
+       return std::vector<swf::Tag>{bitmap_tag(), rect_shape(1, 0, 0, 20, 40, rep), rect_shape(2, 20, 0, 20, 40, clipped), place(1, 1), place(2, 2), show_frame()};
+     },
+     40, 40, 40, 40, "Low", -1,
+     {{2, 2, 0xffff0000u}, {7, 2, 0xff00ff00u}, {12, 2, 0xffff0000u}, {2, 7, 0xff0000ffu}, {7, 7, 0xffffffffu},
+      {22, 2, 0xffff0000u}, {22, 20, 0xff0000ffu}, {27, 7, 0xffffffffu}, {37, 37, 0xffffffffu}, {37, 2, 0xff00ff00u}}},
+    {"stroke_square_corner",
+     [] { return std::vector<swf::Tag>{stroked_shape(1), place(1, 1), show_frame()}; },
+     40, 40, 40, 40, "High", -1,
+     {{20, 5, 0xff0000ffu}, {35, 20, 0xff0000ffu}, {20, 20, 0xffffffffu}, {5, 35, 0xffffffffu}}},
+    {"clip_depth_mask",
+     [] {
+       return std::vector<swf::Tag>{
+           solid_rect(1, 0, 0, 20, 40, rgb(0, 0, 0)),     // the mask: left half
+           solid_rect(2, 0, 10, 40, 20, rgb(255, 0, 0)),  // clipped by it
+           solid_rect(3, 0, 30, 40, 10, rgb(0, 255, 0)),  // above the clip depth: not clipped
+           place_with(1, 1, [](swf::PlaceObject& p) { p.clip_depth = 2; }), place(2, 2), place(3, 3), show_frame()};
+     },
+     40, 40, 40, 40, "Low", -1,
+     {{5, 15, 0xffff0000u}, {30, 15, 0xffffffffu}, {5, 5, 0xffffffffu}, {30, 35, 0xff00ff00u}}},
+    {"nested_color_transforms",
+     [] {
+       swf::ColorTransform half_red;  // red * 0.5
+       half_red.mult_r = Fixed8(128);
+       swf::ColorTransform plus_blue;
+       plus_blue.add_b = 200;
+       auto inner = sprite(10, {place_with(1, 1, [=](swf::PlaceObject& p) { p.color_transform = plus_blue; }), show_frame()});
+       return std::vector<swf::Tag>{solid_rect(1, 0, 0, 20, 20, rgb(200, 100, 0)), inner,
+                                    place_with(1, 10, [=](swf::PlaceObject& p) { p.color_transform = half_red; p.matrix = at(10, 10); }),
+                                    show_frame()};
+     },
+     40, 40, 40, 40, "Low", -1,
+     {{20, 20, 0xff6464c8u}, {5, 5, 0xffffffffu}}},
+    {"morph_midpoint",
+     [] { return std::vector<swf::Tag>{morph_tag(1), place_with(1, 1, [](swf::PlaceObject& p) { p.ratio = 32768; }), show_frame()}; },
+     40, 40, 40, 40, "Low", -1,
+     // Halfway: a 20x20 square at (5,5), purple.
+     {{15, 15, 0xff800080u}, {6, 6, 0xff800080u}, {24, 24, 0xff800080u}, {3, 3, 0xffffffffu}, {27, 27, 0xffffffffu}}},
+};
+
+std::string golden_dir() { return VANTOREL_STAGE_GOLDEN_DIR; }
+
+int channel_diff(uint32_t a, uint32_t b) {
+  int m = 0;
+  for (int s = 0; s < 32; s += 8) m = std::max(m, std::abs(int((a >> s) & 0xff) - int((b >> s) & 0xff)));
+  return m;
+}
+
+class Golden : public testing::TestWithParam<GoldenCase> {};
+
+TEST_P(Golden, MatchesImageAndProbes) {
+  const GoldenCase& c = GetParam();
+  swf::Movie m = movie(c.tags(), c.movie_w, c.movie_h);
+  Player p;
+  p.set_quality(c.quality);
+  p.set_background(c.background);
+  p.load(write_file(std::string(c.name) + ".swf", m));
+  ASSERT_EQ(p.notice(), "");
+  p.play();
+  p.step_frame();
+  Frame f;
+  p.render(f, c.out_w, c.out_h);
+  for (const Probe& pr : c.probes) {
+    EXPECT_LE(channel_diff(f.at(pr.x, pr.y), pr.argb), pr.tolerance)
+        << c.name << " at " << pr.x << "," << pr.y << std::hex << ": 0x" << f.at(pr.x, pr.y)
+        << " expected 0x" << pr.argb;
+  }
+  auto image = tools::to_rgba(f);
+  std::string path = golden_dir() + "/" + c.name + ".png";
+  if (std::getenv("VANTOREL_UPDATE_GOLDEN") || !std::filesystem::exists(path)) {
+    ASSERT_TRUE(tools::write_png(path, image));
+    GTEST_SKIP() << "wrote " << path;
+  }
+  auto golden = tools::read_png(path);
+  ASSERT_TRUE(golden) << golden.error().message;
+  ASSERT_EQ(golden->width, image.width);
+  ASSERT_EQ(golden->height, image.height);
+  // Anti-aliasing may round differently as the rasterizer improves; the structure may not.
+  long outliers = 0;
+  for (size_t i = 0; i < image.rgba.size(); ++i)
+    if (std::abs(int(image.rgba[i]) - int(golden->rgba[i])) > 8) ++outliers;
+  EXPECT_LE(outliers, static_cast<long>(image.rgba.size() / 100)) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stage, Golden, testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vantorel::player::stage
