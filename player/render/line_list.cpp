@@ -67,7 +67,7 @@ IntRect LineList::bounds() const {
           clamp_coordinate(std::ceil(max_x_)) + 1, clamp_coordinate(std::ceil(max_y_)) + 1};
 }
 
-float flatten_tolerance(bool best) { return best ? 0.05f : 0.2f; }
+float flatten_tolerance(bool best) { return best ? 0.03f : 0.1f; }
 
 void gather_fill_lines(std::span<const Edge> edges, const Affine& transform, float tolerance,
                        std::span<LineList> lists) {

@@ -73,41 +73,58 @@ class Outline {
     const size_t n = p.size();
     if (!closed) {
       emit(p[0] + normal(unit(p[1] - p[0])) * half_);
-      for (size_t i = 1; i + 1 < n; ++i) join(p[i], unit(p[i] - p[i - 1]), unit(p[i + 1] - p[i]));
+      for (size_t i = 1; i + 1 < n; ++i) join(p[i - 1], p[i], p[i + 1]);
       emit(p[n - 1] + normal(unit(p[n - 1] - p[n - 2])) * half_);
       return;
     }
-    for (size_t i = 0; i < n; ++i) {
-      const Vec& prev = p[(i + n - 1) % n];
-      const Vec& next = p[(i + 1) % n];
-      join(p[i], unit(p[i] - prev), unit(next - p[i]));
-    }
+    for (size_t i = 0; i < n; ++i) join(p[(i + n - 1) % n], p[i], p[(i + 1) % n]);
   }
 
   // From the offset of the segment arriving at corner to that of the one leaving it.
-  void join(Vec corner, Vec in, Vec out) {
+  void join(Vec from, Vec corner, Vec to) {
+    const Vec in = unit(corner - from), out = unit(to - corner);
     const Vec a = normal(in), b = normal(out);
     const float turn = cross(in, out);
-    emit(corner + a * half_);
-    if (std::fabs(turn) < 1e-6f && dot(in, out) > 0) return;  // straight on
+    const float cos_turn = dot(in, out);
+    if (std::fabs(turn) < 1e-6f && cos_turn > 0) {  // straight on
+      emit(corner + a * half_);
+      return;
+    }
     if (turn < 0) {
-      // The inner side: through the corner itself, so the winding never goes negative
-      // whatever the segments' lengths.
-      emit(corner);
-    } else {
-      switch (style_.join) {
-        case Join::Round:
-          arc(corner, a, b);
-          break;
-        case Join::Bevel:
-          break;
-        case Join::Miter:
-          miter(corner, in, out);
-          break;
-      }
+      inner_join(corner, a, b, turn, cos_turn, length(corner - from), length(to - corner));
+      return;
+    }
+    emit(corner + a * half_);
+    switch (style_.join) {
+      case Join::Round:
+        arc(corner, a, b);
+        break;
+      case Join::Bevel:
+        break;
+      case Join::Miter:
+        miter(corner, in, out);
+        break;
     }
     emit(corner + b * half_);
   }
+
+  // The inner side of a corner. Where both segments are long enough, the offsets meet at one
+  // point and the outline stays simple; otherwise it goes through the corner itself, which
+  // keeps the winding positive whatever the lengths (at the price of a small overlap, where
+  // coverage of the two parts adds up).
+  void inner_join(Vec corner, Vec a, Vec b, float turn, float cos_turn, float length_in,
+                  float length_out) {
+    const float reach = half_ * std::fabs(turn) / std::max(1 + cos_turn, 1e-6f);
+    if (1 + cos_turn > 1e-3f && reach <= std::min(length_in, length_out)) {
+      emit(corner + (a + b) * (half_ / (1 + dot(a, b))));
+      return;
+    }
+    emit(corner + a * half_);
+    emit(corner);
+    emit(corner + b * half_);
+  }
+
+  static float length(Vec v) { return std::sqrt(dot(v, v)); }
 
   void miter(Vec corner, Vec in, Vec out) {
     const Vec a = normal(in), b = normal(out);

@@ -1,0 +1,153 @@
+// The fast rasterizer against the supersampling reference on random shapes (fixed seed): the
+// same flattened segments go to both, so any difference is scan conversion, coverage or
+// compositing.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "player/render/line_list.h"
+#include "player/render/pixel.h"
+#include "player/render/renderer.h"
+#include "player/render/stroker.h"
+#include "reference_raster.h"
+#include "test_image.h"
+
+namespace vantorel::player::render {
+namespace {
+
+using testing::Difference;
+using testing::TestImage;
+
+constexpr int kWidth = 40, kHeight = 32;
+
+struct Scene {
+  std::vector<Edge> edges;
+  std::vector<Paint> paints;
+  std::vector<uint32_t> colors;  // premultiplied, per style
+};
+
+// One to three styles, each a random closed outline of lines and curves, some self-crossing,
+// reaching a little past the canvas.
+Scene random_scene(std::mt19937& rng) {
+  std::uniform_real_distribution<float> x(-6, kWidth + 6), y(-6, kHeight + 6);
+  std::uniform_int_distribution<int> styles(1, 3), vertices(3, 9), coin(0, 2);
+  std::uniform_int_distribution<uint32_t> color(0, 0xffffff), alpha(40, 255);
+  Scene scene;
+  const int n = styles(rng);
+  for (int s = 1; s <= n; ++s) {
+    const uint32_t argb = (alpha(rng) << 24) | color(rng);
+    scene.paints.emplace_back(std::in_place_type<SolidPaint>, argb);
+    scene.colors.push_back(premultiply(argb));
+    std::vector<Point> p(size_t(vertices(rng)));
+    for (Point& v : p) v = {x(rng), y(rng)};
+    for (size_t i = 0; i < p.size(); ++i) {
+      const Point a = p[i], b = p[(i + 1) % p.size()];
+      // Alternate which side carries the style, so both windings are exercised.
+      const bool left = (i + s) % 2 == 0;
+      const Point from = left ? b : a, to = left ? a : b;
+      const uint16_t f0 = left ? uint16_t(s) : 0, f1 = left ? 0 : uint16_t(s);
+      if (coin(rng) == 0) {
+        scene.edges.push_back(Edge::quad(from, {x(rng), y(rng)}, to, f0, f1));
+      } else {
+        scene.edges.push_back(Edge::line(from, to, f0, f1));
+      }
+    }
+  }
+  return scene;
+}
+
+TestImage reference_scene(const Scene& scene, RasterQuality quality) {
+  std::vector<LineList> lists(scene.paints.size());
+  gather_fill_lines(scene.edges, {}, flatten_tolerance(quality == RasterQuality::Best), lists);
+  TestImage image(kWidth, kHeight, 0xff202020);
+  const int samples = quality == RasterQuality::Low ? 1 : 16;
+  for (size_t i = 0; i < lists.size(); ++i) testing::reference_fill(image, lists[i], scene.colors[i], samples);
+  return image;
+}
+
+TEST(Differential, FillsMatchTheReference) {
+  struct Case {
+    RasterQuality quality;
+    int tolerance;       // per channel
+    double outlier_share;  // of all channel values
+  };
+  // Area coverage differs from 256 samples by a level or two; pixels where a shape crosses
+  // itself or two of its edges meet differ more (the sum of areas is not the nonzero rule
+  // inside one pixel). Centre sampling is the reference's one sample, ties aside.
+  const Case cases[] = {{RasterQuality::High, 4, 0.01},
+                        {RasterQuality::Best, 4, 0.01},
+                        {RasterQuality::Low, 1, 0.001}};
+  for (const Case& c : cases) {
+    std::mt19937 rng(20261222);
+    Difference worst;
+    for (int round = 0; round < 40; ++round) {
+      const Scene scene = random_scene(rng);
+      TestImage fast(kWidth, kHeight, 0xff202020);
+      Renderer renderer;
+      DrawOptions options;
+      options.quality = c.quality;
+      renderer.fill(fast.canvas(), scene.edges, scene.paints, options);
+      const Difference d = testing::compare(fast, reference_scene(scene, c.quality), c.tolerance);
+      EXPECT_LE(d.outliers, int(c.outlier_share * kWidth * kHeight * 4))
+          << "round " << round << " quality " << int(c.quality) << " max " << d.max_channel;
+      worst.max_channel = std::max(worst.max_channel, d.max_channel);
+      worst.outliers = std::max(worst.outliers, d.outliers);
+    }
+    RecordProperty("worst_outliers_q" + std::to_string(int(c.quality)), worst.outliers);
+  }
+}
+
+// Paths that never come back over themselves: a wide stroke that does (a cusp, a U-turn)
+// puts two stretches of its outline in one pixel, and the sum of their areas then exceeds
+// the nonzero rule's coverage there.
+Path random_walk(std::mt19937& rng, float width) {
+  std::uniform_real_distribution<float> start_x(8, kWidth - 8), start_y(8, kHeight - 8),
+      heading(0, 6.283f), turn(-1.2f, 1.2f), bend(-0.3f, 0.3f);
+  std::uniform_real_distribution<float> length(std::max(width, 3.0f), std::max(width, 3.0f) + 10);
+  std::uniform_int_distribution<int> segments(1, 5), coin(0, 1);
+  Path path;
+  Point p{start_x(rng), start_y(rng)};
+  float h = heading(rng);
+  path.move_to(p);
+  for (int i = segments(rng); i > 0; --i) {
+    const float l = length(rng);
+    const Point next{p.x + l * std::cos(h), p.y + l * std::sin(h)};
+    if (coin(rng)) {
+      const float b = bend(rng) * l;
+      path.quad_to({(p.x + next.x) / 2 - b * std::sin(h), (p.y + next.y) / 2 + b * std::cos(h)}, next);
+    } else {
+      path.line_to(next);
+    }
+    p = next;
+    h += turn(rng);
+  }
+  return path;
+}
+
+TEST(Differential, StrokesMatchTheReference) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> width(0.3f, 6);
+  std::uniform_int_distribution<int> kind(0, 2);
+  for (int round = 0; round < 40; ++round) {
+    StrokeStyle style;
+    style.width = width(rng);
+    style.start_cap = Cap(kind(rng));
+    style.end_cap = Cap(kind(rng));
+    style.join = Join(kind(rng));
+    const Path path = random_walk(rng, style.width);
+    LineList lines;
+    stroke_path(path, style, {}, flatten_tolerance(false), lines);
+    TestImage reference(kWidth, kHeight);
+    testing::reference_fill(reference, lines, 0xff3060f0);
+    TestImage fast(kWidth, kHeight);
+    Renderer().stroke(fast.canvas(), path, style, SolidPaint{0xff3060f0}, {});
+    const Difference d = testing::compare(fast, reference, 8);
+    EXPECT_LE(d.outliers, 8) << "round " << round << " max " << d.max_channel;
+  }
+}
+
+}  // namespace
+}  // namespace vantorel::player::render

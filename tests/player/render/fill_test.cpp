@@ -1,0 +1,230 @@
+// Fills through the public entry point: exact coverage of simple shapes, two-sided edges and
+// styles, clipping, and geometry a hostile movie could send.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "player/render/renderer.h"
+#include "test_image.h"
+
+namespace vantorel::player::render {
+namespace {
+
+using testing::TestImage;
+
+constexpr uint32_t kWhite = 0xffffffff;
+
+// A closed polygon of lines with style on the right (fill1), as a SWF shape stores it.
+std::vector<Edge> polygon(std::initializer_list<Point> points, uint16_t style = 1) {
+  std::vector<Edge> edges;
+  const std::vector<Point> p(points);
+  for (size_t i = 0; i < p.size(); ++i) edges.push_back(Edge::line(p[i], p[(i + 1) % p.size()], 0, style));
+  return edges;
+}
+
+std::vector<Edge> rect(float x0, float y0, float x1, float y1, uint16_t style = 1) {
+  return polygon({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, style);
+}
+
+TestImage draw(const std::vector<Edge>& edges, std::vector<Paint> paints, int w = 8, int h = 8,
+               DrawOptions options = {}) {
+  TestImage image(w, h);
+  Renderer renderer;
+  renderer.fill(image.canvas(), edges, paints, options);
+  return image;
+}
+
+int alpha(const TestImage& image, int x, int y) { return int(image.at(x, y) >> 24); }
+
+struct CoverageCase {
+  const char* name;
+  std::vector<Edge> edges;
+  int x, y;
+  int expected;  // alpha, within 1
+};
+
+TEST(Fill, AreaCoverageIsExact) {
+  const std::vector<CoverageCase> cases = {
+      {"inside an aligned rect", rect(2, 2, 6, 5), 3, 3, 255},
+      {"outside an aligned rect", rect(2, 2, 6, 5), 6, 3, 0},
+      {"below an aligned rect", rect(2, 2, 6, 5), 3, 5, 0},
+      {"half a pixel wide", rect(1.5f, 1, 4, 4), 1, 2, 128},
+      {"quarter corner", rect(1.5f, 1.5f, 4, 4), 1, 1, 64},
+      {"three eighths", rect(1.5f, 1.25f, 4, 4), 1, 1, 96},
+      {"thin sliver", rect(3.25f, 0, 3.5f, 8), 3, 4, 64},
+      {"diagonal halves a pixel", polygon({{0, 0}, {8, 0}, {0, 8}}), 3, 4, 128},
+      {"diagonal leaves the pixel beyond", polygon({{0, 0}, {8, 0}, {0, 8}}), 4, 4, 0},
+      {"shallow slope", polygon({{0, 2}, {8, 3}, {8, 8}, {0, 8}}), 4, 2, 112},
+      {"four cells a row", polygon({{0, 0}, {8, 2}, {0, 2}}), 4, 1, 223},
+      {"counter-clockwise fills too", polygon({{2, 2}, {2, 6}, {6, 6}, {6, 2}}), 3, 3, 255},
+  };
+  for (const CoverageCase& c : cases) {
+    const TestImage image = draw(c.edges, {SolidPaint{kWhite}});
+    EXPECT_NEAR(alpha(image, c.x, c.y), c.expected, 1) << c.name;
+  }
+}
+
+TEST(Fill, LowQualitySamplesPixelCentres) {
+  DrawOptions low;
+  low.quality = RasterQuality::Low;
+  const TestImage image = draw(rect(1.4f, 1.6f, 3.6f, 3.4f), {SolidPaint{kWhite}}, 8, 8, low);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      const bool inside = x >= 1 && x <= 3 && y >= 2 && y <= 2;
+      EXPECT_EQ(alpha(image, x, y), inside ? 255 : 0) << x << "," << y;
+    }
+  }
+}
+
+TEST(Fill, NonzeroWindingUnitesAndCutsHoles) {
+  // Two overlapping squares of one style, same direction: the overlap is simply inside.
+  std::vector<Edge> both = rect(1, 1, 5, 5);
+  const std::vector<Edge> second = rect(3, 3, 7, 7);
+  both.insert(both.end(), second.begin(), second.end());
+  const TestImage united = draw(both, {SolidPaint{0x80ffffff}});
+  EXPECT_EQ(united.at(4, 4), united.at(2, 2));
+  EXPECT_EQ(united.at(4, 4), united.at(6, 6));
+
+  // The inner square running the other way (its style on the left) is a hole.
+  std::vector<Edge> ring = rect(0, 0, 8, 8);
+  for (Edge e : rect(2, 2, 6, 6)) ring.push_back(Edge::line(e.from, e.to, 1, 0));
+  const TestImage holed = draw(ring, {SolidPaint{kWhite}});
+  EXPECT_EQ(alpha(holed, 1, 1), 255);
+  EXPECT_EQ(alpha(holed, 4, 4), 0);
+}
+
+TEST(Fill, TwoSidedEdgesSplitAShapeBetweenStyles) {
+  // A square split at x = 4.5 by one edge carrying style 1 on its left and 2 on its right;
+  // the outline given in scrambled order and directions.
+  const std::vector<Edge> edges = {
+      Edge::line({4.5f, 8}, {4.5f, 0}, 2, 1),  // going up: left is x > 4.5
+      Edge::line({8, 8}, {8, 0}, 2, 0),
+      Edge::line({0, 0}, {4.5f, 0}, 0, 1),
+      Edge::line({0, 8}, {0, 0}, 0, 1),
+      Edge::line({4.5f, 8}, {0, 8}, 0, 1),
+      Edge::line({4.5f, 0}, {8, 0}, 0, 2),
+      Edge::line({8, 8}, {4.5f, 8}, 0, 2),
+  };
+  const TestImage image = draw(edges, {SolidPaint{0xffff0000}, SolidPaint{0xff0000ff}});
+  EXPECT_EQ(image.at(2, 4), 0xffff0000u);
+  EXPECT_EQ(image.at(6, 4), 0xff0000ffu);
+  // The seam pixel gets half of each: no gap, no overlap in alpha.
+  const uint32_t seam = image.at(4, 4);
+  EXPECT_NEAR(int((seam >> 16) & 255), 128, 2);
+  EXPECT_NEAR(int(seam & 255), 128, 2);
+  EXPECT_GE(alpha(image, 4, 4), 190);  // two half covers composited: 1 - 0.5 * 0.5 at least
+}
+
+TEST(Fill, LaterStylesPaintOverEarlierOnes) {
+  std::vector<Edge> edges = rect(0, 0, 6, 6, 2);
+  const std::vector<Edge> under = rect(2, 2, 8, 8, 1);
+  edges.insert(edges.end(), under.begin(), under.end());
+  const TestImage image = draw(edges, {SolidPaint{0xff00ff00}, SolidPaint{0xffff0000}});
+  EXPECT_EQ(image.at(4, 4), 0xffff0000u);  // style 2 over style 1
+  EXPECT_EQ(image.at(7, 7), 0xff00ff00u);
+}
+
+TEST(Fill, EdgesWithoutAPaintOrWithOneStyleOnBothSidesAddNothing) {
+  std::vector<Edge> edges = rect(1, 1, 7, 7);
+  edges.push_back(Edge::line({3, 0}, {3, 8}, 1, 1));  // same style both sides
+  const std::vector<Edge> stray = rect(0, 0, 8, 8, 9);  // no paint 9
+  edges.insert(edges.end(), stray.begin(), stray.end());
+  const TestImage image = draw(edges, {SolidPaint{kWhite}});
+  EXPECT_EQ(alpha(image, 3, 3), 255);
+  EXPECT_EQ(alpha(image, 0, 0), 0);
+}
+
+TEST(Fill, CurvesBulgeTheWayTheirControlPointPulls) {
+  // A half disc: the chord along y = 4, the curve bowing up to y = 0 at x = 4.
+  const std::vector<Edge> edges = {Edge::quad({0, 4}, {4, -4}, {8, 4}, 0, 1),
+                                   Edge::line({8, 4}, {0, 4}, 0, 1)};
+  const TestImage image = draw(edges, {SolidPaint{kWhite}});
+  EXPECT_EQ(alpha(image, 4, 1), 255);
+  EXPECT_EQ(alpha(image, 0, 1), 0);
+  EXPECT_EQ(alpha(image, 4, 5), 0);
+  // The area of a parabolic segment is 2/3 of chord x height; flattening cuts a little off,
+  // less at Best.
+  const double exact = 2.0 / 3 * 8 * 4;
+  for (auto [quality, within] : {std::pair{RasterQuality::High, 0.04}, {RasterQuality::Best, 0.01}}) {
+    DrawOptions options;
+    options.quality = quality;
+    int sum = 0;
+    for (uint32_t p : draw(edges, {SolidPaint{kWhite}}, 8, 8, options).pixels) sum += int(p >> 24);
+    EXPECT_NEAR(sum / 255.0, exact, exact * within);
+  }
+}
+
+TEST(Fill, TransformMapsShapeUnitsToPixels) {
+  DrawOptions options;
+  options.transform = Affine::translate(2, 1) * Affine::scale(1 / 20.0f, 1 / 20.0f);  // twips
+  const TestImage image = draw(rect(0, 0, 60, 40), {SolidPaint{kWhite}}, 8, 8, options);
+  EXPECT_EQ(alpha(image, 2, 1), 255);
+  EXPECT_EQ(alpha(image, 4, 2), 255);
+  EXPECT_EQ(alpha(image, 5, 2), 0);
+  EXPECT_EQ(alpha(image, 1, 1), 0);
+}
+
+TEST(Fill, ClipsToTheCanvasAndTheClipRectangle) {
+  // Far beyond the canvas on every side: every pixel is inside.
+  const TestImage whole = draw(rect(-100, -50.5f, 300, 200), {SolidPaint{kWhite}});
+  for (uint32_t p : whole.pixels) ASSERT_EQ(p, kWhite);
+
+  // A diagonal crossing the left edge: what lies left of the canvas still counts.
+  const TestImage cut = draw(polygon({{-8, 0}, {8, 8}, {-8, 8}}), {SolidPaint{kWhite}});
+  EXPECT_EQ(alpha(cut, 0, 7), 255);
+  EXPECT_NEAR(alpha(cut, 2, 5), 191, 1);  // the edge y = (x + 8) / 2 leaves 3/4 of it below
+
+  DrawOptions clipped;
+  clipped.clip = IntRect{2, 3, 5, 6};
+  const TestImage inside = draw(rect(0, 0, 8, 8), {SolidPaint{kWhite}}, 8, 8, clipped);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x)
+      EXPECT_EQ(alpha(inside, x, y), (x >= 2 && x < 5 && y >= 3 && y < 6) ? 255 : 0);
+}
+
+TEST(Fill, HostileCoordinatesAreDroppedOrClipped) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  // Every kind of bad coordinate mixed into an ordinary square, on lines and curves.
+  std::vector<Edge> edges = rect(2, 2, 6, 6);
+  edges.push_back(Edge::line({nan, 1}, {3, 3}, 0, 1));
+  edges.push_back(Edge::line({1, inf}, {3, -inf}, 0, 1));
+  edges.push_back(Edge::quad({0, 0}, {nan, nan}, {8, 8}, 1, 0));
+  edges.push_back(Edge::quad({0, 0}, {1e30f, -1e30f}, {0, 0}, 0, 1));
+  const TestImage image = draw(edges, {SolidPaint{kWhite}});
+  EXPECT_EQ(alpha(image, 4, 4), 255);
+
+  // A triangle with a vertex far away still fills the pixels it covers.
+  const TestImage far = draw(polygon({{0, 0}, {1e30f, 0}, {0, 8}}), {SolidPaint{kWhite}});
+  EXPECT_EQ(alpha(far, 7, 0), 255);
+
+  // Degenerate transforms and paints.
+  DrawOptions squashed;
+  squashed.transform = Affine::scale(0, 0);
+  EXPECT_EQ(draw(rect(0, 0, 8, 8), {SolidPaint{kWhite}}, 8, 8, squashed).pixels,
+            TestImage(8, 8).pixels);
+  DrawOptions nan_transform;
+  nan_transform.transform.a = nan;
+  EXPECT_EQ(draw(rect(0, 0, 8, 8), {SolidPaint{kWhite}}, 8, 8, nan_transform).pixels,
+            TestImage(8, 8).pixels);
+}
+
+TEST(Fill, ZeroSizedOrMissingTargetsAreIgnored) {
+  Renderer renderer;
+  const std::vector<Edge> edges = rect(0, 0, 8, 8);
+  const std::vector<Paint> paints = {SolidPaint{kWhite}};
+  renderer.fill(Canvas{}, edges, paints, {});
+  uint32_t pixel = 0;
+  renderer.fill(Canvas{&pixel, 1, 0, 1}, edges, paints, {});
+  renderer.fill(Canvas{&pixel, 2, 1, 1}, edges, paints, {});  // stride below width
+  EXPECT_EQ(pixel, 0u);
+  DrawOptions empty_clip;
+  empty_clip.clip = IntRect{5, 5, 2, 2};
+  EXPECT_EQ(draw(edges, paints, 8, 8, empty_clip).pixels, TestImage(8, 8).pixels);
+}
+
+}  // namespace
+}  // namespace vantorel::player::render
