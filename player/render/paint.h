@@ -50,9 +50,8 @@ struct GradientPaint {
   GradientKind kind = GradientKind::Linear;
   Spread spread = Spread::Pad;
   Interpolation interpolation = Interpolation::Rgb;
-  // Up to 15 stops are used (more are ignored). Ratios need not increase: as Flash does, a
-  // ratio below an earlier one counts as the earlier one, and stops with equal ratios make a
-  // hard step. No stops at all paints nothing.
+  // Up to 15 stops are used (more are ignored). Ratios need not increase; they are read the
+  // way Flash reads them (see build_ramp in ramp.h). No stops at all paints nothing.
   std::vector<GradientStop> stops;
   // Focal gradients only: -1..1, clamped just inside.
   float focal = 0;

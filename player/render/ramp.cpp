@@ -43,31 +43,32 @@ Ramp build_ramp(const GradientPaint& gradient, const ColorTransform& color) {
   }
   const bool linear = gradient.interpolation == Interpolation::LinearRgb;
   Stop stops[kMaxGradientStops];
-  int highest = 0;
   for (size_t i = 0; i < count; ++i) {
     const uint32_t argb = color.apply(gradient.stops[i].argb);
-    highest = std::max(highest, int(gradient.stops[i].ratio));
     Stop& s = stops[i];
-    s.ratio = highest;
+    // A run of equal ratios spreads over consecutive entries, one stop each.
+    const int ratio = gradient.stops[i].ratio;
+    s.ratio = (i > 0 && ratio == gradient.stops[i - 1].ratio) ? std::min(255, stops[i - 1].ratio + 1)
+                                                               : ratio;
     s.c[0] = float(argb >> 24);
     for (int k = 1; k < 4; ++k) {
       const float v = float((argb >> (24 - 8 * k)) & 255);
       s.c[k] = linear ? to_linear(v) : v;
     }
   }
-  size_t next = 0;  // first stop whose ratio is above the entry
   for (int i = 0; i < 256; ++i) {
-    while (next < count && stops[next].ratio <= i) ++next;
+    // The first stop, in the order given, whose ratio is at least i; all before it are below.
+    size_t k = 0;
+    while (k < count && stops[k].ratio < i) ++k;
     float c[4];
-    if (next == 0) {
-      std::copy(stops[0].c, stops[0].c + 4, c);
-    } else if (next == count) {
-      std::copy(stops[count - 1].c, stops[count - 1].c + 4, c);
+    if (k == 0 || k == count) {
+      const Stop& only = stops[k == 0 ? 0 : count - 1];
+      std::copy(only.c, only.c + 4, c);
     } else {
-      const Stop& a = stops[next - 1];
-      const Stop& b = stops[next];
+      const Stop& a = stops[k - 1];
+      const Stop& b = stops[k];
       const float t = float(i - a.ratio) / float(b.ratio - a.ratio);
-      for (int k = 0; k < 4; ++k) c[k] = a.c[k] + (b.c[k] - a.c[k]) * t;
+      for (int j = 0; j < 4; ++j) c[j] = a.c[j] + (b.c[j] - a.c[j]) * t;
     }
     ramp.colors[size_t(i)] = pack(c, linear);
     if ((ramp.colors[size_t(i)] >> 24) != 255) ramp.opaque = false;

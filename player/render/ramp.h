@@ -17,9 +17,12 @@ struct Ramp {
   bool opaque = true;
 };
 
-// Ratios that go down count as the highest seen before them (what Flash draws for them);
-// entries before the first stop take its colour, after the last the last's, and between
-// stops of equal ratio the step is hard, the later stop winning from that ratio on.
+// Entry i interpolates between the first stop (in the order given) whose ratio is at least i
+// and the stop before it; before the first stop's ratio it is the first colour, past every
+// ratio the last stop's. That is what Flash draws for ratios that repeat or go down: a stop
+// whose ratio is below an earlier one only shapes the stretch up to the next stop above it,
+// and a run of stops with one ratio takes one entry each from that ratio up (the corpus'
+// gradient_*_ratios cases show both).
 Ramp build_ramp(const GradientPaint& gradient, const ColorTransform& color);
 
 }  // namespace vantorel::player::render

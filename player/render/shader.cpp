@@ -15,9 +15,11 @@ float bounded(float v, float limit) {
   return v < limit ? v : limit;
 }
 
-// Ramp index of a gradient position t (0..1 across the ramp).
+// Ramp index of a gradient position t (0..1 across the ramp). The quarter-entry shift is fitted
+// to Flash's own images in the corpus (gradient_*): plain t * 256 draws radial rings a little
+// further out than Flash does, and linear ramps sampled at pixel centres do not move.
 int ramp_index(float t, Spread spread) {
-  const int i = int(std::floor(bounded(t * 256.0f, float(1 << 24))));
+  const int i = int(std::floor(bounded(t * 256.0f - 0.25f, float(1 << 24))));
   switch (spread) {
     case Spread::Pad:
       return std::clamp(i, 0, 255);

@@ -1,0 +1,281 @@
+// Paints: gradient ramps (stop order quirks, interpolation, alpha), gradient geometry and
+// spread, bitmaps, and colour transforms; and Flash's own gradient images from the corpus.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "player/render/pixel.h"
+#include "player/render/ramp.h"
+#include "player/render/renderer.h"
+#include "test_image.h"
+
+namespace vantorel::player::render {
+namespace {
+
+using testing::TestImage;
+
+GradientPaint gradient(std::vector<GradientStop> stops,
+                       Interpolation interpolation = Interpolation::Rgb) {
+  GradientPaint g;
+  g.stops = std::move(stops);
+  g.interpolation = interpolation;
+  return g;
+}
+
+TEST(Ramp, FollowsStopsTheWayFlashReadsThem) {
+  struct Case {
+    const char* name;
+    GradientPaint gradient;
+    ColorTransform color;
+    int entry;
+    uint32_t expected;  // premultiplied, each channel within 1
+  };
+  const GradientPaint black_white = gradient({{0, 0xff000000}, {255, 0xffffffff}});
+  // Ratios 31, 80, 50, 100: past 80 the stretch runs from cyan at 50 to magenta at 100.
+  const GradientPaint descending =
+      gradient({{31, 0xffff0000}, {80, 0xff00ff00}, {50, 0xff00ffff}, {100, 0xffff00ff}});
+  // Stops sharing a ratio: one entry each, from that ratio up.
+  const GradientPaint shared = gradient({{6, 0xffff0000}, {6, 0xff00ff00}, {150, 0xff0000ff}});
+  ColorTransform no_red;
+  no_red.mul_r = 0;
+  ColorTransform half_alpha_plus_blue;
+  half_alpha_plus_blue.mul_a = 0.5f;
+  half_alpha_plus_blue.add_b = 300;
+  std::vector<GradientStop> many;
+  for (int i = 0; i < 20; ++i) many.push_back({uint8_t(i * 10), i < 15 ? 0xff000000u : 0xffffffffu});
+  const Case cases[] = {
+      {"first entry", black_white, {}, 0, 0xff000000},
+      {"last entry", black_white, {}, 255, 0xffffffff},
+      {"midway", black_white, {}, 128, 0xff808080},
+      {"before the first stop", descending, {}, 10, 0xffff0000},
+      {"between ascending stops", descending, {}, 55, 0xff827d00},
+      {"up to the stop above", descending, {}, 80, 0xff00ff00},
+      {"a descending ratio shapes the next stretch", descending, {}, 90, 0xffcc33ff},
+      {"after the last stop", descending, {}, 200, 0xffff00ff},
+      {"before a shared ratio", shared, {}, 5, 0xffff0000},
+      {"at a shared ratio", shared, {}, 6, 0xffff0000},
+      {"the next entry is the next stop", shared, {}, 7, 0xff00ff00},
+      {"and interpolates on", shared, {}, 78, 0xff00807f},
+      {"linear light midway", gradient({{0, 0xff000000}, {255, 0xffffffff}}, Interpolation::LinearRgb), {}, 128, 0xffbcbcbc},
+      {"translucent stops premultiply", gradient({{0, 0x80ff0000}}), {}, 40, 0x80800000},
+      {"colour transform on stops", black_white, no_red, 255, 0xff00ffff},
+      {"transform alpha and clamped add", black_white, half_alpha_plus_blue, 0, 0x80000080},
+      {"stops past fifteen are ignored", gradient(many), {}, 255, 0xff000000},
+  };
+  for (const Case& c : cases) {
+    const uint32_t got = build_ramp(c.gradient, c.color).colors[size_t(c.entry)];
+    for (int shift = 0; shift < 32; shift += 8) {
+      EXPECT_NEAR(int((got >> shift) & 255), int((c.expected >> shift) & 255), 1)
+          << c.name << std::hex << ": got " << got << " expected " << c.expected;
+    }
+  }
+}
+
+// A canvas-covering rectangle painted with one paint.
+TestImage paint_canvas(const Paint& paint, int w, int h, DrawOptions options = {}) {
+  const std::vector<Edge> edges = {
+      Edge::line({0, 0}, {float(w), 0}, 0, 1), Edge::line({float(w), 0}, {float(w), float(h)}, 0, 1),
+      Edge::line({float(w), float(h)}, {0, float(h)}, 0, 1), Edge::line({0, float(h)}, {0, 0}, 0, 1)};
+  TestImage image(w, h);
+  const Paint paints[] = {paint};
+  Renderer().fill(image.canvas(), edges, paints, options);
+  return image;
+}
+
+int red(uint32_t p) { return int((p >> 16) & 255); }
+
+TEST(GradientPaint, SpreadsBeyondTheSquare) {
+  // Black to white over 32 pixels (the square scaled to 32 px wide, starting at x = 0).
+  GradientPaint g = gradient({{0, 0xff000000}, {255, 0xffffffff}});
+  g.device_to_gradient = (Affine::translate(16, 0) * Affine::scale(32 / 1638.4f, 1)).inverse();
+  struct Case {
+    Spread spread;
+    int x;
+    int expected_red;  // within 2
+  };
+  const Case cases[] = {
+      {Spread::Pad, 0, 4},      {Spread::Pad, 31, 251},     {Spread::Pad, 50, 255},
+      {Spread::Repeat, 40, 68}, {Spread::Repeat, 63, 251},  {Spread::Reflect, 40, 187},
+      {Spread::Reflect, 63, 4}, {Spread::Reflect, 33, 243},
+  };
+  for (const Case& c : cases) {
+    g.spread = c.spread;
+    const TestImage image = paint_canvas(g, 64, 1);
+    EXPECT_NEAR(red(image.at(c.x, 0)), c.expected_red, 2) << int(c.spread) << " at " << c.x;
+  }
+}
+
+TEST(GradientPaint, RadialAndFocalRunFromTheirCentreToTheCircle) {
+  // The square shrunk to radius 16 around (16, 16).
+  const Affine to_gradient =
+      (Affine::translate(16, 16) * Affine::scale(16 / 819.2f, 16 / 819.2f)).inverse();
+  GradientPaint radial = gradient({{0, 0xff000000}, {255, 0xffffffff}});
+  radial.kind = GradientKind::Radial;
+  radial.device_to_gradient = to_gradient;
+  const TestImage r = paint_canvas(radial, 32, 32);
+  EXPECT_LE(red(r.at(16, 16)), 12);
+  EXPECT_NEAR(red(r.at(24, 16)), 136, 3);  // 8.5 px out of 16
+  EXPECT_NEAR(red(r.at(16, 7)), 136, 3);
+  EXPECT_EQ(red(r.at(0, 0)), 255);
+
+  GradientPaint focal = radial;
+  focal.kind = GradientKind::Focal;
+  focal.focal = 0.5f;  // at (24, 16)
+  const TestImage f = paint_canvas(focal, 32, 32);
+  EXPECT_LE(red(f.at(24, 16)), 25);  // 0.7 px from the focal point
+  EXPECT_NEAR(red(f.at(28, 16)), 144, 4);  // 4.5 px of the 8 to the circle
+  EXPECT_NEAR(red(f.at(8, 16)), 165, 4);   // 15.5 px of the 24 the other way
+  EXPECT_EQ(red(f.at(0, 0)), 255);
+}
+
+Image image_of(const std::vector<uint32_t>& pixels, int w, int h) { return {pixels.data(), w, h, w}; }
+
+TEST(BitmapPaint, SamplesNearestOrBilinearRepeatingOrClamped) {
+  // 2 x 1 texels, black and white, scaled 8x: texel 0 covers x 0..7, texel 1 x 8..15.
+  const std::vector<uint32_t> texels = {0xff000000, 0xffffffff};
+  BitmapPaint b{image_of(texels, 2, 1), Affine::scale(1 / 8.0f, 1 / 8.0f), false, false};
+  struct Case {
+    bool repeat, smooth;
+    RasterQuality quality;
+    int x;
+    int expected_red;  // within 2
+  };
+  const Case cases[] = {
+      {false, false, RasterQuality::High, 7, 0},    {false, false, RasterQuality::High, 8, 255},
+      {false, false, RasterQuality::High, 20, 255}, {true, false, RasterQuality::High, 20, 0},
+      {true, false, RasterQuality::High, 25, 255},  {false, true, RasterQuality::High, 8, 143},
+      {false, true, RasterQuality::High, 4, 16},     {false, true, RasterQuality::High, 30, 255},
+      {true, true, RasterQuality::High, 16, 112},   {false, true, RasterQuality::Low, 8, 255},
+  };
+  for (const Case& c : cases) {
+    b.repeat = c.repeat;
+    b.smooth = c.smooth;
+    DrawOptions options;
+    options.quality = c.quality;
+    const TestImage image = paint_canvas(b, 32, 1, options);
+    EXPECT_NEAR(red(image.at(c.x, 0)), c.expected_red, 2)
+        << "repeat " << c.repeat << " smooth " << c.smooth << " at " << c.x;
+  }
+  // No pixels, or a stride below the width: nothing is drawn.
+  BitmapPaint broken = b;
+  broken.image.stride = 1;
+  EXPECT_EQ(paint_canvas(broken, 4, 1).pixels, TestImage(4, 1).pixels);
+  broken.image = {};
+  EXPECT_EQ(paint_canvas(broken, 4, 1).pixels, TestImage(4, 1).pixels);
+}
+
+TEST(ColorTransform, AppliesToEveryPaint) {
+  DrawOptions options;
+  options.color.mul_r = 0.5f;
+  options.color.add_g = 64;
+  options.color.mul_a = 0.5f;
+  // Straight 0xffc02000 -> r 0x60, g 0x60, b 0, a 0x80; premultiplied 0x80303000.
+  const uint32_t expected = 0x80303000;
+  const std::vector<uint32_t> texel = {0xffc02000};
+  const Paint paints[] = {
+      SolidPaint{0xffc02000},
+      gradient({{0, 0xffc02000}}),
+      BitmapPaint{image_of(texel, 1, 1), {}, true, false},
+  };
+  for (const Paint& p : paints) {
+    const uint32_t got = paint_canvas(p, 2, 2, options).at(1, 1);
+    for (int shift = 0; shift < 32; shift += 8)
+      EXPECT_NEAR(int((got >> shift) & 255), int((expected >> shift) & 255), 1)
+          << "paint " << p.index() << std::hex << " got " << got;
+  }
+}
+
+// Flash's own drawing of gradient-filled rectangles (from the corpus), against ours given what
+// the movie holds: each shape's rectangle and stops, and its gradient matrix (in pixels) after
+// the place matrix, on a white stage of the image's size.
+struct CorpusShape {
+  IntRect rect;
+  GradientKind kind;
+  Interpolation interpolation;
+  Affine device_from_gradient;
+  std::vector<GradientStop> stops;
+};
+
+struct CorpusGradient {
+  const char* name;
+  std::vector<CorpusShape> shapes;
+  int tolerance, max_outliers;  // the case's own
+};
+
+TestImage draw_corpus_case(const CorpusGradient& c, int width, int height) {
+  TestImage image(width, height, 0xffffffff);
+  Renderer renderer;
+  for (const CorpusShape& shape : c.shapes) {
+    GradientPaint g = gradient(shape.stops, shape.interpolation);
+    g.kind = shape.kind;
+    g.device_to_gradient = shape.device_from_gradient.inverse();
+    const Point corners[4] = {{float(shape.rect.x0), float(shape.rect.y0)},
+                              {float(shape.rect.x1), float(shape.rect.y0)},
+                              {float(shape.rect.x1), float(shape.rect.y1)},
+                              {float(shape.rect.x0), float(shape.rect.y1)}};
+    std::vector<Edge> edges;
+    for (int i = 0; i < 4; ++i) edges.push_back(Edge::line(corners[i], corners[(i + 1) % 4], 0, 1));
+    const Paint paints[] = {g};
+    renderer.fill(image.canvas(), edges, paints, {});
+  }
+  return image;
+}
+
+TEST(GradientPaint, MatchesFlashOnTheCorpusCases) {
+  const std::filesystem::path corpus = VANTOREL_CORPUS_DIR "/ruffle/visual";
+  if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  const GradientKind linear = GradientKind::Linear, radial = GradientKind::Radial;
+  const Interpolation rgb = Interpolation::Rgb, light = Interpolation::LinearRgb;
+  const Affine vertical{0, -0.15625f, 0.15625f, 0, 128, 128};
+  const std::vector<GradientStop> three = {{64, 0xff0280cd}, {128, 0xfffc4d4d}, {192, 0xff00529b}};
+  const std::vector<GradientStop> pairs = {
+      {70, 0xffe65258}, {70, 0xff0280cd}, {140, 0xfffc4d4d}, {140, 0xff00529b}};
+  const std::vector<GradientStop> ends = {
+      {0, 0xffe65258}, {0, 0xff0280cd}, {255, 0xfffc4d4d}, {255, 0xff00529b}};
+  auto ellipse = [](float x, float y, float sx) {
+    return Affine::translate(x, y) * Affine{sx, 0, 0, 0.15179443359375f, 2987 / 20.0f, 89};
+  };
+  const float narrow = 0.1577911376953125f, wide = 0.158233642578125f;
+  const std::vector<CorpusGradient> cases = {
+      {"gradient_nonsequential_ratios",
+       {{{0, 0, 256, 256}, linear, light, vertical,
+         {{31, 0xffff0000}, {80, 0xff00ff00}, {50, 0xff00ffff}, {100, 0xffff00ff},
+          {200, 0xff0000ff}, {150, 0xffffff00}}}},
+       36, 1300},
+      {"gradient_same_ratios",
+       {{{0, 0, 256, 256}, linear, light, vertical,
+         {{6, 0xffff0000}, {6, 0xff00ff00}, {6, 0xff0000ff}, {6, 0xff000000}, {150, 0xffff0000},
+          {150, 0xff33ff00}, {150, 0xff000000}, {150, 0xffffff00}, {150, 0xff000000},
+          {150, 0xff00cccc}, {150, 0xff0000ff}, {200, 0xffffff00}, {250, 0xff9933ff},
+          {250, 0xff33ff33}, {250, 0xffff0000}}}},
+       37, 5130},
+      {"gradient_radial_same_ratios",
+       // Placed at 3x, over a stage it more than covers.
+       {{{0, 0, 300, 300}, radial, light,
+         Affine{3, 0, 0, 3, -3419 / 20.0f, -6192 / 20.0f} *
+             Affine{0, -0.18310546875f, 0.18310546875f, 0, 150, 150},
+         {{31, 0xffff0000}, {80, 0xff00ff00}, {100, 0xff00ffff}, {100, 0xffff0000},
+          {100, 0xff0000ff}, {100, 0xff000000}, {100, 0xffffff00}}}},
+       35, 3860},
+      {"gradient_issue_9892",
+       {{{0, 0, 300, 200}, radial, rgb, ellipse(0, 0, wide), three},
+        {{300, 0, 600, 200}, radial, light, ellipse(300, 0, narrow), three},
+        {{0, 200, 300, 400}, radial, rgb, ellipse(0, 200, wide), pairs},
+        {{300, 200, 600, 400}, radial, light, ellipse(300, 200, narrow), pairs},
+        {{0, 400, 300, 600}, radial, rgb, ellipse(0, 400, wide), ends},
+        {{300, 400, 600, 600}, radial, light, ellipse(300, 400, narrow), ends}},
+       24, 2329},
+  };
+  for (const CorpusGradient& c : cases) {
+    const auto expected = testing::read_png((corpus / c.name / "output.expected.png").string());
+    ASSERT_TRUE(expected) << c.name;
+    const TestImage ours = draw_corpus_case(c, expected->width, expected->height);
+    const testing::Difference d = testing::compare(ours, *expected, c.tolerance);
+    EXPECT_LE(d.outliers, c.max_outliers) << c.name << " max difference " << d.max_channel;
+  }
+}
+
+}  // namespace
+}  // namespace vantorel::player::render
