@@ -30,8 +30,10 @@ class Outline {
  public:
   Outline(const StrokeStyle& style, float half, float tolerance)
       : style_(style), half_(half),
-        // The angle step that keeps an arc's chords within tolerance of the circle.
-        arc_step_(2 * std::acos(std::clamp(1 - tolerance / half, -1.0f, 1.0f))) {}
+        // The angle step that keeps an arc's chords within a quarter of the tolerance of the
+        // circle: chords always cut inside, and on the small discs of caps and dots that
+        // would otherwise show as area missing (3% at a 6 px pen).
+        arc_step_(2 * std::acos(std::clamp(1 - tolerance / (4 * half), -1.0f, 1.0f))) {}
 
   void stroke(const std::vector<Vec>& points, bool closed, LineList& out) {
     if (points.size() == 1) {

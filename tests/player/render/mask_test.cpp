@@ -1,0 +1,87 @@
+// Masks: the union of shapes drawn into one, and content drawn through it.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "player/render/renderer.h"
+#include "test_image.h"
+
+namespace vantorel::player::render {
+namespace {
+
+using testing::TestImage;
+
+std::vector<Edge> rect(float x0, float y0, float x1, float y1, uint16_t left = 0, uint16_t right = 1) {
+  return {Edge::line({x0, y0}, {x1, y0}, left, right), Edge::line({x1, y0}, {x1, y1}, left, right),
+          Edge::line({x1, y1}, {x0, y1}, left, right), Edge::line({x0, y1}, {x0, y0}, left, right)};
+}
+
+Mask make_mask(int w, int h) { return std::move(Mask::create(w, h).value()); }
+
+TEST(Mask, IsTheUnionOfTheShapesDrawnIntoIt) {
+  Mask mask = make_mask(16, 8);
+  Renderer renderer;
+  renderer.fill_mask(mask, rect(0, 0, 8.5f, 8), {});
+  renderer.fill_mask(mask, rect(8.5f, 0, 16, 4), {});
+  EXPECT_EQ(mask.at(2, 2), 255);
+  EXPECT_EQ(mask.at(12, 2), 255);
+  EXPECT_EQ(mask.at(12, 6), 0);
+  // Pixel 8 is half covered by each: their union, 1 - 0.5 * 0.5.
+  EXPECT_NEAR(mask.at(8, 2), 191, 2);
+  EXPECT_NEAR(mask.at(8, 6), 128, 1);
+  // A stroke adds to it too.
+  Path line;
+  line.move_to({10, 6.5f});
+  line.line_to({14, 6.5f});
+  renderer.stroke_mask(mask, line, {1, Cap::None, Cap::None, Join::Round, 3}, {});
+  EXPECT_EQ(mask.at(12, 6), 255);
+}
+
+TEST(Mask, CoversEveryFillStyleOfAShapeWithoutSeams) {
+  // Two styles meeting along x = 4.5 (an edge with a style on each side), the outline given
+  // with the styles on either side.
+  std::vector<Edge> edges = {Edge::line({4.5f, 0}, {4.5f, 8}, 2, 1)};
+  for (const Edge& e : rect(0, 0, 4.5f, 8, 0, 1)) {
+    if (e.from.x != 4.5f || e.to.x != 4.5f) edges.push_back(e);
+  }
+  for (const Edge& e : rect(4.5f, 0, 8, 8, 2, 0)) {
+    if (e.from.x != 4.5f || e.to.x != 4.5f) edges.push_back(e);
+  }
+  Mask mask = make_mask(8, 8);
+  Renderer().fill_mask(mask, edges, {});
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(mask.at(x, 3), 255) << x;
+}
+
+TEST(Mask, ScalesTheCoverageOfWhatIsDrawnThroughIt) {
+  Mask mask = make_mask(8, 8);
+  Renderer renderer;
+  renderer.fill_mask(mask, rect(2, 0, 6.5f, 8), {});
+  TestImage image(8, 8);
+  DrawOptions through;
+  through.mask = &mask;
+  const Paint paints[] = {SolidPaint{0xffffffff}};
+  renderer.fill(image.canvas(), rect(0, 0, 8, 4.5f), paints, through);
+  for (int x = 0; x < 8; ++x) {
+    EXPECT_EQ(int(image.at(x, 1) >> 24), mask.at(x, 1)) << x;
+    EXPECT_NEAR(int(image.at(x, 4) >> 24), mask.at(x, 4) / 2, 1) << x;
+    EXPECT_EQ(image.at(x, 6), 0u) << x;
+  }
+  // A mask smaller than the canvas: nothing is drawn beyond it.
+  Mask small = make_mask(4, 4);
+  renderer.fill_mask(small, rect(0, 0, 8, 8), {});
+  TestImage clipped(8, 8);
+  through.mask = &small;
+  renderer.fill(clipped.canvas(), rect(0, 0, 8, 8), paints, through);
+  EXPECT_EQ(clipped.at(3, 3) >> 24, 255u);
+  EXPECT_EQ(clipped.at(5, 5), 0u);
+}
+
+TEST(Mask, RejectsSizesNoCanvasHas) {
+  EXPECT_FALSE(Mask::create(-1, 4));
+  EXPECT_FALSE(Mask::create(4, 100000));
+  EXPECT_TRUE(Mask::create(0, 0));
+}
+
+}  // namespace
+}  // namespace vantorel::player::render

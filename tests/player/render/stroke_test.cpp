@@ -1,0 +1,139 @@
+// Strokes: the area each cap and join adds, hairlines, closed paths, dots and hostile input.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "player/render/renderer.h"
+#include "test_image.h"
+
+namespace vantorel::player::render {
+namespace {
+
+using testing::TestImage;
+
+constexpr double kPi = std::numbers::pi;
+
+TestImage stroke(const Path& path, const StrokeStyle& style, DrawOptions options = {}, int w = 48,
+                 int h = 40) {
+  TestImage image(w, h);
+  Renderer().stroke(image.canvas(), path, style, SolidPaint{0xffffffff}, options);
+  return image;
+}
+
+double covered_area(const TestImage& image) {
+  double sum = 0;
+  for (uint32_t p : image.pixels) sum += (p >> 24) / 255.0;
+  return sum;
+}
+
+Path polyline(std::initializer_list<Point> points) {
+  Path path;
+  bool first = true;
+  for (Point p : points) {
+    if (first) path.move_to(p);
+    else path.line_to(p);
+    first = false;
+  }
+  return path;
+}
+
+StrokeStyle style_of(float width, Cap cap, Join join = Join::Round, float miter_limit = 3) {
+  return {width, cap, cap, join, miter_limit};
+}
+
+TEST(Stroke, CapsAndJoinsCoverTheirExactArea) {
+  const Path straight = polyline({{10, 10}, {30, 10}});  // 20 long, width 6
+  const Path corner = polyline({{10, 10}, {30, 10}, {30, 30}});  // a right angle
+  // The corner's two bands overlap in a 3 x 3 square and leave out the outer 3 x 3 square,
+  // which a miter fills, a bevel half fills and a round join fills a quarter disc of.
+  const double band = 120 + 120 - 9;
+  struct Case {
+    const char* name;
+    const Path& path;
+    StrokeStyle style;
+    double area;
+  };
+  const Case cases[] = {
+      {"no cap", straight, style_of(6, Cap::None), 120},
+      {"square cap", straight, style_of(6, Cap::Square), 26 * 6},
+      {"round cap", straight, style_of(6, Cap::Round), 120 + 9 * kPi},
+      {"miter join", corner, style_of(6, Cap::None, Join::Miter), band + 9},
+      {"bevel join", corner, style_of(6, Cap::None, Join::Bevel), band + 4.5},
+      {"round join", corner, style_of(6, Cap::None, Join::Round), band + 9 * kPi / 4},
+      // The tip would reach 3 * sqrt(2) from the corner; cut at 3.6 it loses a triangle of
+      // height 4.243 - 3.6 on a base twice that.
+      {"miter cut at its limit", corner, style_of(6, Cap::None, Join::Miter, 1.2f),
+       band + 9 - std::pow(3 * std::sqrt(2.0) - 3.6, 2)},
+      {"miter limit under one counts as one", corner, style_of(6, Cap::None, Join::Miter, 0.1f),
+       band + 9 - std::pow(3 * std::sqrt(2.0) - 3, 2)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NEAR(covered_area(stroke(c.path, c.style)), c.area, 0.35) << c.name;
+  }
+}
+
+TEST(Stroke, StartAndEndCapsAreIndependent) {
+  const Path straight = polyline({{10, 10}, {30, 10}});
+  StrokeStyle style = style_of(6, Cap::None);
+  style.end_cap = Cap::Square;
+  const TestImage image = stroke(straight, style);
+  EXPECT_NEAR(covered_area(image), 120 + 18, 0.2);
+  EXPECT_EQ(image.at(32, 10) >> 24, 255u);  // the square end reaches x = 33
+  EXPECT_EQ(image.at(8, 10) >> 24, 0u);     // the start stops at x = 10
+}
+
+TEST(Stroke, ThinLinesAreHairlinesOnePixelWide) {
+  const Path line = polyline({{2, 10.5f}, {30, 10.5f}});
+  for (float width : {0.0f, 0.4f, 1.0f}) {
+    const TestImage image = stroke(line, style_of(width, Cap::None));
+    EXPECT_EQ(image.at(15, 10) >> 24, 255u) << width;
+    EXPECT_EQ(image.at(15, 9) >> 24, 0u) << width;
+    EXPECT_EQ(image.at(15, 11) >> 24, 0u) << width;
+  }
+  // The width scales with the transform: 2 units at 3x is 6 pixels.
+  DrawOptions scaled;
+  scaled.transform = Affine::scale(3, 3);
+  EXPECT_NEAR(covered_area(stroke(polyline({{4, 4}, {10, 4}}), style_of(2, Cap::None), scaled)),
+              18 * 6, 0.2);
+}
+
+TEST(Stroke, ClosedPathsJoinAllRoundAndStayHollow) {
+  Path square = polyline({{10, 10}, {30, 10}, {30, 30}, {10, 30}});
+  square.close();
+  const TestImage image = stroke(square, style_of(4, Cap::Round, Join::Miter));
+  EXPECT_NEAR(covered_area(image), 24 * 24 - 16 * 16, 0.2);
+  EXPECT_EQ(image.at(20, 20) >> 24, 0u);
+  EXPECT_EQ(image.at(8, 8) >> 24, 255u);  // the closing corner is mitred, not capped
+}
+
+TEST(Stroke, APointIsADotForRoundAndSquareCaps) {
+  Path dot;
+  dot.move_to({20, 20});
+  dot.line_to({20, 20});
+  EXPECT_NEAR(covered_area(stroke(dot, style_of(6, Cap::Round))), 9 * kPi, 0.4);
+  EXPECT_NEAR(covered_area(stroke(dot, style_of(6, Cap::Square))), 36, 0.1);
+  EXPECT_EQ(covered_area(stroke(dot, style_of(6, Cap::None))), 0);
+}
+
+TEST(Stroke, HostileInputIsSkipped) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  Path path = polyline({{10, 10}, {nan, 5}, {30, 10}, {inf, inf}});
+  path.quad_to({1e30f, -1e30f}, {30, 20});
+  EXPECT_GT(covered_area(stroke(path, style_of(2, Cap::None))), 0);
+  EXPECT_EQ(covered_area(stroke(polyline({{1, 1}, {20, 20}}), style_of(inf, Cap::Round))), 0);
+  EXPECT_EQ(covered_area(stroke(polyline({{1, 1}, {20, 20}}), style_of(nan, Cap::Round))), 0);
+  // A pen wider than the canvas covers all of it.
+  const TestImage wide = stroke(polyline({{1, 1}, {20, 20}}), style_of(1e9f, Cap::Round));
+  EXPECT_NEAR(covered_area(wide), 48 * 40, 0.01);
+  // A segment with no move_to starts at the origin.
+  Path unanchored;
+  unanchored.line_to({20, 0});
+  EXPECT_NEAR(covered_area(stroke(unanchored, style_of(2, Cap::None))), 20, 0.1);
+}
+
+}  // namespace
+}  // namespace vantorel::player::render
