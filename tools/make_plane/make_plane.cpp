@@ -62,11 +62,11 @@ swf::Tag shape_tag(uint16_t id, ShapeBuilder& b) {
   return swfwriter::make_tag(s);
 }
 
-// The gradient square spans -16384..16384 twips; this maps it onto `span` twips from `from`
-// downwards.
+// The gradient square spans -16384..16384 twips; this maps its x axis onto `span` twips from
+// `from` downwards and its other axis across the stage, so no point of the stage lies far
+// outside the square (renderers with fixed-point gradient coordinates thank us).
 swf::Matrix vertical_gradient(int32_t from, int32_t span) {
-  double s = span / 32768.0;
-  return transform(s, s, M_PI / 2, kWidth / 2, from + span / 2);
+  return transform(span / 32768.0, kWidth / 32768.0, M_PI / 2, kWidth / 2, from + span / 2);
 }
 
 swf::Tag sky() {
