@@ -1,0 +1,137 @@
+// Writes the fuzzer's seed movies (made with our own writer) into the folder given.
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tools/swfwriter/movie_writer.h"
+#include "tools/swfwriter/shape_builder.h"
+#include "tools/swfwriter/write_tags.h"
+
+namespace {
+
+namespace sw = vantorel::swfwriter;
+namespace swf = vantorel::player::swf;
+using vantorel::player::Fixed16;
+using vantorel::player::Fixed8;
+using vantorel::player::Twips;
+
+swf::Tag shape(uint16_t id, const swf::FillStyle& fill, bool stroke) {
+  sw::ShapeBuilder b;
+  b.fill1(b.add_fill(fill));
+  if (stroke) {
+    swf::LineStyle l;
+    l.width = 60;
+    l.join = swf::JoinStyle::Miter;
+    l.miter_limit = Fixed8::from_double(3);
+    b.line(b.add_line(l));
+  }
+  b.ellipse(400, 300, 300, 200);
+  b.rect(100, 100, 500, 300);
+  swf::DefineShape s;
+  s.version = 4;
+  s.id = id;
+  s.shape = b.shape();
+  s.bounds = s.edge_bounds = b.bounds();
+  return sw::make_tag(s);
+}
+
+swf::FillStyle gradient(swf::FillKind kind, swf::SpreadMode spread) {
+  swf::FillStyle f;
+  f.kind = kind;
+  f.matrix.a = f.matrix.d = Fixed16::from_double(0.03);
+  f.matrix.tx = Twips(400);
+  f.matrix.ty = Twips(300);
+  f.gradient.spread = spread;
+  f.gradient.stops = {{0, {255, 0, 0, 255}}, {128, {0, 255, 0, 128}}, {255, {0, 0, 255, 255}}};
+  f.gradient.focal_point = Fixed8::from_double(-0.5);
+  return f;
+}
+
+swf::Tag place(uint16_t depth, uint16_t id, uint16_t clip = 0, uint16_t ratio = 0) {
+  swf::PlaceObject p;
+  p.depth = depth;
+  p.character_id = id;
+  p.matrix = swf::Matrix::translate(Twips(depth * 40), Twips(0));
+  swf::ColorTransform c;
+  c.mult_a = Fixed8::from_double(0.75);
+  c.add_r = 40;
+  p.color_transform = c;
+  if (clip) p.clip_depth = clip;
+  if (ratio) p.ratio = ratio;
+  return sw::make_tag(p);
+}
+
+swf::Tag show() { return sw::make_tag(swf::ShowFrame{}); }
+
+std::vector<swf::Tag> scene(int variant) {
+  std::vector<swf::Tag> tags;
+  tags.push_back(sw::make_tag(swf::SetBackgroundColor{{20, 40, 60, 255}}));
+  tags.push_back(shape(1, swf::FillStyle::solid({200, 100, 50, 255}), true));
+  tags.push_back(shape(2, gradient(swf::FillKind::LinearGradient, swf::SpreadMode::Reflect), false));
+  tags.push_back(shape(3, gradient(swf::FillKind::FocalGradient, swf::SpreadMode::Repeat), true));
+  vantorel::player::codec::Bitmap bm{2, 2, {0xffff0000u, 0x80008000u, 0xff0000ffu, 0x00000000u}};
+  tags.push_back(sw::make_tag(sw::make_lossless(4, 2, swf::LosslessFormat::Rgb24, bm)));
+  swf::FillStyle bf;
+  bf.kind = swf::FillKind::Bitmap;
+  bf.bitmap_id = 4;
+  bf.matrix.a = bf.matrix.d = Fixed16::from_double(40);
+  bf.bitmap_repeat = variant % 2 == 0;
+  tags.push_back(shape(5, bf, false));
+  swf::DefineMorphShape m;
+  m.id = 6;
+  m.start_fills = {swf::FillStyle::solid({255, 0, 0, 255})};
+  m.end_fills = {gradient(swf::FillKind::RadialGradient, swf::SpreadMode::Pad)};
+  swf::LineStyle ml;
+  m.start_lines = m.end_lines = {ml};
+  sw::ShapeBuilder a, b;
+  a.fill1(a.add_fill(m.start_fills[0]));
+  a.line(a.add_line(ml));
+  a.rect(0, 0, 400, 400);
+  b.fill1(b.add_fill(m.start_fills[0]));
+  b.line(b.add_line(ml));
+  b.rect(200, 100, 800, 600);
+  m.start_edges = a.shape().edges;
+  m.end_edges = b.shape().edges;
+  tags.push_back(sw::make_tag(m));
+  swf::DefineSprite sp;
+  sp.id = 7;
+  sp.frame_count = 2;
+  sp.tags = {place(1, 1), show(), place(2, 6, 0, 30000), show()};
+  tags.push_back(sw::make_tag(sp));
+  tags.push_back(place(1, 2, variant > 1 ? 3 : 0));
+  tags.push_back(place(2, 3));
+  tags.push_back(place(3, 7));
+  tags.push_back(show());
+  tags.push_back(place(4, 5));
+  tags.push_back(place(5, 6, 0, 40000));
+  tags.push_back(show());
+  swf::RemoveObject r;
+  r.depth = 2;
+  tags.push_back(sw::make_tag(r));
+  tags.push_back(show());
+  return tags;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) return 2;
+  std::filesystem::create_directories(argv[1]);
+  const swf::Compression kinds[] = {swf::Compression::None, swf::Compression::Zlib,
+                                    swf::Compression::Lzma};
+  for (int variant = 0; variant < 3; ++variant) {
+    swf::Header h;
+    h.compression = kinds[variant];
+    h.version = 10;
+    h.stage = {Twips(0), Twips(1100), Twips(0), Twips(800)};
+    h.frame_rate = Fixed8::from_double(24);
+    h.frame_count = 3;
+    auto bytes = sw::write_movie(h, scene(variant));
+    std::string path = std::string(argv[1]) + "/seed" + std::to_string(variant) + ".swf";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  return 0;
+}

@@ -1,0 +1,23 @@
+#!/bin/sh
+# Builds the fuzz target with clang (the engine instrumented with ASan/UBSan and libFuzzer's
+# coverage) in its own build folder and runs it for a bounded time.
+#   fuzz/run.sh [SECONDS]   (default 60)
+set -eu
+here=$(cd "$(dirname "$0")/.." && pwd)
+build="$here/build-fuzz"
+seconds=${1:-60}
+
+cmake -S "$here" -B "$build" -G Ninja \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" \
+  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
+  -DVANTOREL_FUZZ=ON -DVANTOREL_QT=OFF -DVANTOREL_TESTS=OFF -DVANTOREL_BENCH=OFF
+cmake --build "$build" -j6 --target player_fuzzer fuzz_seeds
+
+work="$build/fuzz/corpus"
+mkdir -p "$work"
+# New inputs go to the work folder; the seeds are read only.
+"$build/bin/player_fuzzer" "$work" "$build/fuzz/seeds" \
+  -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -timeout=10 \
+  -print_final_stats=1
