@@ -1,0 +1,203 @@
+// Frames per second of whole movies through the Player (advance one frame + render), at three
+// screen sizes and two qualities, printed as a table. plane.swf is read from beside the
+// executable when it is there; the other scenes are written here with our own SWF writer.
+//   player_fps [SECONDS_PER_CELL]
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "player/player.h"
+#include "tools/swfwriter/movie_writer.h"
+#include "tools/swfwriter/shape_builder.h"
+#include "tools/swfwriter/write_tags.h"
+
+namespace {
+
+namespace sw = vantorel::swfwriter;
+namespace swf = vantorel::player::swf;
+using vantorel::player::Fixed16;
+using vantorel::player::Fixed8;
+using vantorel::player::Twips;
+
+swf::Tag show() { return sw::make_tag(swf::ShowFrame{}); }
+
+swf::Matrix transform(double angle, double scale, int x, int y) {
+  swf::Matrix m;
+  m.a = Fixed16::from_double(std::cos(angle) * scale);
+  m.b = Fixed16::from_double(std::sin(angle) * scale);
+  m.c = Fixed16::from_double(-std::sin(angle) * scale);
+  m.d = Fixed16::from_double(std::cos(angle) * scale);
+  m.tx = Twips(x);
+  m.ty = Twips(y);
+  return m;
+}
+
+swf::Tag place(uint16_t depth, uint16_t id, const swf::Matrix& m, bool move) {
+  swf::PlaceObject p;
+  p.depth = depth;
+  p.move = move;
+  if (!move) p.character_id = id;
+  p.matrix = m;
+  return sw::make_tag(p);
+}
+
+// A blob of curves around the origin, `r` twips across.
+swf::Shape blob(std::mt19937& rng, int r, const swf::FillStyle& fill, bool stroke) {
+  sw::ShapeBuilder b;
+  b.fill1(b.add_fill(fill));
+  if (stroke) {
+    swf::LineStyle l;
+    l.width = 40;
+    l.color = {20, 20, 20, 255};
+    b.line(b.add_line(l));
+  }
+  std::uniform_real_distribution<double> k(0.6, 1.0);
+  const int n = 8;
+  auto pt = [&](int i, double f) {
+    double a = 2 * M_PI * i / n;
+    return std::pair<int, int>{int(std::cos(a) * r * f), int(std::sin(a) * r * f)};
+  };
+  auto [x0, y0] = pt(0, 1.0);
+  b.move_to(x0, y0);
+  for (int i = 0; i < n; ++i) {
+    auto [cx, cy] = pt(i, 1.0 / k(rng));
+    (void)cx;
+    double a = 2 * M_PI * (i + 0.5) / n, f = 1.3;
+    auto [x1, y1] = pt(i + 1, 1.0);
+    if (i + 1 == n) std::tie(x1, y1) = std::pair<int, int>{x0, y0};
+    b.curve_to(int(std::cos(a) * r * f), int(std::sin(a) * r * f), x1, y1);
+  }
+  return b.shape();
+}
+
+// Many solid, stroked shapes turning: the cost of edges and coverage.
+std::vector<swf::Tag> shapes_scene(int count) {
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> c(0, 255), x(0, 11000), y(0, 8000), r(300, 1200);
+  std::vector<swf::Tag> tags;
+  tags.push_back(sw::make_tag(swf::SetBackgroundColor{{230, 230, 240, 255}}));
+  std::vector<std::pair<int, int>> where;
+  for (int i = 0; i < count; ++i) {
+    swf::DefineShape s;
+    s.version = 3;
+    s.id = static_cast<uint16_t>(i + 1);
+    s.shape = blob(rng, r(rng), swf::FillStyle::solid({uint8_t(c(rng)), uint8_t(c(rng)), uint8_t(c(rng)), 220}), i % 3 == 0);
+    s.bounds = s.edge_bounds = {Twips(-4000), Twips(4000), Twips(-4000), Twips(4000)};
+    tags.push_back(sw::make_tag(s));
+    where.push_back({x(rng), y(rng)});
+  }
+  const int frames = 24;
+  for (int f = 0; f < frames; ++f) {
+    for (int i = 0; i < count; ++i)
+      tags.push_back(place(uint16_t(i + 1), uint16_t(i + 1), transform(f * 0.1 + i, 1.0, where[i].first, where[i].second), f > 0));
+    tags.push_back(show());
+  }
+  return tags;
+}
+
+// Radial gradient ellipses drifting: the cost of paint.
+std::vector<swf::Tag> gradients_scene(int count) {
+  std::mt19937 rng(11);
+  std::uniform_int_distribution<int> c(0, 255), x(0, 11000), y(0, 8000), r(800, 2500);
+  std::vector<swf::Tag> tags;
+  tags.push_back(sw::make_tag(swf::SetBackgroundColor{{0, 0, 0, 255}}));
+  std::vector<std::pair<int, int>> where;
+  for (int i = 0; i < count; ++i) {
+    int radius = r(rng);
+    swf::FillStyle g;
+    g.kind = swf::FillKind::RadialGradient;
+    g.matrix.a = g.matrix.d = Fixed16::from_double(radius / 16384.0);
+    g.gradient.stops = {{0, {uint8_t(c(rng)), uint8_t(c(rng)), uint8_t(c(rng)), 255}},
+                        {160, {uint8_t(c(rng)), uint8_t(c(rng)), uint8_t(c(rng)), 200}},
+                        {255, {0, 0, 0, 0}}};
+    sw::ShapeBuilder b;
+    b.fill1(b.add_fill(g));
+    b.ellipse(0, 0, radius, radius * 3 / 4);
+    swf::DefineShape s;
+    s.version = 3;
+    s.id = static_cast<uint16_t>(i + 1);
+    s.shape = b.shape();
+    s.bounds = s.edge_bounds = b.bounds();
+    tags.push_back(sw::make_tag(s));
+    where.push_back({x(rng), y(rng)});
+  }
+  for (int f = 0; f < 24; ++f) {
+    for (int i = 0; i < count; ++i)
+      tags.push_back(place(uint16_t(i + 1), uint16_t(i + 1), transform(0, 1.0, where[i].first + f * 40, where[i].second), f > 0));
+    tags.push_back(show());
+  }
+  return tags;
+}
+
+std::string write_scene(const std::string& name, const std::vector<swf::Tag>& tags) {
+  swf::Header h;
+  h.version = 10;
+  h.stage = {Twips(0), Twips(11000), Twips(0), Twips(8000)};  // 550 x 400
+  h.frame_rate = Fixed8::from_double(24);
+  h.frame_count = 24;
+  auto path = (std::filesystem::temp_directory_path() / name).string();
+  auto bytes = sw::write_movie(h, tags);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  return path;
+}
+
+double measure_fps(const std::string& movie, int w, int h, const char* quality, double seconds) {
+  vantorel::player::Player p;
+  p.set_quality(quality);
+  p.load(movie);
+  if (!p.notice().empty()) return -1;
+  p.play();
+  vantorel::player::Frame frame;
+  p.step_frame();
+  p.render(frame, w, h);  // warm-up: first-use decoding and allocation
+  using clock = std::chrono::steady_clock;
+  auto start = clock::now();
+  int frames = 0;
+  double elapsed = 0;
+  while (frames < 5 || elapsed < seconds) {
+    p.step_frame();
+    p.render(frame, w, h);
+    ++frames;
+    elapsed = std::chrono::duration<double>(clock::now() - start).count();
+  }
+  return frames / elapsed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  double seconds = argc > 1 ? std::atof(argv[1]) : 1.0;
+  if (!(seconds > 0)) seconds = 1.0;
+  struct Movie {
+    std::string name, path;
+  };
+  std::vector<Movie> movies;
+  auto plane = std::filesystem::path(argv[0]).parent_path() / "plane.swf";
+  if (std::filesystem::exists(plane)) movies.push_back({"plane.swf", plane.string()});
+  movies.push_back({"shapes (200 blobs)", write_scene("vantorel_bench_shapes.swf", shapes_scene(200))});
+  movies.push_back({"gradients (60 radial)", write_scene("vantorel_bench_gradients.swf", gradients_scene(60))});
+  const struct {
+    int w, h;
+  } sizes[] = {{1280, 720}, {1920, 1080}, {3840, 2160}};
+  const char* qualities[] = {"High", "Low"};
+
+  std::printf("%-24s %-10s %10s %10s\n", "movie", "size", "High fps", "Low fps");
+  for (const Movie& m : movies) {
+    for (const auto& s : sizes) {
+      double fps[2];
+      for (int q = 0; q < 2; ++q) fps[q] = measure_fps(m.path, s.w, s.h, qualities[q], seconds);
+      char size[32];
+      std::snprintf(size, sizeof size, "%dx%d", s.w, s.h);
+      std::printf("%-24s %-10s %10.1f %10.1f\n", m.name.c_str(), size, fps[0], fps[1]);
+      std::fflush(stdout);
+    }
+  }
+  return 0;
+}
