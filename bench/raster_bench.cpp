@@ -1,0 +1,190 @@
+// Draws the same scenes at 1920x1080 with our rasterizer and with Cairo, and prints a table of
+// times and the ratio Cairo / ours (above 1: we are faster). Each figure is the best of
+// several rounds, so other work on the machine disturbs it little.
+//
+//   raster_bench [rounds]
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "player/render/renderer.h"
+#include "raster_scenes.h"
+
+namespace {
+
+using namespace vantorel::player::render;
+using vantorel::bench::Blob;
+using vantorel::bench::GradientEllipse;
+using vantorel::bench::kHeight;
+using vantorel::bench::kWidth;
+
+using Clock = std::chrono::steady_clock;
+
+double best_ms(int rounds, const std::function<void()>& draw) {
+  double best = 1e300;
+  for (int i = 0; i < rounds; ++i) {
+    const auto start = Clock::now();
+    draw();
+    best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  return best;
+}
+
+std::vector<Edge> edges_of(const Blob& b) {
+  std::vector<Edge> edges;
+  Point from = b.start;
+  for (const auto& c : b.curves) {
+    edges.push_back(Edge::quad(from, c.control, c.to, 0, 1));
+    from = c.to;
+  }
+  return edges;
+}
+
+// Quadratic to cubic: the same curve exactly.
+void cairo_blob(cairo_t* cr, const Blob& b) {
+  cairo_move_to(cr, b.start.x, b.start.y);
+  Point from = b.start;
+  for (const auto& c : b.curves) {
+    cairo_curve_to(cr, from.x + 2.0 / 3 * (c.control.x - from.x), from.y + 2.0 / 3 * (c.control.y - from.y),
+                   c.to.x + 2.0 / 3 * (c.control.x - c.to.x), c.to.y + 2.0 / 3 * (c.control.y - c.to.y),
+                   c.to.x, c.to.y);
+    from = c.to;
+  }
+  cairo_close_path(cr);
+}
+
+void cairo_color(cairo_t* cr, uint32_t argb) {
+  cairo_set_source_rgba(cr, ((argb >> 16) & 255) / 255.0, ((argb >> 8) & 255) / 255.0,
+                        (argb & 255) / 255.0, (argb >> 24) / 255.0);
+}
+
+void cairo_stop(cairo_pattern_t* p, double offset, uint32_t argb) {
+  cairo_pattern_add_color_stop_rgba(p, offset, ((argb >> 16) & 255) / 255.0,
+                                    ((argb >> 8) & 255) / 255.0, (argb & 255) / 255.0,
+                                    (argb >> 24) / 255.0);
+}
+
+struct Target {
+  std::vector<uint32_t> pixels = std::vector<uint32_t>(size_t(kWidth) * kHeight);
+  Canvas canvas() { return {pixels.data(), kWidth, kHeight, kWidth}; }
+  void clear() { std::fill(pixels.begin(), pixels.end(), 0xffffffffu); }
+};
+
+struct Row {
+  const char* scene;
+  double ours_ms, cairo_ms;
+};
+
+Row curved_shapes(int rounds, Target& ours, Target& theirs) {
+  const std::vector<Blob> blobs = vantorel::bench::curved_shapes();
+  std::vector<std::vector<Edge>> edges;
+  for (const Blob& b : blobs) edges.push_back(edges_of(b));
+  Renderer renderer;
+  const double ours_ms = best_ms(rounds, [&] {
+    ours.clear();
+    for (size_t i = 0; i < blobs.size(); ++i) {
+      const Paint paint[] = {SolidPaint{blobs[i].argb}};
+      renderer.fill(ours.canvas(), edges[i], paint, {});
+    }
+  });
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(theirs.pixels.data()), CAIRO_FORMAT_ARGB32, kWidth, kHeight,
+      kWidth * 4);
+  cairo_t* cr = cairo_create(surface);
+  const double cairo_ms = best_ms(rounds, [&] {
+    theirs.clear();
+    for (const Blob& b : blobs) {
+      cairo_blob(cr, b);
+      cairo_color(cr, b.argb);
+      cairo_fill(cr);
+    }
+    cairo_surface_flush(surface);
+  });
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  return {"1000 curved shapes, solid, AA", ours_ms, cairo_ms};
+}
+
+Row gradient_ellipses(int rounds, Target& ours, Target& theirs) {
+  const std::vector<GradientEllipse> all = vantorel::bench::gradient_ellipses();
+  std::vector<std::vector<Edge>> edges;
+  std::vector<Paint> paints;
+  for (const GradientEllipse& e : all) {
+    edges.push_back(edges_of(vantorel::bench::ellipse_outline(e.centre, e.rx, e.ry)));
+    GradientPaint g;
+    g.kind = GradientKind::Radial;
+    g.stops = {{0, e.inner}, {128, e.middle}, {255, e.outer}};
+    g.device_to_gradient = (Affine::translate(e.centre.x, e.centre.y) *
+                            Affine::scale(e.rx / kGradientHalfSize, e.ry / kGradientHalfSize))
+                               .inverse();
+    paints.push_back(std::move(g));
+  }
+  Renderer renderer;
+  const double ours_ms = best_ms(rounds, [&] {
+    ours.clear();
+    for (size_t i = 0; i < all.size(); ++i) {
+      renderer.fill(ours.canvas(), edges[i], std::span<const Paint>(&paints[i], 1), {});
+    }
+  });
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(theirs.pixels.data()), CAIRO_FORMAT_ARGB32, kWidth, kHeight,
+      kWidth * 4);
+  cairo_t* cr = cairo_create(surface);
+  const double cairo_ms = best_ms(rounds, [&] {
+    theirs.clear();
+    for (const GradientEllipse& e : all) {
+      cairo_blob(cr, vantorel::bench::ellipse_outline(e.centre, e.rx, e.ry));
+      // A unit circle gradient stretched to the ellipse, as ours is.
+      cairo_pattern_t* p = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
+      cairo_stop(p, 0, e.inner);
+      cairo_stop(p, 128 / 255.0, e.middle);
+      cairo_stop(p, 1, e.outer);
+      cairo_matrix_t m;
+      cairo_matrix_init(&m, e.rx, 0, 0, e.ry, e.centre.x, e.centre.y);
+      cairo_matrix_invert(&m);
+      cairo_pattern_set_matrix(p, &m);
+      cairo_set_source(cr, p);
+      cairo_fill(cr);
+      cairo_pattern_destroy(p);
+    }
+    cairo_surface_flush(surface);
+  });
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  return {"200 radial-gradient ellipses", ours_ms, cairo_ms};
+}
+
+// How far apart the two pictures are: the largest channel difference and the share of pixels
+// differing by more than 8, so a fast but wrong drawing shows up in the table.
+void print_agreement(const Target& a, const Target& b) {
+  int worst = 0;
+  size_t off = 0;
+  for (size_t i = 0; i < a.pixels.size(); ++i) {
+    int d = 0;
+    for (int s = 0; s < 32; s += 8) d = std::max(d, std::abs(int((a.pixels[i] >> s) & 255) - int((b.pixels[i] >> s) & 255)));
+    worst = std::max(worst, d);
+    off += d > 8;
+  }
+  std::printf("    pictures: largest channel difference %d, %.3f%% of pixels differ by more than 8\n",
+              worst, 100.0 * double(off) / double(a.pixels.size()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+  Target ours, theirs;
+  std::printf("%-34s %10s %10s %14s\n", "scene (1920x1080)", "ours ms", "cairo ms", "cairo / ours");
+  for (auto scene : {curved_shapes, gradient_ellipses}) {
+    const Row r = scene(rounds, ours, theirs);
+    std::printf("%-34s %10.2f %10.2f %14.2f\n", r.scene, r.ours_ms, r.cairo_ms, r.cairo_ms / r.ours_ms);
+    print_agreement(ours, theirs);
+  }
+  return 0;
+}
