@@ -61,8 +61,7 @@ void Coverage::sweep(RowFn&& row) {
       for (int x = lo; x <= hi; ++x) {
         sum += cells[x];
         cells[x] = 0;
-        const float a = std::fabs(sum);
-        out[x - lo] = a >= 1 ? 255 : uint8_t(a * 255 + 0.5f);
+        out[x - lo] = uint8_t(std::min(std::fabs(sum), 1.0f) * 255 + 0.5f);
       }
     } else {
       for (int x = lo; x <= hi; ++x) {
@@ -76,7 +75,7 @@ void Coverage::sweep(RowFn&& row) {
     row_max_[y] = -1;
     // Past the last touched cell the coverage stays what the sum has reached.
     const float a = std::fabs(sum);
-    const uint8_t tail = antialias_ ? (a >= 1 ? 255 : uint8_t(a * 255 + 0.5f)) : (a > 0.5f ? 255 : 0);
+    const uint8_t tail = antialias_ ? uint8_t(std::min(a, 1.0f) * 255 + 0.5f) : (a > 0.5f ? 255 : 0);
     int length = hi - lo + 1;
     if (tail != 0 && hi + 1 < width_) {
       std::fill(out + length, out + (width_ - lo), tail);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "player/render/blend.h"
 #include "player/render/coverage.h"
 #include "player/render/line_list.h"
 #include "player/render/pixel.h"
@@ -59,23 +60,6 @@ const uint8_t* apply_mask(const Mask* mask, int y, int x, int length, const uint
   return scratch.data();
 }
 
-void blend_solid(uint32_t* dst, int length, const uint8_t* coverage, uint32_t color) {
-  const bool opaque = alpha_of(color) == 255;
-  for (int i = 0; i < length; ++i) {
-    const uint32_t c = coverage[i];
-    if (c == 0) continue;
-    dst[i] = (c == 255 && opaque) ? color : blend_over(dst[i], color, c);
-  }
-}
-
-void blend_span(uint32_t* dst, int length, const uint8_t* coverage, const uint32_t* src) {
-  for (int i = 0; i < length; ++i) {
-    const uint32_t c = coverage[i];
-    if (c == 0) continue;
-    dst[i] = (c == 255 && alpha_of(src[i]) == 255) ? src[i] : blend_over(dst[i], src[i], c);
-  }
-}
-
 }  // namespace
 
 Renderer::Renderer() : scratch_(std::make_unique<RenderScratch>()) {}
@@ -112,7 +96,7 @@ static void paint_lines(RenderScratch& s, const Canvas& canvas, const LineList& 
     }
     if (s.colors.size() < size_t(length)) s.colors.resize(size_t(length));
     shader.shade(x, y, length, s.colors.data());
-    blend_span(dst, length, coverage, s.colors.data());
+    blend_colors(dst, length, coverage, s.colors.data());
   });
 }
 

@@ -1,0 +1,17 @@
+#pragma once
+// Compositing a row of coverage onto the canvas, source-over: the last step of the pipeline.
+// Runs of full coverage take a fast path four pixels at a time (GCC/Clang vector extensions,
+// which compile to SSE2 on x86 and to plain code elsewhere); the results are bit-identical to
+// blend_over pixel by pixel.
+
+#include <cstdint>
+
+namespace vantorel::player::render {
+
+// dst[i] = src over dst[i] at coverage[i], for one premultiplied colour.
+void blend_solid(uint32_t* dst, int length, const uint8_t* coverage, uint32_t color);
+
+// The same with a colour per pixel.
+void blend_colors(uint32_t* dst, int length, const uint8_t* coverage, const uint32_t* colors);
+
+}  // namespace vantorel::player::render
