@@ -18,19 +18,38 @@ float bounded(float v, float limit) {
 // Ramp index of a gradient position t (0..1 across the ramp). The quarter-entry shift is fitted
 // to Flash's own images in the corpus (gradient_*): plain t * 256 draws radial rings a little
 // further out than Flash does, and linear ramps sampled at pixel centres do not move.
-int ramp_index(float t, Spread spread) {
-  const int i = int(std::floor(bounded(t * 256.0f - 0.25f, float(1 << 24))));
+template <Spread spread>
+inline int ramp_index(float t) {
+  const float f = t * 256.0f - 0.25f;
+  if constexpr (spread == Spread::Pad) {
+    // Clamped first, so truncation is the floor; NaN lands on 0.
+    return f > 0 ? int(std::min(f, 255.0f)) : 0;
+  }
+  const int i = int(std::floor(bounded(f, float(1 << 24))));
+  if constexpr (spread == Spread::Repeat) return i & 255;
+  const int m = i & 511;
+  return m < 256 ? m : 511 - m;
+}
+
+// Fills out[0..length) with the ramp colours of positions along a row: position(gx, gy) gives
+// t for a point of gradient space, which steps by (dx, dy) from pixel to pixel.
+template <Spread spread, typename Position>
+void shade_row(const uint32_t* colors, float gx, float gy, float dx, float dy, int length,
+               uint32_t* out, Position position) {
+  for (int i = 0; i < length; ++i, gx += dx, gy += dy) out[i] = colors[ramp_index<spread>(position(gx, gy))];
+}
+
+template <typename Position>
+void shade_spread(Spread spread, const uint32_t* colors, float gx, float gy, float dx, float dy,
+                  int length, uint32_t* out, Position position) {
   switch (spread) {
     case Spread::Pad:
-      return std::clamp(i, 0, 255);
+      return shade_row<Spread::Pad>(colors, gx, gy, dx, dy, length, out, position);
     case Spread::Repeat:
-      return i & 255;
-    case Spread::Reflect: {
-      const int m = i & 511;
-      return m < 256 ? m : 511 - m;
-    }
+      return shade_row<Spread::Repeat>(colors, gx, gy, dx, dy, length, out, position);
+    case Spread::Reflect:
+      return shade_row<Spread::Reflect>(colors, gx, gy, dx, dy, length, out, position);
   }
-  return 0;
 }
 
 int wrap(int i, int n) {
@@ -84,34 +103,31 @@ void Shader::shade(int x, int y, int length, uint32_t* out) const {
 
 void Shader::shade_gradient(int x, int y, int length, uint32_t* out) const {
   const Affine& m = to_paint_;
-  float gx = m.a * (float(x) + 0.5f) + m.c * (float(y) + 0.5f) + m.tx;
-  float gy = m.b * (float(x) + 0.5f) + m.d * (float(y) + 0.5f) + m.ty;
+  const float gx = m.a * (float(x) + 0.5f) + m.c * (float(y) + 0.5f) + m.tx;
+  const float gy = m.b * (float(x) + 0.5f) + m.d * (float(y) + 0.5f) + m.ty;
   const uint32_t* colors = ramp_.colors.data();
   constexpr float kInvHalf = 1.0f / kGradientHalfSize;
   switch (gradient_kind_) {
     case GradientKind::Linear:
-      for (int i = 0; i < length; ++i, gx += m.a) {
-        out[i] = colors[ramp_index((gx * kInvHalf + 1) * 0.5f, spread_)];
-      }
+      shade_spread(spread_, colors, gx, gy, m.a, m.b, length, out,
+                   [](float u, float) { return (u * kInvHalf + 1) * 0.5f; });
       return;
     case GradientKind::Radial:
-      for (int i = 0; i < length; ++i, gx += m.a, gy += m.b) {
-        out[i] = colors[ramp_index(std::sqrt(gx * gx + gy * gy) * kInvHalf, spread_)];
-      }
+      shade_spread(spread_, colors, gx, gy, m.a, m.b, length, out,
+                   [](float u, float v) { return std::sqrt(u * u + v * v) * kInvHalf; });
       return;
     case GradientKind::Focal: {
       // The ratio of a point p is how far along the ray from the focal point F through p it
       // lies, the circle being at 1: solve |F + s (p - F)| = R for s, and the ratio is 1 / s.
       const float fx = focal_ * kGradientHalfSize;
       const float c = fx * fx - kGradientHalfSize * kGradientHalfSize;
-      for (int i = 0; i < length; ++i, gx += m.a, gy += m.b) {
-        const float dx = gx - fx, dy = gy;
-        const float a = dx * dx + dy * dy;
+      shade_spread(spread_, colors, gx, gy, m.a, m.b, length, out, [fx, c](float u, float v) {
+        const float dx = u - fx;
+        const float a = dx * dx + v * v;
         const float b = fx * dx;
         const float denominator = std::sqrt(b * b - a * c) - b;
-        const float t = denominator > 0 ? a / denominator : 0.0f;
-        out[i] = colors[ramp_index(t, spread_)];
-      }
+        return denominator > 0 ? a / denominator : 0.0f;
+      });
       return;
     }
   }
