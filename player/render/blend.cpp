@@ -98,4 +98,17 @@ void blend_colors(uint32_t* dst, int length, const uint8_t* coverage, const uint
   }
 }
 
+void blend_solid_run(uint32_t* dst, int length, uint8_t coverage, uint32_t color) {
+  // Colour scaled by coverage, then over: what blend_over does for each pixel.
+  over_run(dst, length, coverage == 255 ? color : scale_pixel(color, factor_of(coverage)));
+}
+
+void blend_colors_run(uint32_t* dst, int length, uint8_t coverage, const uint32_t* colors) {
+  if (coverage == 255) {
+    over_run(dst, length, colors);
+    return;
+  }
+  for (int i = 0; i < length; ++i) dst[i] = blend_over(dst[i], colors[i], coverage);
+}
+
 }  // namespace vantorel::player::render

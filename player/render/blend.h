@@ -14,4 +14,8 @@ void blend_solid(uint32_t* dst, int length, const uint8_t* coverage, uint32_t co
 // The same with a colour per pixel.
 void blend_colors(uint32_t* dst, int length, const uint8_t* coverage, const uint32_t* colors);
 
+// One coverage value (1..255) over a whole run.
+void blend_solid_run(uint32_t* dst, int length, uint8_t coverage, uint32_t color);
+void blend_colors_run(uint32_t* dst, int length, uint8_t coverage, const uint32_t* colors);
+
 }  // namespace vantorel::player::render

@@ -11,14 +11,17 @@ void Coverage::begin(IntRect area, bool antialias) {
   antialias_ = antialias;
   const size_t cells = (size_t(width_) + 2) * size_t(height_);
   if (cells_.size() < cells) cells_.resize(cells, 0.0f);
-  row_min_.assign(size_t(height_), width_ + 2);
-  row_max_.assign(size_t(height_), -1);
-  if (values_.size() < size_t(width_) + 2) values_.resize(size_t(width_) + 2);
+  const int blocks = (width_ + 2 + kBlock - 1) / kBlock;
+  words_ = (blocks + 63) / 64;
+  const size_t words = size_t(words_) * size_t(height_);
+  touched_.assign(words, 0);
+  if (values_.size() < size_t(kBlock)) values_.resize(size_t(kBlock));
 }
 
 void Coverage::touch(int y, int x_min, int x_max) {
-  row_min_[y] = std::min(row_min_[y], x_min);
-  row_max_[y] = std::max(row_max_[y], x_max);
+  uint64_t* bits = touched_.data() + size_t(y) * size_t(words_);
+  const int last = x_max >> kBlockShift;
+  for (int b = x_min >> kBlockShift; b <= last; ++b) bits[b >> 6] |= uint64_t(1) << (b & 63);
 }
 
 void Coverage::add(const Line& l) {

@@ -16,6 +16,15 @@
 
 namespace vantorel::player::render {
 
+// Receives coverage row by row, left to right: spans(y, x, length, values) for pixels whose
+// coverage varies (values[0..length), 0..255, zeros possible), and run(y, x, length, value)
+// for stretches where it is one nonzero value (the inside of a shape, between its edges).
+template <typename T>
+concept CoverageSink = requires(T sink, const uint8_t* values) {
+  sink.span(0, 0, 0, values);
+  sink.run(0, 0, 0, uint8_t{255});
+};
+
 class Coverage {
  public:
   // Starts a new pass over area (device pixels, not empty). Segments outside it are clipped:
@@ -26,63 +35,79 @@ class Coverage {
     for (const Line& l : list.lines()) add(l);
   }
 
-  // Calls row(y, x, length, coverage) for each row that has coverage, coverage[0..length)
-  // being pixels x.. of device row y (0..255; zeros may occur inside). Leaves the cells clear
-  // for the next begin().
-  template <typename RowFn>
-  void sweep(RowFn&& row);
+  // Hands the coverage to a sink and leaves the cells clear for the next begin().
+  template <CoverageSink Sink>
+  void sweep(Sink& sink);
 
  private:
+  // Cells are grouped in blocks; a row records which blocks segments wrote to, so the sweep
+  // steps over untouched blocks, where coverage cannot change, a run at a time.
+  static constexpr int kBlockShift = 4;
+  static constexpr int kBlock = 1 << kBlockShift;
+
   void add_clipped(double x0, double y0, double x1, double y1);
   void add_area(float x0, float y0, float x1, float y1);
   void add_centre_crossings(float x0, float y0, float x1, float y1);
   void touch(int y, int x_min, int x_max);
+  uint8_t value_of(float sum) const {
+    return antialias_ ? uint8_t(int(std::min(std::fabs(sum), 1.0f) * 255 + 0.5f))
+                      : (std::fabs(sum) > 0.5f ? 255 : 0);
+  }
+  template <CoverageSink Sink>
+  void sweep_row(Sink& sink, int y);
 
   IntRect area_;
   int width_ = 0, height_ = 0;
   bool antialias_ = true;
   // width_ + 2 cells per row: a segment on the right edge writes one cell past the last pixel.
   std::vector<float> cells_;
-  std::vector<int> row_min_, row_max_;
+  // Per row, one bit per block of cells, words_ words a row.
+  std::vector<uint64_t> touched_;
+  int words_ = 0;
   std::vector<uint8_t> values_;
 };
 
-template <typename RowFn>
-void Coverage::sweep(RowFn&& row) {
+template <CoverageSink Sink>
+void Coverage::sweep(Sink& sink) {
+  for (int y = 0; y < height_; ++y) sweep_row(sink, y);
+}
+
+template <CoverageSink Sink>
+void Coverage::sweep_row(Sink& sink, int y) {
+  uint64_t* bits = touched_.data() + size_t(y) * size_t(words_);
   const size_t stride = size_t(width_) + 2;
-  for (int y = 0; y < height_; ++y) {
-    const int lo = row_min_[y];
-    if (lo > row_max_[y]) continue;
-    const int hi = std::min(row_max_[y], width_ - 1);
-    float* cells = cells_.data() + y * stride;
-    float sum = 0;
-    uint8_t* out = values_.data();
-    if (antialias_) {
-      for (int x = lo; x <= hi; ++x) {
+  float* cells = cells_.data() + size_t(y) * stride;
+  const int device_y = area_.y0 + y;
+  float sum = 0;
+  int pixel = 0;  // the next pixel (area x) not yet handed on
+  for (int w = 0; w < words_; ++w) {
+    uint64_t word = bits[w];
+    bits[w] = 0;
+    while (word != 0) {
+      const int block = w * 64 + __builtin_ctzll(word);
+      word &= word - 1;
+      const int start = block << kBlockShift;
+      // Untouched blocks before this one: the coverage the sum has reached, unchanged.
+      if (start > pixel) {
+        const uint8_t v = value_of(sum);
+        const int end = std::min(start, width_);
+        if (v != 0 && end > pixel) sink.run(device_y, area_.x0 + pixel, end - pixel, v);
+        pixel = start;
+      }
+      const int end = std::min(start + kBlock, int(stride));
+      const int visible = std::min(end, width_);
+      uint8_t* out = values_.data();
+      for (int x = start; x < end; ++x) {
         sum += cells[x];
         cells[x] = 0;
-        out[x - lo] = uint8_t(std::min(std::fabs(sum), 1.0f) * 255 + 0.5f);
+        if (x < visible) out[x - start] = value_of(sum);
       }
-    } else {
-      for (int x = lo; x <= hi; ++x) {
-        sum += cells[x];
-        cells[x] = 0;
-        out[x - lo] = std::fabs(sum) > 0.5f ? 255 : 0;
-      }
+      if (visible > start) sink.span(device_y, area_.x0 + start, visible - start, out);
+      pixel = end;
     }
-    for (int x = hi + 1; x <= row_max_[y]; ++x) cells[x] = 0;
-    row_min_[y] = width_ + 2;
-    row_max_[y] = -1;
-    // Past the last touched cell the coverage stays what the sum has reached.
-    const float a = std::fabs(sum);
-    const uint8_t tail = antialias_ ? uint8_t(std::min(a, 1.0f) * 255 + 0.5f) : (a > 0.5f ? 255 : 0);
-    int length = hi - lo + 1;
-    if (tail != 0 && hi + 1 < width_) {
-      std::fill(out + length, out + (width_ - lo), tail);
-      length = width_ - lo;
-    }
-    if (length > 0) row(area_.y0 + y, area_.x0 + lo, length, static_cast<const uint8_t*>(out));
   }
+  const uint8_t tail = value_of(sum);
+  if (tail != 0 && pixel < width_) sink.run(device_y, area_.x0 + pixel, width_ - pixel, tail);
 }
 
 }  // namespace vantorel::player::render

@@ -32,6 +32,7 @@ struct RenderScratch {
   LineList lines;
   std::vector<uint32_t> colors;
   std::vector<uint8_t> masked;
+  std::vector<uint8_t> run;
 };
 
 namespace {
@@ -77,6 +78,76 @@ void Renderer::clear(const Canvas& canvas, uint32_t premultiplied_argb, std::opt
   }
 }
 
+// Composites a paint through coverage rows (and the mask, if any).
+class PaintSink {
+ public:
+  PaintSink(RenderScratch& s, const Canvas& canvas, const Shader& shader, const Mask* mask)
+      : s_(s), canvas_(canvas), shader_(shader), mask_(mask) {}
+
+  void span(int y, int x, int length, const uint8_t* coverage) {
+    coverage = apply_mask(mask_, y, x, length, coverage, s_.masked);
+    uint32_t* dst = canvas_.row(y) + x;
+    if (shader_.solid()) {
+      blend_solid(dst, length, coverage, shader_.solid_color());
+      return;
+    }
+    blend_colors(dst, length, coverage, shade(x, y, length));
+  }
+
+  void run(int y, int x, int length, uint8_t coverage) {
+    if (mask_) {
+      // Through a mask the coverage varies after all.
+      if (s_.run.size() < size_t(length)) s_.run.resize(size_t(length));
+      std::fill(s_.run.begin(), s_.run.begin() + length, coverage);
+      span(y, x, length, s_.run.data());
+      return;
+    }
+    uint32_t* dst = canvas_.row(y) + x;
+    if (shader_.solid()) {
+      blend_solid_run(dst, length, coverage, shader_.solid_color());
+      return;
+    }
+    blend_colors_run(dst, length, coverage, shade(x, y, length));
+  }
+
+ private:
+  const uint32_t* shade(int x, int y, int length) {
+    if (s_.colors.size() < size_t(length)) s_.colors.resize(size_t(length));
+    shader_.shade(x, y, length, s_.colors.data());
+    return s_.colors.data();
+  }
+
+  RenderScratch& s_;
+  const Canvas& canvas_;
+  const Shader& shader_;
+  const Mask* mask_;
+};
+
+// Adds coverage to a mask: union, m + c - m * c.
+class MaskSink {
+ public:
+  MaskSink(RenderScratch& s, Mask& target, const Mask* clip) : s_(s), target_(target), clip_(clip) {}
+
+  void span(int y, int x, int length, const uint8_t* coverage) {
+    coverage = apply_mask(clip_, y, x, length, coverage, s_.masked);
+    uint8_t* m = target_.row(y) + x;
+    for (int i = 0; i < length; ++i) {
+      m[i] = uint8_t(std::min(255, m[i] + coverage[i] - mul255(m[i], coverage[i])));
+    }
+  }
+
+  void run(int y, int x, int length, uint8_t coverage) {
+    if (s_.run.size() < size_t(length)) s_.run.resize(size_t(length));
+    std::fill(s_.run.begin(), s_.run.begin() + length, coverage);
+    span(y, x, length, s_.run.data());
+  }
+
+ private:
+  RenderScratch& s_;
+  Mask& target_;
+  const Mask* clip_;
+};
+
 // Scan converts lines within area and composites the paint through the coverage.
 static void paint_lines(RenderScratch& s, const Canvas& canvas, const LineList& lines,
                         const Paint& paint, const DrawOptions& options, IntRect area) {
@@ -87,20 +158,10 @@ static void paint_lines(RenderScratch& s, const Canvas& canvas, const LineList& 
   if (shader.invisible()) return;
   s.coverage.begin(box, options.quality != RasterQuality::Low);
   s.coverage.add(lines);
-  s.coverage.sweep([&](int y, int x, int length, const uint8_t* coverage) {
-    coverage = apply_mask(options.mask, y, x, length, coverage, s.masked);
-    uint32_t* dst = canvas.row(y) + x;
-    if (shader.solid()) {
-      blend_solid(dst, length, coverage, shader.solid_color());
-      return;
-    }
-    if (s.colors.size() < size_t(length)) s.colors.resize(size_t(length));
-    shader.shade(x, y, length, s.colors.data());
-    blend_colors(dst, length, coverage, s.colors.data());
-  });
+  PaintSink sink(s, canvas, shader, options.mask);
+  s.coverage.sweep(sink);
 }
 
-// Adds coverage within area to a mask: union, m + c - m * c.
 static void mask_lines(RenderScratch& s, Mask& mask, const LineList& lines,
                        const DrawOptions& options, IntRect area) {
   if (lines.empty()) return;
@@ -108,13 +169,8 @@ static void mask_lines(RenderScratch& s, Mask& mask, const LineList& lines,
   if (box.empty()) return;
   s.coverage.begin(box, options.quality != RasterQuality::Low);
   s.coverage.add(lines);
-  s.coverage.sweep([&](int y, int x, int length, const uint8_t* coverage) {
-    coverage = apply_mask(options.mask, y, x, length, coverage, s.masked);
-    uint8_t* m = mask.row(y) + x;
-    for (int i = 0; i < length; ++i) {
-      m[i] = uint8_t(std::min(255, m[i] + coverage[i] - mul255(m[i], coverage[i])));
-    }
-  });
+  MaskSink sink(s, mask, options.mask);
+  s.coverage.sweep(sink);
 }
 
 void Renderer::fill(const Canvas& canvas, std::span<const Edge> edges,
