@@ -48,6 +48,9 @@ render::DrawOptions Drawer::options(const render::Affine& m, const render::Color
 }
 
 render::Mask* Drawer::acquire_mask() {
+  if (masks_used_ < masks_.size() && (masks_[masks_used_]->width() != t_.canvas.width ||
+                                      masks_[masks_used_]->height() != t_.canvas.height))
+    masks_.resize(masks_used_);  // the canvas changed size: these masks no longer fit
   if (masks_used_ == masks_.size()) {
     auto m = render::Mask::create(t_.canvas.width, t_.canvas.height);
     if (!m) return nullptr;

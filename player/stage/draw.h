@@ -22,6 +22,8 @@ struct DrawTarget {
   std::optional<render::IntRect> clip;  // the stage's area on the canvas
   float device_pixels_per_twip = 1.0f / 20;  // for strokes that do not scale
   Library* library = nullptr;
+  // Canvas-sized masks kept between frames so clip layers do not allocate each time.
+  std::vector<std::unique_ptr<render::Mask>>* mask_pool = nullptr;
 };
 
 class Drawer {
@@ -51,7 +53,8 @@ class Drawer {
   void release_mask() { --masks_used_; }
 
   DrawTarget t_;
-  std::vector<std::unique_ptr<render::Mask>> masks_;
+  std::vector<std::unique_ptr<render::Mask>> own_masks_;
+  std::vector<std::unique_ptr<render::Mask>>& masks_ = t_.mask_pool ? *t_.mask_pool : own_masks_;
   size_t masks_used_ = 0;
 };
 

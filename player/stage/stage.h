@@ -49,6 +49,7 @@ class Stage {
   std::unique_ptr<Timeline> root_;
   uint32_t background_ = 0xffffffff;
   render::Renderer renderer_;
+  std::vector<std::unique_ptr<render::Mask>> mask_pool_;
 };
 
 // The ShowAll placement of a stage rectangle (twips) in a width x height viewport.

@@ -126,6 +126,9 @@ CaseResult run_sandboxed(const std::function<CaseResult()>& body, const Budget& 
   if (decode(data, r)) return r;
   if (WIFSIGNALED(status))
     return {Outcome::Fail, std::string("crashed: ") + strsignal(WTERMSIG(status))};
+  // A sanitizer reports a fault and exits with a status instead of dying of the signal.
+  if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+    return {Outcome::Fail, "crashed: exit status " + std::to_string(WEXITSTATUS(status))};
   return {Outcome::Fail, "exited without a result"};
 }
 
