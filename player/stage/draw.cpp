@@ -24,9 +24,14 @@ render::Join join_of(swf::JoinStyle j) {
   return render::Join::Round;
 }
 
+// Clip layers open at once. Each holds a canvas-sized mask; a movie nesting more than this
+// (only a hostile one would) has the deeper layers clip by the enclosing mask alone.
+constexpr size_t kMaxMasks = 16;
+
 struct ActiveMask {
   uint16_t clip_depth;
-  render::Mask* mask;
+  const render::Mask* mask;
+  bool owned;  // acquired from the pool, to be released
 };
 
 }  // namespace
@@ -48,6 +53,7 @@ render::DrawOptions Drawer::options(const render::Affine& m, const render::Color
 }
 
 render::Mask* Drawer::acquire_mask() {
+  if (masks_used_ >= kMaxMasks) return nullptr;
   if (masks_used_ < masks_.size() && (masks_[masks_used_]->width() != t_.canvas.width ||
                                       masks_[masks_used_]->height() != t_.canvas.height))
     masks_.resize(masks_used_);  // the canvas changed size: these masks no longer fit
@@ -66,11 +72,12 @@ void Drawer::draw_list(const Timeline& timeline, const render::Affine& to_device
                        int nesting) {
   if (nesting >= StageContext::kMaxNesting) return;
   std::vector<ActiveMask> active;
+  auto pop = [&] {
+    if (active.back().owned) release_mask();
+    active.pop_back();
+  };
   auto pop_until = [&](uint16_t depth) {
-    while (!active.empty() && active.back().clip_depth < depth) {
-      active.pop_back();
-      release_mask();
-    }
+    while (!active.empty() && active.back().clip_depth < depth) pop();
   };
   for (const auto& [depth, obj] : timeline.display_list()) {
     pop_until(depth);
@@ -78,19 +85,19 @@ void Drawer::draw_list(const Timeline& timeline, const render::Affine& to_device
     render::Affine m = to_device * to_affine(obj.place.matrix);
     if (obj.place.clip_depth > 0) {
       render::Mask* layer = acquire_mask();
-      if (!layer) continue;
+      if (!layer) {
+        active.push_back({obj.place.clip_depth, current, false});
+        continue;
+      }
       // Drawing the mask through the enclosing one makes nested masks intersect.
       draw_mask(obj, m, *layer, current, nesting);
-      active.push_back({obj.place.clip_depth, layer});
+      active.push_back({obj.place.clip_depth, layer, true});
       continue;
     }
     if (!obj.place.visible) continue;
     draw_object(obj, m, concat(color, to_color_transform(obj.place.color)), current, nesting);
   }
-  while (!active.empty()) {
-    active.pop_back();
-    release_mask();
-  }
+  while (!active.empty()) pop();
 }
 
 const ShapeGeometry* Drawer::geometry_of(const Placement& p) {

@@ -156,6 +156,18 @@ const GoldenCase kCases[] = {
      },
      40, 40, 40, 40, "Low", -1,
      {{5, 15, 0xffff0000u}, {30, 15, 0xffffffffu}, {5, 5, 0xffffffffu}, {30, 35, 0xff00ff00u}}},
+    {"nested_masks_intersect",
+     [] {
+       // Depth 1 masks the left half over depths 2..10; inside, a sprite's own mask (top half)
+       // clips a full-stage red rectangle: red shows only in the top-left quarter.
+       auto inner = sprite(10, {place_with(1, 2, [](swf::PlaceObject& p) { p.clip_depth = 5; }), place(2, 3), show_frame()});
+       return std::vector<swf::Tag>{
+           solid_rect(1, 0, 0, 20, 40, rgb(0, 0, 0)), solid_rect(2, 0, 0, 40, 20, rgb(0, 0, 0)),
+           solid_rect(3, 0, 0, 40, 40, rgb(255, 0, 0)), inner,
+           place_with(1, 1, [](swf::PlaceObject& p) { p.clip_depth = 10; }), place(2, 10), show_frame()};
+     },
+     40, 40, 40, 40, "Low", -1,
+     {{5, 5, 0xffff0000u}, {30, 5, 0xffffffffu}, {5, 30, 0xffffffffu}, {30, 30, 0xffffffffu}}},
     {"nested_color_transforms",
      [] {
        swf::ColorTransform half_red;  // red * 0.5
