@@ -12,6 +12,10 @@ trap kill_started EXIT
 
 fail() {
   echo "FAIL: $*" >&2
+  echo "mapped windows:" >&2
+  "$X11PROBE" mapped >&2
+  echo "vantorel's output:" >&2
+  cat "$X11_TEST_TMP/vantorel.log" >&2 2>/dev/null
   exit 1
 }
 
@@ -44,6 +48,24 @@ wait_exit() {
     sleep 0.05
   done
   return 1
+}
+
+# wait_gone ID: waits up to 10 s for the window to leave the screen. A process that has
+# ended can still have its windows shown until the server has seen the connection close.
+wait_gone() {
+  for _ in $(seq 200); do
+    "$X11PROBE" mapped | grep -q "^$1 " || return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# press ID KEY: types the key through the X server's keyboard into that window. (xdotool's
+# --window would send a synthetic press whose release can fail once the window has gone,
+# leaving the key held down and auto-repeating into the next program.)
+press() {
+  xdotool windowfocus "$1" 2>/dev/null
+  xdotool key "$2"
 }
 
 # settle: lets a freshly mapped window paint before it is read.

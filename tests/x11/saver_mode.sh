@@ -30,9 +30,10 @@ xdotool mousemove 400 300
 sleep 0.2
 [ "$("$X11PROBE" cursor)" = "blank" ] || fail "pointer visible over the saver"
 
-xdotool key --window "$id" Escape
+press "$id" Escape
 wait_exit "$saver" || fail "Esc did not end the saver"
 [ "$exit_status" -eq 0 ] || fail "exit status $exit_status after Esc"
+wait_gone "$id" || fail "the window remains after Esc"
 [ -z "$("$X11PROBE" mapped)" ] || fail "a window remains after Esc"
 [ "$("$X11PROBE" cursor)" = "visible" ] || fail "pointer still hidden after the saver ended"
 echo "ok"

@@ -9,9 +9,10 @@ check() {
   local pid=$last_pid id
   id=$(wait_window Settings) || fail "no Settings window for command line '$*'"
   [ -z "$("$X11PROBE" find Form1)" ] || fail "a saver window for command line '$*'"
-  xdotool key --window "$id" Escape
+  press "$id" Escape
   wait_exit "$pid" || fail "Esc did not close the settings for '$*'"
   [ "$exit_status" -eq 0 ] || fail "status $exit_status for '$*'"
+  wait_gone "$id" || fail "the Settings window remains for '$*'"
 }
 
 check

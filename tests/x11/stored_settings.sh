@@ -17,8 +17,9 @@ run_saver() {
 }
 
 end_saver() {
-  xdotool key --window "$id" Escape
+  press "$id" Escape
   wait_exit "$saver" || fail "Esc did not end the saver"
+  wait_gone "$id" || fail "the saver's window remains"
 }
 
 write_setting Option BackColor 255

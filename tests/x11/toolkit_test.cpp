@@ -256,7 +256,8 @@ TEST(QtToolkit, UnloadFromInsideKeyPressIsSafe) {
   Observer x;
   const WindowHandle id = window.hWnd();
   ASSERT_TRUE(WaitFor([&] { return Viewable(x, id); }));
-  Type({"key", "--window", QString::number(id), "Escape"});
+  Type({"windowfocus", QString::number(id)});
+  Type({"key", "Escape"});
   ASSERT_TRUE(WaitFor([&] { return !toolkit.AnyWindow(); }));
   testing::Pump(100);
   EXPECT_EQ(form.log.back(), "Destroyed");
