@@ -52,4 +52,22 @@ struct ColorTransform {
   friend bool operator==(const ColorTransform&, const ColorTransform&) = default;
 };
 
+// Blend modes of PlaceObject3 and button records.
+enum class BlendMode : uint8_t {
+  Normal = 0,  // the file's 0 and 1 both mean normal
+  Layer = 2,
+  Multiply = 3,
+  Screen = 4,
+  Lighten = 5,
+  Darken = 6,
+  Difference = 7,
+  Add = 8,
+  Subtract = 9,
+  Invert = 10,
+  Alpha = 11,
+  Erase = 12,
+  Overlay = 13,
+  HardLight = 14,
+};
+
 }  // namespace vantorel::player::swf

@@ -9,6 +9,7 @@
 #include "player/swf/read_place.h"
 #include "player/swf/read_shape.h"
 #include "player/swf/read_tags.h"
+#include "player/swf/read_text.h"
 
 namespace vantorel::player::swf {
 namespace {
@@ -102,11 +103,16 @@ class TagListReader {
       case TagCode::DoAbc: return as_body(read_do_abc(r, false));
       case TagCode::DoAbcLegacy: return as_body(read_do_abc(r, true));
       case TagCode::DefineSprite: return read_sprite(r, depth);
+      case TagCode::DefineFont: return as_body(read_define_font(r, 1));
+      case TagCode::DefineFont2: return as_body(read_define_font(r, 2));
+      case TagCode::DefineFont3: return as_body(read_define_font(r, 3));
+      case TagCode::DefineText: return as_body(read_define_text(r, 1));
+      case TagCode::DefineText2: return as_body(read_define_text(r, 2));
+      case TagCode::DefineEditText: return as_body(read_define_edit_text(r));
+      case TagCode::DefineButton: return as_body(read_define_button(r, 1));
+      case TagCode::DefineButton2: return as_body(read_define_button(r, 2));
       // Kept as stored for the parts of the engine that interpret them.
       case TagCode::End:
-      case TagCode::DefineButton:
-      case TagCode::DefineFont:
-      case TagCode::DefineText:
       case TagCode::DefineFontInfo:
       case TagCode::DefineSound:
       case TagCode::StartSound:
@@ -115,11 +121,7 @@ class TagListReader {
       case TagCode::SoundStreamBlock:
       case TagCode::DefineButtonCxform:
       case TagCode::Protect:
-      case TagCode::DefineText2:
-      case TagCode::DefineButton2:
-      case TagCode::DefineEditText:
       case TagCode::SoundStreamHead2:
-      case TagCode::DefineFont2:
       case TagCode::ExportAssets:
       case TagCode::ImportAssets:
       case TagCode::EnableDebugger:
@@ -132,7 +134,6 @@ class TagListReader {
       case TagCode::ImportAssets2:
       case TagCode::DefineFontAlignZones:
       case TagCode::CsmTextSettings:
-      case TagCode::DefineFont3:
       case TagCode::SymbolClass:
       case TagCode::Metadata:
       case TagCode::DefineScalingGrid:

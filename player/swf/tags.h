@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "player/swf/basic_types.h"
+#include "player/swf/button_records.h"
 #include "player/swf/shape.h"
 #include "player/swf/tag_code.h"
+#include "player/swf/text_records.h"
 
 namespace vantorel::player::swf {
 
@@ -93,23 +95,6 @@ struct DefineBitsLossless {
   friend bool operator==(const DefineBitsLossless&, const DefineBitsLossless&) = default;
 };
 
-enum class BlendMode : uint8_t {
-  Normal = 0,  // the file's 0 and 1 both mean normal
-  Layer = 2,
-  Multiply = 3,
-  Screen = 4,
-  Lighten = 5,
-  Darken = 6,
-  Difference = 7,
-  Add = 8,
-  Subtract = 9,
-  Invert = 10,
-  Alpha = 11,
-  Erase = 12,
-  Overlay = 13,
-  HardLight = 14,
-};
-
 // PlaceObject 1, 2 and 3. Version 1 always has a character and a matrix; its colour
 // transform has no alpha.
 struct PlaceObject {
@@ -178,7 +163,7 @@ struct DoAbc {
   friend bool operator==(const DoAbc&, const DoAbc&) = default;
 };
 
-// Any tag not interpreted above (fonts, text, buttons, sounds...): the body as stored.
+// Any tag not interpreted above (sounds, video, DefineFont4, ...): the body as stored.
 struct RawTag {
   ByteVector data;
   friend bool operator==(const RawTag&, const RawTag&) = default;
@@ -187,7 +172,8 @@ struct RawTag {
 using TagBody = std::variant<RawTag, ShowFrame, SetBackgroundColor, FrameLabel, DefineShape,
                              DefineMorphShape, JpegTables, DefineBitsJpeg, DefineBitsLossless,
                              PlaceObject, RemoveObject, DefineSprite, FileAttributes, DoAction,
-                             DoInitAction, DoAbc>;
+                             DoInitAction, DoAbc, DefineFont, DefineText, DefineEditText,
+                             DefineButton>;
 
 struct Tag {
   uint16_t code = 0;    // TagCode, or any other value for an unknown tag

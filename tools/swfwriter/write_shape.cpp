@@ -280,6 +280,10 @@ void write_shape_records(ByteWriter& w, const swf::Shape& shape, uint8_t shape_v
   RecordWriter(w, shape_version).write(shape, true);
 }
 
+void write_shape_records_only(ByteWriter& w, const swf::Shape& shape) {
+  RecordWriter(w, 1).write(shape, false);
+}
+
 std::vector<uint8_t> define_shape_body(const swf::DefineShape& s) {
   ByteWriter w;
   w.u16(s.id);

@@ -15,6 +15,9 @@ void write_line_style(ByteWriter& w, const swf::LineStyle& l, uint8_t shape_vers
 // SHAPEWITHSTYLE's records for shape.layers (or one layer over everything when it has none).
 void write_shape_records(ByteWriter& w, const swf::Shape& shape, uint8_t shape_version);
 
+// SHAPE without style arrays (glyphs): bit counts from the first layer's styles, then records.
+void write_shape_records_only(ByteWriter& w, const swf::Shape& shape);
+
 // Tag bodies (without the tag header).
 std::vector<uint8_t> define_shape_body(const swf::DefineShape& s);
 std::vector<uint8_t> define_morph_shape_body(const swf::DefineMorphShape& m);

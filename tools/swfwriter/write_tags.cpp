@@ -8,6 +8,7 @@
 
 #include "tools/swfwriter/write_basic.h"
 #include "tools/swfwriter/write_shape.h"
+#include "tools/swfwriter/write_text.h"
 
 namespace vantorel::swfwriter {
 
@@ -131,6 +132,10 @@ struct BodyWriter {
     w.bytes(t.actions);
     return std::move(w.data());
   }
+  std::vector<uint8_t> operator()(const swf::DefineFont& t) const { return define_font_body(t); }
+  std::vector<uint8_t> operator()(const swf::DefineText& t) const { return define_text_body(t); }
+  std::vector<uint8_t> operator()(const swf::DefineEditText& t) const { return define_edit_text_body(t); }
+  std::vector<uint8_t> operator()(const swf::DefineButton& t) const { return define_button_body(t); }
   std::vector<uint8_t> operator()(const swf::DoAbc& t) const {
     ByteWriter w;
     w.u32(t.flags);
@@ -176,6 +181,17 @@ struct CodeOf {
   uint16_t operator()(const swf::DoAction&) const { return code(TagCode::DoAction); }
   uint16_t operator()(const swf::DoInitAction&) const { return code(TagCode::DoInitAction); }
   uint16_t operator()(const swf::DoAbc&) const { return code(TagCode::DoAbc); }
+  uint16_t operator()(const swf::DefineFont& t) const {
+    static const TagCode codes[] = {TagCode::DefineFont, TagCode::DefineFont, TagCode::DefineFont2, TagCode::DefineFont3};
+    return code(codes[std::clamp<int>(t.version, 1, 3)]);
+  }
+  uint16_t operator()(const swf::DefineText& t) const {
+    return code(t.version >= 2 ? TagCode::DefineText2 : TagCode::DefineText);
+  }
+  uint16_t operator()(const swf::DefineEditText&) const { return code(TagCode::DefineEditText); }
+  uint16_t operator()(const swf::DefineButton& t) const {
+    return code(t.version >= 2 ? TagCode::DefineButton2 : TagCode::DefineButton);
+  }
 };
 
 std::vector<uint8_t> lossless_pixels(uint8_t version, swf::LosslessFormat format,

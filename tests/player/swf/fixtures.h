@@ -49,4 +49,36 @@ inline DefineShape small_shape(uint16_t id, uint8_t version) {
   return s;
 }
 
+// A two-glyph font with layout, a text using it and a button showing the text.
+inline std::vector<Tag> font_text_button() {
+  DefineFont f;
+  f.id = 1;
+  f.name = "F";
+  f.has_layout = true;
+  for (uint16_t c : {uint16_t('a'), uint16_t('b')}) {
+    swfwriter::ShapeBuilder b;
+    b.fill1(b.add_fill(FillStyle::solid({0, 0, 0, 255})));
+    b.ellipse(300, -300, 200, 300);
+    f.glyphs.push_back(Glyph{b.shape(), c, 600, {Twips(0), Twips(600), Twips(-600), Twips(0)}});
+  }
+  f.kerning = {{'a', 'b', -20}};
+  DefineText t;
+  t.id = 2;
+  TextRecord rec;
+  rec.font_id = 1;
+  rec.height = 400;
+  rec.color = Rgba{1, 2, 3, 255};
+  rec.glyphs = {{0, 300}, {1, 300}};
+  t.records = {rec};
+  DefineButton button;
+  button.id = 3;
+  ButtonRecord r;
+  r.up = r.hit_test = true;
+  r.character_id = 2;
+  r.depth = 1;
+  button.records = {r};
+  button.actions = {0, 0, 8, 0, 7, 0};
+  return {tag(f), tag(t), tag(button)};
+}
+
 }  // namespace vantorel::player::swf::testing

@@ -214,6 +214,7 @@ TEST(MovieTruncation, EveryPrefixReads) {
   p3.blend_mode = BlendMode::Multiply;
   p3.name = "x";
   fixtures.push_back({tag(p3), tag(FrameLabel{"a", true}), tag(DoAction{{0}})});
+  fixtures.push_back(testing::font_text_button());
   for (Compression c : {Compression::None, Compression::Zlib, Compression::Lzma}) {
     for (const auto& f : fixtures) {
       auto file = movie_of(f, c);

@@ -218,6 +218,117 @@ std::vector<uint8_t> blur_filter_list() {
   return {1, 1, 0, 0, 4, 0, 0, 0, 4, 0, 0x08};
 }
 
+// A glyph: an outline filled with the placeholder fill that stands for the text colour.
+Glyph glyph(int32_t size, uint16_t code) {
+  ShapeBuilder b;
+  b.fill1(b.add_fill(FillStyle::solid({0, 0, 0, 255})));
+  b.rect(0, -size, size / 2, size);
+  b.ellipse(size, -size / 2, size / 4, size / 3);
+  Glyph g;
+  g.shape = b.shape();
+  g.code = code;
+  return g;
+}
+
+DefineFont font(uint8_t version, bool layout, bool wide_codes) {
+  DefineFont f;
+  f.version = version;
+  f.id = 30;
+  if (version >= 2) {
+    f.name = "Vantorel Sans";
+    f.bold = true;
+    f.small_text = true;
+    f.wide_codes = wide_codes;
+    f.language = 1;
+  }
+  for (uint16_t c : {uint16_t('A'), uint16_t('b'), uint16_t(wide_codes ? 0x4e2d : 'z')}) {
+    f.glyphs.push_back(glyph(version == 3 ? 20480 : 1024, version >= 2 ? c : 0));
+  }
+  if (layout) {
+    f.has_layout = true;
+    f.ascent = 900;
+    f.descent = 200;
+    f.leading = -12;
+    for (size_t i = 0; i < f.glyphs.size(); ++i) {
+      f.glyphs[i].advance = static_cast<int16_t>(500 + i);
+      f.glyphs[i].bounds = {Twips(0), Twips(500), Twips(-900), Twips(int32_t(i))};
+    }
+    f.kerning = {{'A', 'b', -40}, {'b', static_cast<uint16_t>(wide_codes ? 0x4e2d : 'z'), 7}};
+  }
+  return f;
+}
+
+DefineText text(uint8_t version) {
+  DefineText t;
+  t.version = version;
+  t.id = 31;
+  t.bounds = {Twips(-20), Twips(4000), Twips(-400), Twips(100)};
+  t.matrix = matrix(1, 0, 0, 1, 100, 200);
+  TextRecord first;
+  first.font_id = 30;
+  first.height = 240;
+  first.color = Rgba{10, 20, 30, version >= 2 ? uint8_t(128) : uint8_t(255)};
+  first.x_offset = Twips(-5);
+  first.y_offset = Twips(300);
+  first.glyphs = {{0, 200}, {2, -31}, {1, 0}};
+  TextRecord second;
+  second.y_offset = Twips(600);
+  second.glyphs = {{1, 1000}};
+  TextRecord empty;
+  t.records = {first, second, empty};
+  return t;
+}
+
+DefineEditText edit_text(bool everything) {
+  DefineEditText t;
+  t.id = 32;
+  t.bounds = {Twips(0), Twips(2000), Twips(0), Twips(400)};
+  t.variable_name = everything ? "_root.score" : "";
+  if (!everything) return t;
+  t.word_wrap = t.multiline = t.password = t.read_only = true;
+  t.auto_size = t.no_select = t.border = t.was_static = t.html = t.use_outlines = true;
+  t.font_id = 30;
+  t.font_height = 360;
+  t.color = Rgba{255, 0, 0, 200};
+  t.max_length = 12;
+  t.layout = EditTextLayout{TextAlign::Justify, 40, 60, 20, -2};
+  t.initial_text = "<b>0</b>";
+  return t;
+}
+
+DefineEditText edit_text_with_class() {
+  DefineEditText t = edit_text(false);
+  t.font_class = "EmbeddedFont";
+  t.font_height = 200;
+  t.initial_text = "";
+  return t;
+}
+
+DefineButton button(uint8_t version) {
+  DefineButton b;
+  b.version = version;
+  b.id = 33;
+  ButtonRecord up;
+  up.up = up.over = true;
+  up.character_id = 1;
+  up.depth = 1;
+  up.matrix = matrix(2, 0, 0, 2, 10, 10);
+  ButtonRecord hit;
+  hit.hit_test = hit.down = true;
+  hit.character_id = 2;
+  hit.depth = 2;
+  if (version >= 2) {
+    b.track_as_menu = true;
+    up.color_transform = cxform(128, 10, true);
+    hit.filters = blur_filter_list();
+    hit.blend_mode = BlendMode::Screen;
+  }
+  b.records = {up, hit};
+  // Version 1: actions up to an end byte; version 2: one BUTTONCONDACTION (last, so size 0).
+  b.actions = version >= 2 ? std::vector<uint8_t>{0, 0, 0x08, 0, 0x07, 0} : std::vector<uint8_t>{0x07, 0};
+  return b;
+}
+
 struct Case {
   std::string name;
   std::function<TagBody()> make;
@@ -363,6 +474,20 @@ std::vector<Case> cases() {
          return s;
        }},
       {"EmptySprite", [] { return DefineSprite{1, 0, {}}; }},
+      {"Font1", [] { return font(1, false, false); }},
+      {"Font1WithoutGlyphs", [] { DefineFont f; f.version = 1; f.id = 2; return f; }},
+      {"Font2Layout", [] { return font(2, true, false); }},
+      {"Font2WideCodesLayout", [] { return font(2, true, true); }},
+      {"Font2DeviceFont", [] { DefineFont f = font(2, false, false); f.glyphs.clear(); return f; }},
+      {"Font3", [] { return font(3, false, true); }},
+      {"Text1", [] { return text(1); }},
+      {"Text2", [] { return text(2); }},
+      {"EditTextEverything", [] { return edit_text(true); }},
+      {"EditTextMinimal", [] { return edit_text(false); }},
+      {"EditTextFontClass", [] { return edit_text_with_class(); }},
+      {"Button1", [] { return button(1); }},
+      {"Button2", [] { return button(2); }},
+      {"Button2WithoutActions", [] { DefineButton b = button(2); b.actions.clear(); return b; }},
   };
 }
 
@@ -398,13 +523,13 @@ INSTANTIATE_TEST_SUITE_P(Records, RoundTrip, ::testing::ValuesIn(cases()),
 
 TEST(RoundTrip, UnknownTagsKeepTheirCodeAndBytes) {
   Tag unknown{1000, 0, RawTag{{1, 2, 3}}};
-  Tag font{static_cast<uint16_t>(TagCode::DefineFont2), 0, RawTag{std::vector<uint8_t>(100, 9)}};
-  auto movie = read_movie(testing::movie_of({unknown, font}));
+  Tag sound{static_cast<uint16_t>(TagCode::DefineSound), 0, RawTag{std::vector<uint8_t>(100, 9)}};
+  auto movie = read_movie(testing::movie_of({unknown, sound}));
   ASSERT_TRUE(movie);
   ASSERT_EQ(movie->tags.size(), 2u);
   EXPECT_EQ(movie->tags[0].code, 1000);
   EXPECT_EQ(movie->tags[0].as<RawTag>()->data, (std::vector<uint8_t>{1, 2, 3}));
-  EXPECT_EQ(movie->tags[1].code, static_cast<uint16_t>(TagCode::DefineFont2));
+  EXPECT_EQ(movie->tags[1].code, static_cast<uint16_t>(TagCode::DefineSound));
   EXPECT_EQ(movie->tags[1].as<RawTag>()->data.size(), 100u);
 }
 
