@@ -137,10 +137,15 @@ render::StrokeStyle Drawer::stroke_style(const swf::LineStyle& line,
   render::StrokeStyle s;
   s.width = line.width;
   if (line.no_hscale || line.no_vscale) {
-    // The stroke keeps its width on the stage whatever the object's scale.
+    // The renderer scales widths by sqrt|det|; a stroke that ignores the object's scale on an
+    // axis takes the other axis' scale instead, and one ignoring both keeps its stage width.
     double det = std::fabs(double(m.a) * m.d - double(m.b) * m.c);
-    double scale = std::sqrt(det);
-    if (scale > 1e-9) s.width = static_cast<float>(line.width * t_.device_pixels_per_twip / scale);
+    double x_scale = std::hypot(double(m.a), double(m.b));
+    double y_scale = std::hypot(double(m.c), double(m.d));
+    double wanted = line.no_hscale && line.no_vscale ? t_.device_pixels_per_twip
+                    : line.no_hscale                 ? y_scale
+                                                     : x_scale;
+    if (det > 1e-12) s.width = static_cast<float>(line.width * wanted / std::sqrt(det));
   }
   s.start_cap = cap_of(line.start_cap);
   s.end_cap = cap_of(line.end_cap);
