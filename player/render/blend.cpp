@@ -19,7 +19,7 @@ int full_run_end(const uint8_t* coverage, int i, int length) {
 }
 
 // Four pixels of dst scaled channel by channel by factors (0..256), as scale_pixel does.
-Bytes16 scale4(Bytes16 d, Words16 factors) {
+Bytes16 scale4(Bytes16 d, const Words16& factors) {
   const Words16 wide = __builtin_convertvector(d, Words16);
   return __builtin_convertvector((wide * factors) >> 8, Bytes16);
 }
