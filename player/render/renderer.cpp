@@ -5,6 +5,7 @@
 
 #include "player/render/blend.h"
 #include "player/render/coverage.h"
+#include "player/render/layers.h"
 #include "player/render/line_list.h"
 #include "player/render/pixel.h"
 #include "player/render/shader.h"
@@ -33,6 +34,7 @@ struct RenderScratch {
   std::vector<uint32_t> colors;
   std::vector<uint8_t> masked;
   std::vector<uint8_t> run;
+  Layers layers;
 };
 
 namespace {
@@ -123,6 +125,36 @@ class PaintSink {
   const Mask* mask_;
 };
 
+// Adds one style of a shape to its layers (see layers.h).
+class LayerSink {
+ public:
+  LayerSink(RenderScratch& s, Layers& layers, const Shader& shader, const Mask* mask)
+      : s_(s), layers_(layers), shader_(shader), mask_(mask) {}
+
+  void span(int y, int x, int length, const uint8_t* coverage) {
+    coverage = apply_mask(mask_, y, x, length, coverage, s_.masked);
+    if (shader_.solid()) {
+      layers_.add(y, x, length, coverage, shader_.solid_color());
+      return;
+    }
+    if (s_.colors.size() < size_t(length)) s_.colors.resize(size_t(length));
+    shader_.shade(x, y, length, s_.colors.data());
+    layers_.add(y, x, length, coverage, s_.colors.data());
+  }
+
+  void run(int y, int x, int length, uint8_t coverage) {
+    if (s_.run.size() < size_t(length)) s_.run.resize(size_t(length));
+    std::fill(s_.run.begin(), s_.run.begin() + length, coverage);
+    span(y, x, length, s_.run.data());
+  }
+
+ private:
+  RenderScratch& s_;
+  Layers& layers_;
+  const Shader& shader_;
+  const Mask* mask_;
+};
+
 // Adds coverage to a mask: union, m + c - m * c.
 class MaskSink {
  public:
@@ -162,6 +194,36 @@ static void paint_lines(RenderScratch& s, const Canvas& canvas, const LineList& 
   s.coverage.sweep(sink);
 }
 
+// Draws several styles of one shape through Layers, so shared edges leave no seam.
+static void paint_layered(RenderScratch& s, const Canvas& canvas, std::span<const LineList> lists,
+                          std::span<const Paint> paints, const DrawOptions& options, IntRect area) {
+  IntRect box{};
+  bool any = false;
+  for (const LineList& l : lists) {
+    if (l.empty()) continue;
+    const IntRect b = area.intersect(l.bounds());
+    if (b.empty()) continue;
+    box = any ? IntRect{std::min(box.x0, b.x0), std::min(box.y0, b.y0), std::max(box.x1, b.x1),
+                        std::max(box.y1, b.y1)}
+              : b;
+    any = true;
+  }
+  if (!any) return;
+  s.layers.begin(canvas, box);
+  for (size_t i = 0; i < lists.size(); ++i) {
+    if (lists[i].empty()) continue;
+    const IntRect b = box.intersect(lists[i].bounds());
+    if (b.empty()) continue;
+    const Shader shader(paints[i], options.color, options.quality == RasterQuality::Low);
+    if (shader.invisible()) continue;
+    s.coverage.begin(b, options.quality != RasterQuality::Low);
+    s.coverage.add(lists[i]);
+    LayerSink sink(s, s.layers, shader, options.mask);
+    s.coverage.sweep(sink);
+  }
+  s.layers.resolve();
+}
+
 static void mask_lines(RenderScratch& s, Mask& mask, const LineList& lines,
                        const DrawOptions& options, IntRect area) {
   if (lines.empty()) return;
@@ -183,6 +245,11 @@ void Renderer::fill(const Canvas& canvas, std::span<const Edge> edges,
   const std::span<LineList> lists(s.styles.data(), paints.size());
   for (LineList& l : lists) l.clear();
   gather_fill_lines(edges, options.transform, tolerance_for(options.quality), lists);
+  const auto filled = std::count_if(lists.begin(), lists.end(), [](const LineList& l) { return !l.empty(); });
+  if (filled > 1) {
+    paint_layered(s, canvas, lists, paints, options, area);
+    return;
+  }
   for (size_t i = 0; i < paints.size(); ++i) paint_lines(s, canvas, lists[i], paints[i], options, area);
 }
 

@@ -64,7 +64,7 @@ TestImage reference_scene(const Scene& scene, RasterQuality quality) {
   gather_fill_lines(scene.edges, {}, flatten_tolerance(quality == RasterQuality::Best), lists);
   TestImage image(kWidth, kHeight, 0xff202020);
   const int samples = quality == RasterQuality::Low ? 1 : 16;
-  for (size_t i = 0; i < lists.size(); ++i) testing::reference_fill(image, lists[i], scene.colors[i], samples);
+  testing::reference_fill_styles(image, lists, scene.colors, samples);
   return image;
 }
 
@@ -76,9 +76,10 @@ TEST(Differential, FillsMatchTheReference) {
   };
   // Area coverage differs from 256 samples by a level or two; pixels where a shape crosses
   // itself or two of its edges meet differ more (the sum of areas is not the nonzero rule
-  // inside one pixel). Centre sampling is the reference's one sample, ties aside.
-  const Case cases[] = {{RasterQuality::High, 4, 0.01},
-                        {RasterQuality::Best, 4, 0.01},
+  // inside one pixel, and two styles there may overlap more than the least they can).
+  // Centre sampling is the reference's one sample, ties aside.
+  const Case cases[] = {{RasterQuality::High, 4, 0.015},
+                        {RasterQuality::Best, 4, 0.015},
                         {RasterQuality::Low, 1, 0.001}};
   for (const Case& c : cases) {
     std::mt19937 rng(20261222);
@@ -97,6 +98,60 @@ TEST(Differential, FillsMatchTheReference) {
       worst.outliers = std::max(worst.outliers, d.outliers);
     }
     RecordProperty("worst_outliers_q" + std::to_string(int(c.quality)), worst.outliers);
+  }
+}
+
+// A jittered grid of cells, one style each, every inner edge (some of them curves) carrying
+// the styles of the two cells it parts: the planar map a Flash shape usually is.
+Scene random_mesh(std::mt19937& rng) {
+  constexpr int kColumns = 5, kRows = 4;
+  std::uniform_real_distribution<float> jitter(-2.5f, 2.5f), bend(-2, 2);
+  std::uniform_int_distribution<uint32_t> color(0, 0xffffff), alpha(0, 3), coin(0, 1);
+  Point grid[kRows + 1][kColumns + 1];
+  for (int r = 0; r <= kRows; ++r) {
+    for (int c = 0; c <= kColumns; ++c) {
+      grid[r][c] = {2 + c * 9.0f + jitter(rng), 2 + r * 7.0f + jitter(rng)};
+    }
+  }
+  Scene scene;
+  auto style = [](int r, int c) -> uint16_t {
+    return (r < 0 || c < 0 || r >= kRows || c >= kColumns) ? 0 : uint16_t(r * kColumns + c + 1);
+  };
+  for (int i = 0; i < kRows * kColumns; ++i) {
+    const uint32_t argb = (alpha(rng) == 0 ? 0x90000000u : 0xff000000u) | color(rng);
+    scene.paints.emplace_back(std::in_place_type<SolidPaint>, argb);
+    scene.colors.push_back(premultiply(argb));
+  }
+  auto edge = [&](Point a, Point b, uint16_t left, uint16_t right) {
+    if (coin(rng)) {
+      const Point mid{(a.x + b.x) / 2 + bend(rng), (a.y + b.y) / 2 + bend(rng)};
+      scene.edges.push_back(Edge::quad(a, mid, b, left, right));
+    } else {
+      scene.edges.push_back(Edge::line(a, b, left, right));
+    }
+  };
+  // Going right along a grid line, the cell above is on the left (y points down).
+  for (int r = 0; r <= kRows; ++r)
+    for (int c = 0; c < kColumns; ++c) edge(grid[r][c], grid[r][c + 1], style(r - 1, c), style(r, c));
+  // Going down, the cell to the right is on the left.
+  for (int c = 0; c <= kColumns; ++c)
+    for (int r = 0; r < kRows; ++r) edge(grid[r][c], grid[r + 1][c], style(r, c), style(r, c - 1));
+  return scene;
+}
+
+TEST(Differential, StylesSharingEdgesLeaveNoSeams) {
+  std::mt19937 rng(5);
+  for (int round = 0; round < 20; ++round) {
+    const Scene scene = random_mesh(rng);
+    TestImage fast(kWidth, kHeight, 0xffffffff);
+    Renderer().fill(fast.canvas(), scene.edges, scene.paints, {});
+    std::vector<LineList> lists(scene.paints.size());
+    gather_fill_lines(scene.edges, {}, flatten_tolerance(false), lists);
+    TestImage reference(kWidth, kHeight, 0xffffffff);
+    testing::reference_fill_styles(reference, lists, scene.colors);
+    // Drawn one by one, a pixel split between two cells would let the white through.
+    const Difference d = testing::compare(fast, reference, 8);
+    EXPECT_LE(d.outliers, 4) << "round " << round << " max " << d.max_channel;
   }
 }
 

@@ -111,11 +111,11 @@ TEST(Fill, TwoSidedEdgesSplitAShapeBetweenStyles) {
   const TestImage image = draw(edges, {SolidPaint{0xffff0000}, SolidPaint{0xff0000ff}});
   EXPECT_EQ(image.at(2, 4), 0xffff0000u);
   EXPECT_EQ(image.at(6, 4), 0xff0000ffu);
-  // The seam pixel gets half of each: no gap, no overlap in alpha.
+  // The seam pixel is half of each and fully covered: nothing of the backdrop shows.
   const uint32_t seam = image.at(4, 4);
-  EXPECT_NEAR(int((seam >> 16) & 255), 128, 2);
-  EXPECT_NEAR(int(seam & 255), 128, 2);
-  EXPECT_GE(alpha(image, 4, 4), 190);  // two half covers composited: 1 - 0.5 * 0.5 at least
+  EXPECT_NEAR(int((seam >> 16) & 255), 128, 1);
+  EXPECT_NEAR(int(seam & 255), 128, 1);
+  EXPECT_EQ(alpha(image, 4, 4), 255);
 }
 
 TEST(Fill, LaterStylesPaintOverEarlierOnes) {

@@ -4,6 +4,7 @@
 // against it.
 
 #include <cstdint>
+#include <span>
 
 #include "player/render/line_list.h"
 #include "test_image.h"
@@ -19,5 +20,10 @@ std::vector<int> reference_coverage(const LineList& lines, int width, int height
 // Composites a premultiplied colour through reference coverage, source-over.
 void reference_fill(TestImage& image, const LineList& lines, uint32_t premultiplied,
                     int samples = 16);
+
+// Composites several styles in order, each sample on its own: a sample takes each style that
+// covers it over what it holds so far, and the pixel is the mean of its samples.
+void reference_fill_styles(TestImage& image, std::span<const LineList> lists,
+                           std::span<const uint32_t> premultiplied, int samples = 16);
 
 }  // namespace vantorel::player::render::testing
