@@ -1,13 +1,18 @@
 #include "platform/qt/qt_toolkit.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <algorithm>
+#include <xcb/xcb.h>
 
 #include "platform/qt/form_window.h"
 
 namespace vantorel::platform::qt {
 
+QtToolkit::QtToolkit() { QCoreApplication::instance()->installNativeEventFilter(this); }
+
 QtToolkit::~QtToolkit() {
+  if (auto* app = QCoreApplication::instance()) app->removeNativeEventFilter(this);
   for (FormWindow* window : windows_) {
     window->Detach();
     delete window;
@@ -18,6 +23,22 @@ Window& QtToolkit::CreateWindow(const FormDesign& design, FormEvents& events) {
   auto* window = new FormWindow(design, events, *this);
   windows_.push_back(window);
   return *window;
+}
+
+bool QtToolkit::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
+  if (type != "xcb_generic_event_t") return false;
+  const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  if ((event->response_type & 0x7f) != XCB_DESTROY_NOTIFY) return false;
+  const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
+  for (FormWindow* window : windows_) {
+    // internalWinId: winId() would create a native window for one that has none.
+    if (window->internalWinId() != destroyed->window) continue;
+    QPointer<FormWindow> alive(window);
+    // After the event: Qt may still be handling this one for the window.
+    QMetaObject::invokeMethod(
+        window, [alive] { if (alive) alive->Unload(); }, Qt::QueuedConnection);
+  }
+  return false;
 }
 
 void QtToolkit::Forget(FormWindow* window) {

@@ -2,6 +2,7 @@
 // The window toolkit over Qt Widgets. The program's event loop ends when its last window is
 // gone.
 
+#include <QAbstractNativeEventFilter>
 #include <vector>
 
 #include "platform/toolkit.h"
@@ -10,9 +11,9 @@ namespace vantorel::platform::qt {
 
 class FormWindow;
 
-class QtToolkit final : public Toolkit {
+class QtToolkit final : public Toolkit, private QAbstractNativeEventFilter {
  public:
-  QtToolkit() = default;
+  QtToolkit();
   QtToolkit(const QtToolkit&) = delete;
   QtToolkit& operator=(const QtToolkit&) = delete;
   // Deletes the windows still open without running their handlers.
@@ -25,6 +26,10 @@ class QtToolkit final : public Toolkit {
   void Forget(FormWindow* window);
 
  private:
+  // A window embedded in another program's (the preview) is destroyed with its host; the X
+  // server says so, and the window is then unloaded as if closed.
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
+
   std::vector<FormWindow*> windows_;
 };
 

@@ -1,7 +1,10 @@
 #include "platform/qt/qt_user32.h"
 
 #include <QCursor>
-#include <QGuiApplication>
+#include <QApplication>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
 
 #include "platform/qt/convert.h"
 #include "platform/qt/x11.h"
@@ -9,6 +12,20 @@
 namespace vantorel::platform::qt {
 
 namespace {
+
+constexpr int32_t kSwpNoSize = 0x0001;
+constexpr int32_t kSwpNoMove = 0x0002;
+constexpr int32_t kWsPopup = static_cast<int32_t>(0x80000000u);
+constexpr int32_t kWsVisible = 0x10000000;
+constexpr int32_t kWsOverlappedWindow = 0x00CF0000;
+
+XWindowId Id(WindowHandle h) { return static_cast<XWindowId>(static_cast<uint32_t>(h)); }
+
+// A top-level window of this program, or null.
+QWidget* OwnWindow(WindowHandle h) {
+  QWidget* w = h ? QWidget::find(static_cast<WId>(Id(h))) : nullptr;
+  return w && w->isWindow() ? w : nullptr;
+}
 
 bool ClassMatches(_XDisplay* display, XWindowId window, const std::string& wanted) {
   for (const std::string& name : WindowClass(display, window))
@@ -46,19 +63,81 @@ int32_t QtUser32::ShowCursor(int32_t bShow) {
   return cursor_count_;
 }
 
-int32_t QtUser32::GetClientRect(WindowHandle, Rect& lpRect) {
+int32_t QtUser32::GetClientRect(WindowHandle hWnd, Rect& lpRect) {
   lpRect = Rect{};
-  return 0;
+  if (QWidget* own = OwnWindow(hWnd)) {
+    lpRect.Right = own->width();
+    lpRect.Bottom = own->height();
+    return 1;
+  }
+  const auto size = WindowSize(QtDisplay(), Id(hWnd));
+  if (!size) return 0;
+  lpRect.Right = size->first;
+  lpRect.Bottom = size->second;
+  return 1;
 }
 
-int32_t QtUser32::GetWindowLongA(WindowHandle, int32_t) { return 0; }
+int32_t QtUser32::GetWindowLongA(WindowHandle hWnd, int32_t nIndex) {
+  if (!WindowSize(QtDisplay(), Id(hWnd))) return 0;
+  if (auto stored = longs_.find({hWnd, nIndex}); stored != longs_.end()) return stored->second;
+  if (nIndex != GWL_STYLE) return 0;
+  QWidget* own = OwnWindow(hWnd);
+  if (!own) return 0;
+  int32_t style = own->windowFlags().testFlag(Qt::FramelessWindowHint) ? kWsPopup : kWsOverlappedWindow;
+  if (own->isVisible()) style |= kWsVisible;
+  return style;
+}
 
-int32_t QtUser32::SetWindowLongA(WindowHandle, int32_t, int32_t) { return 0; }
+int32_t QtUser32::SetWindowLongA(WindowHandle hWnd, int32_t nIndex, int32_t dwNewLong) {
+  if (!WindowSize(QtDisplay(), Id(hWnd))) return 0;
+  const int32_t previous = GetWindowLongA(hWnd, nIndex);
+  longs_[{hWnd, nIndex}] = dwNewLong;
+  return previous;
+}
 
-WindowHandle QtUser32::SetParent(WindowHandle, WindowHandle) { return 0; }
+WindowHandle QtUser32::SetParent(WindowHandle hWndChild, WindowHandle hWndNewParent) {
+  _XDisplay* display = QtDisplay();
+  const auto previous = ParentOf(display, Id(hWndChild));
+  if (!previous) return 0;
+  // Parent 0 is the desktop, as on Windows.
+  const XWindowId parent = hWndNewParent ? Id(hWndNewParent) : RootOf(display);
+  if (!WindowSize(display, parent)) return 0;
+  if (QWidget* own = OwnWindow(hWndChild)) {
+    QWindow* native = own->windowHandle();
+    if (!native) return 0;
+    // Qt embeds a window of its own in a foreign one through a QWindow standing for it.
+    QWindow* host = hWndNewParent ? QWindow::fromWinId(static_cast<WId>(parent)) : nullptr;
+    // Owned by the application, deleted after the toolkit's windows (the foreign window stays):
+    // deleting it first would take the embedded window with it.
+    if (host) static_cast<QObject*>(host)->setParent(qApp);
+    own->setWindowState(Qt::WindowNoState);
+    native->setParent(host);
+  } else if (!ReparentWindow(display, Id(hWndChild), parent)) {
+    return 0;
+  }
+  return static_cast<WindowHandle>(*previous);
+}
 
-int32_t QtUser32::SetWindowPos(WindowHandle, WindowHandle, int32_t, int32_t, int32_t, int32_t, int32_t) {
-  return 0;
+int32_t QtUser32::SetWindowPos(WindowHandle hWnd, WindowHandle, int32_t X, int32_t Y, int32_t cx, int32_t cy,
+                               int32_t uFlags) {
+  const bool move = !(uFlags & kSwpNoMove);
+  const bool size = !(uFlags & kSwpNoSize);
+  const bool show = uFlags & SWP_SHOWWINDOW;
+  if (QWidget* own = OwnWindow(hWnd)) {
+    if (move) own->move(X, Y);
+    if (size) own->resize(std::max(cx, 0), std::max(cy, 0));
+    if (show) {
+      own->show();
+      if (!(uFlags & SWP_NOACTIVATE)) own->activateWindow();
+    }
+    return 1;
+  }
+  _XDisplay* display = QtDisplay();
+  if (!WindowSize(display, Id(hWnd))) return 0;
+  std::optional<std::pair<int, int>> position, extent;
+  if (move) position = std::make_pair(X, Y);
+  if (size) extent = std::make_pair(cx, cy);
+  return PlaceWindow(display, Id(hWnd), position, extent, show) ? 1 : 0;
 }
 
 std::string Utf8CodePage::ToAnsi(const Text& text) const { return ToUtf8(text); }

@@ -76,13 +76,23 @@ std::optional<Window> ClientBelow(Display* display, Window frame) {
 
 // X errors for windows that vanish while being looked at are expected; the default handler
 // would end the process.
-int IgnoreError(Display*, XErrorEvent*) { return 0; }
+int errors_seen = 0;
+int IgnoreError(Display*, XErrorEvent*) {
+  ++errors_seen;
+  return 0;
+}
 
 class ErrorsIgnored {
  public:
   explicit ErrorsIgnored(Display* display) : display_(display) {
     XSync(display_, False);
     previous_ = XSetErrorHandler(IgnoreError);
+    errors_before_ = errors_seen;
+  }
+  // Whether a request since the start failed; waits for the server's answers first.
+  bool Failed() {
+    XSync(display_, False);
+    return errors_seen != errors_before_;
   }
   ~ErrorsIgnored() {
     XSync(display_, False);
@@ -92,6 +102,7 @@ class ErrorsIgnored {
  private:
   Display* display_;
   int (*previous_)(Display*, XErrorEvent*) = nullptr;
+  int errors_before_ = 0;
 };
 
 }  // namespace
@@ -157,6 +168,46 @@ std::vector<XWindowId> TopLevelClients(_XDisplay* display) {
     clients.push_back(ClientBelow(display, child).value_or(child));
   }
   return clients;
+}
+
+std::optional<std::pair<int, int>> WindowSize(_XDisplay* display, XWindowId window) {
+  if (!display || !window) return std::nullopt;
+  ErrorsIgnored guard(display);
+  XWindowAttributes a{};
+  if (!XGetWindowAttributes(display, window, &a) || guard.Failed()) return std::nullopt;
+  return std::make_pair(a.width, a.height);
+}
+
+std::optional<XWindowId> ParentOf(_XDisplay* display, XWindowId window) {
+  if (!display || !window) return std::nullopt;
+  ErrorsIgnored guard(display);
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  const Status ok = XQueryTree(display, window, &root, &parent, &children, &count);
+  if (children) XFree(children);
+  if (!ok || guard.Failed()) return std::nullopt;
+  return parent;
+}
+
+XWindowId RootOf(_XDisplay* display) { return display ? DefaultRootWindow(display) : 0; }
+
+bool ReparentWindow(_XDisplay* display, XWindowId child, XWindowId parent) {
+  if (!display || !child || !parent) return false;
+  ErrorsIgnored guard(display);
+  XReparentWindow(display, child, parent, 0, 0);
+  return !guard.Failed();
+}
+
+bool PlaceWindow(_XDisplay* display, XWindowId window, std::optional<std::pair<int, int>> position,
+                 std::optional<std::pair<int, int>> size, bool map) {
+  if (!display || !window) return false;
+  if (size && (size->first <= 0 || size->second <= 0)) return false;  // X has no empty windows
+  ErrorsIgnored guard(display);
+  if (position) XMoveWindow(display, window, position->first, position->second);
+  if (size) XResizeWindow(display, window, static_cast<unsigned>(size->first), static_cast<unsigned>(size->second));
+  if (map) XMapWindow(display, window);
+  return !guard.Failed();
 }
 
 }  // namespace vantorel::platform::qt

@@ -2,6 +2,7 @@
 // The X display Qt opened, and the few window properties this backend reads or writes itself.
 
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -26,5 +27,15 @@ std::vector<std::string> WindowClass(_XDisplay* display, XWindowId window);
 // The client windows at the top level: the root's children, or where a child is a window
 // manager's frame, the client inside it (the window carrying WM_STATE).
 std::vector<XWindowId> TopLevelClients(_XDisplay* display);
+
+// Operations on any window, this program's or another's. A window that does not exist (or
+// vanishes meanwhile) gives nullopt or false rather than an X error.
+std::optional<std::pair<int, int>> WindowSize(_XDisplay* display, XWindowId window);
+std::optional<XWindowId> ParentOf(_XDisplay* display, XWindowId window);
+XWindowId RootOf(_XDisplay* display);
+bool ReparentWindow(_XDisplay* display, XWindowId child, XWindowId parent);
+// Moves (when position is set), sizes (when size is set) and maps (when map) the window.
+bool PlaceWindow(_XDisplay* display, XWindowId window, std::optional<std::pair<int, int>> position,
+                 std::optional<std::pair<int, int>> size, bool map);
 
 }  // namespace vantorel::platform::qt

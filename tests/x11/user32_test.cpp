@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "platform/qt/convert.h"
+#include "platform/qt/qt_toolkit.h"
 #include "window_test_util.h"
 
 namespace vantorel::platform::qt {
@@ -77,14 +78,77 @@ TEST_F(User32Test, CursorHiddenOverOwnWindowsWhileTheCountIsNegative) {
   EXPECT_FALSE(x_.CursorBlank());
 }
 
-TEST_F(User32Test, PreviewCallsAreHarmlessUntilTheyAreRealised) {
-  Rect r{1, 2, 3, 4};
-  EXPECT_EQ(user32_.GetClientRect(12345, r), 0);
-  EXPECT_EQ(r.Right, 0);
-  EXPECT_EQ(user32_.GetWindowLongA(12345, GWL_STYLE), 0);
-  EXPECT_EQ(user32_.SetWindowLongA(12345, GWL_STYLE, WS_CHILD), 0);
-  EXPECT_EQ(user32_.SetParent(12345, 678), 0);
-  EXPECT_EQ(user32_.SetWindowPos(12345, 0, 0, 0, 10, 10, SWP_SHOWWINDOW), 0);
+// The preview's steps on a window of this program: embedded in another client's window, it
+// takes the host's size and tells its form.
+TEST_F(User32Test, EmbedsOwnWindowInAForeignHost) {
+  const auto host = x_.ForeignWindow("Host", false);
+  x_.PlaceForeign(host, 0, 0, 320, 240);
+  QtToolkit toolkit;
+  testing::RecordingForm form;
+  FormDesign design;
+  design.Caption = T("Preview");
+  design.Border = BorderStyle::None;
+  design.State = WindowState::Maximized;
+  Window& window = toolkit.CreateWindow(design, form);
+  const WindowHandle self = window.hWnd();
+  const auto hostHandle = static_cast<WindowHandle>(host);
+
+  Rect rect{};
+  ASSERT_NE(user32_.GetClientRect(hostHandle, rect), 0);
+  EXPECT_EQ(rect.Right, 320);
+  EXPECT_EQ(rect.Bottom, 240);
+  const int32_t style = user32_.GetWindowLongA(self, GWL_STYLE);
+  EXPECT_EQ(style & WS_CHILD, 0);
+  EXPECT_EQ(user32_.SetWindowLongA(self, GWL_STYLE, style | WS_CHILD), style);
+  EXPECT_EQ(user32_.GetWindowLongA(self, GWL_STYLE), style | WS_CHILD);
+  EXPECT_NE(user32_.SetParent(self, hostHandle), 0);
+  EXPECT_EQ(user32_.SetWindowLongA(self, GWL_HWNDPARENT, hostHandle), 0);
+  EXPECT_EQ(user32_.GetWindowLongA(self, GWL_HWNDPARENT), hostHandle);
+  EXPECT_NE(user32_.SetWindowPos(self, 0, 0, 0, rect.Right, rect.Bottom, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW), 0);
+
+  ASSERT_TRUE(WaitFor([&] { return x_.Viewable(static_cast<unsigned long>(self)); }));
+  EXPECT_EQ(x_.Parent(static_cast<unsigned long>(self)), host);
+  EXPECT_TRUE(WaitFor([&] { return x_.Size(static_cast<unsigned long>(self)) == std::make_pair(320, 240); }));
+  EXPECT_EQ(window.ScaleWidth(), WinTwips(4800));
+  EXPECT_EQ(window.ScaleHeight(), WinTwips(3600));
+  ASSERT_FALSE(form.log.empty());
+  EXPECT_EQ(form.log.back(), "Resize");
+
+  // The host goes, and the embedded window with it: the form unloads.
+  x_.Destroy(host);
+  EXPECT_TRUE(WaitFor([&] { return !toolkit.AnyWindow(); }));
+  EXPECT_EQ(form.log, (std::vector<std::string>{"Resize", "Unload", "Destroyed"}));
+}
+
+TEST_F(User32Test, PlacesForeignWindowsThroughXlib) {
+  const auto host = x_.ForeignWindow("Host", false);
+  const auto child = x_.ForeignWindow("Child", false);
+  const auto childHandle = static_cast<WindowHandle>(child);
+  EXPECT_EQ(user32_.SetParent(childHandle, static_cast<WindowHandle>(host)), static_cast<WindowHandle>(x_.Root()));
+  EXPECT_NE(user32_.SetWindowPos(childHandle, 0, 3, 4, 30, 20, SWP_SHOWWINDOW), 0);
+  EXPECT_TRUE(WaitFor([&] { return x_.Parent(child) == host && x_.Size(child) == std::make_pair(30, 20); }));
+  Rect rect{};
+  EXPECT_NE(user32_.GetClientRect(childHandle, rect), 0);
+  EXPECT_EQ(rect.Right, 30);
+  EXPECT_EQ(rect.Bottom, 20);
+}
+
+TEST_F(User32Test, HandlesThatNameNoWindowFail) {
+  const auto gone = x_.ForeignWindow("Gone", false);
+  x_.Destroy(gone);
+  const auto g = static_cast<WindowHandle>(gone);
+  for (WindowHandle h : {0, g, 0x7fffffff}) {
+    SCOPED_TRACE(h);
+    Rect r{1, 2, 3, 4};
+    EXPECT_EQ(user32_.GetClientRect(h, r), 0);
+    EXPECT_EQ(r.Right, 0);
+    EXPECT_EQ(user32_.GetWindowLongA(h, GWL_STYLE), 0);
+    EXPECT_EQ(user32_.SetWindowLongA(h, GWL_STYLE, WS_CHILD), 0);
+    EXPECT_EQ(user32_.SetParent(h, 0), 0);
+    EXPECT_EQ(user32_.SetWindowPos(h, 0, 0, 0, 10, 10, SWP_SHOWWINDOW), 0);
+  }
+  const auto host = static_cast<WindowHandle>(x_.ForeignWindow("Host", false));
+  EXPECT_EQ(user32_.SetParent(host, g), 0) << "into a window that is gone";
 }
 
 }  // namespace

@@ -103,4 +103,26 @@ unsigned long Observer::ForeignWindow(const char* title, bool framed) const {
   return client;
 }
 
+void Observer::PlaceForeign(unsigned long w, int x, int y, int width, int height) const {
+  XMoveResizeWindow(d_, w, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XMapWindow(d_, w);
+  XSync(d_, False);
+}
+
+void Observer::Destroy(unsigned long w) const {
+  XDestroyWindow(d_, w);
+  XSync(d_, False);
+}
+
+unsigned long Observer::Parent(unsigned long w) const {
+  ::Window root = 0, parent = 0;
+  ::Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(d_, w, &root, &parent, &children, &count)) return 0;
+  if (children) XFree(children);
+  return parent;
+}
+
+unsigned long Observer::Root() const { return DefaultRootWindow(d_); }
+
 }  // namespace vantorel::platform::qt::testing

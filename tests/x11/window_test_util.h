@@ -55,6 +55,10 @@ class Observer {
   // A window of this other client, titled and classed "probe"/"Probe" by hand; framed puts it
   // inside a frame window (titled "frame") the way a window manager re-parents clients.
   unsigned long ForeignWindow(const char* title, bool framed) const;
+  void PlaceForeign(unsigned long w, int x, int y, int width, int height) const;
+  void Destroy(unsigned long w) const;
+  unsigned long Parent(unsigned long w) const;
+  unsigned long Root() const;
 
  private:
   _XDisplay* d_;

@@ -7,6 +7,9 @@
 //   x11probe colours X Y W H     how many distinct colours the rectangle holds
 //   x11probe cursor              "blank" when the cursor image has no visible pixel, else "visible"
 //   x11probe close ID            sends WM_DELETE_WINDOW, as a title bar's close button does
+//   x11probe children ID         "id x y width height title" of the window's mapped children
+//   x11probe host W H            maps a white WxH window titled "Host" at 0,0, prints its id and
+//                                keeps it until killed (a preview host, as a settings dialog has)
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -46,18 +49,39 @@ struct Mapped {
   XWindowAttributes attributes;
 };
 
-std::vector<Mapped> MappedTopLevels(Display* d) {
+std::vector<Mapped> MappedChildren(Display* d, Window of) {
   Window root = 0, parent = 0;
   Window* children = nullptr;
   unsigned int count = 0;
   std::vector<Mapped> out;
-  if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return out;
+  if (!XQueryTree(d, of, &root, &parent, &children, &count)) return out;
   for (unsigned int i = 0; i < count; ++i) {
     XWindowAttributes a{};
     if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable) out.push_back({children[i], a});
   }
   if (children) XFree(children);
   return out;
+}
+
+std::vector<Mapped> MappedTopLevels(Display* d) { return MappedChildren(d, DefaultRootWindow(d)); }
+
+void PrintWindows(Display* d, const std::vector<Mapped>& windows) {
+  for (const Mapped& m : windows)
+    std::printf("%lu %d %d %d %d %s\n", m.id, m.attributes.x, m.attributes.y, m.attributes.width,
+                m.attributes.height, Title(d, m.id).c_str());
+}
+
+[[noreturn]] void Host(Display* d, int w, int h) {
+  const Window host = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, w, h, 0, 0, WhitePixel(d, DefaultScreen(d)));
+  XStoreName(d, host, "Host");
+  XMapWindow(d, host);
+  XSync(d, False);
+  std::printf("%lu\n", host);
+  std::fflush(stdout);
+  for (;;) {
+    XEvent e;
+    XNextEvent(d, &e);
+  }
 }
 
 unsigned long PixelAt(XImage* image, int x, int y) {
@@ -104,7 +128,7 @@ void SendClose(Display* d, Window w) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: x11probe find TITLE | mapped | pixel X Y | colours X Y W H | cursor | close ID\n");
+  std::fprintf(stderr, "usage: x11probe find TITLE | mapped | children ID | pixel X Y | colours X Y W H | cursor | close ID | host W H\n");
   return 2;
 }
 
@@ -122,9 +146,11 @@ int main(int argc, char** argv) {
     for (const Mapped& m : MappedTopLevels(d))
       if (Title(d, m.id) == argv[2]) std::printf("%lu\n", m.id);
   } else if (command == "mapped" && argc == 2) {
-    for (const Mapped& m : MappedTopLevels(d))
-      std::printf("%lu %d %d %d %d %s\n", m.id, m.attributes.x, m.attributes.y, m.attributes.width,
-                  m.attributes.height, Title(d, m.id).c_str());
+    PrintWindows(d, MappedTopLevels(d));
+  } else if (command == "children" && argc == 3) {
+    PrintWindows(d, MappedChildren(d, std::strtoul(argv[2], nullptr, 0)));
+  } else if (command == "host" && argc == 4) {
+    Host(d, std::atoi(argv[2]), std::atoi(argv[3]));
   } else if (command == "pixel" && argc == 4) {
     XImage* image = XGetImage(d, DefaultRootWindow(d), std::atoi(argv[2]), std::atoi(argv[3]), 1, 1, AllPlanes, ZPixmap);
     if (!image) return 1;
