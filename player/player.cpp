@@ -22,10 +22,7 @@ bool tags_have_actions(const std::vector<swf::Tag>& tags) {
     if (tag.as<swf::DoAction>() || tag.as<swf::DoInitAction>()) return true;
     if (auto* p = tag.as<swf::PlaceObject>(); p && p->clip_actions) return true;
     if (auto* s = tag.as<swf::DefineSprite>(); s && tags_have_actions(s->tags)) return true;
-    // Buttons carry their actions inside records this engine keeps raw.
-    if (tag.code == static_cast<uint16_t>(swf::TagCode::DefineButton) ||
-        tag.code == static_cast<uint16_t>(swf::TagCode::DefineButton2))
-      return true;
+    if (auto* b = tag.as<swf::DefineButton>(); b && !b->actions.empty()) return true;
   }
   return false;
 }

@@ -109,6 +109,32 @@ const ShapeGeometry* Drawer::geometry_of(const Placement& p) {
   return nullptr;
 }
 
+template <typename F>
+void Drawer::for_each_glyph(const swf::DefineText& text, const render::Affine& m, F&& draw) {
+  const render::Affine base = m * to_affine(text.matrix);
+  const FontCharacter* font = nullptr;
+  swf::Rgba color;
+  float height = 0;
+  float x = 0, y = 0;
+  for (const swf::TextRecord& r : text.records) {
+    if (r.font_id) {
+      const Character* ch = t_.library->find(*r.font_id);
+      font = ch ? std::get_if<FontCharacter>(ch) : nullptr;
+    }
+    if (r.height) height = *r.height;
+    if (r.color) color = *r.color;
+    if (r.x_offset) x = static_cast<float>(r.x_offset->value);
+    if (r.y_offset) y = static_cast<float>(r.y_offset->value);
+    for (const swf::GlyphEntry& g : r.glyphs) {
+      if (font && g.index < font->glyphs.size()) {
+        float k = height / font->units_per_em;
+        draw(font->glyphs[g.index], base * render::Affine{k, 0, 0, k, x, y}, color);
+      }
+      x += static_cast<float>(g.advance);
+    }
+  }
+}
+
 void Drawer::draw_object(const DisplayObject& obj, const render::Affine& m,
                          const render::ColorTransform& color, const render::Mask* mask,
                          int nesting) {
@@ -116,7 +142,16 @@ void Drawer::draw_object(const DisplayObject& obj, const render::Affine& m,
     draw_list(*obj.sprite, m, color, mask, nesting + 1);
     return;
   }
-  if (const ShapeGeometry* g = geometry_of(obj.place)) fill_geometry(*g, m, color, mask);
+  if (const ShapeGeometry* g = geometry_of(obj.place)) {
+    fill_geometry(*g, m, color, mask);
+    return;
+  }
+  const Character* ch = t_.library->find(obj.place.character_id);
+  if (auto* text = ch ? std::get_if<TextCharacter>(ch) : nullptr) {
+    for_each_glyph(*text->tag, m, [&](const ShapeGeometry& g, const render::Affine& gm, swf::Rgba c) {
+      fill_geometry(g, gm, color, mask, &c);
+    });
+  }
 }
 
 void Drawer::draw_mask(const DisplayObject& obj, const render::Affine& m, render::Mask& into,
@@ -129,7 +164,16 @@ void Drawer::draw_mask(const DisplayObject& obj, const render::Affine& m, render
     }
     return;
   }
-  if (const ShapeGeometry* g = geometry_of(obj.place)) mask_geometry(*g, m, into, clip);
+  if (const ShapeGeometry* g = geometry_of(obj.place)) {
+    mask_geometry(*g, m, into, clip);
+    return;
+  }
+  const Character* ch = t_.library->find(obj.place.character_id);
+  if (auto* text = ch ? std::get_if<TextCharacter>(ch) : nullptr) {
+    for_each_glyph(*text->tag, m, [&](const ShapeGeometry& g, const render::Affine& gm, swf::Rgba) {
+      mask_geometry(g, gm, into, clip);
+    });
+  }
 }
 
 render::StrokeStyle Drawer::stroke_style(const swf::LineStyle& line,
@@ -155,14 +199,17 @@ render::StrokeStyle Drawer::stroke_style(const swf::LineStyle& line,
 }
 
 void Drawer::fill_geometry(const ShapeGeometry& g, const render::Affine& m,
-                           const render::ColorTransform& color, const render::Mask* mask) {
+                           const render::ColorTransform& color, const render::Mask* mask,
+                           const swf::Rgba* solid) {
   render::DrawOptions o = options(m, color, mask);
   std::vector<render::Paint> paints;
   for (const LayerGeometry& layer : g.layers) {
     if (!layer.fill_edges.empty()) {
       paints.clear();
-      for (uint32_t i = 0; i < layer.fill_count; ++i)
-        paints.push_back(make_paint(g.fills[layer.fills_begin + i], m, *t_.library, t_.sampling));
+      for (uint32_t i = 0; i < layer.fill_count; ++i) {
+        paints.push_back(solid ? render::Paint{render::SolidPaint{to_argb(*solid)}}
+                               : make_paint(g.fills[layer.fills_begin + i], m, *t_.library, t_.sampling));
+      }
       t_.renderer->fill(t_.canvas, layer.fill_edges, paints, o);
     }
     for (const StrokeGeometry& s : layer.strokes) {

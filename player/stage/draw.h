@@ -41,8 +41,13 @@ class Drawer {
   // Adds an object's shapes to a mask.
   void draw_mask(const DisplayObject& obj, const render::Affine& to_device, render::Mask& into,
                  const render::Mask* clip, int nesting);
+  // solid, when set, paints every fill (glyph outlines take the text's colour).
   void fill_geometry(const ShapeGeometry& g, const render::Affine& m,
-                     const render::ColorTransform& color, const render::Mask* mask);
+                     const render::ColorTransform& color, const render::Mask* mask,
+                     const swf::Rgba* solid = nullptr);
+  // Calls draw(glyph geometry, glyph -> device, colour) for every glyph of a static text.
+  template <typename F>
+  void for_each_glyph(const swf::DefineText& text, const render::Affine& m, F&& draw);
   void mask_geometry(const ShapeGeometry& g, const render::Affine& m, render::Mask& into,
                      const render::Mask* clip);
   const ShapeGeometry* geometry_of(const Placement& p);

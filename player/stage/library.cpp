@@ -30,7 +30,38 @@ void Library::define(const swf::Tag& tag) {
     if (!jpeg_tables_) jpeg_tables_ = t;
   } else if (auto* sp = tag.as<swf::DefineSprite>()) {
     add(sp->id, SpriteCharacter{TimelineTags{swf::split_frames(sp->tags)}});
+  } else if (auto* f = tag.as<swf::DefineFont>()) {
+    if (!characters_.count(f->id)) add(f->id, font_character(*f));
+  } else if (auto* t = tag.as<swf::DefineText>()) {
+    add(t->id, TextCharacter{t});
+  } else if (auto* b = tag.as<swf::DefineButton>()) {
+    define_button(*b);
   }
+}
+
+FontCharacter Library::font_character(const swf::DefineFont& font) {
+  FontCharacter f;
+  f.units_per_em = font.version >= 3 ? 20480.0f : 1024.0f;
+  f.glyphs.reserve(font.glyphs.size());
+  for (const swf::Glyph& g : font.glyphs) f.glyphs.push_back(build_geometry(g.shape));
+  return f;
+}
+
+void Library::define_button(const swf::DefineButton& button) {
+  auto [it, inserted] = characters_.try_emplace(button.id, ButtonCharacter{});
+  if (!inserted) return;
+  auto& b = std::get<ButtonCharacter>(it->second);
+  for (const swf::ButtonRecord& r : button.records) {
+    if (!r.up) continue;
+    swf::PlaceObject p;
+    p.depth = r.depth;
+    p.character_id = r.character_id;
+    p.matrix = r.matrix;
+    p.color_transform = r.color_transform;
+    b.up_state.push_back(swf::Tag{static_cast<uint16_t>(swf::TagCode::PlaceObject2), 0, p});
+  }
+  // The spans point into up_state, which stays where it is inside the map from now on.
+  b.timeline.frames = {std::span<const swf::Tag>(b.up_state)};
 }
 
 const Character* Library::find(uint16_t id) const {

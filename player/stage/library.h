@@ -41,7 +41,25 @@ struct SpriteCharacter {
   TimelineTags timeline;
 };
 
-using Character = std::variant<ShapeCharacter, MorphCharacter, BitmapCharacter, SpriteCharacter>;
+struct FontCharacter {
+  std::vector<ShapeGeometry> glyphs;
+  // Outline units per em: 1024 for DefineFont 1 and 2, 20480 for DefineFont3.
+  float units_per_em = 1024;
+};
+
+struct TextCharacter {
+  const swf::DefineText* tag = nullptr;
+};
+
+// A button shows its up state: the records of that state as a one-frame timeline of
+// PlaceObjects, so sprites inside it play like any other.
+struct ButtonCharacter {
+  std::vector<swf::Tag> up_state;
+  TimelineTags timeline;
+};
+
+using Character = std::variant<ShapeCharacter, MorphCharacter, BitmapCharacter, SpriteCharacter,
+                               FontCharacter, TextCharacter, ButtonCharacter>;
 
 class Library {
  public:
@@ -59,6 +77,8 @@ class Library {
 
  private:
   void define(const swf::Tag& tag);
+  static FontCharacter font_character(const swf::DefineFont& font);
+  void define_button(const swf::DefineButton& button);
 
   std::map<uint16_t, Character> characters_;
   const swf::JpegTables* jpeg_tables_ = nullptr;

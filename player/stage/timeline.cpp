@@ -98,11 +98,12 @@ DisplayObject Timeline::make_object(const Placement& p) {
   obj.place = p;
   obj.fresh = true;
   const Character* ch = context_->library->find(p.character_id);
-  if (auto* sprite = ch ? std::get_if<SpriteCharacter>(ch) : nullptr) {
-    if (nesting_ + 1 < StageContext::kMaxNesting) {
-      obj.sprite = std::make_unique<Timeline>(&sprite->timeline, context_, nesting_ + 1);
-      obj.sprite->enter_first_frame();
-    }
+  const TimelineTags* tags = nullptr;
+  if (auto* sprite = ch ? std::get_if<SpriteCharacter>(ch) : nullptr) tags = &sprite->timeline;
+  if (auto* button = ch ? std::get_if<ButtonCharacter>(ch) : nullptr) tags = &button->timeline;
+  if (tags && nesting_ + 1 < StageContext::kMaxNesting) {
+    obj.sprite = std::make_unique<Timeline>(tags, context_, nesting_ + 1);
+    obj.sprite->enter_first_frame();
   }
   return obj;
 }

@@ -40,7 +40,7 @@ struct Placement {
 
 struct DisplayObject {
   Placement place;
-  std::unique_ptr<Timeline> sprite;  // set for sprite characters
+  std::unique_ptr<Timeline> sprite;  // set for sprites, and buttons (their up state)
   // Placed during the frame being run: a new sprite shows its first frame and does not
   // advance until the next one.
   bool fresh = false;

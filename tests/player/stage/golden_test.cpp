@@ -101,6 +101,23 @@ swf::Tag place_with(uint16_t depth, uint16_t id, std::function<void(swf::PlaceOb
   return tag(p);
 }
 
+// A font whose glyph 0 is a full em square above the baseline, and glyph 1 a half-width bar.
+swf::Tag square_font(uint16_t id) {
+  swf::DefineFont f;
+  f.id = id;
+  f.version = 2;
+  auto glyph = [](int w) {
+    sw::ShapeBuilder b;
+    b.fill1(b.add_fill(swf::FillStyle::solid(rgb(0, 0, 0))));
+    b.rect(0, -1024, w, 1024);
+    swf::Glyph g;
+    g.shape = b.shape();
+    return g;
+  };
+  f.glyphs = {glyph(1024), glyph(512)};
+  return tag(f);
+}
+
 const GoldenCase kCases[] = {
     {"solid_and_background",
      [] { return std::vector<swf::Tag>{background(rgb(0, 64, 0)), solid_rect(1, 10, 10, 20, 10, rgb(255, 0, 0)), place(1, 1), show_frame()}; },
@@ -168,6 +185,41 @@ const GoldenCase kCases[] = {
      },
      40, 40, 40, 40, "Low", -1,
      {{5, 5, 0xffff0000u}, {30, 5, 0xffffffffu}, {5, 30, 0xffffffffu}, {30, 30, 0xffffffffu}}},
+    {"static_text_and_button",
+     [] {
+       // Text: 10 px squares (height 200 twips) in green at baseline y = 15: glyph 0 at x = 2,
+       // glyph 1 at x = 14 (advance 240 twips).
+       swf::DefineText t;
+       t.id = 2;
+       t.matrix = swf::Matrix::identity();
+       swf::TextRecord r;
+       r.font_id = 1;
+       r.height = 200;
+       r.color = rgb(0, 160, 0);
+       r.x_offset = Twips(40);
+       r.y_offset = Twips(300);
+       r.glyphs = {{0, 240}, {1, 240}};
+       t.records = {r};
+       // Button: its up state shows rectangle 3; the over state (rectangle 4) never shows.
+       swf::DefineButton b;
+       b.id = 5;
+       swf::ButtonRecord up;
+       up.up = true;
+       up.character_id = 3;
+       up.depth = 1;
+       up.matrix = at(0, 25);
+       swf::ButtonRecord over = up;
+       over.up = false;
+       over.over = true;
+       over.character_id = 4;
+       over.depth = 2;
+       b.records = {up, over};
+       return std::vector<swf::Tag>{square_font(1), tag(t), solid_rect(3, 0, 0, 20, 10, rgb(0, 0, 255)),
+                                    solid_rect(4, 0, 0, 40, 15, rgb(255, 0, 0)), tag(b), place(1, 2), place(2, 5), show_frame()};
+     },
+     40, 40, 40, 40, "Low", -1,
+     {{6, 10, 0xff00a000u}, {15, 10, 0xff00a000u}, {19, 10, 0xffffffffu}, {6, 3, 0xffffffffu},
+      {10, 30, 0xff0000ffu}, {30, 30, 0xffffffffu}}},
     {"nested_color_transforms",
      [] {
        swf::ColorTransform half_red;  // red * 0.5
