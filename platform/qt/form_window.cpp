@@ -24,6 +24,17 @@ QString LiteralTitle(const Text& caption) {
   return title;
 }
 
+// The forms were laid out in twips for MS Sans Serif 8 pt; a desktop's default font is
+// larger and its captions would be clipped. The first family present is taken.
+QFont DesignFont() {
+  QFont font = QApplication::font();
+  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                    QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Nimbus Sans"),
+                    QStringLiteral("Arial"), QStringLiteral("Helvetica"), font.family()});
+  font.setPointSizeF(8.25);
+  return font;
+}
+
 // The characters a key types, or nothing for keys that type none. Esc types 27 even where
 // the keyboard layer reports no text for it; Delete types nothing, as on Windows.
 QString TypedText(const QKeyEvent& key) {
@@ -42,6 +53,7 @@ FormWindow::FormWindow(const FormDesign& design, FormEvents& events, QtToolkit& 
   palette.setColor(QPalette::Window, ColorFromBgr(design.BackColor));
   setPalette(palette);
   setAutoFillBackground(true);
+  setFont(DesignFont());
   ApplyFlags();
   PlaceOnScreen();
   controls_ = RealiseControls(design.Controls, this, LogicalDpi(TargetScreen()));
