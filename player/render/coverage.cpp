@@ -4,6 +4,11 @@
 
 namespace vantorel::player::render {
 
+namespace {
+// v limited to [lo, hi]; NaN becomes lo.
+float between(float v, float lo, float hi) { return v > lo ? (v < hi ? v : hi) : lo; }
+}  // namespace
+
 void Coverage::begin(IntRect area, bool antialias) {
   area_ = area;
   width_ = area.x1 - area.x0;
@@ -76,13 +81,15 @@ void Coverage::add_area(float x0, float y0, float x1, float y1) {
     dir = -1;
   }
   const float dxdy = (x1 - x0) / (y1 - y0);
+  const float x_lo = std::min(x0, x1), x_hi = std::max(x0, x1);
   const size_t stride = size_t(width_) + 2;
   const int row_end = std::min(height_, int(std::ceil(y1)));
   float x = x0;
   for (int y = std::max(0, int(y0)); y < row_end; ++y) {
     const float ya = std::max(float(y), y0), yb = std::min(float(y + 1), y1);
     const float dy = yb - ya;
-    const float x_next = y + 1 >= y1 ? x1 : x + dxdy * dy;
+    // Kept within the segment's own x range: a nearly horizontal segment's slope can be huge.
+    const float x_next = y + 1 >= y1 ? x1 : between(x + dxdy * dy, x_lo, x_hi);
     const float d = dy * dir;
     float* cells = cells_.data() + y * stride;
     const float xl = std::min(x, x_next), xr = std::max(x, x_next);
@@ -134,7 +141,7 @@ void Coverage::add_centre_crossings(float x0, float y0, float x1, float y1) {
     const float x = x0 + (float(y) + 0.5f - y0) * dxdy;
     // The first pixel whose centre is right of the crossing.
     const float c = std::ceil(x - 0.5f);
-    const int i = c <= 0 ? 0 : (c >= float(width_) ? width_ : int(c));
+    const int i = !(c > 0) ? 0 : (c >= float(width_) ? width_ : int(c));
     cells_[y * stride + i] += dir;
     touch(y, i, i);
   }

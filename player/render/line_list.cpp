@@ -16,15 +16,18 @@ int clamp_coordinate(double v) {
   return int(std::clamp(v, double(-kCoordinateLimit), double(kCoordinateLimit)));
 }
 
-// Flattens one edge into points (device space), first point included.
-void flatten_edge(const Edge& e, const Affine& m, float tolerance, std::vector<Point>& points) {
+// Flattens one edge into points (device space), first point included; a curve is its chord
+// once the budget is spent.
+void flatten_edge(const Edge& e, const Affine& m, float tolerance, std::vector<Point>& points,
+                  size_t& budget) {
   points.clear();
   points.push_back(m.apply(e.from));
-  if (e.curve) {
+  if (e.curve && budget > 0) {
     flatten_quad(points.front(), m.apply(e.control), m.apply(e.to), tolerance, points);
   } else {
     points.push_back(m.apply(e.to));
   }
+  budget -= std::min(budget, points.size() - 1);
 }
 
 }  // namespace
@@ -72,11 +75,12 @@ float flatten_tolerance(bool best) { return best ? 0.03f : 0.1f; }
 void gather_fill_lines(std::span<const Edge> edges, const Affine& transform, float tolerance,
                        std::span<LineList> lists) {
   std::vector<Point> points;
+  size_t budget = kCurveSegmentBudget;
   for (const Edge& e : edges) {
     const size_t f0 = e.fill0 <= lists.size() ? e.fill0 : 0;
     const size_t f1 = e.fill1 <= lists.size() ? e.fill1 : 0;
     if (f0 == f1) continue;
-    flatten_edge(e, transform, tolerance, points);
+    flatten_edge(e, transform, tolerance, points, budget);
     if (f1 != 0) lists[f1 - 1].add_polyline(points, false);
     if (f0 != 0) lists[f0 - 1].add_polyline(points, true);
   }
@@ -87,11 +91,12 @@ void gather_union_lines(std::span<const Edge> edges, const Affine& transform, fl
   // SWF shapes partition the plane among their styles: an edge with a fill on both sides lies
   // inside the union, and one with a fill on one side bounds it, with that side inside.
   std::vector<Point> points;
+  size_t budget = kCurveSegmentBudget;
   for (const Edge& e : edges) {
     const bool left = e.fill0 != 0;
     const bool right = e.fill1 != 0;
     if (left == right) continue;
-    flatten_edge(e, transform, tolerance, points);
+    flatten_edge(e, transform, tolerance, points, budget);
     list.add_polyline(points, left);
   }
 }

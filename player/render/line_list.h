@@ -36,6 +36,10 @@ class LineList {
   float min_x_ = 0, min_y_ = 0, max_x_ = 0, max_y_ = 0;
 };
 
+// Past this many segments in one call, curves are drawn as their chords: a movie with a huge
+// number of curves gets a coarser picture rather than unbounded memory.
+inline constexpr size_t kCurveSegmentBudget = size_t(1) << 21;
+
 // Flattening tolerance in device pixels for each quality.
 float flatten_tolerance(bool best);
 

@@ -209,19 +209,25 @@ static void paint_layered(RenderScratch& s, const Canvas& canvas, std::span<cons
     any = true;
   }
   if (!any) return;
-  s.layers.begin(canvas, box);
-  for (size_t i = 0; i < lists.size(); ++i) {
-    if (lists[i].empty()) continue;
-    const IntRect b = box.intersect(lists[i].bounds());
-    if (b.empty()) continue;
-    const Shader shader(paints[i], options.color, options.quality == RasterQuality::Low);
-    if (shader.invisible()) continue;
-    s.coverage.begin(b, options.quality != RasterQuality::Low);
-    s.coverage.add(lists[i]);
-    LayerSink sink(s, s.layers, shader, options.mask);
-    s.coverage.sweep(sink);
+  std::vector<Shader> shaders;
+  for (const Paint& p : paints) shaders.emplace_back(p, options.color, options.quality == RasterQuality::Low);
+  // In bands of rows, so the layers' memory stays a few rows of the canvas whatever the size;
+  // each band reads all segments again, which costs little next to the pixels.
+  constexpr int kBandRows = 64;
+  for (int y = box.y0; y < box.y1; y += kBandRows) {
+    const IntRect band{box.x0, y, box.x1, std::min(box.y1, y + kBandRows)};
+    s.layers.begin(canvas, band);
+    for (size_t i = 0; i < lists.size(); ++i) {
+      if (lists[i].empty() || shaders[i].invisible()) continue;
+      const IntRect b = band.intersect(lists[i].bounds());
+      if (b.empty()) continue;
+      s.coverage.begin(b, options.quality != RasterQuality::Low);
+      s.coverage.add(lists[i]);
+      LayerSink sink(s, s.layers, shaders[i], options.mask);
+      s.coverage.sweep(sink);
+    }
+    s.layers.resolve();
   }
-  s.layers.resolve();
 }
 
 static void mask_lines(RenderScratch& s, Mask& mask, const LineList& lines,

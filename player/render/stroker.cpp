@@ -28,8 +28,8 @@ Vec normal(Vec d) { return {d.y, -d.x}; }
 
 class Outline {
  public:
-  Outline(const StrokeStyle& style, float half, float tolerance)
-      : style_(style), half_(half),
+  Outline(const StrokeStyle& style, float half, float tolerance, size_t& budget)
+      : style_(style), half_(half), budget_(budget),
         // The angle step that keeps an arc's chords within a quarter of the tolerance of the
         // circle: chords always cut inside, and on the small discs of caps and dots that
         // would otherwise show as area missing (3% at a 6 px pen).
@@ -61,9 +61,10 @@ class Outline {
   }
 
  private:
+  // A zero-length or overflowing difference has no direction; any will do.
   static Vec unit(Vec v) {
     const float l = std::sqrt(dot(v, v));
-    return l > 0 ? v * (1 / l) : Vec{1, 0};
+    return (l > 0 && std::isfinite(l)) ? v * (1 / l) : Vec{1, 0};
   }
 
   void emit(Vec v) { polygon_.push_back(point(v)); }
@@ -147,7 +148,10 @@ class Outline {
   void arc(Vec centre, Vec a, Vec b) {
     float angle = std::atan2(cross(a, b), dot(a, b));
     if (angle < 0) angle += 2 * std::numbers::pi_v<float>;
-    const int steps = std::clamp(int(std::ceil(angle / std::max(arc_step_, 0.01f))), 1, 256);
+    const float wanted = std::ceil(angle / std::max(arc_step_, 0.01f));
+    int steps = wanted >= 1 ? (wanted < 256 ? int(wanted) : 256) : 1;  // NaN: 1
+    steps = int(std::min(size_t(steps), budget_ + 1));
+    budget_ -= size_t(steps - 1);
     const float step = angle / float(steps);
     for (int i = 1; i < steps; ++i) {
       const float s = std::sin(step * float(i)), c = std::cos(step * float(i));
@@ -196,17 +200,21 @@ class Outline {
 
   const StrokeStyle& style_;
   float half_;
+  size_t& budget_;
   float arc_step_;
   std::vector<Point> polygon_;
 };
 
 // The subpath in device space, flattened, without repeated or non-finite points.
-std::vector<Vec> flatten_subpath(const Path::Subpath& sub, const Affine& m, float tolerance) {
+std::vector<Vec> flatten_subpath(const Path::Subpath& sub, const Affine& m, float tolerance,
+                                 size_t& budget) {
   std::vector<Point> points{m.apply(sub.start)};
   for (const Path::Segment& s : sub.segments) {
     if (points.size() >= kMaxStrokeVertices) break;
-    if (s.curve) {
+    if (s.curve && budget > 0) {
+      const size_t before = points.size();
       flatten_quad(points.back(), m.apply(s.control), m.apply(s.to), tolerance, points);
+      budget -= std::min(budget, points.size() - before);
     } else {
       points.push_back(m.apply(s.to));
     }
@@ -234,9 +242,10 @@ void stroke_path(const Path& path, const StrokeStyle& style, const Affine& trans
   float width = style.width * scale;
   if (!std::isfinite(width)) return;
   width = std::max(width, 1.0f);
-  Outline outline(style, width / 2, tolerance);
+  size_t budget = kStrokePointBudget;
+  Outline outline(style, width / 2, tolerance, budget);
   for (const Path::Subpath& sub : path.subpaths()) {
-    const std::vector<Vec> points = flatten_subpath(sub, transform, tolerance);
+    const std::vector<Vec> points = flatten_subpath(sub, transform, tolerance, budget);
     if (points.empty()) continue;
     // A closed subpath of two points is a line there and back: stroked open.
     outline.stroke(points, sub.closed && points.size() > 2, out);

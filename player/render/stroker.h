@@ -9,6 +9,9 @@ namespace vantorel::player::render {
 
 // Caps a hostile subpath's vertex count after flattening.
 inline constexpr size_t kMaxStrokeVertices = 1 << 20;
+// Past this many points made by flattening curves and rounding joins and caps in one call,
+// curves become chords and round joins bevels: coarser, never unbounded.
+inline constexpr size_t kStrokePointBudget = size_t(1) << 21;
 
 // The path is transformed first and stroked in device space with the width scaled by
 // sqrt(|det|) of the transform; widths under one device pixel become one pixel.

@@ -194,8 +194,15 @@ TEST(Fill, HostileCoordinatesAreDroppedOrClipped) {
   edges.push_back(Edge::line({1, inf}, {3, -inf}, 0, 1));
   edges.push_back(Edge::quad({0, 0}, {nan, nan}, {8, 8}, 1, 0));
   edges.push_back(Edge::quad({0, 0}, {1e30f, -1e30f}, {0, 0}, 0, 1));
-  const TestImage image = draw(edges, {SolidPaint{kWhite}});
-  EXPECT_EQ(alpha(image, 4, 4), 255);
+  // Nearly horizontal: the slope overflows a float.
+  edges.push_back(Edge::line({0, 1e-40f}, {30, 2e-40f}, 0, 1));
+  edges.push_back(Edge::line({-3e38f, 5}, {3e38f, 5.5f}, 0, 1));
+  for (RasterQuality q : {RasterQuality::Low, RasterQuality::High}) {
+    DrawOptions options;
+    options.quality = q;
+    const TestImage image = draw(edges, {SolidPaint{kWhite}}, 8, 8, options);
+    EXPECT_EQ(alpha(image, 4, 4), 255);
+  }
 
   // A triangle with a vertex far away still fills the pixels it covers.
   const TestImage far = draw(polygon({{0, 0}, {1e30f, 0}, {0, 8}}), {SolidPaint{kWhite}});
