@@ -41,7 +41,10 @@ WindowHandle QtUser32::FindWindowA(const std::string* lpClassName, const std::st
   // Titles are compared as the saver's texts, so that a narrow text and a UTF-8 title agree.
   Text wanted_title;
   if (lpWindowName) wanted_title = ansi_.FromAnsi(*lpWindowName);
-  for (XWindowId window : TopLevelClients(display)) {
+  // The topmost match wins, as Windows searches in z-order; the X server lists bottom first.
+  const std::vector<XWindowId> clients = TopLevelClients(display);
+  for (auto it = clients.rbegin(); it != clients.rend(); ++it) {
+    const XWindowId window = *it;
     if (lpWindowName) {
       const auto title = WindowTitle(display, window);
       if (!title || FromQString(QString::fromUtf8(*title)) != wanted_title) continue;

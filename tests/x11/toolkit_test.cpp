@@ -127,6 +127,32 @@ TEST(QtToolkit, DialogDesignReachesTheXWindow) {
   EXPECT_EQ(form_widget->findChild<QWidget*>("chkCursor")->nextInFocusChain()->objectName(), "Option1(3)");
 }
 
+// Title bar buttons as the window manager is told them (Motif hints: bit 0x8 of the functions
+// and 0x20 of the decorations minimise, 0x10 and 0x40 maximise).
+TEST(QtToolkit, MinAndMaxButtonsReachTheWindowManager) {
+  for (bool min : {false, true}) {
+    for (bool max : {false, true}) {
+      SCOPED_TRACE(std::string("MinButton ") + (min ? "on" : "off") + ", MaxButton " + (max ? "on" : "off"));
+      QtToolkit toolkit;
+      RecordingForm form;
+      FormDesign design = Dialog();
+      design.MinButton = min;
+      design.MaxButton = max;
+      Window& window = toolkit.CreateWindow(design, form);
+      window.Show();
+      Observer x;
+      ASSERT_TRUE(WaitFor([&] { return Viewable(x, window.hWnd()); }));
+      const std::vector<long> hints = x.MotifHints(static_cast<unsigned long>(window.hWnd()));
+      ASSERT_GE(hints.size(), 3u);
+      EXPECT_EQ((hints[1] & 0x08) != 0, min);
+      EXPECT_EQ((hints[2] & 0x20) != 0, min);
+      EXPECT_EQ((hints[1] & 0x10) != 0, max);
+      EXPECT_EQ((hints[2] & 0x40) != 0, max);
+      EXPECT_NE(hints[2] & 0x08, 0) << "a title bar";
+    }
+  }
+}
+
 TEST(QtToolkit, ScreenFormCoversTheScreenUnlistedAndSizedOnShow) {
   QtToolkit toolkit;
   RecordingForm form;
@@ -145,6 +171,9 @@ TEST(QtToolkit, ScreenFormCoversTheScreenUnlistedAndSizedOnShow) {
   EXPECT_TRUE(x.HasState(id, "_NET_WM_STATE_SKIP_TASKBAR"));
   EXPECT_TRUE(x.HasState(id, "_NET_WM_STATE_SKIP_PAGER"));
   EXPECT_TRUE(x.HasState(id, "_NET_WM_STATE_FULLSCREEN"));
+  const std::vector<long> hints = x.MotifHints(id);
+  ASSERT_GE(hints.size(), 3u);
+  EXPECT_EQ(hints[2], 0) << "no decorations at all";
   EXPECT_EQ(window.Caption(), T("Ovrin"));
   ASSERT_FALSE(form.log.empty());
   EXPECT_EQ(form.log.front(), "Resize") << "the first size arrives on show";

@@ -42,6 +42,14 @@ TEST_F(User32Test, FindsTopLevelWindowsByTitleAndClass) {
   EXPECT_EQ(Find("Nowhere"), 0);
 }
 
+TEST_F(User32Test, TheTopmostOfSameTitledWindowsIsFound) {
+  const auto first = x_.ForeignWindow("Twin", false);
+  const auto second = x_.ForeignWindow("Twin", false);
+  EXPECT_EQ(Find("Twin"), static_cast<WindowHandle>(second));
+  x_.Raise(first);
+  EXPECT_EQ(Find("Twin"), static_cast<WindowHandle>(first));
+}
+
 TEST_F(User32Test, FindsOwnWindowsWithNonAsciiTitles) {
   QWidget w;
   w.setWindowTitle(QString::fromUtf8("\xc3\x89" "cran"));

@@ -56,6 +56,27 @@ bool Observer::HasState(unsigned long w, const char* state) const {
   return found;
 }
 
+std::vector<long> Observer::MotifHints(unsigned long w) const {
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom hints = XInternAtom(d_, "_MOTIF_WM_HINTS", False);
+  std::vector<long> out;
+  if (XGetWindowProperty(d_, w, hints, 0, 5, False, hints, &type, &format, &items, &after, &data) == Success &&
+      data && format == 32) {
+    const auto* values = reinterpret_cast<const long*>(data);
+    out.assign(values, values + items);
+  }
+  if (data) XFree(data);
+  return out;
+}
+
+void Observer::Raise(unsigned long w) const {
+  XRaiseWindow(d_, w);
+  XSync(d_, False);
+}
+
 void Observer::SendClose(unsigned long w) const {
   XEvent e{};
   e.xclient.type = ClientMessage;

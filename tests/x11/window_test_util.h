@@ -48,6 +48,9 @@ class Observer {
   // 0xRRGGBB
   unsigned long RootPixel(int x, int y) const;
   bool HasState(unsigned long w, const char* state) const;
+  // _MOTIF_WM_HINTS: flags, functions, decorations, input mode, status; empty when absent.
+  std::vector<long> MotifHints(unsigned long w) const;
+  void Raise(unsigned long w) const;
   // What a title bar's close button sends.
   void SendClose(unsigned long w) const;
   void WarpPointer(int x, int y) const;
