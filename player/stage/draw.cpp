@@ -147,11 +147,40 @@ void Drawer::draw_object(const DisplayObject& obj, const render::Affine& m,
     return;
   }
   const Character* ch = t_.library->find(obj.place.character_id);
-  if (auto* text = ch ? std::get_if<TextCharacter>(ch) : nullptr) {
-    for_each_glyph(*text->tag, m, [&](const ShapeGeometry& g, const render::Affine& gm, swf::Rgba c) {
-      fill_geometry(g, gm, color, mask, &c);
-    });
+  const swf::DefineText* text = nullptr;
+  if (auto* t = ch ? std::get_if<TextCharacter>(ch) : nullptr) text = t->tag;
+  if (auto* e = ch ? std::get_if<EditTextCharacter>(ch) : nullptr) {
+    if (e->tag->border) draw_field_border(e->tag->bounds, m, color, mask);
+    text = &e->layout;
   }
+  if (!text) return;
+  for_each_glyph(*text, m, [&](const ShapeGeometry& g, const render::Affine& gm, swf::Rgba c) {
+    fill_geometry(g, gm, color, mask, &c);
+  });
+}
+
+// A bordered field: a white box inside a one-pixel black frame, the frame one device pixel
+// wide whatever the field's scale.
+void Drawer::draw_field_border(const swf::Rect& b, const render::Affine& m,
+                               const render::ColorTransform& color, const render::Mask* mask) {
+  auto box = [](float x0, float y0, float x1, float y1) {
+    render::Point p[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    std::vector<render::Edge> e;
+    for (int i = 0; i < 4; ++i) e.push_back(render::Edge::line(p[i], p[(i + 1) % 4], 0, 1));
+    return e;
+  };
+  float x0 = float(b.x_min.value), y0 = float(b.y_min.value);
+  float x1 = float(b.x_max.value), y1 = float(b.y_max.value);
+  float px = float(1.0 / std::max(1e-6, double(std::hypot(m.a, m.b))));
+  float py = float(1.0 / std::max(1e-6, double(std::hypot(m.c, m.d))));
+  render::DrawOptions o = options(m, color, mask);
+  const render::Paint black[] = {render::SolidPaint{0xff000000u}};
+  const render::Paint white[] = {render::SolidPaint{0xffffffffu}};
+  t_.renderer->fill(t_.canvas, box(x0 + px, y0 + py, x1, y1), white, o);
+  // Four strips, each side's length exclusive of the far corner, as Flash leaves it.
+  const float strips[4][4] = {{x0, y0, x1, y0 + py}, {x0, y1, x1, y1 + py},
+                              {x0, y0, x0 + px, y1}, {x1, y0, x1 + px, y1}};
+  for (const auto& r : strips) t_.renderer->fill(t_.canvas, box(r[0], r[1], r[2], r[3]), black, o);
 }
 
 void Drawer::draw_mask(const DisplayObject& obj, const render::Affine& m, render::Mask& into,
@@ -169,11 +198,13 @@ void Drawer::draw_mask(const DisplayObject& obj, const render::Affine& m, render
     return;
   }
   const Character* ch = t_.library->find(obj.place.character_id);
-  if (auto* text = ch ? std::get_if<TextCharacter>(ch) : nullptr) {
-    for_each_glyph(*text->tag, m, [&](const ShapeGeometry& g, const render::Affine& gm, swf::Rgba) {
-      mask_geometry(g, gm, into, clip);
-    });
-  }
+  const swf::DefineText* text = nullptr;
+  if (auto* t = ch ? std::get_if<TextCharacter>(ch) : nullptr) text = t->tag;
+  if (auto* e = ch ? std::get_if<EditTextCharacter>(ch) : nullptr) text = &e->layout;
+  if (!text) return;
+  for_each_glyph(*text, m, [&](const ShapeGeometry& g, const render::Affine& gm, swf::Rgba) {
+    mask_geometry(g, gm, into, clip);
+  });
 }
 
 render::StrokeStyle Drawer::stroke_style(const swf::LineStyle& line,

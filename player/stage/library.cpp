@@ -1,5 +1,6 @@
 #include "player/stage/library.h"
 
+#include "player/stage/edit_text.h"
 #include "player/stage/morph.h"
 #include "player/swf/bitmap_decode.h"
 
@@ -13,7 +14,21 @@ constexpr size_t kMorphStates = 32;
 }  // namespace
 
 Library::Library(const swf::Movie& movie) {
-  for (const swf::Tag& tag : movie.tags) define(tag);
+  std::map<uint16_t, const swf::DefineFont*> fonts;
+  for (const swf::Tag& tag : movie.tags) {
+    define(tag);
+    if (auto* f = tag.as<swf::DefineFont>()) fonts.try_emplace(f->id, f);
+  }
+  // Text fields last: their fonts may be defined after them.
+  for (const swf::Tag& tag : movie.tags) {
+    auto* e = tag.as<swf::DefineEditText>();
+    if (!e || characters_.count(e->id)) continue;
+    const swf::DefineFont* font = nullptr;
+    if (e->font_id) {
+      if (auto it = fonts.find(*e->font_id); it != fonts.end()) font = it->second;
+    }
+    characters_.try_emplace(e->id, EditTextCharacter{e, layout_edit_text(*e, font)});
+  }
 }
 
 void Library::define(const swf::Tag& tag) {

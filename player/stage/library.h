@@ -51,6 +51,12 @@ struct TextCharacter {
   const swf::DefineText* tag = nullptr;
 };
 
+// A text field, laid out once from its initial text.
+struct EditTextCharacter {
+  const swf::DefineEditText* tag = nullptr;
+  swf::DefineText layout;
+};
+
 // A button shows its up state: the records of that state as a one-frame timeline of
 // PlaceObjects, so sprites inside it play like any other.
 struct ButtonCharacter {
@@ -59,7 +65,7 @@ struct ButtonCharacter {
 };
 
 using Character = std::variant<ShapeCharacter, MorphCharacter, BitmapCharacter, SpriteCharacter,
-                               FontCharacter, TextCharacter, ButtonCharacter>;
+                               FontCharacter, TextCharacter, ButtonCharacter, EditTextCharacter>;
 
 class Library {
  public:

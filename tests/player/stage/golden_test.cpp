@@ -220,6 +220,33 @@ const GoldenCase kCases[] = {
      40, 40, 40, 40, "Low", -1,
      {{6, 10, 0xff00a000u}, {15, 10, 0xff00a000u}, {19, 10, 0xffffffffu}, {6, 3, 0xffffffffu},
       {10, 30, 0xff0000ffu}, {30, 30, 0xffffffffu}}},
+    {"text_field_with_border",
+     [] {
+       // A bordered field at (5,5)-(35,25) showing "AB" in 10 px squares of font 1 (codes A, B).
+       swf::DefineEditText e;
+       e.id = 2;
+       e.bounds = {Twips(100), Twips(700), Twips(100), Twips(500)};
+       e.border = true;
+       e.use_outlines = true;
+       e.font_id = 1;
+       e.font_height = 200;
+       e.color = rgb(200, 0, 0);
+       e.initial_text = "<p>AB</p>";
+       e.html = true;
+       auto font = square_font(1);
+       auto* f = std::get_if<swf::DefineFont>(&font.body);
+       f->glyphs[0].code = 'A';
+       f->glyphs[1].code = 'B';
+       f->has_layout = true;
+       f->ascent = 1024;
+       for (auto& g : f->glyphs) g.advance = 1200;
+       return std::vector<swf::Tag>{background(rgb(0, 0, 128)), font, tag(e), place(1, 2), show_frame()};
+     },
+     40, 40, 40, 40, "Low", -1,
+     // Frame at x = 5 and y = 5; text from (7, 7): glyph A 10 px, B 5 px wide after 11.7 px.
+     {{5, 15, 0xff000000u}, {20, 5, 0xff000000u}, {35, 15, 0xff000000u}, {35, 25, 0xff000080u},
+      {6, 15, 0xffffffffu}, {10, 12, 0xffc80000u}, {21, 12, 0xffc80000u}, {30, 20, 0xffffffffu},
+      {2, 2, 0xff000080u}}},
     {"nested_color_transforms",
      [] {
        swf::ColorTransform half_red;  // red * 0.5

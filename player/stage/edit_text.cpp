@@ -1,0 +1,135 @@
+#include "player/stage/edit_text.h"
+
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <vector>
+
+namespace vantorel::player::stage {
+
+namespace {
+
+// Flash keeps this much space between a field's bounds and its text.
+constexpr int kGutter = 40;  // twips
+
+struct Entity {
+  const char* name;
+  char c;
+};
+constexpr Entity kEntities[] = {{"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'},
+                                {"&quot;", '"'}, {"&apos;", '\''}, {"&nbsp;", ' '}};
+
+bool starts_with_tag(const std::string& tag, const char* name) {
+  size_t n = std::char_traits<char>::length(name);
+  if (tag.size() < n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (std::tolower(static_cast<unsigned char>(tag[i])) != name[i]) return false;
+  return tag.size() == n || tag[n] == ' ' || tag[n] == '/' || tag[n] == '>';
+}
+
+// Decodes UTF-8 into code points; a broken sequence yields U+FFFD and moves on by one byte.
+std::vector<uint32_t> code_points(const std::string& s) {
+  std::vector<uint32_t> out;
+  for (size_t i = 0; i < s.size();) {
+    auto b = static_cast<unsigned char>(s[i]);
+    int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    if (len == 0 || i + len > s.size()) {
+      out.push_back(0xfffd);
+      ++i;
+      continue;
+    }
+    uint32_t cp = len == 1 ? b : b & (0x7f >> len);
+    for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
+    out.push_back(cp);
+    i += len;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string plain_text_of_html(const std::string& html) {
+  std::string out;
+  for (size_t i = 0; i < html.size();) {
+    if (html[i] == '<') {
+      size_t end = html.find('>', i);
+      if (end == std::string::npos) break;
+      std::string tag = html.substr(i + 1, end - i - 1);
+      if (starts_with_tag(tag, "br") || starts_with_tag(tag, "/p")) out.push_back('\n');
+      i = end + 1;
+      continue;
+    }
+    if (html[i] == '&') {
+      bool decoded = false;
+      for (const Entity& e : kEntities) {
+        if (html.compare(i, std::char_traits<char>::length(e.name), e.name) == 0) {
+          out.push_back(e.c);
+          i += std::char_traits<char>::length(e.name);
+          decoded = true;
+          break;
+        }
+      }
+      if (decoded) continue;
+    }
+    out.push_back(html[i++]);
+  }
+  // A last paragraph's end adds no empty line after it.
+  if (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+swf::DefineText layout_edit_text(const swf::DefineEditText& field, const swf::DefineFont* font) {
+  swf::DefineText text;
+  text.id = field.id;
+  text.bounds = field.bounds;
+  if (!font || !field.use_outlines || !field.initial_text || !field.font_height) return text;
+  std::string plain = field.html ? plain_text_of_html(*field.initial_text) : *field.initial_text;
+  std::map<uint32_t, uint32_t> index_of;
+  for (uint32_t i = 0; i < font->glyphs.size(); ++i) index_of.try_emplace(font->glyphs[i].code, i);
+
+  const double em = font->version >= 3 ? 20480.0 : 1024.0;
+  const double scale = *field.font_height / em;
+  const swf::EditTextLayout layout = field.layout.value_or(swf::EditTextLayout{});
+  const double ascent = font->has_layout ? font->ascent * scale : *field.font_height * 0.8;
+  const double descent = font->has_layout ? font->descent * scale : *field.font_height * 0.2;
+  const double line_step = ascent + descent + layout.leading;
+  const double left = field.bounds.x_min.value + kGutter + layout.left_margin;
+  const double right = field.bounds.x_max.value - kGutter - layout.right_margin;
+  double baseline = field.bounds.y_min.value + kGutter + ascent;
+
+  std::vector<uint32_t> chars = code_points(plain);
+  size_t start = 0;
+  bool first_line = true;
+  while (start <= chars.size()) {
+    size_t end = start;
+    while (end < chars.size() && chars[end] != '\n' && chars[end] != '\r') ++end;
+    swf::TextRecord r;
+    double width = 0;
+    for (size_t i = start; i < end; ++i) {
+      auto it = index_of.find(chars[i]);
+      if (it == index_of.end()) continue;
+      double advance = font->has_layout ? font->glyphs[it->second].advance * scale : *field.font_height;
+      r.glyphs.push_back({it->second, static_cast<int32_t>(std::lround(advance))});
+      width += advance;
+    }
+    double x = left + (first_line ? layout.indent : 0);
+    if (layout.align == swf::TextAlign::Right) x = right - width;
+    if (layout.align == swf::TextAlign::Center) x = (left + right - width) / 2;
+    r.font_id = font->id;
+    r.height = *field.font_height;
+    r.color = field.color.value_or(swf::Rgba{0, 0, 0, 255});
+    r.x_offset = Twips(static_cast<int32_t>(std::lround(x)));
+    r.y_offset = Twips(static_cast<int32_t>(std::lround(baseline)));
+    if (!r.glyphs.empty()) text.records.push_back(std::move(r));
+    baseline += line_step;
+    first_line = false;
+    if (end >= chars.size()) break;
+    // "\r\n" is one break.
+    start = end + 1;
+    if (chars[end] == '\r' && start < chars.size() && chars[start] == '\n') ++start;
+    if (text.records.size() > 10000) break;  // a pathological field draws its first lines only
+  }
+  return text;
+}
+
+}  // namespace vantorel::player::stage

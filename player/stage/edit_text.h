@@ -1,0 +1,23 @@
+#pragma once
+// A text field as it first shows: its border and background, and its initial text laid out
+// with an embedded font (device fonts are not available to this engine, so a field that
+// needs one shows its border only). No scripts change it yet, so the layout is done once.
+
+#include <string>
+
+#include "player/swf/tags.h"
+
+namespace vantorel::player::stage {
+
+struct FontCharacter;
+
+// HTML text reduced to what it shows: tags dropped, <br> and </p> as line breaks, entities
+// decoded.
+std::string plain_text_of_html(const std::string& html);
+
+// The field's text as glyph runs over its font, in the field's own coordinates (the 2-pixel
+// gutter, margins, indent, alignment and leading applied; no word wrapping). Characters the
+// font has no glyph for are left out. Empty when the field has no embedded font.
+swf::DefineText layout_edit_text(const swf::DefineEditText& field, const swf::DefineFont* font);
+
+}  // namespace vantorel::player::stage

@@ -1,0 +1,92 @@
+// Text fields as they first show: HTML reduced to its text, and the layout of lines over an
+// embedded font.
+
+#include <gtest/gtest.h>
+
+#include "player/stage/edit_text.h"
+
+namespace vantorel::player::stage {
+namespace {
+
+TEST(EditText, HtmlReducedToWhatItShows) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"<p align=\"left\"><font face=\"Arial\">Hi</font></p>", "Hi"},
+      {"<P>one</P><P>two</P>", "one\ntwo"},
+      {"a<br>b<BR/>c", "a\nb\nc"},
+      {"&lt;b&gt; &amp; &quot;x&quot;&nbsp;&unknown;", "<b> & \"x\" &unknown;"},
+      {"<b>bold", "bold"},
+      {"cut <font", "cut "},  // an unterminated tag ends the text
+      {"<bread>x</bread>", "x"},  // not a <br>
+  };
+  for (const auto& [html, text] : cases) EXPECT_EQ(plain_text_of_html(html), text) << html;
+}
+
+swf::DefineFont font_of(const std::vector<uint16_t>& codes) {
+  swf::DefineFont f;
+  f.id = 3;
+  f.version = 2;
+  f.has_layout = true;
+  f.ascent = 800;
+  f.descent = 224;
+  for (uint16_t c : codes) {
+    swf::Glyph g;
+    g.code = c;
+    g.advance = 512;
+    f.glyphs.push_back(g);
+  }
+  return f;
+}
+
+swf::DefineEditText field(const std::string& text) {
+  swf::DefineEditText e;
+  e.id = 9;
+  e.bounds = {Twips(0), Twips(4000), Twips(0), Twips(2000)};
+  e.use_outlines = true;
+  e.font_id = 3;
+  e.font_height = 400;  // 20 px: a 1024-unit em at 400 twips
+  e.initial_text = text;
+  return e;
+}
+
+TEST(EditText, LinesAlignmentAndMissingGlyphs) {
+  swf::DefineFont font = font_of({'a', 'b'});
+  swf::DefineEditText e = field("ab\r\nb?a");
+  swf::DefineText t = layout_edit_text(e, &font);
+  ASSERT_EQ(t.records.size(), 2u);
+  // Gutter of 40 twips; baseline at gutter + ascent (800 units * 400/1024 = 312.5).
+  EXPECT_EQ(t.records[0].x_offset->value, 40);
+  EXPECT_EQ(t.records[0].y_offset->value, 353);
+  ASSERT_EQ(t.records[0].glyphs.size(), 2u);
+  EXPECT_EQ(t.records[0].glyphs[0].advance, 200);
+  // Second line: one line step lower ((800 + 224) * 400/1024 = 400), '?' left out.
+  EXPECT_EQ(t.records[1].y_offset->value, 753);
+  ASSERT_EQ(t.records[1].glyphs.size(), 2u);
+  EXPECT_EQ(t.records[1].glyphs[0].index, 1u);
+
+  swf::EditTextLayout centre;
+  centre.align = swf::TextAlign::Center;
+  e.layout = centre;
+  e.initial_text = "ab";
+  t = layout_edit_text(e, &font);
+  EXPECT_EQ(t.records[0].x_offset->value, (40 + 3960 - 400) / 2);
+  centre.align = swf::TextAlign::Right;
+  centre.right_margin = 100;
+  e.layout = centre;
+  t = layout_edit_text(e, &font);
+  EXPECT_EQ(t.records[0].x_offset->value, 3960 - 100 - 400);
+}
+
+TEST(EditText, NothingToLayOutWithoutAnEmbeddedFont) {
+  swf::DefineFont font = font_of({'a'});
+  swf::DefineEditText device = field("a");
+  device.use_outlines = false;
+  EXPECT_TRUE(layout_edit_text(device, &font).records.empty());
+  EXPECT_TRUE(layout_edit_text(field("a"), nullptr).records.empty());
+  swf::DefineEditText empty = field("");
+  EXPECT_TRUE(layout_edit_text(empty, &font).records.empty());
+  // Broken UTF-8 is drawn as far as it goes.
+  EXPECT_EQ(layout_edit_text(field("a\xff\xe2" "a"), &font).records.at(0).glyphs.size(), 2u);
+}
+
+}  // namespace
+}  // namespace vantorel::player::stage
