@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "player/swf/bitmap_decode.h"
 #include "player/swf/reader.h"
 
 namespace vantorel::player::swf {
@@ -42,6 +43,36 @@ TEST(SwfCorpus, EveryMovieReadsWithoutCrashing) {
   std::cout << movies << " movies: " << clean << " read fully, " << with_problems
             << " with problems, " << refused << " refused\n";
   EXPECT_GT(movies, 0u);
+}
+
+// Every bitmap of every movie through the decoders: real JPEG tables, alpha planes, PNG and
+// GIF inside DefineBitsJPEG2, every lossless format.
+TEST(SwfCorpus, EveryBitmapDecodesWithoutCrashing) {
+  fs::path root = fs::path(VANTOREL_CORPUS_DIR) / "ruffle";
+  if (!fs::is_directory(root)) GTEST_SKIP() << "no corpus at " << root;
+  auto decoder = codec::make_image_decoder();
+  size_t bitmaps = 0, decoded = 0;
+  auto count = [&](const Expected<codec::Bitmap>& b, const fs::path& where) {
+    ++bitmaps;
+    if (b) {
+      ++decoded;
+      EXPECT_EQ(b->pixels.size(), static_cast<size_t>(b->width) * b->height);
+    } else if (std::getenv("VANTOREL_VERBOSE")) {
+      std::cout << where << ": " << b.error().message << "\n";
+    }
+  };
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.path().filename() != "test.swf") continue;
+    auto movie = read_movie(read_file(entry.path()));
+    if (!movie) continue;
+    const JpegTables* tables = nullptr;
+    for (const Tag& t : movie->tags) {
+      if (const auto* jt = t.as<JpegTables>()) tables = jt;
+      if (const auto* j = t.as<DefineBitsJpeg>()) count(decode_jpeg(*j, tables, *decoder), entry.path());
+      if (const auto* l = t.as<DefineBitsLossless>()) count(decode_lossless(*l), entry.path());
+    }
+  }
+  std::cout << bitmaps << " bitmaps: " << decoded << " decoded\n";
 }
 
 }  // namespace
