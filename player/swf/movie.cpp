@@ -21,6 +21,13 @@ bool Movie::needs_actionscript3() const {
   return false;
 }
 
+bool Movie::has_actionscript3_code() const {
+  for (const Tag& t : tags) {
+    if (t.as<DoAbc>()) return true;
+  }
+  return false;
+}
+
 std::vector<std::span<const Tag>> split_frames(std::span<const Tag> tags) {
   std::vector<std::span<const Tag>> frames;
   size_t start = 0;

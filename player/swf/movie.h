@@ -46,6 +46,10 @@ struct Movie {
   // True when the movie is ActionScript 3 (FileAttributes says so, or it carries DoABC),
   // which this engine does not run.
   bool needs_actionscript3() const;
+  // True only when the movie carries ActionScript 3 bytecode (DoABC). A movie that declares
+  // ActionScript 3 but holds no code plays as a plain timeline: the corpus has a few dozen
+  // such drawing tests.
+  bool has_actionscript3_code() const;
 };
 
 // The frames of a tag list: each span runs up to and including a ShowFrame; tags after the

@@ -195,9 +195,15 @@ TEST(MovieTags, SpritesNestedTooDeepAreRefused) {
 }
 
 TEST(MovieTags, ActionScript3IsRecognised) {
-  EXPECT_FALSE(read_movie(movie_of(two_frames()))->needs_actionscript3());
-  EXPECT_TRUE(read_movie(movie_of({tag(FileAttributes{false, false, false, true, false})}))->needs_actionscript3());
-  EXPECT_TRUE(read_movie(movie_of({tag(DoAbc{0, "", {}})}))->needs_actionscript3());
+  auto plain = read_movie(movie_of(two_frames()));
+  auto declared = read_movie(movie_of({tag(FileAttributes{false, false, false, true, false})}));
+  auto code = read_movie(movie_of({tag(FileAttributes{false, false, false, true, false}), tag(DoAbc{0, "", {}})}));
+  EXPECT_FALSE(plain->needs_actionscript3());
+  EXPECT_FALSE(plain->has_actionscript3_code());
+  EXPECT_TRUE(declared->needs_actionscript3());
+  EXPECT_FALSE(declared->has_actionscript3_code());
+  EXPECT_TRUE(code->needs_actionscript3());
+  EXPECT_TRUE(code->has_actionscript3_code());
 }
 
 // Every prefix of every fixture, in each compression: the reader returns (an error or what it
