@@ -4,9 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "player/swf/bitmap_decode.h"
+#include "player/swf/filters.h"
 #include "player/swf/reader.h"
 
 namespace vantorel::player::swf {
@@ -22,7 +24,16 @@ std::vector<uint8_t> read_file(const fs::path& p) {
 TEST(SwfCorpus, EveryMovieReadsWithoutCrashing) {
   fs::path root = fs::path(VANTOREL_CORPUS_DIR) / "ruffle";
   if (!fs::is_directory(root)) GTEST_SKIP() << "no corpus at " << root;
-  size_t movies = 0, clean = 0, with_problems = 0, refused = 0;
+  size_t movies = 0, clean = 0, with_problems = 0, refused = 0, filter_lists = 0, filters_parsed = 0;
+  std::function<void(const std::vector<Tag>&)> parse_all_filters = [&](const std::vector<Tag>& tags) {
+    for (const Tag& t : tags) {
+      if (const auto* s = t.as<DefineSprite>()) parse_all_filters(s->tags);
+      const auto* p = t.as<PlaceObject>();
+      if (!p || !p->filters) continue;
+      ++filter_lists;
+      if (parse_filters(*p->filters)) ++filters_parsed;
+    }
+  };
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
     if (entry.path().filename() != "test.swf") continue;
     ++movies;
@@ -31,6 +42,7 @@ TEST(SwfCorpus, EveryMovieReadsWithoutCrashing) {
       ++refused;
       continue;
     }
+    parse_all_filters(movie->tags);
     if (movie->problems.empty() && !movie->truncated) {
       ++clean;
     } else {
@@ -41,7 +53,8 @@ TEST(SwfCorpus, EveryMovieReadsWithoutCrashing) {
     }
   }
   std::cout << movies << " movies: " << clean << " read fully, " << with_problems
-            << " with problems, " << refused << " refused\n";
+            << " with problems, " << refused << " refused; " << filters_parsed << " of "
+            << filter_lists << " filter lists parsed\n";
   EXPECT_GT(movies, 0u);
 }
 
