@@ -109,7 +109,7 @@ swf::DefineText layout_edit_text(const swf::DefineEditText& field, const swf::De
       auto it = index_of.find(chars[i]);
       if (it == index_of.end()) continue;
       double advance = font->has_layout ? font->glyphs[it->second].advance * scale : *field.font_height;
-      r.glyphs.push_back({it->second, static_cast<int32_t>(std::lround(advance))});
+      r.glyphs.push_back({it->second, static_cast<int32_t>(std::floor(advance))});
       width += advance;
     }
     double x = left + (first_line ? layout.indent : 0);

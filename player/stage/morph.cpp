@@ -9,12 +9,18 @@ namespace {
 
 struct Lerp {
   double t;
+  float tf;
 
   int32_t i32(int32_t a, int32_t b) const {
     return static_cast<int32_t>(std::lround(a + (static_cast<double>(b) - a) * t));
   }
   Twips twips(Twips a, Twips b) const { return Twips(i32(a.value, b.value)); }
-  uint8_t u8(uint8_t a, uint8_t b) const { return static_cast<uint8_t>(i32(a, b)); }
+  // Colour channels interpolate in single precision and truncate, as Flash's output shows
+  // (ratio 0.6 from 255 to 0 gives 101, not 102).
+  uint8_t u8(uint8_t a, uint8_t b) const {
+    float v = static_cast<float>(a) * (1.0f - tf) + static_cast<float>(b) * tf;
+    return static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f));
+  }
   swf::Point point(const swf::Point& a, const swf::Point& b) const {
     return {twips(a.x, b.x), twips(a.y, b.y)};
   }
@@ -75,7 +81,7 @@ swf::LineStyle line(const Lerp& l, const swf::LineStyle& a, const swf::LineStyle
 }  // namespace
 
 swf::Shape interpolate_morph(const swf::DefineMorphShape& morph, uint16_t ratio) {
-  Lerp l{ratio / 65535.0};
+  Lerp l{ratio / 65535.0, static_cast<float>(ratio / 65535.0)};
   swf::Shape s;
   size_t fills = std::min(morph.start_fills.size(), morph.end_fills.size());
   for (size_t i = 0; i < fills; ++i) s.fills.push_back(fill(l, morph.start_fills[i], morph.end_fills[i]));

@@ -108,7 +108,7 @@ TEST(Morph, InterpolatesEdgesAndStylesByRatio) {
   // The straight start edge bends from its midpoint (50, 0), not from its end.
   EXPECT_EQ(half.edges[0].control.x.value, 75);
   EXPECT_EQ(half.edges[0].control.y.value, 50);
-  EXPECT_EQ(half.fills[0].color, rgb(100, 50, 25, 128));
+  EXPECT_EQ(half.fills[0].color, rgb(100, 50, 25, 127));  // 127.5 truncates, as in Flash
   EXPECT_EQ(half.lines[0].width, 60);
 
   swf::Shape start = interpolate_morph(m, 0), end = interpolate_morph(m, 65535);
