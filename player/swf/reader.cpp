@@ -10,6 +10,7 @@
 #include "player/swf/read_shape.h"
 #include "player/swf/read_tags.h"
 #include "player/swf/read_text.h"
+#include "player/swf/record_size.h"
 
 namespace vantorel::player::swf {
 namespace {
@@ -29,7 +30,7 @@ class TagListReader {
   // Reads tags until End or the end of r. Returns false when the list was cut short.
   bool read_list(ByteReader& r, std::vector<Tag>& out, unsigned depth) {
     while (true) {
-      if (r.at_end()) return false;
+      if (r.at_end() || over_budget_) return false;
       uint32_t offset = static_cast<uint32_t>(r.absolute_position());
       uint16_t code_and_length = r.u16();
       uint16_t code = code_and_length >> 6;
@@ -51,7 +52,15 @@ class TagListReader {
         report(code, offset, parsed.error().message);
         continue;
       }
-      out.push_back(Tag{code, offset, std::move(*parsed)});
+      Tag tag{code, offset, std::move(*parsed)};
+      record_memory_ += estimated_size(tag);
+      if (record_memory_ > limits_.max_record_memory) {
+        over_budget_ = true;
+        report(code, offset, "the movie's records need more than " +
+                                 std::to_string(limits_.max_record_memory >> 20) + " MiB; reading stops here");
+        return false;
+      }
+      out.push_back(std::move(tag));
     }
   }
 
@@ -151,6 +160,8 @@ class TagListReader {
 
   const ReadLimits& limits_;
   Movie& movie_;
+  size_t record_memory_ = 0;
+  bool over_budget_ = false;
 };
 
 // The uncompressed bytes after the 8-byte file header, cut to the declared length as Flash

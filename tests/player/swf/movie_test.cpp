@@ -194,6 +194,29 @@ TEST(MovieTags, SpritesNestedTooDeepAreRefused) {
   EXPECT_NE(movie->problems[0].message.find("nested too deeply"), std::string::npos);
 }
 
+TEST(MovieTags, RecordMemoryIsBudgeted) {
+  // Each shape costs its record, styles and edges, some 500 bytes: twenty exceed 4 KiB.
+  std::vector<Tag> tags;
+  for (uint16_t id = 1; id <= 20; ++id) tags.push_back(tag(testing::small_shape(id, 3)));
+  ReadLimits limits;
+  limits.max_record_memory = 4 << 10;
+  auto movie = read_movie(movie_of(tags), limits);
+  ASSERT_TRUE(movie);
+  EXPECT_TRUE(movie->truncated);
+  EXPECT_GT(movie->tags.size(), 0u);
+  EXPECT_LT(movie->tags.size(), 20u);
+  ASSERT_EQ(movie->problems.size(), 1u);
+  EXPECT_NE(movie->problems[0].message.find("reading stops here"), std::string::npos);
+
+  // The same inside a sprite stops the main timeline too.
+  DefineSprite s{100, 1, tags};
+  movie = read_movie(movie_of({tag(s), tag(ShowFrame{})}), limits);
+  ASSERT_TRUE(movie);
+  EXPECT_TRUE(movie->truncated);
+  EXPECT_EQ(movie->tags.size(), 0u);
+  EXPECT_EQ(read_movie(movie_of(tags))->tags.size(), 20u);
+}
+
 TEST(MovieTags, ActionScript3IsRecognised) {
   auto plain = read_movie(movie_of(two_frames()));
   auto declared = read_movie(movie_of({tag(FileAttributes{false, false, false, true, false})}));
