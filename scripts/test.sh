@@ -7,10 +7,11 @@ build=${VANTOREL_BUILD_DIR:-$here/build}
 "$here/scripts/install-deps.sh"
 VANTOREL_BUILD_DIR="$build" "$here/scripts/build.sh"
 
-# Tests that need a display start their own Xvfb; the rest run anywhere.
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 900
-
-# A short, bounded fuzzing run over the movie reader and renderer.
+# A short, bounded fuzzing run over the movie reader and renderer, first,
+# so that the test summary closes the output.
 if [ -x "$here/fuzz/run.sh" ]; then
   "$here/fuzz/run.sh"
 fi
+
+# Tests that need a display start their own Xvfb; the rest run anywhere.
+ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 900
