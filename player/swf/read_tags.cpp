@@ -95,6 +95,72 @@ Expected<DoInitAction> read_do_init_action(ByteReader& r) {
   return finish(r, std::move(out));
 }
 
+namespace {
+
+std::vector<AssetName> read_asset_names(ByteReader& r) {
+  std::vector<AssetName> out;
+  uint16_t n = r.u16();
+  for (uint16_t i = 0; i < n && r.ok(); ++i) {
+    AssetName a;
+    a.id = r.u16();
+    a.name = r.cstring();
+    if (r.ok()) out.push_back(std::move(a));
+  }
+  return out;
+}
+
+}  // namespace
+
+Expected<ExportAssets> read_export_assets(ByteReader& r) {
+  ExportAssets out;
+  out.assets = read_asset_names(r);
+  return finish(r, std::move(out));
+}
+
+Expected<ImportAssets> read_import_assets(ByteReader& r, uint8_t version) {
+  ImportAssets out;
+  out.version = version;
+  out.url = r.cstring();
+  if (version >= 2) r.skip(2);  // reserved: 1, then 0
+  out.assets = read_asset_names(r);
+  return finish(r, std::move(out));
+}
+
+Expected<ScriptLimits> read_script_limits(ByteReader& r) {
+  ScriptLimits out;
+  out.max_recursion_depth = r.u16();
+  out.timeout_seconds = r.u16();
+  return finish(r, out);
+}
+
+Expected<DefineScalingGrid> read_define_scaling_grid(ByteReader& r) {
+  DefineScalingGrid out;
+  out.character_id = r.u16();
+  out.splitter = read_rect(r);
+  return finish(r, out);
+}
+
+Expected<DefineFontInfo> read_define_font_info(ByteReader& r, uint8_t version) {
+  DefineFontInfo out;
+  out.version = version;
+  out.font_id = r.u16();
+  Bytes name = r.bytes(r.u8());
+  out.name.assign(name.begin(), name.end());
+  while (!out.name.empty() && out.name.back() == '\0') out.name.pop_back();
+  uint8_t flags = r.u8();
+  out.small_text = flags & 0x20;
+  out.shift_jis = flags & 0x10;
+  out.ansi = flags & 0x08;
+  out.italic = flags & 0x04;
+  out.bold = flags & 0x02;
+  out.wide_codes = flags & 0x01;
+  if (version >= 2) out.language = r.u8();
+  while (r.ok() && r.remaining() >= (out.wide_codes ? 2u : 1u)) {
+    out.codes.push_back(out.wide_codes ? r.u16() : r.u8());
+  }
+  return finish(r, std::move(out));
+}
+
 Expected<DoAbc> read_do_abc(ByteReader& r, bool legacy) {
   DoAbc out;
   if (!legacy) {

@@ -16,6 +16,11 @@ Expected<FrameLabel> read_frame_label(ByteReader& r);
 Expected<FileAttributes> read_file_attributes(ByteReader& r);
 Expected<DoAction> read_do_action(ByteReader& r);
 Expected<DoInitAction> read_do_init_action(ByteReader& r);
+Expected<ExportAssets> read_export_assets(ByteReader& r);
+Expected<ImportAssets> read_import_assets(ByteReader& r, uint8_t version);
+Expected<ScriptLimits> read_script_limits(ByteReader& r);
+Expected<DefineScalingGrid> read_define_scaling_grid(ByteReader& r);
+Expected<DefineFontInfo> read_define_font_info(ByteReader& r, uint8_t version);
 // legacy: tag 72, which has no flags and no name.
 Expected<DoAbc> read_do_abc(ByteReader& r, bool legacy);
 

@@ -120,9 +120,15 @@ class TagListReader {
       case TagCode::DefineEditText: return as_body(read_define_edit_text(r));
       case TagCode::DefineButton: return as_body(read_define_button(r, 1));
       case TagCode::DefineButton2: return as_body(read_define_button(r, 2));
+      case TagCode::ExportAssets: return as_body(read_export_assets(r));
+      case TagCode::ImportAssets: return as_body(read_import_assets(r, 1));
+      case TagCode::ImportAssets2: return as_body(read_import_assets(r, 2));
+      case TagCode::ScriptLimits: return as_body(read_script_limits(r));
+      case TagCode::DefineScalingGrid: return as_body(read_define_scaling_grid(r));
+      case TagCode::DefineFontInfo: return as_body(read_define_font_info(r, 1));
+      case TagCode::DefineFontInfo2: return as_body(read_define_font_info(r, 2));
       // Kept as stored for the parts of the engine that interpret them.
       case TagCode::End:
-      case TagCode::DefineFontInfo:
       case TagCode::DefineSound:
       case TagCode::StartSound:
       case TagCode::DefineButtonSound:
@@ -131,21 +137,15 @@ class TagListReader {
       case TagCode::DefineButtonCxform:
       case TagCode::Protect:
       case TagCode::SoundStreamHead2:
-      case TagCode::ExportAssets:
-      case TagCode::ImportAssets:
       case TagCode::EnableDebugger:
       case TagCode::DefineVideoStream:
       case TagCode::VideoFrame:
-      case TagCode::DefineFontInfo2:
       case TagCode::EnableDebugger2:
-      case TagCode::ScriptLimits:
       case TagCode::SetTabIndex:
-      case TagCode::ImportAssets2:
       case TagCode::DefineFontAlignZones:
       case TagCode::CsmTextSettings:
       case TagCode::SymbolClass:
       case TagCode::Metadata:
-      case TagCode::DefineScalingGrid:
       case TagCode::DefineSceneAndFrameLabelData:
       case TagCode::DefineBinaryData:
       case TagCode::DefineFontName:

@@ -58,6 +58,16 @@ struct Size {
     return t.variable_name.size() + (t.initial_text ? t.initial_text->size() : 0) +
            (t.font_class ? t.font_class->size() : 0);
   }
+  size_t operator()(const ExportAssets& t) const { return names(t.assets); }
+  size_t operator()(const ImportAssets& t) const { return t.url.size() + names(t.assets); }
+  size_t operator()(const ScriptLimits&) const { return 0; }
+  size_t operator()(const DefineScalingGrid&) const { return 0; }
+  size_t operator()(const DefineFontInfo& t) const { return t.name.size() + t.codes.size() * 2; }
+  static size_t names(const std::vector<AssetName>& v) {
+    size_t n = 0;
+    for (const auto& a : v) n += sizeof(AssetName) + a.name.size();
+    return n;
+  }
   size_t operator()(const DefineButton& t) const {
     size_t n = t.actions.size();
     for (const auto& r : t.records) n += sizeof(ButtonRecord) + (r.filters ? r.filters->size() : 0);

@@ -163,6 +163,54 @@ struct DoAbc {
   friend bool operator==(const DoAbc&, const DoAbc&) = default;
 };
 
+// ExportAssets: names under which characters are reachable from scripts (attachMovie) and
+// from movies that import them.
+struct AssetName {
+  uint16_t id = 0;
+  std::string name;
+  friend bool operator==(const AssetName&, const AssetName&) = default;
+};
+
+struct ExportAssets {
+  std::vector<AssetName> assets;
+  friend bool operator==(const ExportAssets&, const ExportAssets&) = default;
+};
+
+// ImportAssets 1/2: characters taken from another movie by URL. The engine never fetches it
+// (a movie has no network); the record says what will be missing.
+struct ImportAssets {
+  uint8_t version = 1;
+  std::string url;
+  std::vector<AssetName> assets;
+  friend bool operator==(const ImportAssets&, const ImportAssets&) = default;
+};
+
+// ScriptLimits: the movie's own recursion depth and script time-out.
+struct ScriptLimits {
+  uint16_t max_recursion_depth = 256;
+  uint16_t timeout_seconds = 15;
+  friend bool operator==(const ScriptLimits&, const ScriptLimits&) = default;
+};
+
+// DefineScalingGrid: the 9-slice centre of a sprite or button.
+struct DefineScalingGrid {
+  uint16_t character_id = 0;
+  Rect splitter;
+  friend bool operator==(const DefineScalingGrid&, const DefineScalingGrid&) = default;
+};
+
+// DefineFontInfo 1/2: the name, style and character codes of a DefineFont (1) font.
+struct DefineFontInfo {
+  uint8_t version = 1;
+  uint16_t font_id = 0;
+  std::string name;
+  bool small_text = false, shift_jis = false, ansi = false, italic = false, bold = false;
+  bool wide_codes = false;  // always on in version 2
+  uint8_t language = 0;     // version 2
+  std::vector<uint16_t> codes;
+  friend bool operator==(const DefineFontInfo&, const DefineFontInfo&) = default;
+};
+
 // Any tag not interpreted above (sounds, video, DefineFont4, ...): the body as stored.
 struct RawTag {
   ByteVector data;
@@ -173,7 +221,8 @@ using TagBody = std::variant<RawTag, ShowFrame, SetBackgroundColor, FrameLabel, 
                              DefineMorphShape, JpegTables, DefineBitsJpeg, DefineBitsLossless,
                              PlaceObject, RemoveObject, DefineSprite, FileAttributes, DoAction,
                              DoInitAction, DoAbc, DefineFont, DefineText, DefineEditText,
-                             DefineButton>;
+                             DefineButton, ExportAssets, ImportAssets, ScriptLimits,
+                             DefineScalingGrid, DefineFontInfo>;
 
 struct Tag {
   uint16_t code = 0;    // TagCode, or any other value for an unknown tag

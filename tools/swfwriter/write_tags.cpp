@@ -136,6 +136,57 @@ struct BodyWriter {
   std::vector<uint8_t> operator()(const swf::DefineText& t) const { return define_text_body(t); }
   std::vector<uint8_t> operator()(const swf::DefineEditText& t) const { return define_edit_text_body(t); }
   std::vector<uint8_t> operator()(const swf::DefineButton& t) const { return define_button_body(t); }
+  static void names(ByteWriter& w, const std::vector<swf::AssetName>& assets) {
+    w.u16(static_cast<uint16_t>(assets.size()));
+    for (const auto& a : assets) {
+      w.u16(a.id);
+      w.cstring(a.name);
+    }
+  }
+  std::vector<uint8_t> operator()(const swf::ExportAssets& t) const {
+    ByteWriter w;
+    names(w, t.assets);
+    return std::move(w.data());
+  }
+  std::vector<uint8_t> operator()(const swf::ImportAssets& t) const {
+    ByteWriter w;
+    w.cstring(t.url);
+    if (t.version >= 2) {
+      w.u8(1);
+      w.u8(0);
+    }
+    names(w, t.assets);
+    return std::move(w.data());
+  }
+  std::vector<uint8_t> operator()(const swf::ScriptLimits& t) const {
+    ByteWriter w;
+    w.u16(t.max_recursion_depth);
+    w.u16(t.timeout_seconds);
+    return std::move(w.data());
+  }
+  std::vector<uint8_t> operator()(const swf::DefineScalingGrid& t) const {
+    ByteWriter w;
+    w.u16(t.character_id);
+    write_rect(w, t.splitter);
+    return std::move(w.data());
+  }
+  std::vector<uint8_t> operator()(const swf::DefineFontInfo& t) const {
+    ByteWriter w;
+    w.u16(t.font_id);
+    w.u8(static_cast<uint8_t>(t.name.size()));
+    w.bytes(std::span(reinterpret_cast<const uint8_t*>(t.name.data()), t.name.size()));
+    w.u8(static_cast<uint8_t>((t.small_text ? 0x20 : 0) | (t.shift_jis ? 0x10 : 0) | (t.ansi ? 0x08 : 0) |
+                              (t.italic ? 0x04 : 0) | (t.bold ? 0x02 : 0) | (t.wide_codes ? 0x01 : 0)));
+    if (t.version >= 2) w.u8(t.language);
+    for (uint16_t c : t.codes) {
+      if (t.wide_codes) {
+        w.u16(c);
+      } else {
+        w.u8(static_cast<uint8_t>(c));
+      }
+    }
+    return std::move(w.data());
+  }
   std::vector<uint8_t> operator()(const swf::DoAbc& t) const {
     ByteWriter w;
     w.u32(t.flags);
@@ -189,6 +240,15 @@ struct CodeOf {
     return code(t.version >= 2 ? TagCode::DefineText2 : TagCode::DefineText);
   }
   uint16_t operator()(const swf::DefineEditText&) const { return code(TagCode::DefineEditText); }
+  uint16_t operator()(const swf::ExportAssets&) const { return code(TagCode::ExportAssets); }
+  uint16_t operator()(const swf::ImportAssets& t) const {
+    return code(t.version >= 2 ? TagCode::ImportAssets2 : TagCode::ImportAssets);
+  }
+  uint16_t operator()(const swf::ScriptLimits&) const { return code(TagCode::ScriptLimits); }
+  uint16_t operator()(const swf::DefineScalingGrid&) const { return code(TagCode::DefineScalingGrid); }
+  uint16_t operator()(const swf::DefineFontInfo& t) const {
+    return code(t.version >= 2 ? TagCode::DefineFontInfo2 : TagCode::DefineFontInfo);
+  }
   uint16_t operator()(const swf::DefineButton& t) const {
     return code(t.version >= 2 ? TagCode::DefineButton2 : TagCode::DefineButton);
   }

@@ -487,6 +487,14 @@ std::vector<Case> cases() {
       {"EditTextFontClass", [] { return edit_text_with_class(); }},
       {"Button1", [] { return button(1); }},
       {"Button2", [] { return button(2); }},
+      {"ExportAssets", [] { return ExportAssets{{{1, "plane"}, {65535, ""}}}; }},
+      {"ExportAssetsNone", [] { return ExportAssets{}; }},
+      {"ImportAssets", [] { return ImportAssets{1, "library.swf", {{7, "cloud"}}}; }},
+      {"ImportAssets2", [] { return ImportAssets{2, "http://example.invalid/lib.swf", {{8, "sun"}, {9, "moon"}}}; }},
+      {"ScriptLimits", [] { return ScriptLimits{1000, 60}; }},
+      {"DefineScalingGrid", [] { return DefineScalingGrid{5, {Twips(100), Twips(900), Twips(-50), Twips(400)}}; }},
+      {"FontInfo", [] { return DefineFontInfo{1, 30, "Arial", true, false, true, false, true, false, 0, {'a', 'b', 255}}; }},
+      {"FontInfo2", [] { return DefineFontInfo{2, 30, "_sans", false, false, false, true, false, true, 2, {0x4e2d, 'x'}}; }},
       {"Button2WithoutActions", [] { DefineButton b = button(2); b.actions.clear(); return b; }},
   };
 }
