@@ -1,6 +1,7 @@
 #include "player/player.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -16,6 +17,8 @@ namespace {
 
 // A movie file larger than this is refused before it is read; real ones are far smaller.
 constexpr std::streamsize kMaxMovieFile = std::streamsize{128} << 20;
+// The largest picture drawn (a side); a host asking for more gets this much.
+constexpr int kMaxSide = 8192;
 
 bool tags_have_actions(const std::vector<swf::Tag>& tags) {
   for (const swf::Tag& tag : tags) {
@@ -47,6 +50,8 @@ uint32_t argb_of_bgr(int32_t colour_bgr) {
 enum class ReadResult { Ok, Missing, TooLarge };
 
 ReadResult read_file(const std::string& path, std::vector<uint8_t>& out) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return ReadResult::Missing;
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return ReadResult::Missing;
   std::streamoff size = in.tellg();
@@ -158,6 +163,8 @@ Clock::time_point Player::advance(Clock::time_point now) {
 }
 
 void Player::render(Frame& out, int width, int height) {
+  width = std::min(width, kMaxSide);
+  height = std::min(height, kMaxSide);
   std::optional<uint32_t> background;
   if (background_ != -1) background = argb_of_bgr(background_);
   if (!engine_->stage) {

@@ -69,8 +69,8 @@ class Player {
   // frame is due. A host sleeps until then: the player never asks to be polled.
   Clock::time_point advance(Clock::time_point now);
 
-  // Draws the current frame into out, resized to width x height, the whole stage visible,
-  // aspect kept, centred on the background colour.
+  // Draws the current frame into out, resized to width x height (each at most 8192), the
+  // whole stage visible, aspect kept, centred on the background colour.
   void render(Frame& out, int width, int height);
 
   // Frames per second of the movie (the host's timer falls back to 12 when nothing plays).

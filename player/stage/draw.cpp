@@ -147,6 +147,10 @@ void Drawer::draw_object(const DisplayObject& obj, const render::Affine& m,
     return;
   }
   const Character* ch = t_.library->find(obj.place.character_id);
+  if (ch && std::holds_alternative<BitmapCharacter>(*ch)) {
+    draw_bitmap(obj.place.character_id, m, color, mask);
+    return;
+  }
   const swf::DefineText* text = nullptr;
   if (auto* t = ch ? std::get_if<TextCharacter>(ch) : nullptr) text = t->tag;
   if (auto* e = ch ? std::get_if<EditTextCharacter>(ch) : nullptr) {
@@ -157,6 +161,25 @@ void Drawer::draw_object(const DisplayObject& obj, const render::Affine& m,
   for_each_glyph(*text, m, [&](const ShapeGeometry& g, const render::Affine& gm, swf::Rgba c) {
     fill_geometry(g, gm, color, mask, &c);
   });
+}
+
+// A bitmap placed by itself: a rectangle of its size, one texel a pixel, filled with it.
+void Drawer::draw_bitmap(uint16_t id, const render::Affine& m, const render::ColorTransform& color,
+                         const render::Mask* mask) {
+  const codec::Bitmap* bm = t_.library->bitmap(id);
+  if (!bm) return;
+  float w = float(bm->width) * 20, h = float(bm->height) * 20;
+  const render::Edge edges[] = {render::Edge::line({0, 0}, {w, 0}, 0, 1),
+                                render::Edge::line({w, 0}, {w, h}, 0, 1),
+                                render::Edge::line({w, h}, {0, h}, 0, 1),
+                                render::Edge::line({0, h}, {0, 0}, 0, 1)};
+  swf::FillStyle fill;
+  fill.kind = swf::FillKind::Bitmap;
+  fill.bitmap_id = id;
+  fill.bitmap_repeat = false;
+  fill.matrix.a = fill.matrix.d = Fixed16::from_double(20);
+  const render::Paint paints[] = {make_paint(fill, m, *t_.library, t_.sampling)};
+  t_.renderer->fill(t_.canvas, edges, paints, options(m, color, mask));
 }
 
 // A bordered field: a white box inside a one-pixel black frame, the frame one device pixel

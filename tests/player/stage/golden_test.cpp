@@ -159,6 +159,15 @@ const GoldenCase kCases[] = {
      40, 40, 40, 40, "Low", -1,
      {{2, 2, 0xffff0000u}, {7, 2, 0xff00ff00u}, {12, 2, 0xffff0000u}, {2, 7, 0xff0000ffu}, {7, 7, 0xffffffffu},
       {22, 2, 0xffff0000u}, {22, 20, 0xff0000ffu}, {27, 7, 0xffffffffu}, {37, 37, 0xffffffffu}, {37, 2, 0xff00ff00u}}},
+    {"bitmap_placed_alone",
+     [] {
+       swf::Matrix m = at(10, 20);
+       m.a = m.d = Fixed16::from_double(5);  // each texel 5 px
+       return std::vector<swf::Tag>{bitmap_tag(), place(1, 5, m), show_frame()};
+     },
+     40, 40, 40, 40, "Low", -1,
+     {{12, 22, 0xffff0000u}, {17, 22, 0xff00ff00u}, {12, 27, 0xff0000ffu}, {17, 27, 0xffffffffu},
+      {22, 22, 0xffffffffu}, {12, 32, 0xffffffffu}, {8, 22, 0xffffffffu}}},
     {"stroke_square_corner",
      [] { return std::vector<swf::Tag>{stroked_shape(1), place(1, 1), show_frame()}; },
      40, 40, 40, 40, "High", -1,

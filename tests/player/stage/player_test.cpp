@@ -57,6 +57,7 @@ TEST(PlayerLoad, NoticesForMoviesThatCannotPlay) {
   } cases[] = {
       {"", "No movie chosen"},
       {"/nonexistent/movie.swf", "Movie not found"},
+      {std::filesystem::temp_directory_path().string(), "Movie not found"},  // a folder
       {write_bytes("text.swf", {'h', 'e', 'l', 'l', 'o'}), "Not a Flash movie"},
       {write_file("as3.swf", as3_movie), "This movie needs ActionScript 3"},
       {write_bytes("damaged.swf", damaged), "Damaged movie"},
