@@ -3,6 +3,7 @@
 //
 //   x11probe find TITLE          ids of the mapped top-level windows titled exactly TITLE
 //   x11probe mapped              "id x y width height title" of every mapped top-level window
+//                                (behind a window manager: its clients, at their root places)
 //   x11probe pixel X Y           the root's colour at X,Y as RRGGBB
 //   x11probe colours X Y W H     how many distinct colours the rectangle holds
 //   x11probe cursor              "blank" when the cursor image has no visible pixel, else "visible"
@@ -63,7 +64,52 @@ std::vector<Mapped> MappedChildren(Display* d, Window of) {
   return out;
 }
 
-std::vector<Mapped> MappedTopLevels(Display* d) { return MappedChildren(d, DefaultRootWindow(d)); }
+bool HasWmState(Display* d, Window w) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const int status = XGetWindowProperty(d, w, XInternAtom(d, "WM_STATE", False), 0, 0, False, AnyPropertyType, &type,
+                                        &format, &items, &after, &data);
+  if (data) XFree(data);
+  return status == Success && type != 0;
+}
+
+// The client window inside a window manager's frame (the one carrying WM_STATE), or the
+// frame itself when there is none.
+Window ClientOf(Display* d, Window frame, int depth = 0) {
+  if (HasWmState(d, frame) || depth > 3) return frame;
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  Window found = 0;
+  if (XQueryTree(d, frame, &root, &parent, &children, &count)) {
+    for (unsigned int i = 0; i < count && !found; ++i) {
+      const Window c = ClientOf(d, children[i], depth + 1);
+      if (HasWmState(d, c)) found = c;
+    }
+  }
+  if (children) XFree(children);
+  return found ? found : frame;
+}
+
+// The mapped top-level windows as their programs made them: clients, not frames, with their
+// places on the root.
+std::vector<Mapped> MappedTopLevels(Display* d) {
+  std::vector<Mapped> out;
+  for (Mapped m : MappedChildren(d, DefaultRootWindow(d))) {
+    const Window client = ClientOf(d, m.id);
+    if (client != m.id) {
+      XWindowAttributes a{};
+      if (!XGetWindowAttributes(d, client, &a) || a.map_state != IsViewable) continue;
+      Window child = 0;
+      XTranslateCoordinates(d, client, DefaultRootWindow(d), 0, 0, &a.x, &a.y, &child);
+      m = {client, a};
+    }
+    out.push_back(m);
+  }
+  return out;
+}
 
 void PrintWindows(Display* d, const std::vector<Mapped>& windows) {
   for (const Mapped& m : windows)

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The same windows behind a re-parenting, EWMH window manager (Openbox): the saver's window
+# still covers the screen in the full-screen state and out of the taskbar, a later saver finds
+# it inside the manager's frame, and the settings window is framed and closes by its close
+# button.
+source "$(dirname "$0")/lib.sh"
+install_app
+
+openbox --sm-disable --config-file /dev/null >>"$X11_TEST_TMP/openbox.log" 2>&1 &
+started+=("$!")
+for _ in $(seq 200); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.05
+done
+xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "Openbox did not start"
+
+# window_line ID: the probe's line for that client.
+window_line() { "$X11PROBE" mapped | grep "^$1 "; }
+
+start_saver /S
+first=$last_pid
+id=$(wait_window Form1) || fail "no Form1 window"
+settle
+read -r _ x y w h _ <<<"$(window_line "$id")"
+[ "$x $y $w $h" = "0 0 800 600" ] || fail "saver window at $x,$y ${w}x$h under the manager"
+states=$(xprop -id "$id" _NET_WM_STATE)
+[[ $states == *_NET_WM_STATE_FULLSCREEN* && $states == *_NET_WM_STATE_SKIP_TASKBAR* ]] ||
+  fail "states under the manager: $states"
+[ "$(xdotool getwindowfocus)" = "$id" ] || fail "the saver window does not have the focus"
+
+start_saver /S
+second=$last_pid
+second_id=$(wait_window Ovrin) || fail "the second saver did not find the first behind its frame"
+timeout 10 "$VANTOREL" /S >>"$X11_TEST_TMP/vantorel.log" 2>&1
+status=$?
+[ "$status" -eq 0 ] || fail "third saver: status $status"
+kill -0 "$first" 2>/dev/null && kill -0 "$second" 2>/dev/null || fail "an earlier saver ended"
+press "$second_id" Escape
+wait_exit "$second" || fail "Esc did not end the second saver"
+wait_gone "$second_id" || fail "the second saver's window remains"
+press "$id" Escape
+wait_exit "$first" || fail "Esc did not end the first saver"
+[ "$exit_status" -eq 0 ] || fail "first saver: status $exit_status"
+
+start_saver /C
+config=$last_pid
+id=$(wait_window Settings) || fail "no Settings window"
+parent=$(xwininfo -id "$id" -tree | awk '/Parent window id:/ {print $4}')
+root=$(xwininfo -root | awk '/Window id:/ {print $4}')
+[ "$parent" != "$root" ] || fail "the settings window has no frame"
+"$X11PROBE" close "$id"
+wait_exit "$config" || fail "the close button did not end the settings"
+[ "$exit_status" -eq 0 ] || fail "settings: status $exit_status"
+echo "ok"
