@@ -14,6 +14,8 @@ namespace {
 // a player that keeps answering "now" must not turn into a busy loop.
 constexpr int kMinDelayMs = 4;
 constexpr int kMaxDelayMs = 60'000;
+// The largest frame side Player::render draws.
+constexpr int kMaxFrameSide = 8192;
 
 }  // namespace
 
@@ -117,14 +119,21 @@ void PlayerWidget::paintEvent(QPaintEvent*) {
   const int w = qRound(width() * ratio);
   const int h = qRound(height() * ratio);
   if (w <= 0 || h <= 0) return;
-  player_.render(frame_, w, h);
-  if (frame_.width != w || frame_.height != h || frame_.pixels.size() < static_cast<size_t>(w) * h) return;
+  // The engine draws at most kMaxFrameSide a side; a larger widget gets that picture scaled.
+  const int fw = std::min(w, kMaxFrameSide);
+  const int fh = std::min(h, kMaxFrameSide);
+  player_.render(frame_, fw, fh);
+  if (frame_.width != fw || frame_.height != fh || frame_.pixels.size() < static_cast<size_t>(fw) * fh) return;
   // The frame's pixels are this format already: wrap them, no copy.
-  QImage image(reinterpret_cast<const uchar*>(frame_.pixels.data()), w, h, w * 4,
+  QImage image(reinterpret_cast<const uchar*>(frame_.pixels.data()), fw, fh, fw * 4,
                QImage::Format_ARGB32_Premultiplied);
-  image.setDevicePixelRatio(ratio);
   QPainter painter(this);
-  painter.drawImage(QPointF(0, 0), image);
+  if (fw == w && fh == h) {
+    image.setDevicePixelRatio(ratio);
+    painter.drawImage(QPointF(0, 0), image);
+  } else {
+    painter.drawImage(QRectF(rect()), image);
+  }
   if (!player_.notice().empty()) PaintNotice(painter);
   ++frames_painted_;
 }

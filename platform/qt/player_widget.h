@@ -29,8 +29,10 @@ class PlayerWidget final : public QWidget, public PlayerControl {
   void SetHeight(WinTwips v) override;
   void Move(WinTwips left, WinTwips top, WinTwips width, WinTwips height) override;
 
-  // Frames painted so far; lets a test see that the loop runs or sleeps.
+  // Frames painted so far, and the size of the last one in device pixels: a test sees the loop
+  // run or sleep, and the resolution it draws at.
   long FramesPainted() const { return frames_painted_; }
+  QSize FrameSize() const { return QSize(frame_.width, frame_.height); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
