@@ -79,7 +79,17 @@ TEST_F(User32Test, CursorHiddenOverOwnWindowsWhileTheCountIsNegative) {
   x_.WarpPointer(100, 100);
   EXPECT_TRUE(WaitFor([&] { return x_.CursorBlank(); }));
 
+  // A window shown while the count is negative hides the pointer too.
+  QWidget later;
+  later.setGeometry(300, 300, 100, 100);
+  later.show();
+  ASSERT_TRUE(WaitFor([&] { return x_.Viewable(later.winId()); }));
+  x_.WarpPointer(350, 350);
+  EXPECT_TRUE(WaitFor([&] { return x_.CursorBlank(); })) << "visible over a later window";
+
   EXPECT_EQ(user32_.ShowCursor(kTrue), 0);
+  EXPECT_TRUE(WaitFor([&] { return !x_.CursorBlank(); })) << "hidden at 0";
+  x_.WarpPointer(100, 100);
   EXPECT_TRUE(WaitFor([&] { return !x_.CursorBlank(); })) << "hidden at 0";
   EXPECT_EQ(user32_.ShowCursor(kTrue), 1);
   testing::Pump(100);
