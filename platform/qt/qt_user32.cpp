@@ -27,6 +27,10 @@ QWidget* OwnWindow(WindowHandle h) {
   return w && w->isWindow() ? w : nullptr;
 }
 
+// Win32 calls speak device pixels; Qt places its widgets in pixels scaled by this.
+int ToDevice(const QWidget* w, int logical) { return qRound(logical * w->devicePixelRatioF()); }
+int ToLogical(const QWidget* w, int device) { return qRound(device / w->devicePixelRatioF()); }
+
 bool ClassMatches(_XDisplay* display, XWindowId window, const std::string& wanted) {
   for (const std::string& name : WindowClass(display, window))
     if (name == wanted) return true;
@@ -69,8 +73,8 @@ int32_t QtUser32::ShowCursor(int32_t bShow) {
 int32_t QtUser32::GetClientRect(WindowHandle hWnd, Rect& lpRect) {
   lpRect = Rect{};
   if (QWidget* own = OwnWindow(hWnd)) {
-    lpRect.Right = own->width();
-    lpRect.Bottom = own->height();
+    lpRect.Right = ToDevice(own, own->width());
+    lpRect.Bottom = ToDevice(own, own->height());
     return 1;
   }
   const auto size = WindowSize(QtDisplay(), Id(hWnd));
@@ -127,8 +131,8 @@ int32_t QtUser32::SetWindowPos(WindowHandle hWnd, WindowHandle, int32_t X, int32
   const bool size = !(uFlags & kSwpNoSize);
   const bool show = uFlags & SWP_SHOWWINDOW;
   if (QWidget* own = OwnWindow(hWnd)) {
-    if (move) own->move(X, Y);
-    if (size) own->resize(std::max(cx, 0), std::max(cy, 0));
+    if (move) own->move(ToLogical(own, X), ToLogical(own, Y));
+    if (size) own->resize(ToLogical(own, std::max(cx, 0)), ToLogical(own, std::max(cy, 0)));
     if (show) {
       own->show();
       if (!(uFlags & SWP_NOACTIVATE)) own->activateWindow();

@@ -6,6 +6,7 @@
 
 #include "platform/qt/player_widget.h"
 #include "platform/qt/qt_toolkit.h"
+#include "platform/qt/qt_user32.h"
 #include "window_test_util.h"
 
 namespace vantorel::platform::qt {
@@ -45,6 +46,30 @@ TEST(HiDpi, ScreenFormCoversTheDeviceAndDrawsAtItsResolution) {
   ASSERT_TRUE(WaitFor([&] { return widget.FramesPainted() > 0; }));
   EXPECT_EQ(widget.size(), QSize(400, 300)) << "logical pixels";
   EXPECT_EQ(widget.FrameSize(), QSize(800, 600)) << "device pixels";
+}
+
+// The preview's sizes are the host's device pixels, both ways.
+TEST(HiDpi, EmbeddedWindowTakesTheHostsDevicePixels) {
+  Observer x;
+  const auto host = x.ForeignWindow("Host", false);
+  x.PlaceForeign(host, 0, 0, 320, 240);
+  QtToolkit toolkit;
+  RecordingForm form;
+  FormDesign design;
+  design.Border = BorderStyle::None;
+  Window& window = toolkit.CreateWindow(design, form);
+  Utf8CodePage ansi;
+  QtUser32 user32(ansi);
+  const WindowHandle self = window.hWnd();
+  Rect rect{};
+  ASSERT_NE(user32.GetClientRect(static_cast<WindowHandle>(host), rect), 0);
+  ASSERT_NE(user32.SetParent(self, static_cast<WindowHandle>(host)), 0);
+  ASSERT_NE(user32.SetWindowPos(self, 0, 0, 0, rect.Right, rect.Bottom, SWP_SHOWWINDOW), 0);
+  ASSERT_TRUE(WaitFor([&] { return x.Viewable(static_cast<unsigned long>(self)); }));
+  EXPECT_TRUE(WaitFor([&] { return x.Size(static_cast<unsigned long>(self)) == std::make_pair(320, 240); }));
+  Rect own{};
+  ASSERT_NE(user32.GetClientRect(self, own), 0);
+  EXPECT_EQ(std::make_pair(own.Right, own.Bottom), std::make_pair(320, 240));
 }
 
 }  // namespace
