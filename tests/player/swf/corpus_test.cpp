@@ -10,6 +10,7 @@
 #include "player/swf/bitmap_decode.h"
 #include "player/swf/filters.h"
 #include "player/swf/reader.h"
+#include "tools/swfwriter/movie_writer.h"
 
 namespace vantorel::player::swf {
 namespace {
@@ -56,6 +57,48 @@ TEST(SwfCorpus, EveryMovieReadsWithoutCrashing) {
             << " with problems, " << refused << " refused; " << filters_parsed << " of "
             << filter_lists << " filter lists parsed\n";
   EXPECT_GT(movies, 0u);
+}
+
+void clear_offsets(std::vector<Tag>& tags) {
+  for (Tag& t : tags) {
+    t.offset = 0;
+    if (auto* s = std::get_if<DefineSprite>(&t.body)) clear_offsets(s->tags);
+  }
+}
+
+// Real records through our writer and back: what Flash's tools wrote, our writer must be
+// able to say again.
+TEST(SwfCorpus, EveryMovieRewritesToTheSameRecords) {
+  fs::path root = fs::path(VANTOREL_CORPUS_DIR) / "ruffle";
+  if (!fs::is_directory(root)) GTEST_SKIP() << "no corpus at " << root;
+  size_t movies = 0, same = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.path().filename() != "test.swf") continue;
+    auto movie = read_movie(read_file(entry.path()));
+    if (!movie || !movie->problems.empty() || movie->truncated) continue;
+    ++movies;
+    Header h = movie->header;
+    h.compression = Compression::None;
+    auto again = read_movie(swfwriter::write_movie(h, movie->tags));
+    ASSERT_TRUE(again) << entry.path();
+    clear_offsets(movie->tags);
+    clear_offsets(again->tags);
+    if (again->problems.empty() && again->tags.size() == movie->tags.size()) {
+      size_t first_difference = movie->tags.size();
+      for (size_t i = 0; i < movie->tags.size() && first_difference == movie->tags.size(); ++i) {
+        if (!(movie->tags[i] == again->tags[i])) first_difference = i;
+      }
+      if (first_difference == movie->tags.size()) {
+        ++same;
+        continue;
+      }
+      ADD_FAILURE() << entry.path() << ": tag " << first_difference << " (code "
+                    << movie->tags[first_difference].code << ") differs";
+      continue;
+    }
+    ADD_FAILURE() << entry.path() << ": rewritten movie reads differently";
+  }
+  std::cout << same << " of " << movies << " movies rewrite to the same records\n";
 }
 
 // Every bitmap of every movie through the decoders: real JPEG tables, alpha planes, PNG and
