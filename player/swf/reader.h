@@ -4,6 +4,17 @@
 // Each tag is parsed from a sub-reader bounded to its declared length; a tag that fails to
 // parse is reported in Movie::problems (with its code and offset) and skipped, and a truncated
 // file yields the tags read so far. Only a file whose header cannot be read is an error.
+//
+//   auto movie = swf::read_movie(bytes);
+//   if (!movie) return notice(movie.error().message);
+//   for (std::span<const swf::Tag> frame : swf::split_frames(movie->tags)) {
+//     for (const swf::Tag& tag : frame) {
+//       if (auto* shape = tag.as<swf::DefineShape>()) ...   // definitions, in file order
+//       if (auto* place = tag.as<swf::PlaceObject>()) ...   // control tags
+//     }
+//   }
+//
+// Bitmaps decode on demand (bitmap_decode.h), filters too (filters.h).
 
 #include <cstddef>
 #include <cstdint>
