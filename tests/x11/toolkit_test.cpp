@@ -104,7 +104,7 @@ TEST(QtToolkit, DialogDesignReachesTheXWindow) {
   EXPECT_FALSE(x.HasState(id, "_NET_WM_STATE_FULLSCREEN"));
 
   // 0x00F0E0D0 is red D0, green E0, blue F0; read in a corner no control covers.
-  const auto [left, top] = x.RootPosition(id);
+  const int left = x.RootPosition(id).first, top = x.RootPosition(id).second;
   EXPECT_TRUE(WaitFor([&] { return x.RootPixel(left + 415, top + 2) == 0xD0E0F0; }))
       << std::hex << x.RootPixel(left + 415, top + 2);
 
