@@ -74,8 +74,9 @@ struct StrokeStyle {
   Cap start_cap = Cap::Round;
   Cap end_cap = Cap::Round;
   Join join = Join::Round;
-  // A miter reaching further than miter_limit * width / 2 from the corner is cut off square at
-  // that distance, as Flash does (not turned into a bevel). Values under 1 count as 1.
+  // A miter reaching further than miter_limit * width from the corner is cut off square at
+  // that distance (not turned into a bevel), as Flash documents its miter limit: a factor of
+  // the line's thickness. Values under 1 count as 1.
   float miter_limit = 3;
 };
 

@@ -131,7 +131,7 @@ class Outline {
 
   void miter(Vec corner, Vec in, Vec out) {
     const Vec a = normal(in), b = normal(out);
-    const float limit = std::max(style_.miter_limit, 1.0f) * half_;
+    const float limit = std::max(style_.miter_limit, 1.0f) * 2 * half_;
     const float cos_half = std::sqrt(std::max(0.0f, (1 + dot(a, b)) * 0.5f));
     if (cos_half * limit >= half_) {  // the tip is within the limit
       emit(corner + (a + b) * (half_ / (1 + dot(a, b))));

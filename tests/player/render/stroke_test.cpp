@@ -63,16 +63,27 @@ TEST(Stroke, CapsAndJoinsCoverTheirExactArea) {
       {"miter join", corner, style_of(6, Cap::None, Join::Miter), band + 9},
       {"bevel join", corner, style_of(6, Cap::None, Join::Bevel), band + 4.5},
       {"round join", corner, style_of(6, Cap::None, Join::Round), band + 9 * kPi / 4},
-      // The tip would reach 3 * sqrt(2) from the corner; cut at 3.6 it loses a triangle of
-      // height 4.243 - 3.6 on a base twice that.
-      {"miter cut at its limit", corner, style_of(6, Cap::None, Join::Miter, 1.2f),
-       band + 9 - std::pow(3 * std::sqrt(2.0) - 3.6, 2)},
-      {"miter limit under one counts as one", corner, style_of(6, Cap::None, Join::Miter, 0.1f),
-       band + 9 - std::pow(3 * std::sqrt(2.0) - 3, 2)},
+      // The tip reaches 3 * sqrt(2) from the corner, within even the least limit (1 x width).
+      {"a right angle's miter is never cut", corner, style_of(6, Cap::None, Join::Miter, 0.1f),
+       band + 9},
   };
   for (const Case& c : cases) {
     EXPECT_NEAR(covered_area(stroke(c.path, c.style)), c.area, 0.35) << c.name;
   }
+}
+
+TEST(Stroke, SharpMitersAreCutOffAtTheLimit) {
+  // A V of 43.6 degrees: its miter tip lies 3 / sin(21.8) = 8.08 from the corner. Cut at
+  // 6 (1 x width) it loses the triangle beyond: height 2.08, half base 2.08 * tan(21.8).
+  const Path v = polyline({{10, 36}, {20, 11}, {30, 36}});
+  const double half_angle = std::atan(10.0 / 25);
+  const double tip = 3 / std::sin(half_angle);
+  const double lost = (tip - 6) * (tip - 6) * std::tan(half_angle);
+  const double full = covered_area(stroke(v, style_of(6, Cap::None, Join::Miter, 255)));
+  const double cut = covered_area(stroke(v, style_of(6, Cap::None, Join::Miter, 1)));
+  EXPECT_NEAR(full - cut, lost, 0.1);
+  // A cut miter still reaches past a bevel.
+  EXPECT_GT(cut - covered_area(stroke(v, style_of(6, Cap::None, Join::Bevel))), 3);
 }
 
 TEST(Stroke, StartAndEndCapsAreIndependent) {
