@@ -160,6 +160,58 @@ Row gradient_ellipses(int rounds, Target& ours, Target& theirs) {
   return {"200 radial-gradient ellipses", ours_ms, cairo_ms};
 }
 
+// Ours: one fill call per mosaic, every inner edge carrying the cells on its two sides.
+// Cairo: each cell filled on its own (the seams between cells are Cairo's to keep).
+Row mosaics(int rounds, Target& ours, Target& theirs) {
+  const std::vector<vantorel::bench::Mosaic> all = vantorel::bench::mosaics();
+  std::vector<std::vector<Edge>> edges;
+  std::vector<std::vector<Paint>> paints;
+  for (const auto& m : all) {
+    auto style = [&](int r, int c) -> uint16_t {
+      return (r < 0 || c < 0 || r >= m.rows || c >= m.columns) ? 0 : uint16_t(r * m.columns + c + 1);
+    };
+    std::vector<Edge> e;
+    for (int r = 0; r <= m.rows; ++r)
+      for (int c = 0; c < m.columns; ++c)
+        e.push_back(Edge::line(m.corner(r, c), m.corner(r, c + 1), style(r - 1, c), style(r, c)));
+    for (int c = 0; c <= m.columns; ++c)
+      for (int r = 0; r < m.rows; ++r)
+        e.push_back(Edge::line(m.corner(r, c), m.corner(r + 1, c), style(r, c), style(r, c - 1)));
+    edges.push_back(std::move(e));
+    std::vector<Paint> p;
+    for (uint32_t color : m.colors) p.push_back(SolidPaint{color});
+    paints.push_back(std::move(p));
+  }
+  Renderer renderer;
+  const double ours_ms = best_ms(rounds, [&] {
+    ours.clear();
+    for (size_t i = 0; i < all.size(); ++i) renderer.fill(ours.canvas(), edges[i], paints[i], {});
+  });
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(theirs.pixels.data()), CAIRO_FORMAT_ARGB32, kWidth, kHeight,
+      kWidth * 4);
+  cairo_t* cr = cairo_create(surface);
+  const double cairo_ms = best_ms(rounds, [&] {
+    theirs.clear();
+    for (const auto& m : all) {
+      for (int r = 0; r < m.rows; ++r) {
+        for (int c = 0; c < m.columns; ++c) {
+          const Point q[4] = {m.corner(r, c), m.corner(r, c + 1), m.corner(r + 1, c + 1), m.corner(r + 1, c)};
+          cairo_move_to(cr, q[0].x, q[0].y);
+          for (int k = 1; k < 4; ++k) cairo_line_to(cr, q[k].x, q[k].y);
+          cairo_close_path(cr);
+          cairo_color(cr, m.colors[size_t(r * m.columns + c)]);
+          cairo_fill(cr);
+        }
+      }
+    }
+    cairo_surface_flush(surface);
+  });
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  return {"300 mosaics of 16 adjacent fills", ours_ms, cairo_ms};
+}
+
 // How far apart the two pictures are: the largest channel difference and the share of pixels
 // differing by more than 8, so a fast but wrong drawing shows up in the table.
 void print_agreement(const Target& a, const Target& b) {
@@ -181,7 +233,7 @@ int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
   Target ours, theirs;
   std::printf("%-34s %10s %10s %14s\n", "scene (1920x1080)", "ours ms", "cairo ms", "cairo / ours");
-  for (auto scene : {curved_shapes, gradient_ellipses}) {
+  for (auto scene : {curved_shapes, gradient_ellipses, mosaics}) {
     const Row r = scene(rounds, ours, theirs);
     std::printf("%-34s %10.2f %10.2f %14.2f\n", r.scene, r.ours_ms, r.cairo_ms, r.cairo_ms / r.ours_ms);
     print_agreement(ours, theirs);

@@ -49,6 +49,27 @@ std::vector<GradientEllipse> gradient_ellipses() {
   return all;
 }
 
+std::vector<Mosaic> mosaics() {
+  std::mt19937 rng(77);
+  std::uniform_real_distribution<float> x(0, kWidth), y(0, kHeight), size(60, 160), jitter(-0.3f, 0.3f);
+  std::uniform_int_distribution<uint32_t> color(0, 0xffffff);
+  std::vector<Mosaic> all;
+  for (int i = 0; i < 300; ++i) {
+    Mosaic m;
+    m.columns = m.rows = 4;
+    const float cell = size(rng) / 4;
+    const Point origin{x(rng), y(rng)};
+    for (int r = 0; r <= m.rows; ++r) {
+      for (int c = 0; c <= m.columns; ++c) {
+        m.grid.push_back({origin.x + cell * (float(c) + jitter(rng)), origin.y + cell * (float(r) + jitter(rng))});
+      }
+    }
+    for (int k = 0; k < m.rows * m.columns; ++k) m.colors.push_back(0xff000000 | color(rng));
+    all.push_back(std::move(m));
+  }
+  return all;
+}
+
 Blob ellipse_outline(Point centre, float rx, float ry) {
   // Each of eight arcs of 45 degrees: the control point where the end tangents meet.
   constexpr int kArcs = 8;

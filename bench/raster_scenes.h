@@ -34,6 +34,18 @@ std::vector<Blob> curved_shapes();
 // 200 ellipses with a three-stop radial gradient each, fixed seed.
 std::vector<GradientEllipse> gradient_ellipses();
 
+// A shape of adjacent fills, as a Flash shape usually is: a jittered grid of cells, one
+// colour each; cells[r * columns + c] is the outline of one cell.
+struct Mosaic {
+  int columns = 0, rows = 0;
+  std::vector<Point> grid;  // (rows + 1) x (columns + 1) corners
+  std::vector<uint32_t> colors;  // straight, one per cell
+  Point corner(int r, int c) const { return grid[size_t(r * (columns + 1) + c)]; }
+};
+
+// 300 mosaics of 4 x 4 cells, 60-160 px across, fixed seed.
+std::vector<Mosaic> mosaics();
+
 // An ellipse as eight quadratic curves.
 Blob ellipse_outline(Point centre, float rx, float ry);
 

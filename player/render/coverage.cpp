@@ -20,7 +20,9 @@ void Coverage::begin(IntRect area, bool antialias) {
   words_ = (blocks + 63) / 64;
   const size_t words = size_t(words_) * size_t(height_);
   touched_.assign(words, 0);
-  if (values_.size() < size_t(kBlock)) values_.resize(size_t(kBlock));
+  // A row's worth, rounded up to whole blocks.
+  const size_t row = size_t(blocks) * kBlock;
+  if (values_.size() < row) values_.resize(row);
 }
 
 void Coverage::touch(int y, int x_min, int x_max) {

@@ -42,7 +42,7 @@ class Coverage {
  private:
   // Cells are grouped in blocks; a row records which blocks segments wrote to, so the sweep
   // steps over untouched blocks, where coverage cannot change, a run at a time.
-  static constexpr int kBlockShift = 4;
+  static constexpr int kBlockShift = 2;
   static constexpr int kBlock = 1 << kBlockShift;
 
   void add_clipped(double x0, double y0, double x1, double y1);
@@ -78,8 +78,17 @@ void Coverage::sweep_row(Sink& sink, int y) {
   const size_t stride = size_t(width_) + 2;
   float* cells = cells_.data() + size_t(y) * stride;
   const int device_y = area_.y0 + y;
+  uint8_t* out = values_.data();
   float sum = 0;
-  int pixel = 0;  // the next pixel (area x) not yet handed on
+  int pixel = 0;        // the next pixel (area x) not yet handed on
+  int span_start = -1;  // where the pending span of touched blocks starts, if any
+  auto flush = [&] {
+    const int end = std::min(pixel, width_);
+    if (span_start >= 0 && end > span_start) {
+      sink.span(device_y, area_.x0 + span_start, end - span_start, out + span_start);
+    }
+    span_start = -1;
+  };
   for (int w = 0; w < words_; ++w) {
     uint64_t word = bits[w];
     bits[w] = 0;
@@ -89,23 +98,31 @@ void Coverage::sweep_row(Sink& sink, int y) {
       const int start = block << kBlockShift;
       // Untouched blocks before this one: the coverage the sum has reached, unchanged.
       if (start > pixel) {
+        flush();
         const uint8_t v = value_of(sum);
         const int end = std::min(start, width_);
         if (v != 0 && end > pixel) sink.run(device_y, area_.x0 + pixel, end - pixel, v);
         pixel = start;
       }
+      if (span_start < 0) span_start = start;
       const int end = std::min(start + kBlock, int(stride));
-      const int visible = std::min(end, width_);
-      uint8_t* out = values_.data();
-      for (int x = start; x < end; ++x) {
-        sum += cells[x];
-        cells[x] = 0;
-        if (x < visible) out[x - start] = value_of(sum);
+      if (antialias_) {
+        for (int x = start; x < end; ++x) {
+          sum += cells[x];
+          cells[x] = 0;
+          out[x] = uint8_t(int(std::min(std::fabs(sum), 1.0f) * 255 + 0.5f));
+        }
+      } else {
+        for (int x = start; x < end; ++x) {
+          sum += cells[x];
+          cells[x] = 0;
+          out[x] = std::fabs(sum) > 0.5f ? 255 : 0;
+        }
       }
-      if (visible > start) sink.span(device_y, area_.x0 + start, visible - start, out);
       pixel = end;
     }
   }
+  flush();
   const uint8_t tail = value_of(sum);
   if (tail != 0 && pixel < width_) sink.run(device_y, area_.x0 + pixel, width_ - pixel, tail);
 }

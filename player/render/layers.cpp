@@ -1,6 +1,10 @@
 #include "player/render/layers.h"
 
 #include <algorithm>
+#include <cstring>
+
+#include "player/render/blend.h"
+#include "player/render/pixel.h"
 
 namespace vantorel::player::render {
 
@@ -12,21 +16,35 @@ void Layers::begin(const Canvas& canvas, IntRect area) {
   canvas_ = canvas;
   area_ = area;
   width_ = area.x1 - area.x0;
-  const int height = area.y1 - area.y0;
-  pixels_.assign(size_t(width_) * size_t(height), Pixel{0, {0, 0, 0, 0}});
-  row_min_.assign(size_t(height), area.x1);
-  row_max_.assign(size_t(height), area.x0 - 1);
+  const size_t pixels = size_t(width_) * size_t(area.y1 - area.y0);
+  held_.assign(pixels, 0);
+  if (partials_.size() < pixels) partials_.resize(pixels);
+  held_list_.clear();
 }
 
-void Layers::touch(int y, int x0, int x1) {
-  int& lo = row_min_[size_t(y - area_.y0)];
-  int& hi = row_max_[size_t(y - area_.y0)];
-  lo = std::min(lo, x0);
-  hi = std::max(hi, x1 - 1);
+uint32_t Layers::resolved(size_t i, uint32_t backdrop) const {
+  const Partial& p = partials_[i];
+  const float rest = 1.0f - p.covered;
+  uint32_t v[4];
+  for (int k = 0; k < 4; ++k) {
+    const float f = p.c[k] + rest * channel(backdrop, k) + 0.5f;
+    v[k] = f >= 255 ? 255u : (f > 0 ? uint32_t(f) : 0u);
+  }
+  // Premultiplied colour never exceeds its alpha, rounding aside.
+  for (int k = 1; k < 4; ++k) v[k] = std::min(v[k], v[0]);
+  return v[0] << 24 | v[1] << 16 | v[2] << 8 | v[3];
 }
 
-void Layers::add_pixel(Pixel& p, float coverage, uint32_t color, uint32_t backdrop) {
-  const float alpha = channel(color, 0) / 255.0f;
+void Layers::add_partial(int y, int x, float coverage, uint32_t color) {
+  const size_t i = index(y, x);
+  Partial& p = partials_[i];
+  if (!held_[i]) {
+    held_[i] = 1;
+    p = Partial{0, {0, 0, 0, 0}};
+    held_list_.push_back(uint32_t(i));
+  }
+  const uint32_t backdrop = canvas_.row(y)[x];
+  const float alpha = float(color >> 24) * (1.0f / 255.0f);
   // The part over what earlier styles cover, the least it can be; the rest is on backdrop.
   const float over = std::max(0.0f, coverage + p.covered - 1.0f);
   const float bare = coverage - over;
@@ -34,47 +52,61 @@ void Layers::add_pixel(Pixel& p, float coverage, uint32_t color, uint32_t backdr
     const float keep = 1.0f - over * alpha / p.covered;
     for (int k = 0; k < 4; ++k) p.c[k] = p.c[k] * keep + over * channel(color, k);
   }
-  for (int k = 0; k < 4; ++k) {
-    p.c[k] += bare * (channel(color, k) + (1.0f - alpha) * channel(backdrop, k));
-  }
+  for (int k = 0; k < 4; ++k) p.c[k] += bare * (channel(color, k) + (1.0f - alpha) * channel(backdrop, k));
   p.covered += bare;
 }
 
-void Layers::add(int y, int x, int length, const uint8_t* coverage, const uint32_t* colors) {
-  touch(y, x, x + length);
-  Pixel* p = at(y, x);
-  const uint32_t* backdrop = canvas_.row(y) + x;
-  for (int i = 0; i < length; ++i) {
-    if (coverage[i] != 0) add_pixel(p[i], coverage[i] / 255.0f, colors[i], backdrop[i]);
+void Layers::add(int y, int x, int length, const uint8_t* coverage, const uint32_t* colors,
+                 uint32_t color) {
+  for (int i = 0; i < length;) {
+    const uint32_t c = coverage[i];
+    if (c == 0) {
+      ++i;
+    } else if (c != 255) {
+      add_partial(y, x + i, float(c) / 255.0f, colors ? colors[i] : color);
+      ++i;
+    } else {
+      int end = i + 1;
+      while (end < length && coverage[end] == 255) ++end;
+      add_run(y, x + i, end - i, 255, colors ? colors + i : nullptr, color);
+      i = end;
+    }
   }
 }
 
-void Layers::add(int y, int x, int length, const uint8_t* coverage, uint32_t color) {
-  touch(y, x, x + length);
-  Pixel* p = at(y, x);
-  const uint32_t* backdrop = canvas_.row(y) + x;
-  for (int i = 0; i < length; ++i) {
-    if (coverage[i] != 0) add_pixel(p[i], coverage[i] / 255.0f, color, backdrop[i]);
+void Layers::add_run(int y, int x, int length, uint8_t coverage, const uint32_t* colors,
+                     uint32_t color) {
+  if (coverage != 255) {
+    for (int i = 0; i < length; ++i) add_partial(y, x + i, float(coverage) / 255.0f, colors ? colors[i] : color);
+    return;
+  }
+  // Stretches without held pixels go straight to the canvas, many pixels at a time.
+  uint32_t* dst = canvas_.row(y);
+  const uint8_t* held = held_.data() + index(y, x);
+  for (int i = 0; i < length;) {
+    const void* next = std::memchr(held + i, 1, size_t(length - i));
+    const int end = next ? int(static_cast<const uint8_t*>(next) - held) : length;
+    if (end > i) {
+      if (colors) blend_colors_run(dst + x + i, end - i, 255, colors + i);
+      else blend_solid_run(dst + x + i, end - i, 255, color);
+      i = end;
+      continue;
+    }
+    // Full cover over a held pixel: composite over what it shows so far, which is then all
+    // there is.
+    const size_t k = index(y, x + i);
+    dst[x + i] = blend_over(resolved(k, dst[x + i]), colors ? colors[i] : color, 255);
+    held_[k] = 0;
+    ++i;
   }
 }
 
 void Layers::resolve() {
-  for (int y = area_.y0; y < area_.y1; ++y) {
-    const int lo = row_min_[size_t(y - area_.y0)], hi = row_max_[size_t(y - area_.y0)];
-    uint32_t* dst = canvas_.row(y);
-    for (int x = lo; x <= hi; ++x) {
-      const Pixel& p = *at(y, x);
-      if (p.covered == 0) continue;
-      const float rest = 1.0f - p.covered;
-      uint32_t v[4];
-      for (int k = 0; k < 4; ++k) {
-        const float f = p.c[k] + rest * channel(dst[x], k) + 0.5f;
-        v[k] = f >= 255 ? 255u : (f > 0 ? uint32_t(f) : 0u);
-      }
-      // Premultiplied colour never exceeds its alpha, rounding aside.
-      for (int k = 1; k < 4; ++k) v[k] = std::min(v[k], v[0]);
-      dst[x] = v[0] << 24 | v[1] << 16 | v[2] << 8 | v[3];
-    }
+  for (const uint32_t i : held_list_) {
+    if (!held_[i]) continue;  // since covered fully and written out
+    held_[i] = 0;
+    uint32_t* dst = canvas_.row(area_.y0 + int(i / size_t(width_))) + area_.x0 + int(i % size_t(width_));
+    *dst = resolved(i, *dst);
   }
 }
 

@@ -133,19 +133,26 @@ class LayerSink {
 
   void span(int y, int x, int length, const uint8_t* coverage) {
     coverage = apply_mask(mask_, y, x, length, coverage, s_.masked);
-    if (shader_.solid()) {
-      layers_.add(y, x, length, coverage, shader_.solid_color());
-      return;
-    }
-    if (s_.colors.size() < size_t(length)) s_.colors.resize(size_t(length));
-    shader_.shade(x, y, length, s_.colors.data());
-    layers_.add(y, x, length, coverage, s_.colors.data());
+    layers_.add(y, x, length, coverage, shade(x, y, length), shader_.solid_color());
   }
 
   void run(int y, int x, int length, uint8_t coverage) {
-    if (s_.run.size() < size_t(length)) s_.run.resize(size_t(length));
-    std::fill(s_.run.begin(), s_.run.begin() + length, coverage);
-    span(y, x, length, s_.run.data());
+    if (mask_) {
+      if (s_.run.size() < size_t(length)) s_.run.resize(size_t(length));
+      std::fill(s_.run.begin(), s_.run.begin() + length, coverage);
+      span(y, x, length, s_.run.data());
+      return;
+    }
+    layers_.add_run(y, x, length, coverage, shade(x, y, length), shader_.solid_color());
+  }
+
+ private:
+  // Colours per pixel, or null for a solid shader.
+  const uint32_t* shade(int x, int y, int length) {
+    if (shader_.solid()) return nullptr;
+    if (s_.colors.size() < size_t(length)) s_.colors.resize(size_t(length));
+    shader_.shade(x, y, length, s_.colors.data());
+    return s_.colors.data();
   }
 
  private:
