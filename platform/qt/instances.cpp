@@ -12,11 +12,17 @@ namespace vantorel::platform::qt {
 
 namespace {
 
-std::optional<std::string> LinkTarget(const std::string& path) {
+// The executable's path. A program file replaced while it runs (an upgrade) reads as
+// "path (deleted)"; it is still the same program.
+std::optional<std::string> ExecutablePath(const std::string& exe_link) {
   char buffer[4096];
-  const ssize_t n = readlink(path.c_str(), buffer, sizeof buffer);
+  const ssize_t n = readlink(exe_link.c_str(), buffer, sizeof buffer);
   if (n <= 0 || static_cast<size_t>(n) >= sizeof buffer) return std::nullopt;
-  return std::string(buffer, static_cast<size_t>(n));
+  std::string path(buffer, static_cast<size_t>(n));
+  static const std::string deleted = " (deleted)";
+  if (path.size() > deleted.size() && path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0)
+    path.resize(path.size() - deleted.size());
+  return path;
 }
 
 bool IsPid(const char* name) {
@@ -30,7 +36,7 @@ bool IsPid(const char* name) {
 
 bool AnotherInstanceRuns(const std::string& proc_root, pid_t self, uid_t uid) {
   const std::string self_name = std::to_string(self);
-  const auto own = LinkTarget(proc_root + "/" + self_name + "/exe");
+  const auto own = ExecutablePath(proc_root + "/" + self_name + "/exe");
   if (!own) return false;
 
   std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(proc_root.c_str()), closedir);
@@ -41,7 +47,7 @@ bool AnotherInstanceRuns(const std::string& proc_root, pid_t self, uid_t uid) {
     struct stat info {};
     // lstat: the owner of the process's folder, not of what a fixture's link points at.
     if (lstat(folder.c_str(), &info) != 0 || info.st_uid != uid) continue;
-    if (LinkTarget(folder + "/exe") == own) return true;
+    if (ExecutablePath(folder + "/exe") == own) return true;
   }
   return false;
 }

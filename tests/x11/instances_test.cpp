@@ -18,7 +18,7 @@ class ProcFixture : public ::testing::Test {
     root_ = fs::temp_directory_path() / ("vantorel-proc-" + std::to_string(getpid()));
     fs::remove_all(root_);
     fs::create_directories(root_ / "bin");
-    for (const char* name : {"vantorel", "other"}) std::ofstream(root_ / "bin" / name) << "x";
+    for (const char* name : {"vantorel", "other", "vantorel (deleted)"}) std::ofstream(root_ / "bin" / name) << "x";
   }
   void TearDown() override { fs::remove_all(root_); }
 
@@ -36,6 +36,13 @@ TEST_F(ProcFixture, FindsAnotherProcessOfTheSameProgram) {
   Process("200", "vantorel");
   Process("300", "other");
   EXPECT_TRUE(Runs(100));
+}
+
+TEST_F(ProcFixture, AProgramReplacedWhileItRunsIsStillTheSame) {
+  Process("100", "vantorel");
+  Process("200", "vantorel (deleted)");
+  EXPECT_TRUE(Runs(100));
+  EXPECT_TRUE(Runs(200)) << "and the replaced one sees the new one";
 }
 
 TEST_F(ProcFixture, IgnoresItselfOtherProgramsAndOtherEntries) {
