@@ -75,9 +75,13 @@ struct ZwsParts {
 TEST(Lzma, DecodesAndIsBounded) {
   auto data = counting(70000);
   ZwsParts zws{swfwriter::wrap_body(player::swf::Compression::Lzma, 13, data)};
-  auto all = decompress_lzma(zws.props(), zws.stream(), data.size(), 1 << 20);
-  ASSERT_TRUE(all) << all.error().message;
-  EXPECT_EQ(all->data, data);
+  for (auto end : {swfwriter::LzmaEndMarker::Omit, swfwriter::LzmaEndMarker::Write}) {
+    ZwsParts z{swfwriter::wrap_body(player::swf::Compression::Lzma, 13, data, end)};
+    auto all = decompress_lzma(z.props(), z.stream(), data.size(), 1 << 20);
+    ASSERT_TRUE(all) << all.error().message;
+    EXPECT_EQ(all->data, data);
+    EXPECT_FALSE(all->truncated);
+  }
 
   auto capped = decompress_lzma(zws.props(), zws.stream(), data.size(), 1000);
   ASSERT_TRUE(capped);
