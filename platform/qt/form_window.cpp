@@ -149,6 +149,15 @@ void FormWindow::resizeEvent(QResizeEvent* event) {
   if (events_ && !disposed_) events_->Resize();
 }
 
+void FormWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  WatchVisibility(QtDisplay(), static_cast<XWindowId>(internalWinId()));
+}
+
+void FormWindow::SetObscured(bool obscured) {
+  for (auto& [name, player] : controls_.players) player->SetObscured(obscured);
+}
+
 WinTwips FormWindow::ScaleWidth() const { return PixelsToTwips(width(), LogicalDpi(screen())); }
 
 WinTwips FormWindow::ScaleHeight() const { return PixelsToTwips(height(), LogicalDpi(screen())); }

@@ -26,11 +26,14 @@ class FormWindow final : public QWidget, public Window {
 
   // The toolkit is going away: destroy without running any handler.
   void Detach() { events_ = nullptr; }
+  // The X server reports the window fully covered by others, or visible again.
+  void SetObscured(bool obscured);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void ApplyFlags();

@@ -99,13 +99,19 @@ bool PlayerWidget::Animating() const { return loaded_ && playing_ && isVisible()
 void PlayerWidget::Tick() {
   if (!Animating()) return;
   const player::Clock::time_point due = player_.advance(player::Clock::now());
-  update();
+  if (!obscured_) update();
   Schedule(due);
 }
 
 void PlayerWidget::Schedule(player::Clock::time_point due) {
   const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - player::Clock::now()).count();
   timer_.start(static_cast<int>(std::clamp<long long>(wait, kMinDelayMs, kMaxDelayMs)));
+}
+
+void PlayerWidget::SetObscured(bool obscured) {
+  if (obscured == obscured_) return;
+  obscured_ = obscured;
+  if (!obscured_) update();
 }
 
 void PlayerWidget::showEvent(QShowEvent*) {

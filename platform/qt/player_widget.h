@@ -29,6 +29,9 @@ class PlayerWidget final : public QWidget, public PlayerControl {
   void SetHeight(WinTwips v) override;
   void Move(WinTwips left, WinTwips top, WinTwips width, WinTwips height) override;
 
+  // While the window is fully covered the timeline runs on but no frame is drawn.
+  void SetObscured(bool obscured);
+
   // Frames painted so far, and the size of the last one in device pixels: a test sees the loop
   // run or sleep, and the resolution it draws at.
   long FramesPainted() const { return frames_painted_; }
@@ -55,6 +58,7 @@ class PlayerWidget final : public QWidget, public PlayerControl {
   bool play_on_load_ = true;
   bool playing_ = false;
   bool loaded_ = false;
+  bool obscured_ = false;
   WinTwips left_, top_, width_, height_;
   long frames_painted_ = 0;
 };

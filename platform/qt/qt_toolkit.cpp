@@ -28,6 +28,13 @@ Window& QtToolkit::CreateWindow(const FormDesign& design, FormEvents& events) {
 bool QtToolkit::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
   if (type != "xcb_generic_event_t") return false;
   const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  if ((event->response_type & 0x7f) == XCB_VISIBILITY_NOTIFY) {
+    const auto* visibility = static_cast<const xcb_visibility_notify_event_t*>(message);
+    for (FormWindow* window : windows_)
+      if (window->internalWinId() == visibility->window)
+        window->SetObscured(visibility->state == XCB_VISIBILITY_FULLY_OBSCURED);
+    return false;
+  }
   if ((event->response_type & 0x7f) != XCB_DESTROY_NOTIFY) return false;
   const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
   for (FormWindow* window : windows_) {

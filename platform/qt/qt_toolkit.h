@@ -27,7 +27,8 @@ class QtToolkit final : public Toolkit, private QAbstractNativeEventFilter {
 
  private:
   // A window embedded in another program's (the preview) is destroyed with its host; the X
-  // server says so, and the window is then unloaded as if closed.
+  // server says so, and the window is then unloaded as if closed. The server also says when
+  // a window is fully covered, and its movie stops drawing meanwhile.
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
 
   std::vector<FormWindow*> windows_;

@@ -129,6 +129,16 @@ void SetSkipTaskbar(_XDisplay* display, XWindowId window) {
   XFlush(display);
 }
 
+void WatchVisibility(_XDisplay* display, XWindowId window) {
+  if (!display || !window) return;
+  XWindowAttributes a{};
+  if (!XGetWindowAttributes(display, window, &a)) return;
+  // your_event_mask is this connection's selection, which is Qt's: keep it whole.
+  if (a.your_event_mask & VisibilityChangeMask) return;
+  XSelectInput(display, window, a.your_event_mask | VisibilityChangeMask);
+  XFlush(display);
+}
+
 std::optional<std::string> WindowTitle(_XDisplay* display, XWindowId window) {
   const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
   if (auto p = ReadProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), utf8, 8))

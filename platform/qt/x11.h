@@ -19,6 +19,10 @@ _XDisplay* QtDisplay();
 // Window managers read that property when the window is mapped, so call it before.
 void SetSkipTaskbar(_XDisplay* display, XWindowId window);
 
+// Asks the server to report when the window becomes fully obscured or visible again
+// (VisibilityNotify), on top of the events Qt already selects for it.
+void WatchVisibility(_XDisplay* display, XWindowId window);
+
 // The window's title: _NET_WM_NAME (UTF-8) when set, else WM_NAME.
 std::optional<std::string> WindowTitle(_XDisplay* display, XWindowId window);
 // The two strings of WM_CLASS (instance, class), empty when absent.

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/qt/convert.h"
+#include "platform/qt/qt_toolkit.h"
 #include "window_test_util.h"
 
 namespace vantorel::platform::qt {
@@ -94,6 +95,37 @@ TEST_F(PlayerWidgetTest, FrameLoopRunsWhileShownAndStopsWhenHidden) {
 
   top_.show();
   EXPECT_TRUE(WaitFor([&] { return player->FramesPainted() >= painted + 3; })) << "the loop does not resume";
+}
+
+// A window covered whole by another stops drawing its movie, and draws again when uncovered.
+TEST(PlayerInAWindow, DrawingPausesWhileTheWindowIsFullyCovered) {
+  QtToolkit toolkit;
+  testing::RecordingForm form;
+  FormDesign design;
+  design.Border = BorderStyle::None;
+  design.State = WindowState::Maximized;
+  ControlDesign flash;
+  flash.Name = "Flash";
+  flash.Kind = ControlKind::Player;
+  design.Controls.push_back(flash);
+  Window& window = toolkit.CreateWindow(design, form);
+  PlayerControl& player = window.Player("Flash");
+  player.Move(WinTwips(0), WinTwips(0), window.ScaleWidth(), window.ScaleHeight());
+  player.SetMovie(T(SmallMovie().c_str()));
+  window.Show();
+  auto& widget = dynamic_cast<PlayerWidget&>(player);
+  ASSERT_TRUE(WaitFor([&] { return widget.FramesPainted() >= 3; }));
+
+  testing::Observer x;
+  const auto cover = x.ForeignWindow("Cover", false);
+  x.PlaceForeign(cover, 0, 0, 800, 600);
+  testing::Pump(300);
+  const long painted = widget.FramesPainted();
+  testing::Pump(500);
+  EXPECT_EQ(widget.FramesPainted(), painted) << "frames drawn under a window that covers it all";
+
+  x.Destroy(cover);
+  EXPECT_TRUE(WaitFor([&] { return widget.FramesPainted() >= painted + 3; })) << "drawing does not resume";
 }
 
 TEST_F(PlayerWidgetTest, AMovieThatCannotPlayShowsItsNoticeAndStaysStill) {
