@@ -212,6 +212,47 @@ Row mosaics(int rounds, Target& ours, Target& theirs) {
   return {"300 mosaics of 16 adjacent fills", ours_ms, cairo_ms};
 }
 
+// A photo-sized image scaled over the whole frame with bilinear sampling, as a movie with a
+// full-stage bitmap asks for every frame.
+Row scaled_bitmap(int rounds, Target& ours, Target& theirs) {
+  const int w = 1280, h = 720;
+  std::vector<uint32_t> texels(size_t(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      texels[size_t(y) * w + x] = 0xff000000u | uint32_t((x * 255 / w) << 16) | uint32_t((y * 255 / h) << 8) | uint32_t((x ^ y) & 255);
+  const float sx = float(kWidth) / w, sy = float(kHeight) / h;
+  const std::vector<Edge> edges = {
+      Edge::line({0, 0}, {kWidth, 0}, 0, 1), Edge::line({kWidth, 0}, {kWidth, kHeight}, 0, 1),
+      Edge::line({kWidth, kHeight}, {0, kHeight}, 0, 1), Edge::line({0, kHeight}, {0, 0}, 0, 1)};
+  const Paint paint[] = {BitmapPaint{Image{texels.data(), w, h, w}, Affine::scale(sx, sy).inverse(), false, true}};
+  Renderer renderer;
+  const double ours_ms = best_ms(rounds, [&] {
+    ours.clear();
+    renderer.fill(ours.canvas(), edges, paint, {});
+  });
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(theirs.pixels.data()), CAIRO_FORMAT_ARGB32, kWidth, kHeight,
+      kWidth * 4);
+  cairo_surface_t* image = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(texels.data()), CAIRO_FORMAT_ARGB32, w, h, w * 4);
+  cairo_t* cr = cairo_create(surface);
+  const double cairo_ms = best_ms(rounds, [&] {
+    theirs.clear();
+    cairo_save(cr);
+    cairo_scale(cr, sx, sy);
+    cairo_set_source_surface(cr, image, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_flush(surface);
+  });
+  cairo_destroy(cr);
+  cairo_surface_destroy(image);
+  cairo_surface_destroy(surface);
+  return {"1280x720 bitmap scaled to the frame", ours_ms, cairo_ms};
+}
+
 // How far apart the two pictures are: the largest channel difference and the share of pixels
 // differing by more than 8, so a fast but wrong drawing shows up in the table.
 void print_agreement(const Target& a, const Target& b) {
@@ -233,7 +274,7 @@ int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
   Target ours, theirs;
   std::printf("%-34s %10s %10s %14s\n", "scene (1920x1080)", "ours ms", "cairo ms", "cairo / ours");
-  for (auto scene : {curved_shapes, gradient_ellipses, mosaics}) {
+  for (auto scene : {curved_shapes, gradient_ellipses, mosaics, scaled_bitmap}) {
     const Row r = scene(rounds, ours, theirs);
     std::printf("%-34s %10.2f %10.2f %14.2f\n", r.scene, r.ours_ms, r.cairo_ms, r.cairo_ms / r.ours_ms);
     print_agreement(ours, theirs);

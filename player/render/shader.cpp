@@ -149,17 +149,101 @@ uint32_t Shader::sample_nearest(float u, float v) const {
   return texel(int(std::floor(bounded(u, kLimit))), int(std::floor(bounded(v, kLimit))));
 }
 
+namespace {
+
+// A pixel's four channels in the four 16-bit lanes of a uint64_t, so one multiply weights them
+// all: a channel times a weight of 0..256 still fits its lane.
+uint64_t spread(uint32_t p) {
+  const uint64_t q = p;
+  return (q & 0xff) | (q & 0xff00) << 8 | (q & 0xff0000) << 16 | (q & 0xff000000) << 24;
+}
+
+uint32_t pack(uint64_t q) {
+  return uint32_t((q & 0xff) | (q >> 8 & 0xff00) | (q >> 16 & 0xff0000) | (q >> 24 & 0xff000000));
+}
+
+// (a * (256 - w) + b * w) / 256 in every lane, w in 0..256.
+uint64_t mix(uint64_t a, uint64_t b, uint64_t w) {
+  return ((a * (256 - w) + b * w) >> 8) & 0x00ff00ff00ff00ffull;
+}
+
+}  // namespace
+
+// The four texels around (i + wu / 256, j + wv / 256), weighted; wu and wv in 0..255.
+uint32_t Shader::bilinear(int i, int j, uint32_t wu, uint32_t wv) const {
+  uint32_t tl, tr, bl, br;
+  if (i >= 0 && j >= 0 && i + 1 < image_.width && j + 1 < image_.height) {
+    const uint32_t* row = image_.row(j) + i;
+    const uint32_t* below = image_.row(j + 1) + i;
+    tl = row[0], tr = row[1], bl = below[0], br = below[1];
+  } else {
+    tl = texel(i, j), tr = texel(i + 1, j), bl = texel(i, j + 1), br = texel(i + 1, j + 1);
+  }
+  // Vertically first, as the unrotated row path does, so both give the same pixels.
+  return pack(mix(mix(spread(tl), spread(bl), wv), mix(spread(tr), spread(br), wv), wu));
+}
+
 uint32_t Shader::sample_bilinear(float u, float v) const {
   constexpr float kLimit = float(1 << 28);
   u = bounded(u - 0.5f, kLimit);
   v = bounded(v - 0.5f, kLimit);
   const float fu = std::floor(u), fv = std::floor(v);
-  const int i = int(fu), j = int(fv);
-  const uint32_t wu = uint32_t((u - fu) * 256.0f), wv = uint32_t((v - fv) * 256.0f);
-  const uint32_t top = scale_pixel(texel(i, j), 256 - wu) + scale_pixel(texel(i + 1, j), wu);
-  const uint32_t bottom =
-      scale_pixel(texel(i, j + 1), 256 - wu) + scale_pixel(texel(i + 1, j + 1), wu);
-  return scale_pixel(top, 256 - wv) + scale_pixel(bottom, wv);
+  return bilinear(int(fu), int(fv), uint32_t((u - fu) * 256.0f), uint32_t((v - fv) * 256.0f));
+}
+
+// A row of bilinear samples where v stays put (an unrotated image): each texel column the row
+// reads is blended between the two texel rows once, and each pixel then only blends two
+// columns. False (nothing done) when the row would read far more columns than it has pixels.
+bool Shader::shade_bilinear_row(int64_t fu, int64_t fv, int64_t step_u, int length,
+                                uint32_t* out) const {
+  const int64_t last = fu + step_u * (length - 1);
+  const int lo = int(std::min(fu, last) >> 16), hi = int(std::max(fu, last) >> 16) + 1;
+  if (hi - lo > 2 * length + 4) return false;
+  const int j = int(fv >> 16);
+  const uint64_t wv = uint64_t(fv >> 8) & 255;
+  columns_.resize(size_t(hi - lo + 1));
+  const bool rows_inside = j >= 0 && j + 1 < image_.height;
+  for (int i = lo; i <= hi; ++i) {
+    const bool inside = rows_inside && i >= 0 && i < image_.width;
+    const uint32_t top = inside ? image_.row(j)[i] : texel(i, j);
+    const uint32_t bottom = inside ? image_.row(j + 1)[i] : texel(i, j + 1);
+    columns_[size_t(i - lo)] = mix(spread(top), spread(bottom), wv);
+  }
+  const uint64_t* columns = columns_.data() - lo;
+  for (int k = 0; k < length; ++k, fu += step_u) {
+    const int i = int(fu >> 16);
+    out[k] = pack(mix(columns[i], columns[i + 1], uint64_t(fu >> 8) & 255));
+  }
+  return true;
+}
+
+// The span in 16.16 fixed point, stepping without floor() per pixel; false (nothing done) when
+// its coordinates are too far out for that.
+bool Shader::shade_bitmap_fixed(float u, float v, float du, float dv, int length,
+                                uint32_t* out) const {
+  constexpr float kLimit = float(1 << 28);
+  const float u_end = u + du * float(length), v_end = v + dv * float(length);
+  for (float c : {u, v, u_end, v_end}) {
+    if (!(std::fabs(c) < kLimit)) return false;
+  }
+  if (smooth_) {
+    u -= 0.5f;
+    v -= 0.5f;
+  }
+  int64_t fu = std::llround(double(u) * 65536), fv = std::llround(double(v) * 65536);
+  const int64_t step_u = std::llround(double(du) * 65536), step_v = std::llround(double(dv) * 65536);
+  if (smooth_ && step_v == 0 && shade_bilinear_row(fu, fv, step_u, length, out)) return true;
+  for (int k = 0; k < length; ++k, fu += step_u, fv += step_v) {
+    const int i = int(fu >> 16), j = int(fv >> 16);
+    if (smooth_) {
+      out[k] = bilinear(i, j, uint32_t(fu >> 8) & 255, uint32_t(fv >> 8) & 255);
+    } else if (i >= 0 && j >= 0 && i < image_.width && j < image_.height) {
+      out[k] = image_.row(j)[i];
+    } else {
+      out[k] = texel(i, j);
+    }
+  }
+  return true;
 }
 
 void Shader::shade_bitmap(int x, int y, int length, uint32_t* out) const {
@@ -170,8 +254,10 @@ void Shader::shade_bitmap(int x, int y, int length, uint32_t* out) const {
   const Affine& m = to_paint_;
   float u = m.a * (float(x) + 0.5f) + m.c * (float(y) + 0.5f) + m.tx;
   float v = m.b * (float(x) + 0.5f) + m.d * (float(y) + 0.5f) + m.ty;
-  for (int i = 0; i < length; ++i, u += m.a, v += m.b) {
-    out[i] = smooth_ ? sample_bilinear(u, v) : sample_nearest(u, v);
+  if (!shade_bitmap_fixed(u, v, m.a, m.b, length, out)) {
+    for (int i = 0; i < length; ++i, u += m.a, v += m.b) {
+      out[i] = smooth_ ? sample_bilinear(u, v) : sample_nearest(u, v);
+    }
   }
   if (color_.identity()) return;
   for (int i = 0; i < length; ++i) out[i] = premultiply(color_.apply(unpremultiply(out[i])));

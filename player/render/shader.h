@@ -3,6 +3,7 @@
 // (sampled at pixel centres), colour transform included. Compositing is the caller's.
 
 #include <cstdint>
+#include <vector>
 
 #include "player/render/paint.h"
 #include "player/render/ramp.h"
@@ -31,6 +32,9 @@ class Shader {
   uint32_t sample_nearest(float u, float v) const;
   uint32_t sample_bilinear(float u, float v) const;
   uint32_t texel(int i, int j) const;
+  bool shade_bitmap_fixed(float u, float v, float du, float dv, int length, uint32_t* out) const;
+  bool shade_bilinear_row(int64_t fu, int64_t fv, int64_t step_u, int length, uint32_t* out) const;
+  uint32_t bilinear(int i, int j, uint32_t wu, uint32_t wv) const;
 
   Kind kind_ = Kind::Solid;
   uint32_t solid_ = 0;
@@ -47,6 +51,9 @@ class Shader {
   Image image_;
   bool repeat_ = false;
   bool smooth_ = false;
+  // Scratch for axis-aligned bilinear rows: the texel columns a row reads, already blended
+  // between its two texel rows.
+  mutable std::vector<uint64_t> columns_;
 };
 
 }  // namespace vantorel::player::render

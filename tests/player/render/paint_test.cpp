@@ -166,6 +166,35 @@ TEST(BitmapPaint, SamplesNearestOrBilinearRepeatingOrClamped) {
   EXPECT_EQ(paint_canvas(broken, 4, 1).pixels, TestImage(4, 1).pixels);
 }
 
+TEST(BitmapPaint, UnrotatedRowsSampleAsRotatedOnesDo) {
+  // An unrotated image takes a faster path than a rotated one. The transposed image read
+  // through the transposed map (device x now moves along image y: a rotation) must give the
+  // same picture, at the edges (clamped or repeated) as well as inside.
+  const int w = 5, h = 3;
+  std::vector<uint32_t> texels(w * h), transposed(w * h);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const uint32_t p = 0xff000000u | uint32_t(x * 60) << 16 | uint32_t(y * 120) << 8 |
+                         uint32_t((x * 7 + y * 50) & 255);
+      texels[size_t(y * w + x)] = p;
+      transposed[size_t(x * h + y)] = p;
+    }
+  }
+  const Affine straight_map{0.37f, 0, 0, 0.29f, -1.3f, -0.6f};
+  const Affine turned_map{0, straight_map.a, straight_map.d, 0, straight_map.ty, straight_map.tx};
+  for (bool repeat : {false, true}) {
+    const TestImage a = paint_canvas(BitmapPaint{image_of(texels, w, h), straight_map, repeat, true}, 24, 20);
+    const TestImage b = paint_canvas(BitmapPaint{image_of(transposed, h, w), turned_map, repeat, true}, 24, 20);
+    for (int y = 0; y < 20; ++y) {
+      for (int x = 0; x < 24; ++x) {
+        for (int shift = 0; shift < 32; shift += 8)
+          ASSERT_NEAR(int((a.at(x, y) >> shift) & 255), int((b.at(x, y) >> shift) & 255), 1)
+              << "repeat " << repeat << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST(ColorTransform, AppliesToEveryPaint) {
   DrawOptions options;
   options.color.mul_r = 0.5f;
