@@ -18,6 +18,12 @@ measure() {
   "$@" >/dev/null 2>&1 &
   local pid=$!
   sleep 1  # start-up and the first frames are not the steady state
+  local cover=""
+  if [ -n "${COVER:-}" ]; then
+    "$(dirname "$vantorel")/x11probe" host 800 600 >/dev/null &
+    cover=$!
+    sleep 0.5
+  fi
   local t0 c0 t1 c1
   t0=$(date +%s.%N)
   c0=$(cpu_ticks "$pid")
@@ -26,18 +32,10 @@ measure() {
   t1=$(date +%s.%N)
   local rss
   rss=$(rss_kib "$pid")
-  kill "$pid"
-  wait "$pid" 2>/dev/null
+  kill "$pid" $cover
+  wait "$pid" $cover 2>/dev/null
   awk -v l="$label" -v c=$((c1 - c0)) -v hz="$tick" -v t0="$t0" -v t1="$t1" -v rss="$rss" \
     'BEGIN { printf "%-34s %8.1f %%  %8.1f MiB\n", l, 100 * c / hz / (t1 - t0), rss / 1024 }'
-}
-
-printf "%-34s %8.1f %%  %8.1f MiB\n", l, 100 * c / hz / (t1 - t0), rss / 1024 }'
-}
-
-host_window() {
-  # The root window stands for a preview host: its size is the screen's.
-  xwininfo -root | awk '/Window id:/ {print $4}'
 }
 
 printf "%-34s %10s  %12s\n" "run (${seconds} s, 800x600)" "CPU" "RSS"
@@ -48,4 +46,5 @@ XDG_CONFIG_HOME="$XDG_CONFIG_HOME/best" "$(dirname "$vantorel")/vantorel_store_t
 XDG_CONFIG_HOME="$XDG_CONFIG_HOME/best" measure "/S, plane.swf, Quality Best" "$vantorel" /S
 XDG_CONFIG_HOME="$XDG_CONFIG_HOME/low" "$(dirname "$vantorel")/vantorel_store_tool" write Vantorel Option Quality Low 2>/dev/null
 XDG_CONFIG_HOME="$XDG_CONFIG_HOME/low" measure "/S, plane.swf, Quality Low" "$vantorel" /S
+COVER=1 measure "/S, plane.swf, covered whole" "$vantorel" /S
 measure "/C (settings window)" "$vantorel" /C
