@@ -120,8 +120,12 @@ void FormWindow::Unload() {
 
 bool FormWindow::UnloadAllowed() {
   if (!events_) return true;
+  // An Unload asked for from inside the handler is the same Unload.
+  if (unloading_) return false;
+  unloading_ = true;
   int16_t cancel = 0;
   events_->Unload(cancel);
+  unloading_ = false;
   return cancel == 0;
 }
 

@@ -53,6 +53,7 @@ class FormWindow final : public QWidget, public Window {
   RealisedControls controls_;
   bool disposed_ = false;
   bool forwarding_key_ = false;
+  bool unloading_ = false;
 };
 
 }  // namespace vantorel::platform::qt

@@ -270,6 +270,24 @@ TEST(QtToolkit, UnloadAsksTheFormAndTheLastWindowEndsTheLoop) {
   }
 }
 
+// An Unload handler that asks for Unload again gets one Unload, and one Destroyed.
+TEST(QtToolkit, UnloadFromInsideUnloadIsTheSameUnload) {
+  QtToolkit toolkit;
+  struct Reentrant : RecordingForm {
+    void Unload(int16_t& Cancel) override {
+      RecordingForm::Unload(Cancel);
+      if (window) window->Unload();
+    }
+  } form;
+  Window& window = toolkit.CreateWindow(Dialog(), form);
+  form.window = &window;
+  window.Show();
+  form.log.clear();
+  window.Unload();
+  EXPECT_EQ(form.log, (std::vector<std::string>{"Unload", "Destroyed"}));
+  EXPECT_FALSE(toolkit.AnyWindow());
+}
+
 // A handler that unloads its window while the window is delivering one of its own events.
 TEST(QtToolkit, UnloadFromInsideKeyPressIsSafe) {
   QtToolkit toolkit;
