@@ -143,11 +143,17 @@ std::optional<std::string> WindowTitle(_XDisplay* display, XWindowId window) {
   const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
   if (auto p = ReadProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), utf8, 8))
     return std::string(reinterpret_cast<const char*>(p->data.get()), p->items);
-  if (auto p = ReadProperty(display, window, XA_WM_NAME, XA_STRING, 8))
-    return std::string(reinterpret_cast<const char*>(p->data.get()), p->items);
-  if (auto p = ReadProperty(display, window, XA_WM_NAME, utf8, 8))
-    return std::string(reinterpret_cast<const char*>(p->data.get()), p->items);
-  return std::nullopt;
+  // WM_NAME comes as Latin-1 (STRING), COMPOUND_TEXT or UTF8_STRING: Xlib turns each into UTF-8.
+  XTextProperty text{};
+  if (!XGetWMName(display, window, &text) || !text.value) return std::nullopt;
+  std::unique_ptr<unsigned char, XFreeDeleter> owned(text.value);
+  char** list = nullptr;
+  int count = 0;
+  if (Xutf8TextPropertyToTextList(display, &text, &list, &count) < Success || !list) return std::nullopt;
+  std::string title;
+  for (int i = 0; i < count; ++i) title += list[i];
+  XFreeStringList(list);
+  return title;
 }
 
 std::vector<std::string> WindowClass(_XDisplay* display, XWindowId window) {

@@ -23,7 +23,7 @@ void SetSkipTaskbar(_XDisplay* display, XWindowId window);
 // (VisibilityNotify), on top of the events Qt already selects for it.
 void WatchVisibility(_XDisplay* display, XWindowId window);
 
-// The window's title: _NET_WM_NAME (UTF-8) when set, else WM_NAME.
+// The window's title in UTF-8: _NET_WM_NAME when set, else WM_NAME in whatever encoding.
 std::optional<std::string> WindowTitle(_XDisplay* display, XWindowId window);
 // The two strings of WM_CLASS (instance, class), empty when absent.
 std::vector<std::string> WindowClass(_XDisplay* display, XWindowId window);

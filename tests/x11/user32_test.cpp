@@ -50,6 +50,13 @@ TEST_F(User32Test, TheTopmostOfSameTitledWindowsIsFound) {
   EXPECT_EQ(Find("Twin"), static_cast<WindowHandle>(first));
 }
 
+TEST_F(User32Test, OldStyleLatin1TitlesMatchTheirCharacters) {
+  // XStoreName writes WM_NAME as STRING, which is Latin-1: 0xC9 is É.
+  const auto window = x_.ForeignWindow("\xc9" "cran", false);
+  const std::string title = ansi_.ToAnsi(u"\u00c9cran");
+  EXPECT_EQ(user32_.FindWindowA(nullptr, &title), static_cast<WindowHandle>(window));
+}
+
 TEST_F(User32Test, FindsOwnWindowsWithNonAsciiTitles) {
   QWidget w;
   w.setWindowTitle(QString::fromUtf8("\xc3\x89" "cran"));
