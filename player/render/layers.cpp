@@ -9,7 +9,31 @@
 namespace vantorel::player::render {
 
 namespace {
-float channel(uint32_t p, int k) { return float((p >> (24 - 8 * k)) & 255); }
+
+typedef uint8_t Bytes4 __attribute__((vector_size(4)));
+typedef int32_t Ints4 __attribute__((vector_size(16)));
+
+// A pixel's four channels as floats (in memory order: b, g, r, a) and back, rounded and
+// clamped to 0..255.
+Floats4 floats(uint32_t p) {
+  Bytes4 b;
+  std::memcpy(&b, &p, sizeof b);
+  return __builtin_convertvector(b, Floats4);
+}
+
+uint32_t pixel(Floats4 f) {
+  f += 0.5f;
+  f = f < 0.0f ? Floats4{0, 0, 0, 0} : f;
+  f = f > 255.0f ? Floats4{255, 255, 255, 255} : f;
+  const Ints4 i = __builtin_convertvector(f, Ints4);
+  // Premultiplied colour never exceeds its alpha, rounding aside.
+  const Ints4 alpha{i[3], i[3], i[3], i[3]};
+  const Bytes4 b = __builtin_convertvector(i < alpha ? i : alpha, Bytes4);
+  uint32_t p;
+  std::memcpy(&p, &b, sizeof p);
+  return p;
+}
+
 }  // namespace
 
 void Layers::begin(const Canvas& canvas, IntRect area) {
@@ -24,15 +48,7 @@ void Layers::begin(const Canvas& canvas, IntRect area) {
 
 uint32_t Layers::resolved(size_t i, uint32_t backdrop) const {
   const Partial& p = partials_[i];
-  const float rest = 1.0f - p.covered;
-  uint32_t v[4];
-  for (int k = 0; k < 4; ++k) {
-    const float f = p.c[k] + rest * channel(backdrop, k) + 0.5f;
-    v[k] = f >= 255 ? 255u : (f > 0 ? uint32_t(f) : 0u);
-  }
-  // Premultiplied colour never exceeds its alpha, rounding aside.
-  for (int k = 1; k < 4; ++k) v[k] = std::min(v[k], v[0]);
-  return v[0] << 24 | v[1] << 16 | v[2] << 8 | v[3];
+  return pixel(p.c + (1.0f - p.covered) * floats(backdrop));
 }
 
 void Layers::add_partial(int y, int x, float coverage, uint32_t color) {
@@ -40,20 +56,24 @@ void Layers::add_partial(int y, int x, float coverage, uint32_t color) {
   Partial& p = partials_[i];
   if (!held_[i]) {
     held_[i] = 1;
-    p = Partial{0, {0, 0, 0, 0}};
+    p = Partial{{0, 0, 0, 0}, 0};
     held_list_.push_back(uint32_t(i));
   }
-  const uint32_t backdrop = canvas_.row(y)[x];
-  const float alpha = float(color >> 24) * (1.0f / 255.0f);
+  uint32_t& target = canvas_.row(y)[x];
+  const Floats4 s = floats(color), d = floats(target);
+  const float alpha = s[3] * (1.0f / 255.0f);
   // The part over what earlier styles cover, the least it can be; the rest is on backdrop.
   const float over = std::max(0.0f, coverage + p.covered - 1.0f);
   const float bare = coverage - over;
-  if (over > 0) {
-    const float keep = 1.0f - over * alpha / p.covered;
-    for (int k = 0; k < 4; ++k) p.c[k] = p.c[k] * keep + over * channel(color, k);
-  }
-  for (int k = 0; k < 4; ++k) p.c[k] += bare * (channel(color, k) + (1.0f - alpha) * channel(backdrop, k));
+  if (over > 0) p.c = p.c * (1.0f - over * alpha / p.covered) + over * s;
+  p.c += bare * (s + (1.0f - alpha) * d);
   p.covered += bare;
+  // Covered all over (any overlap means it is): the pixel is what it shows, and from now on
+  // later styles simply composite over it.
+  if (over > 0 || p.covered >= 1.0f) {
+    target = pixel(p.c + (1.0f - p.covered) * d);
+    held_[i] = 0;
+  }
 }
 
 void Layers::add(int y, int x, int length, const uint8_t* coverage, const uint32_t* colors,

@@ -20,6 +20,9 @@
 
 namespace vantorel::player::render {
 
+// Four floats in one register (GCC/Clang vector extensions; plain code where there is no SIMD).
+typedef float Floats4 __attribute__((vector_size(16)));
+
 class Layers {
  public:
   // Starts a shape over area (inside the canvas).
@@ -34,8 +37,8 @@ class Layers {
 
  private:
   struct Partial {
+    Floats4 c;      // the colour over the covered part, premultiplied, 0..255 of the pixel
     float covered;  // 0..1
-    float c[4];     // a, r, g, b over the covered part, premultiplied, 0..255 of the pixel
   };
   size_t index(int y, int x) const { return size_t(y - area_.y0) * size_t(width_) + size_t(x - area_.x0); }
   void add_partial(int y, int x, float coverage, uint32_t color);
