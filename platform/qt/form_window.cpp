@@ -36,9 +36,10 @@ QFont DesignFont() {
 }
 
 // The characters a key types, or nothing for keys that type none. Esc types 27 even where
-// the keyboard layer reports no text for it; Delete types nothing, as on Windows.
+// the keyboard layer reports no text for it; Delete and Alt combinations (menu keys) type
+// nothing, as on Windows.
 QString TypedText(const QKeyEvent& key) {
-  if (key.key() == Qt::Key_Delete) return {};
+  if (key.key() == Qt::Key_Delete || key.modifiers().testFlag(Qt::AltModifier)) return {};
   if (key.key() == Qt::Key_Escape) return QString(QChar(27));
   return key.text();
 }

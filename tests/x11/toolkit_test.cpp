@@ -199,11 +199,17 @@ TEST(QtToolkit, KeyPreviewSeesTypedCharactersBeforeTheFocusedChild) {
   form.log.clear();
 
   Type({"type", "--delay", "20", "abc"});
-  Type({"key", "Left", "Shift_L", "F5", "Escape"});
+  // Delete at the end of the text changes nothing in the edit.
+  Type({"key", "Delete", "Left", "Shift_L", "F5", "Escape"});
   ASSERT_TRUE(WaitFor([&] { return form.log.size() >= 4; }));
   testing::Pump(200);
-  EXPECT_EQ(form.log, (std::vector<std::string>{"KeyPress 97", "KeyPress 98", "KeyPress 99", "KeyPress 27"}));
+  const std::vector<std::string> expected{"KeyPress 97", "KeyPress 98", "KeyPress 99", "KeyPress 27"};
+  EXPECT_EQ(form.log, expected);
   EXPECT_EQ(edit->text(), "Ac");
+  // Alt combinations are menu keys, not typing.
+  Type({"key", "alt+q"});
+  testing::Pump(300);
+  EXPECT_EQ(form.log, expected);
 }
 
 TEST(QtToolkit, WithoutKeyPreviewTheFormSeesNoKeys) {
