@@ -6,6 +6,7 @@
 //                                (behind a window manager: its clients, at their root places)
 //   x11probe pixel X Y           the root's colour at X,Y as RRGGBB
 //   x11probe colours X Y W H     how many distinct colours the rectangle holds
+//   x11probe checksum X Y W H    a 64-bit hash of the rectangle's pixels, to tell frames apart
 //   x11probe cursor              "blank" when the cursor image has no visible pixel, else "visible"
 //   x11probe close ID            sends WM_DELETE_WINDOW, as a title bar's close button does
 //   x11probe children ID         "id x y width height title" of the window's mapped children
@@ -145,6 +146,16 @@ int Colours(Display* d, int x, int y, int w, int h) {
   return static_cast<int>(seen.size());
 }
 
+unsigned long long Checksum(Display* d, int x, int y, int w, int h) {
+  XImage* image = XGetImage(d, DefaultRootWindow(d), x, y, w, h, AllPlanes, ZPixmap);
+  if (!image) return 0;
+  unsigned long long hash = 1469598103934665603ull;  // FNV-1a
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i) hash = (hash ^ PixelAt(image, i, j)) * 1099511628211ull;
+  XDestroyImage(image);
+  return hash;
+}
+
 bool CursorBlank(Display* d) {
   int event_base = 0, error_base = 0;
   if (!XFixesQueryExtension(d, &event_base, &error_base)) {
@@ -174,7 +185,7 @@ void SendClose(Display* d, Window w) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: x11probe find TITLE | mapped | children ID | pixel X Y | colours X Y W H | cursor | close ID | host W H\n");
+  std::fprintf(stderr, "usage: x11probe find TITLE | mapped | children ID | pixel X Y | colours X Y W H | checksum X Y W H | cursor | close ID | host W H\n");
   return 2;
 }
 
@@ -204,6 +215,8 @@ int main(int argc, char** argv) {
     XDestroyImage(image);
   } else if (command == "colours" && argc == 6) {
     std::printf("%d\n", Colours(d, std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5])));
+  } else if (command == "checksum" && argc == 6) {
+    std::printf("%016llx\n", Checksum(d, std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5])));
   } else if (command == "cursor" && argc == 2) {
     std::printf("%s\n", CursorBlank(d) ? "blank" : "visible");
   } else if (command == "close" && argc == 3) {
