@@ -141,6 +141,10 @@ TEST_F(PlayerWidgetTest, AMovieThatCannotPlayShowsItsNoticeAndStaysStill) {
     for (int x = 0; x < shot.width(); ++x) (shot.pixel(x, y) == qRgb(255, 0, 0) ? background : other)++;
   EXPECT_GT(background, shot.width() * shot.height() * 9 / 10) << "drawn on the background colour";
   EXPECT_GT(other, 0) << "no notice text";
+  // Nothing plays, so nothing is drawn again until something changes.
+  const long painted = player->FramesPainted();
+  testing::Pump(400);
+  EXPECT_EQ(player->FramesPainted(), painted) << "the loop ticks for a movie that does not play";
 }
 
 }  // namespace
