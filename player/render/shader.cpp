@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "player/render/pixel.h"
 
@@ -202,16 +203,43 @@ bool Shader::shade_bilinear_row(int64_t fu, int64_t fv, int64_t step_u, int leng
   const int j = int(fv >> 16);
   const uint64_t wv = uint64_t(fv >> 8) & 255;
   columns_.resize(size_t(hi - lo + 1));
-  const bool rows_inside = j >= 0 && j + 1 < image_.height;
-  for (int i = lo; i <= hi; ++i) {
-    const bool inside = rows_inside && i >= 0 && i < image_.width;
-    const uint32_t top = inside ? image_.row(j)[i] : texel(i, j);
-    const uint32_t bottom = inside ? image_.row(j + 1)[i] : texel(i, j + 1);
-    columns_[size_t(i - lo)] = mix(spread(top), spread(bottom), wv);
+  // Two pixels at a time: the lanes of two spread pixels side by side in one vector, which is
+  // mix() on both at once (the same sums, so the same pixels).
+  typedef uint16_t Lanes8 __attribute__((vector_size(16)));
+  typedef uint8_t Bytes8 __attribute__((vector_size(8)));
+  int i = lo;
+  if (j >= 0 && j + 1 < image_.height) {
+    // Columns inside the image read both rows directly, two at a time.
+    const uint32_t* top = image_.row(j);
+    const uint32_t* bottom = image_.row(j + 1);
+    for (; i <= hi && i < 0; ++i) columns_[size_t(i - lo)] = mix(spread(texel(i, j)), spread(texel(i, j + 1)), wv);
+    const uint16_t w = uint16_t(wv);
+    for (; i + 1 <= hi && i + 1 < image_.width; i += 2) {
+      Bytes8 t, u;
+      std::memcpy(&t, top + i, sizeof t);
+      std::memcpy(&u, bottom + i, sizeof u);
+      const Lanes8 mixed = (__builtin_convertvector(t, Lanes8) * uint16_t(256 - w) +
+                            __builtin_convertvector(u, Lanes8) * w) >> 8;
+      std::memcpy(&columns_[size_t(i - lo)], &mixed, sizeof mixed);
+    }
   }
-  const uint64_t* columns = columns_.data() - lo;
-  for (int k = 0; k < length; ++k, fu += step_u) {
-    const int i = int(fu >> 16);
+  for (; i <= hi; ++i) columns_[size_t(i - lo)] = mix(spread(texel(i, j)), spread(texel(i, j + 1)), wv);
+  const uint64_t* columns = columns_.data();
+  int k = 0;
+  for (; k + 2 <= length; k += 2, fu += 2 * step_u) {
+    const int64_t fu1 = fu + step_u;
+    const size_t i0 = size_t(int(fu >> 16) - lo), i1 = size_t(int(fu1 >> 16) - lo);
+    const uint64_t left[2] = {columns[i0], columns[i1]}, right[2] = {columns[i0 + 1], columns[i1 + 1]};
+    Lanes8 a, b;
+    std::memcpy(&a, left, sizeof a);
+    std::memcpy(&b, right, sizeof b);
+    const uint16_t w0 = uint16_t((fu >> 8) & 255), w1 = uint16_t((fu1 >> 8) & 255);
+    const Lanes8 w{w0, w0, w0, w0, w1, w1, w1, w1};
+    const Bytes8 pixels = __builtin_convertvector((a * (256 - w) + b * w) >> 8, Bytes8);
+    std::memcpy(out + k, &pixels, sizeof pixels);
+  }
+  for (; k < length; ++k, fu += step_u) {
+    const size_t i = size_t(int(fu >> 16) - lo);
     out[k] = pack(mix(columns[i], columns[i + 1], uint64_t(fu >> 8) & 255));
   }
   return true;
