@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "player/stage/blend.h"
+
 namespace vantorel::player::stage {
 
 namespace {
@@ -23,6 +25,9 @@ render::Join join_of(swf::JoinStyle j) {
   }
   return render::Join::Round;
 }
+
+// Offscreen layers open at once (blend modes nested this deep draw as normal beyond it).
+constexpr size_t kMaxLayers = 8;
 
 // Clip layers open at once. Each holds a canvas-sized mask; a movie nesting more than this
 // (only a hostile one would) has the deeper layers clip by the enclosing mask alone.
@@ -95,9 +100,45 @@ void Drawer::draw_list(const Timeline& timeline, const render::Affine& to_device
       continue;
     }
     if (!obj.place.visible) continue;
-    draw_object(obj, m, concat(color, to_color_transform(obj.place.color)), current, nesting);
+    draw_placed(obj, m, concat(color, to_color_transform(obj.place.color)), current, nesting);
   }
   while (!active.empty()) pop();
+}
+
+uint32_t* Drawer::acquire_layer() {
+  if (layers_used_ >= kMaxLayers) return nullptr;
+  size_t size = static_cast<size_t>(t_.canvas.width) * t_.canvas.height;
+  if (layers_used_ == layers_.size()) layers_.emplace_back();
+  std::vector<uint32_t>& layer = layers_[layers_used_++];
+  layer.assign(size, 0);
+  return layer.data();
+}
+
+void Drawer::draw_placed(const DisplayObject& obj, const render::Affine& m,
+                         const render::ColorTransform& color, const render::Mask* mask,
+                         int nesting) {
+  const swf::BlendMode mode = obj.place.blend;
+  if (mode == swf::BlendMode::Normal) {
+    draw_object(obj, m, color, mask, nesting);
+    return;
+  }
+  // Alpha and Erase act on the layer they are drawn into; on the stage itself (no layer
+  // below) Flash shows nothing of them.
+  const bool acts_on_layer = mode == swf::BlendMode::Alpha || mode == swf::BlendMode::Erase;
+  if (acts_on_layer && layer_depth_ == 0) return;
+  uint32_t* layer = acquire_layer();
+  if (!layer) {
+    if (!acts_on_layer) draw_object(obj, m, color, mask, nesting);
+    return;
+  }
+  const render::Canvas target = t_.canvas;
+  t_.canvas = {layer, target.width, target.height, target.width};
+  ++layer_depth_;
+  draw_object(obj, m, color, mask, nesting);
+  --layer_depth_;
+  t_.canvas = target;
+  composite(target, layer, mode, t_.clip.value_or(render::IntRect{0, 0, target.width, target.height}));
+  release_layer();
 }
 
 const ShapeGeometry* Drawer::geometry_of(const Placement& p) {

@@ -24,6 +24,8 @@ struct DrawTarget {
   Library* library = nullptr;
   // Canvas-sized masks kept between frames so clip layers do not allocate each time.
   std::vector<std::unique_ptr<render::Mask>>* mask_pool = nullptr;
+  // Canvas-sized offscreen layers for objects drawn with a blend mode, kept the same way.
+  std::vector<std::vector<uint32_t>>* layer_pool = nullptr;
 };
 
 class Drawer {
@@ -36,6 +38,9 @@ class Drawer {
  private:
   void draw_list(const Timeline& timeline, const render::Affine& to_device,
                  const render::ColorTransform& color, const render::Mask* mask, int nesting);
+  // An object with its blend mode: drawn into an offscreen layer and composited, or directly.
+  void draw_placed(const DisplayObject& obj, const render::Affine& to_device,
+                   const render::ColorTransform& color, const render::Mask* mask, int nesting);
   void draw_object(const DisplayObject& obj, const render::Affine& to_device,
                    const render::ColorTransform& color, const render::Mask* mask, int nesting);
   // Adds an object's shapes to a mask.
@@ -58,6 +63,8 @@ class Drawer {
   render::StrokeStyle stroke_style(const swf::LineStyle& line, const render::Affine& m) const;
   render::DrawOptions options(const render::Affine& m, const render::ColorTransform& color,
                               const render::Mask* mask) const;
+  uint32_t* acquire_layer();
+  void release_layer() { --layers_used_; }
   render::Mask* acquire_mask();
   void release_mask() { --masks_used_; }
 
@@ -65,6 +72,10 @@ class Drawer {
   std::vector<std::unique_ptr<render::Mask>> own_masks_;
   std::vector<std::unique_ptr<render::Mask>>& masks_ = t_.mask_pool ? *t_.mask_pool : own_masks_;
   size_t masks_used_ = 0;
+  std::vector<std::vector<uint32_t>> own_layers_;
+  std::vector<std::vector<uint32_t>>& layers_ = t_.layer_pool ? *t_.layer_pool : own_layers_;
+  size_t layers_used_ = 0;
+  int layer_depth_ = 0;  // > 0 while drawing into an offscreen layer
 };
 
 }  // namespace vantorel::player::stage

@@ -70,6 +70,7 @@ void Stage::draw(Frame& out, int width, int height, const DrawSettings& settings
   t.device_pixels_per_twip = to_device.a;
   t.library = &library_;
   t.mask_pool = &mask_pool_;
+  t.layer_pool = &layer_pool_;
   Drawer(t).draw(*root_, to_device, {});
 }
 

@@ -50,6 +50,7 @@ class Stage {
   uint32_t background_ = 0xffffffff;
   render::Renderer renderer_;
   std::vector<std::unique_ptr<render::Mask>> mask_pool_;
+  std::vector<std::vector<uint32_t>> layer_pool_;
 };
 
 // The ShowAll placement of a stage rectangle (twips) in a width x height viewport.

@@ -13,6 +13,7 @@ void apply_fields(const swf::PlaceObject& p, Placement& to) {
   if (p.clip_depth) to.clip_depth = *p.clip_depth;
   if (p.name) to.name = *p.name;
   if (p.visible) to.visible = *p.visible;
+  if (p.blend_mode) to.blend = *p.blend_mode;
 }
 
 // The depth -> placement map a timeline has at a frame, from its tags alone.

@@ -12,6 +12,7 @@
 #include "player/render/geometry.h"
 #include "player/stage/library.h"
 #include "player/swf/basic_types.h"
+#include "player/swf/tags.h"
 
 namespace vantorel::player::stage {
 
@@ -36,6 +37,7 @@ struct Placement {
   uint16_t clip_depth = 0;  // 0: not a mask
   std::string name;
   bool visible = true;
+  swf::BlendMode blend = swf::BlendMode::Normal;
 };
 
 struct DisplayObject {

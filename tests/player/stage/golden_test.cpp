@@ -256,6 +256,29 @@ const GoldenCase kCases[] = {
      {{5, 15, 0xff000000u}, {20, 5, 0xff000000u}, {35, 15, 0xff000000u}, {35, 25, 0xff000080u},
       {6, 15, 0xffffffffu}, {10, 12, 0xffc80000u}, {21, 12, 0xffc80000u}, {30, 20, 0xffffffffu},
       {2, 2, 0xff000080u}}},
+    {"blend_modes_and_layers",
+     [] {
+       auto blended = [](uint16_t depth, uint16_t id, swf::BlendMode mode, swf::Matrix m = {}) {
+         return place_with(depth, id, [=](swf::PlaceObject& p) {
+           p.version = 3;
+           p.blend_mode = mode;
+           p.matrix = m;
+         });
+       };
+       // A layer holding a blue square with a hole erased from it by a smaller square.
+       auto layer = sprite(10, {place(1, 3), blended(2, 4, swf::BlendMode::Erase, at(5, 5)), show_frame()});
+       return std::vector<swf::Tag>{
+           solid_rect(1, 0, 0, 40, 20, rgb(128, 128, 128)),   // grey top half
+           solid_rect(2, 10, 0, 20, 40, rgb(255, 128, 0)),    // orange, multiplied
+           solid_rect(3, 0, 0, 20, 20, rgb(0, 0, 255)), solid_rect(4, 0, 0, 10, 10, rgb(0, 0, 0)),
+           layer, place(1, 1), blended(2, 2, swf::BlendMode::Multiply),
+           blended(3, 10, swf::BlendMode::Layer, at(20, 20)),
+           // Erase straight on the stage has no layer to act on and shows nothing.
+           blended(4, 4, swf::BlendMode::Erase, at(0, 25)), show_frame()};
+     },
+     40, 40, 40, 40, "Low", -1,
+     {{5, 5, 0xff808080u}, {15, 5, 0xff804000u}, {15, 30, 0xffff8000u}, {22, 22, 0xff0000ffu},
+      {27, 27, 0xffff8000u}, {32, 27, 0xffffffffu}, {37, 37, 0xff0000ffu}, {3, 30, 0xffffffffu}}},
     {"nested_color_transforms",
      [] {
        swf::ColorTransform half_red;  // red * 0.5
