@@ -212,6 +212,46 @@ Row mosaics(int rounds, Target& ours, Target& theirs) {
   return {"300 mosaics of 16 adjacent fills", ours_ms, cairo_ms};
 }
 
+// The outlines of the curved shapes stroked 1.5 px wide with round joins, as cartoon outlines are.
+Row outlines(int rounds, Target& ours, Target& theirs) {
+  const std::vector<Blob> blobs = vantorel::bench::curved_shapes();
+  std::vector<Path> paths;
+  for (const Blob& b : blobs) {
+    Path p;
+    p.move_to(b.start);
+    for (const auto& c : b.curves) p.quad_to(c.control, c.to);
+    p.close();
+    paths.push_back(std::move(p));
+  }
+  const StrokeStyle style{1.5f, Cap::Round, Cap::Round, Join::Round, 3};
+  Renderer renderer;
+  const double ours_ms = best_ms(rounds, [&] {
+    ours.clear();
+    for (size_t i = 0; i < blobs.size(); ++i) {
+      renderer.stroke(ours.canvas(), paths[i], style, SolidPaint{blobs[i].argb | 0xff000000}, {});
+    }
+  });
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(theirs.pixels.data()), CAIRO_FORMAT_ARGB32, kWidth, kHeight,
+      kWidth * 4);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_line_width(cr, 1.5);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  const double cairo_ms = best_ms(rounds, [&] {
+    theirs.clear();
+    for (const Blob& b : blobs) {
+      cairo_blob(cr, b);
+      cairo_color(cr, b.argb | 0xff000000);
+      cairo_stroke(cr);
+    }
+    cairo_surface_flush(surface);
+  });
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  return {"1000 curved outlines, 1.5 px", ours_ms, cairo_ms};
+}
+
 // A photo-sized image scaled over the whole frame with bilinear sampling, as a movie with a
 // full-stage bitmap asks for every frame.
 Row scaled_bitmap(int rounds, Target& ours, Target& theirs) {
@@ -274,7 +314,7 @@ int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
   Target ours, theirs;
   std::printf("%-34s %10s %10s %14s\n", "scene (1920x1080)", "ours ms", "cairo ms", "cairo / ours");
-  for (auto scene : {curved_shapes, gradient_ellipses, mosaics, scaled_bitmap}) {
+  for (auto scene : {curved_shapes, gradient_ellipses, mosaics, outlines, scaled_bitmap}) {
     const Row r = scene(rounds, ours, theirs);
     std::printf("%-34s %10.2f %10.2f %14.2f\n", r.scene, r.ours_ms, r.cairo_ms, r.cairo_ms / r.ours_ms);
     print_agreement(ours, theirs);

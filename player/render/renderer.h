@@ -10,12 +10,15 @@
 //   r.stroke(c, path, style, paint, o);     // one line style
 //
 // Inside, each call runs a pipeline: edges are transformed and flattened into line segments
-// (flatten), gathered per fill style (edge_list), scan converted into coverage rows
-// (coverage), and coverage is composited source-over with the paint (shader, blend). A
+// (flatten, line_list; strokes are outlined first by stroker), scan converted into coverage
+// rows (coverage), and coverage is composited source-over with the paint (shader, ramp,
+// blend). A shape with several fill styles builds up each partly covered pixel from all its
+// styles before it meets the canvas (layers), so styles sharing an edge leave no seam. A
 // Renderer only keeps scratch memory between calls; one per thread.
 //
 // Hostile geometry is safe: NaN or infinite coordinates drop the edge they are on, huge ones
-// are clipped, and work is bounded by the canvas size and the number of edges given.
+// are clipped, curves and round joins have a budget of segments per call, and work is
+// bounded by the canvas size and the number of edges given.
 
 #include <cstdint>
 #include <memory>
