@@ -92,6 +92,24 @@ uint32_t blend_pixel(uint32_t dst, uint32_t src, swf::BlendMode mode) {
   return pack(o);
 }
 
+void composite_alpha(const render::Canvas& dst, const uint32_t* layer, const uint8_t* coverage,
+                     const render::IntRect& area) {
+  render::IntRect r = area.intersect({0, 0, dst.width, dst.height});
+  for (int y = r.y0; y < r.y1; ++y) {
+    uint32_t* d = dst.row(y);
+    const size_t row = static_cast<size_t>(y) * dst.width;
+    for (int x = r.x0; x < r.x1; ++x) {
+      uint32_t cov = coverage[row + x];
+      if (cov == 0) continue;
+      uint32_t keep = std::min<uint32_t>(255, 255 - cov + (layer[row + x] >> 24));
+      uint32_t p = d[x];
+      auto scale = [keep](uint32_t c) { return (c * keep + 127) / 255; };
+      d[x] = (scale(p >> 24) << 24) | (scale((p >> 16) & 0xff) << 16) | (scale((p >> 8) & 0xff) << 8) |
+             scale(p & 0xff);
+    }
+  }
+}
+
 void composite(const render::Canvas& dst, const uint32_t* layer, swf::BlendMode mode,
                const render::IntRect& area) {
   render::IntRect r = area.intersect({0, 0, dst.width, dst.height});

@@ -15,6 +15,11 @@ namespace vantorel::player::stage {
 void composite(const render::Canvas& dst, const uint32_t* layer, swf::BlendMode mode,
                const render::IntRect& area);
 
+// Alpha as Flash draws it: dst keeps its alpha where the object does not reach (coverage 0
+// in the mask) and takes the object's alpha where it does.
+void composite_alpha(const render::Canvas& dst, const uint32_t* layer, const uint8_t* coverage,
+                     const render::IntRect& area);
+
 // One pixel, for tests and for the loop above.
 uint32_t blend_pixel(uint32_t dst, uint32_t src, swf::BlendMode mode);
 

@@ -137,7 +137,15 @@ void Drawer::draw_placed(const DisplayObject& obj, const render::Affine& m,
   draw_object(obj, m, color, mask, nesting);
   --layer_depth_;
   t_.canvas = target;
-  composite(target, layer, mode, t_.clip.value_or(render::IntRect{0, 0, target.width, target.height}));
+  const render::IntRect area = t_.clip.value_or(render::IntRect{0, 0, target.width, target.height});
+  render::Mask* reach = mode == swf::BlendMode::Alpha ? acquire_mask() : nullptr;
+  if (reach) {
+    draw_mask(obj, m, *reach, mask, nesting);
+    composite_alpha(target, layer, reach->row(0), area);
+    release_mask();
+  } else {
+    composite(target, layer, mode, area);
+  }
   release_layer();
 }
 
