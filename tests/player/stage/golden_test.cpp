@@ -279,6 +279,22 @@ const GoldenCase kCases[] = {
      40, 40, 40, 40, "Low", -1,
      {{5, 5, 0xff808080u}, {15, 5, 0xff804000u}, {15, 30, 0xffff8000u}, {22, 22, 0xff0000ffu},
       {27, 27, 0xffff8000u}, {32, 27, 0xffffffffu}, {37, 37, 0xff0000ffu}, {3, 30, 0xffffffffu}}},
+    {"alpha_blend_in_layer",
+     [] {
+       // A layer of a green square with a half-transparent Alpha object over its left half:
+       // the left half shows at half strength, the right half stays as it was.
+       auto alpha_child = place_with(2, 2, [](swf::PlaceObject& p) {
+         p.version = 3;
+         p.blend_mode = swf::BlendMode::Alpha;
+       });
+       auto layer = sprite(10, {place(1, 1), alpha_child, show_frame()});
+       return std::vector<swf::Tag>{
+           solid_rect(1, 0, 0, 40, 40, rgb(0, 255, 0)), solid_rect(2, 0, 0, 20, 40, rgb(0, 0, 0, 128)),
+           layer, place_with(1, 10, [](swf::PlaceObject& p) { p.version = 3; p.blend_mode = swf::BlendMode::Layer; }),
+           show_frame()};
+     },
+     40, 40, 40, 40, "Low", -1,
+     {{5, 20, 0xff7fff7fu}, {30, 20, 0xff00ff00u}}},
     {"nested_color_transforms",
      [] {
        swf::ColorTransform half_red;  // red * 0.5
