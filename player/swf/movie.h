@@ -40,7 +40,8 @@ struct Movie {
   Header header;
   std::vector<Tag> tags;  // main timeline, without the End tag
   std::vector<ReadProblem> problems;
-  // The tag list stopped early (no End tag before the data ran out).
+  // The tag list stopped early: no End tag before the data ran out, a tag longer than the
+  // rest of the file, or the record budget spent (see ReadLimits).
   bool truncated = false;
 
   // True when the movie is ActionScript 3 (FileAttributes says so, or it carries DoABC),

@@ -28,7 +28,7 @@ namespace vantorel::player::swf {
 struct ReadLimits {
   size_t max_uncompressed_size = size_t{256} << 20;  // the whole movie after inflate
   unsigned max_sprite_depth = 16;                    // DefineSprite inside DefineSprite
-  size_t max_problems = 1000;                        // later ones are counted, not kept
+  size_t max_problems = 1000;                        // later ones are dropped
   // The records' memory, roughly (see record_size.h): reading stops, as if the file ended,
   // once the tags read so far cost more.
   size_t max_record_memory = size_t{512} << 20;
