@@ -12,7 +12,9 @@ namespace {
 
 using codec::Bitmap;
 
-// A premultiplied pixel whose colour exceeds its alpha would overflow when blended.
+// A premultiplied pixel whose colour exceeds its alpha would overflow when blended. Flash
+// Player clamps so for JPEG alpha; for Lossless2 it is said to use the colours as they are,
+// but our compositor needs valid premultiplied pixels, so those are clamped too.
 uint32_t clamp_premultiplied(uint8_t a, uint8_t r, uint8_t g, uint8_t b) {
   return (uint32_t{a} << 24) | (uint32_t{std::min(r, a)} << 16) | (uint32_t{std::min(g, a)} << 8) |
          std::min(b, a);
@@ -112,10 +114,13 @@ Expected<Bitmap> decode_jpeg(const DefineBitsJpeg& tag, const JpegTables* tables
   size_t count = image->pixels.size();
   auto alpha = codec::inflate_zlib(tag.alpha, count);
   if (!alpha) return make_error("alpha plane: " + alpha.error().message);
+  // Flash's tools store the colours of a JPEG with alpha premultiplied already; Flash Player
+  // takes them so and clamps each channel to the pixel's alpha (a colour saved straight shows
+  // brighter edges, as it does in Flash Player).
   for (size_t i = 0; i < count; ++i) {
     uint32_t p = image->pixels[i];
     uint8_t a = i < alpha->data.size() ? alpha->data[i] : 255;
-    image->pixels[i] = codec::premultiply(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), a);
+    image->pixels[i] = clamp_premultiplied(a, uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p));
   }
   return image;
 }

@@ -13,7 +13,7 @@ namespace vantorel::player::swf {
 Expected<codec::Bitmap> decode_lossless(const DefineBitsLossless& tag);
 
 // DefineBits (with the movie's JPEGTables, which may be null or empty) and DefineBitsJPEG2-4,
-// whose alpha plane (3, 4) is applied premultiplied.
+// whose alpha plane (3, 4) goes with colours already premultiplied, clamped to it.
 Expected<codec::Bitmap> decode_jpeg(const DefineBitsJpeg& tag, const JpegTables* tables,
                                     codec::ImageDecoder& decoder);
 

@@ -122,9 +122,11 @@ TEST(JpegBits, TablesErroneousHeaderAndAlpha) {
   for (size_t i = 0; i < alpha.size(); ++i) alpha[i] = static_cast<uint8_t>(i);
   auto with_alpha = decode_jpeg(DefineBitsJpeg{3, 3, jpeg, swfwriter::zlib_compress(alpha), {}}, nullptr, *decoder);
   ASSERT_TRUE(with_alpha);
-  for (size_t i : {size_t{0}, size_t{77}, size_t{255}}) {
+  // The colours count as premultiplied already: each channel is clamped to its alpha.
+  for (size_t i : {size_t{0}, size_t{77}, size_t{200}, size_t{255}}) {
     uint32_t p = reference->pixels[i];
-    EXPECT_EQ(with_alpha->pixels[i], codec::premultiply(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(i)));
+    auto clamp = [&](int shift) { return std::min<uint32_t>((p >> shift) & 0xff, uint32_t(i)) << shift; };
+    EXPECT_EQ(with_alpha->pixels[i], (uint32_t(i) << 24) | clamp(16) | clamp(8) | clamp(0)) << i;
   }
   // A short alpha plane leaves the rest opaque; a corrupt one is an error.
   auto short_alpha = decode_jpeg(DefineBitsJpeg{3, 3, jpeg, swfwriter::zlib_compress({0}), {}}, nullptr, *decoder);
