@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "platform/qt/convert.h"
+#include "platform/qt/handler_guard.h"
 #include "platform/qt/player_widget.h"
 #include "platform/qt/qt_toolkit.h"
 #include "platform/qt/twips.h"
@@ -125,7 +126,7 @@ bool FormWindow::UnloadAllowed() {
   if (unloading_) return false;
   unloading_ = true;
   int16_t cancel = 0;
-  events_->Unload(cancel);
+  RunHandler("Unload", [&] { events_->Unload(cancel); });
   unloading_ = false;
   return cancel == 0;
 }
@@ -137,7 +138,7 @@ void FormWindow::Dispose() {
   hide();
   FormEvents* events = events_;
   events_ = nullptr;
-  if (events) events->Destroyed();
+  if (events) RunHandler("Destroyed", [&] { events->Destroyed(); });
   deleteLater();
   toolkit_.Forget(this);
 }
@@ -151,7 +152,7 @@ void FormWindow::closeEvent(QCloseEvent* event) {
 
 void FormWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (events_ && !disposed_) events_->Resize();
+  if (events_ && !disposed_) RunHandler("Resize", [&] { events_->Resize(); });
 }
 
 void FormWindow::showEvent(QShowEvent* event) {
@@ -193,7 +194,7 @@ bool FormWindow::PreviewKey(QWidget* target, QKeyEvent* key) {
   QString kept;
   for (QChar c : typed) {
     auto code = static_cast<int16_t>(c.unicode());
-    events_->KeyPress(code);
+    RunHandler("KeyPress", [&] { events_->KeyPress(code); });
     if (code != 0) kept.append(QChar(static_cast<char16_t>(code)));
     if (disposed_ || !events_) return true;  // the handler closed the window
   }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "platform/qt/handler_guard.h"
 #include "platform/qt/qt_process.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/qt_toolkit.h"
@@ -22,8 +23,8 @@ int main(int argc, char** argv) {
   vantorel::platform::Platform platform{toolkit, process, store, user32, ansi};
 
   vantorel::startup::SubMain sub(platform);
-  sub.Main();
-  if (!toolkit.AnyWindow()) return 0;
+  const bool started = RunHandler("start-up", [&] { sub.Main(); });
+  if (!toolkit.AnyWindow()) return started ? 0 : 1;
   QApplication::exec();
   return 0;
 }

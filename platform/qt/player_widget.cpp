@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/qt/convert.h"
+#include "platform/qt/handler_guard.h"
 #include "platform/qt/twips.h"
 
 namespace vantorel::platform::qt {
@@ -98,7 +99,8 @@ bool PlayerWidget::Animating() const { return loaded_ && playing_ && isVisible()
 
 void PlayerWidget::Tick() {
   if (!Animating()) return;
-  const player::Clock::time_point due = player_.advance(player::Clock::now());
+  player::Clock::time_point due = player::Clock::now() + std::chrono::seconds(1);
+  RunHandler("the movie's frame", [&] { due = player_.advance(player::Clock::now()); });
   if (!obscured_) update();
   Schedule(due);
 }
@@ -128,7 +130,7 @@ void PlayerWidget::paintEvent(QPaintEvent*) {
   // The engine draws at most kMaxFrameSide a side; a larger widget gets that picture scaled.
   const int fw = std::min(w, kMaxFrameSide);
   const int fh = std::min(h, kMaxFrameSide);
-  player_.render(frame_, fw, fh);
+  if (!RunHandler("drawing the movie", [&] { player_.render(frame_, fw, fh); })) return;
   if (frame_.width != fw || frame_.height != fh || frame_.pixels.size() < static_cast<size_t>(fw) * fh) return;
   // The frame's pixels are this format already: wrap them, no copy.
   QImage image(reinterpret_cast<const uchar*>(frame_.pixels.data()), fw, fh, fw * 4,

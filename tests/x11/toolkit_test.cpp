@@ -317,5 +317,32 @@ TEST(QtToolkit, UnloadFromInsideKeyPressIsSafe) {
   EXPECT_EQ(std::count(form.log.begin(), form.log.end(), "Unload"), 1);
 }
 
+// A handler that fails is abandoned; the window, its later events and the program go on.
+TEST(QtToolkit, AFailingHandlerNeverUnwindsThroughTheEventLoop) {
+  QtToolkit toolkit;
+  struct Failing : RecordingForm {
+    void Resize() override {
+      RecordingForm::Resize();
+      throw PlatformError("the player refused its size");
+    }
+    void Unload(int16_t& Cancel) override {
+      RecordingForm::Unload(Cancel);
+      throw PlatformError("the store cannot be written");
+    }
+  } form;
+  Window& window = toolkit.CreateWindow(Dialog(), form);
+  window.Show();
+  Observer x;
+  const WindowHandle id = window.hWnd();
+  ASSERT_TRUE(WaitFor([&] { return Viewable(x, id); }));
+  AsWidget(window)->resize(500, 300);
+  testing::Pump(100);
+  EXPECT_GE(std::count(form.log.begin(), form.log.end(), "Resize"), 2);
+  // An Unload that fails half-way still lets the window go.
+  window.Unload();
+  EXPECT_EQ(form.log.back(), "Destroyed");
+  EXPECT_FALSE(toolkit.AnyWindow());
+}
+
 }  // namespace
 }  // namespace vantorel::platform::qt
