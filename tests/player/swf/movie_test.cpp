@@ -217,6 +217,29 @@ TEST(MovieTags, RecordMemoryIsBudgeted) {
   EXPECT_EQ(read_movie(movie_of(tags))->tags.size(), 20u);
 }
 
+TEST(MovieFrames, SplitAtEachShowFrame) {
+  Tag show = tag(ShowFrame{});
+  Tag label = tag(FrameLabel{"x", false});
+  struct Row {
+    const char* name;
+    std::vector<Tag> tags;
+    std::vector<size_t> sizes;
+  };
+  std::vector<Row> rows = {
+      {"empty", {}, {}},
+      {"one frame", {label, show}, {2}},
+      {"empty frames", {show, show}, {1, 1}},
+      {"tags after the last frame", {show, label, label}, {1, 2}},
+      {"no ShowFrame at all", {label}, {1}},
+  };
+  for (const auto& row : rows) {
+    auto frames = split_frames(row.tags);
+    std::vector<size_t> sizes;
+    for (auto f : frames) sizes.push_back(f.size());
+    EXPECT_EQ(sizes, row.sizes) << row.name;
+  }
+}
+
 TEST(MovieTags, ActionScript3IsRecognised) {
   auto plain = read_movie(movie_of(two_frames()));
   auto declared = read_movie(movie_of({tag(FileAttributes{false, false, false, true, false})}));
