@@ -105,20 +105,20 @@ void Drawer::draw_list(const Timeline& timeline, const render::Affine& to_device
   while (!active.empty()) pop();
 }
 
-uint32_t* Drawer::acquire_layer() {
+std::vector<uint32_t>* Drawer::acquire_layer() {
   if (layers_used_ >= kMaxLayers) return nullptr;
   size_t size = static_cast<size_t>(t_.canvas.width) * t_.canvas.height;
   if (layers_used_ == layers_.size()) layers_.emplace_back();
   std::vector<uint32_t>& layer = layers_[layers_used_++];
   layer.assign(size, 0);
-  return layer.data();
+  return &layer;
 }
 
 void Drawer::draw_placed(const DisplayObject& obj, const render::Affine& m,
                          const render::ColorTransform& color, const render::Mask* mask,
                          int nesting) {
   const swf::BlendMode mode = obj.place.blend;
-  if (mode == swf::BlendMode::Normal) {
+  if (mode == swf::BlendMode::Normal && obj.place.filters.empty()) {
     draw_object(obj, m, color, mask, nesting);
     return;
   }
@@ -126,17 +126,22 @@ void Drawer::draw_placed(const DisplayObject& obj, const render::Affine& m,
   // below) Flash shows nothing of them.
   const bool acts_on_layer = mode == swf::BlendMode::Alpha || mode == swf::BlendMode::Erase;
   if (acts_on_layer && layer_depth_ == 0) return;
-  uint32_t* layer = acquire_layer();
-  if (!layer) {
+  std::vector<uint32_t>* pixels = acquire_layer();
+  if (!pixels) {
     if (!acts_on_layer) draw_object(obj, m, color, mask, nesting);
     return;
   }
+  uint32_t* layer = pixels->data();
   const render::Canvas target = t_.canvas;
   t_.canvas = {layer, target.width, target.height, target.width};
   ++layer_depth_;
   draw_object(obj, m, color, mask, nesting);
   --layer_depth_;
   t_.canvas = target;
+  if (!obj.place.filters.empty()) {
+    apply_filters(obj.place.filters, *pixels, target.width, target.height,
+                  t_.device_pixels_per_twip * Twips::kPerPixel);
+  }
   const render::IntRect area = t_.clip.value_or(render::IntRect{0, 0, target.width, target.height});
   render::Mask* reach = mode == swf::BlendMode::Alpha ? acquire_mask() : nullptr;
   if (reach) {

@@ -63,7 +63,7 @@ class Drawer {
   render::StrokeStyle stroke_style(const swf::LineStyle& line, const render::Affine& m) const;
   render::DrawOptions options(const render::Affine& m, const render::ColorTransform& color,
                               const render::Mask* mask) const;
-  uint32_t* acquire_layer();
+  std::vector<uint32_t>* acquire_layer();
   void release_layer() { --layers_used_; }
   render::Mask* acquire_mask();
   void release_mask() { --masks_used_; }

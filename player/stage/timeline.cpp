@@ -14,6 +14,7 @@ void apply_fields(const swf::PlaceObject& p, Placement& to) {
   if (p.name) to.name = *p.name;
   if (p.visible) to.visible = *p.visible;
   if (p.blend_mode) to.blend = *p.blend_mode;
+  if (p.filters) to.filters = read_filters(*p.filters);
 }
 
 // The depth -> placement map a timeline has at a frame, from its tags alone.

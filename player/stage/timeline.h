@@ -10,6 +10,7 @@
 #include <string>
 
 #include "player/render/geometry.h"
+#include "player/stage/filters.h"
 #include "player/stage/library.h"
 #include "player/swf/basic_types.h"
 #include "player/swf/tags.h"
@@ -38,6 +39,7 @@ struct Placement {
   std::string name;
   bool visible = true;
   swf::BlendMode blend = swf::BlendMode::Normal;
+  std::vector<Filter> filters;
 };
 
 struct DisplayObject {
