@@ -9,7 +9,8 @@ namespace {
 float between(float v, float lo, float hi) { return v > lo ? (v < hi ? v : hi) : lo; }
 }  // namespace
 
-void Coverage::begin(IntRect area, bool antialias) {
+void Coverage::begin(IntRect area, bool antialias, FillRule rule) {
+  even_odd_ = rule == FillRule::EvenOdd;
   area_ = area;
   width_ = area.x1 - area.x0;
   height_ = area.y1 - area.y0;

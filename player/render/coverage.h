@@ -4,8 +4,9 @@
 // Each segment deposits, in a row of cells, the change in coverage it causes from one pixel to
 // the next (exact signed area for anti-aliasing, or a winding step at the crossing of the
 // pixel-centre line for hard edges). A running sum along each row then gives every pixel's
-// winding-weighted coverage, clamped to 1: the nonzero rule, exact wherever segments of a
-// region do not share a pixel. Pixels only receive coverage; writing them is the caller's.
+// winding-weighted coverage: clamped to 1 for the nonzero rule, folded into 0..1 (|w| mod 2,
+// above 1 mirrored) for even-odd; exact wherever segments of a region do not share a pixel.
+// Pixels only receive coverage; writing them is the caller's.
 
 #include <cmath>
 #include <cstdint>
@@ -13,6 +14,7 @@
 
 #include "player/render/geometry.h"
 #include "player/render/line_list.h"
+#include "player/render/shape.h"
 
 namespace vantorel::player::render {
 
@@ -29,7 +31,7 @@ class Coverage {
  public:
   // Starts a new pass over area (device pixels, not empty). Segments outside it are clipped:
   // what lies left of it still counts (it covers the row to its right), the rest is dropped.
-  void begin(IntRect area, bool antialias);
+  void begin(IntRect area, bool antialias, FillRule rule);
   void add(const Line& line);
   void add(const LineList& list) {
     for (const Line& l : list.lines()) add(l);
@@ -49,9 +51,29 @@ class Coverage {
   void add_area(float x0, float y0, float x1, float y1);
   void add_centre_crossings(float x0, float y0, float x1, float y1);
   void touch(int y, int x_min, int x_max);
+  // The coverage (0..255) of a running sum, for each kind of pass.
+  template <bool antialias, bool even_odd>
+  static uint8_t convert(float sum) {
+    float a = std::fabs(sum);
+    if constexpr (even_odd) {
+      a -= 2.0f * float(int(a * 0.5f));
+      if constexpr (antialias) return uint8_t(int((a > 1.0f ? 2.0f - a : a) * 255 + 0.5f));
+      return (a > 0.5f && a < 1.5f) ? 255 : 0;
+    }
+    if constexpr (antialias) return uint8_t(int(std::min(a, 1.0f) * 255 + 0.5f));
+    return a > 0.5f ? 255 : 0;
+  }
   uint8_t value_of(float sum) const {
-    return antialias_ ? uint8_t(int(std::min(std::fabs(sum), 1.0f) * 255 + 0.5f))
-                      : (std::fabs(sum) > 0.5f ? 255 : 0);
+    if (antialias_) return even_odd_ ? convert<true, true>(sum) : convert<true, false>(sum);
+    return even_odd_ ? convert<false, true>(sum) : convert<false, false>(sum);
+  }
+  template <bool antialias, bool even_odd>
+  static void accumulate(float* cells, uint8_t* out, int start, int end, float& sum) {
+    for (int x = start; x < end; ++x) {
+      sum += cells[x];
+      cells[x] = 0;
+      out[x] = convert<antialias, even_odd>(sum);
+    }
   }
   template <CoverageSink Sink>
   void sweep_row(Sink& sink, int y);
@@ -59,6 +81,7 @@ class Coverage {
   IntRect area_;
   int width_ = 0, height_ = 0;
   bool antialias_ = true;
+  bool even_odd_ = false;
   // width_ + 2 cells per row: a segment on the right edge writes one cell past the last pixel.
   std::vector<float> cells_;
   // Per row, one bit per block of cells, words_ words a row.
@@ -107,17 +130,11 @@ void Coverage::sweep_row(Sink& sink, int y) {
       if (span_start < 0) span_start = start;
       const int end = std::min(start + kBlock, int(stride));
       if (antialias_) {
-        for (int x = start; x < end; ++x) {
-          sum += cells[x];
-          cells[x] = 0;
-          out[x] = uint8_t(int(std::min(std::fabs(sum), 1.0f) * 255 + 0.5f));
-        }
+        if (even_odd_) accumulate<true, true>(cells, out, start, end, sum);
+        else accumulate<true, false>(cells, out, start, end, sum);
       } else {
-        for (int x = start; x < end; ++x) {
-          sum += cells[x];
-          cells[x] = 0;
-          out[x] = std::fabs(sum) > 0.5f ? 255 : 0;
-        }
+        if (even_odd_) accumulate<false, true>(cells, out, start, end, sum);
+        else accumulate<false, false>(cells, out, start, end, sum);
       }
       pixel = end;
     }

@@ -189,13 +189,14 @@ class MaskSink {
 
 // Scan converts lines within area and composites the paint through the coverage.
 static void paint_lines(RenderScratch& s, const Canvas& canvas, const LineList& lines,
-                        const Paint& paint, const DrawOptions& options, IntRect area) {
+                        const Paint& paint, const DrawOptions& options, IntRect area,
+                        FillRule rule) {
   if (lines.empty()) return;
   const IntRect box = area.intersect(lines.bounds());
   if (box.empty()) return;
   const Shader shader(paint, options.color, options.quality == RasterQuality::Low);
   if (shader.invisible()) return;
-  s.coverage.begin(box, options.quality != RasterQuality::Low);
+  s.coverage.begin(box, options.quality != RasterQuality::Low, rule);
   s.coverage.add(lines);
   PaintSink sink(s, canvas, shader, options.mask);
   s.coverage.sweep(sink);
@@ -228,7 +229,7 @@ static void paint_layered(RenderScratch& s, const Canvas& canvas, std::span<cons
       if (lists[i].empty() || shaders[i].invisible()) continue;
       const IntRect b = band.intersect(lists[i].bounds());
       if (b.empty()) continue;
-      s.coverage.begin(b, options.quality != RasterQuality::Low);
+      s.coverage.begin(b, options.quality != RasterQuality::Low, options.fill_rule);
       s.coverage.add(lists[i]);
       LayerSink sink(s, s.layers, shaders[i], options.mask);
       s.coverage.sweep(sink);
@@ -238,11 +239,11 @@ static void paint_layered(RenderScratch& s, const Canvas& canvas, std::span<cons
 }
 
 static void mask_lines(RenderScratch& s, Mask& mask, const LineList& lines,
-                       const DrawOptions& options, IntRect area) {
+                       const DrawOptions& options, IntRect area, FillRule rule) {
   if (lines.empty()) return;
   const IntRect box = area.intersect(lines.bounds());
   if (box.empty()) return;
-  s.coverage.begin(box, options.quality != RasterQuality::Low);
+  s.coverage.begin(box, options.quality != RasterQuality::Low, rule);
   s.coverage.add(lines);
   MaskSink sink(s, mask, options.mask);
   s.coverage.sweep(sink);
@@ -263,7 +264,7 @@ void Renderer::fill(const Canvas& canvas, std::span<const Edge> edges,
     paint_layered(s, canvas, lists, paints, options, area);
     return;
   }
-  for (size_t i = 0; i < paints.size(); ++i) paint_lines(s, canvas, lists[i], paints[i], options, area);
+  for (size_t i = 0; i < paints.size(); ++i) paint_lines(s, canvas, lists[i], paints[i], options, area, options.fill_rule);
 }
 
 void Renderer::stroke(const Canvas& canvas, const Path& path, const StrokeStyle& style,
@@ -274,7 +275,7 @@ void Renderer::stroke(const Canvas& canvas, const Path& path, const StrokeStyle&
   RenderScratch& s = *scratch_;
   s.lines.clear();
   stroke_path(path, style, options.transform, tolerance_for(options.quality), s.lines);
-  paint_lines(s, canvas, s.lines, paint, options, area);
+  paint_lines(s, canvas, s.lines, paint, options, area, FillRule::NonZero);
 }
 
 void Renderer::fill_mask(Mask& mask, std::span<const Edge> edges, const DrawOptions& options) {
@@ -283,7 +284,7 @@ void Renderer::fill_mask(Mask& mask, std::span<const Edge> edges, const DrawOpti
   RenderScratch& s = *scratch_;
   s.lines.clear();
   gather_union_lines(edges, options.transform, tolerance_for(options.quality), s.lines);
-  mask_lines(s, mask, s.lines, options, area);
+  mask_lines(s, mask, s.lines, options, area, options.fill_rule);
 }
 
 void Renderer::stroke_mask(Mask& mask, const Path& path, const StrokeStyle& style,
@@ -293,7 +294,7 @@ void Renderer::stroke_mask(Mask& mask, const Path& path, const StrokeStyle& styl
   RenderScratch& s = *scratch_;
   s.lines.clear();
   stroke_path(path, style, options.transform, tolerance_for(options.quality), s.lines);
-  mask_lines(s, mask, s.lines, options, area);
+  mask_lines(s, mask, s.lines, options, area, FillRule::NonZero);
 }
 
 }  // namespace vantorel::player::render

@@ -47,6 +47,9 @@ struct DrawOptions {
   // Maps edge and path coordinates to device pixels.
   Affine transform;
   RasterQuality quality = RasterQuality::High;
+  // For fills and fill masks (strokes are always nonzero): even-odd, as Flash fills a SWF
+  // shape, unless its DefineShape4 record says UsesFillWindingRule.
+  FillRule fill_rule = FillRule::EvenOdd;
   // Applied to every paint of the call.
   ColorTransform color;
   // Drawing stays inside this rectangle (and the canvas) when set.

@@ -9,11 +9,17 @@
 
 namespace vantorel::player::render {
 
+// Where a style's winding makes its region. SWF shapes fill even-odd, unless DefineShape4
+// sets UsesFillWindingRule (nonzero); Flash draws the corpus case simple_shapes/winding_rule
+// so. Stroke outlines always fill nonzero.
+enum class FillRule { EvenOdd, NonZero };
+
 // A line or quadratic Bezier curve with a fill style on each side: fill0 on the left of the
 // direction from -> to, fill1 on the right (SWF's FillStyle0 / FillStyle1, y pointing down).
 // Style n (1-based) is paints[n - 1] of the fill call; 0 means no fill on that side. Each
-// edge adds winding to the style on each side, and a style's region is where its winding is
-// nonzero, so edges may come in any order and closed paths are never re-assembled.
+// edge adds winding to the style on each side, and a style's region is where its winding
+// passes the fill rule, so edges may come in any order and closed paths are never
+// re-assembled.
 struct Edge {
   Point from;
   Point control;  // only for curves

@@ -59,18 +59,19 @@ Scene random_scene(std::mt19937& rng) {
   return scene;
 }
 
-TestImage reference_scene(const Scene& scene, RasterQuality quality) {
+TestImage reference_scene(const Scene& scene, RasterQuality quality, FillRule rule) {
   std::vector<LineList> lists(scene.paints.size());
   gather_fill_lines(scene.edges, {}, flatten_tolerance(quality == RasterQuality::Best), lists);
   TestImage image(kWidth, kHeight, 0xff202020);
   const int samples = quality == RasterQuality::Low ? 1 : 16;
-  testing::reference_fill_styles(image, lists, scene.colors, samples);
+  testing::reference_fill_styles(image, lists, scene.colors, samples, rule);
   return image;
 }
 
 TEST(Differential, FillsMatchTheReference) {
   struct Case {
     RasterQuality quality;
+    FillRule rule;
     int tolerance;       // per channel
     double outlier_share;  // of all channel values
   };
@@ -78,9 +79,11 @@ TEST(Differential, FillsMatchTheReference) {
   // itself or two of its edges meet differ more (the sum of areas is not the nonzero rule
   // inside one pixel, and two styles there may overlap more than the least they can).
   // Centre sampling is the reference's one sample, ties aside.
-  const Case cases[] = {{RasterQuality::High, 4, 0.015},
-                        {RasterQuality::Best, 4, 0.015},
-                        {RasterQuality::Low, 1, 0.001}};
+  const Case cases[] = {{RasterQuality::High, FillRule::NonZero, 4, 0.015},
+                        {RasterQuality::Best, FillRule::NonZero, 4, 0.015},
+                        {RasterQuality::Low, FillRule::NonZero, 1, 0.001},
+                        {RasterQuality::High, FillRule::EvenOdd, 4, 0.02},
+                        {RasterQuality::Low, FillRule::EvenOdd, 1, 0.001}};
   for (const Case& c : cases) {
     std::mt19937 rng(20261222);
     Difference worst;
@@ -90,14 +93,19 @@ TEST(Differential, FillsMatchTheReference) {
       Renderer renderer;
       DrawOptions options;
       options.quality = c.quality;
+      options.fill_rule = c.rule;
       renderer.fill(fast.canvas(), scene.edges, scene.paints, options);
-      const Difference d = testing::compare(fast, reference_scene(scene, c.quality), c.tolerance);
+      const Difference d =
+          testing::compare(fast, reference_scene(scene, c.quality, c.rule), c.tolerance);
       EXPECT_LE(d.outliers, int(c.outlier_share * kWidth * kHeight * 4))
-          << "round " << round << " quality " << int(c.quality) << " max " << d.max_channel;
+          << "round " << round << " quality " << int(c.quality) << " rule " << int(c.rule)
+          << " max " << d.max_channel;
       worst.max_channel = std::max(worst.max_channel, d.max_channel);
       worst.outliers = std::max(worst.outliers, d.outliers);
     }
-    RecordProperty("worst_outliers_q" + std::to_string(int(c.quality)), worst.outliers);
+    RecordProperty("worst_outliers_q" + std::to_string(int(c.quality)) + "_r" +
+                       std::to_string(int(c.rule)),
+                   worst.outliers);
   }
 }
 

@@ -79,21 +79,44 @@ TEST(Fill, LowQualitySamplesPixelCentres) {
   }
 }
 
-TEST(Fill, NonzeroWindingUnitesAndCutsHoles) {
-  // Two overlapping squares of one style, same direction: the overlap is simply inside.
-  std::vector<Edge> both = rect(1, 1, 5, 5);
-  const std::vector<Edge> second = rect(3, 3, 7, 7);
-  both.insert(both.end(), second.begin(), second.end());
-  const TestImage united = draw(both, {SolidPaint{0x80ffffff}});
-  EXPECT_EQ(united.at(4, 4), united.at(2, 2));
-  EXPECT_EQ(united.at(4, 4), united.at(6, 6));
-
-  // The inner square running the other way (its style on the left) is a hole.
-  std::vector<Edge> ring = rect(0, 0, 8, 8);
+TEST(Fill, FillRulesDecideOverlapsAndHoles) {
+  std::vector<Edge> overlapping = rect(1, 1, 5, 5);  // two squares of one style, same direction
+  for (const Edge& e : rect(3, 3, 7, 7)) overlapping.push_back(e);
+  std::vector<Edge> ring = rect(0, 0, 8, 8);  // the inner square runs the other way
   for (Edge e : rect(2, 2, 6, 6)) ring.push_back(Edge::line(e.from, e.to, 1, 0));
-  const TestImage holed = draw(ring, {SolidPaint{kWhite}});
-  EXPECT_EQ(alpha(holed, 1, 1), 255);
-  EXPECT_EQ(alpha(holed, 4, 4), 0);
+  std::vector<Edge> nested = rect(0, 0, 8, 8);  // the inner square runs the same way
+  for (const Edge& e : rect(2, 2, 6, 6)) nested.push_back(e);
+  struct Case {
+    const char* name;
+    const std::vector<Edge>& edges;
+    FillRule rule;
+    int x, y, expected_alpha;
+  };
+  const Case cases[] = {
+      {"overlap, nonzero", overlapping, FillRule::NonZero, 4, 4, 255},
+      {"overlap, even-odd", overlapping, FillRule::EvenOdd, 4, 4, 0},
+      {"outside the overlap, even-odd", overlapping, FillRule::EvenOdd, 2, 2, 255},
+      {"reversed hole, nonzero", ring, FillRule::NonZero, 4, 4, 0},
+      {"reversed hole, even-odd", ring, FillRule::EvenOdd, 4, 4, 0},
+      {"nested same way, nonzero", nested, FillRule::NonZero, 4, 4, 255},
+      {"nested same way, even-odd", nested, FillRule::EvenOdd, 4, 4, 0},
+      {"around the hole", nested, FillRule::EvenOdd, 1, 1, 255},
+  };
+  for (const Case& c : cases) {
+    for (RasterQuality q : {RasterQuality::Low, RasterQuality::High}) {
+      DrawOptions options;
+      options.fill_rule = c.rule;
+      options.quality = q;
+      EXPECT_EQ(alpha(draw(c.edges, {SolidPaint{kWhite}}, 8, 8, options), c.x, c.y), c.expected_alpha)
+          << c.name << " quality " << int(q);
+    }
+  }
+  // Even-odd folds fractional coverage too: a pixel half inside two nested squares' edges
+  // (the inner edge through its middle) is half covered.
+  std::vector<Edge> half = rect(0, 0, 8, 8);
+  for (const Edge& e : rect(2.5f, 2.5f, 6, 6)) half.push_back(e);
+  DrawOptions even_odd;
+  EXPECT_NEAR(alpha(draw(half, {SolidPaint{kWhite}}, 8, 8, even_odd), 2, 4), 128, 1);
 }
 
 TEST(Fill, TwoSidedEdgesSplitAShapeBetweenStyles) {
@@ -200,6 +223,7 @@ TEST(Fill, HostileCoordinatesAreDroppedOrClipped) {
   for (RasterQuality q : {RasterQuality::Low, RasterQuality::High}) {
     DrawOptions options;
     options.quality = q;
+    options.fill_rule = FillRule::NonZero;  // the stray edges that survive may overlap
     const TestImage image = draw(edges, {SolidPaint{kWhite}}, 8, 8, options);
     EXPECT_EQ(alpha(image, 4, 4), 255);
   }

@@ -8,8 +8,14 @@
 
 namespace vantorel::player::render::testing {
 
+namespace {
+bool inside(int winding, FillRule rule) {
+  return rule == FillRule::NonZero ? winding != 0 : (winding & 1) != 0;
+}
+}  // namespace
+
 std::vector<int> reference_coverage(const LineList& lines, int width, int height,
-                                    int samples) {
+                                    int samples, FillRule rule) {
   std::vector<int> coverage(size_t(width) * height, 0);
   std::vector<std::pair<double, int>> crossings;
   for (int sy = 0; sy < height * samples; ++sy) {
@@ -32,7 +38,7 @@ std::vector<int> reference_coverage(const LineList& lines, int width, int height
         if (cx >= x) break;
         winding += dir;
       }
-      if (winding != 0) ++coverage[size_t(py) * width + sx / samples];
+      if (inside(winding, rule)) ++coverage[size_t(py) * width + sx / samples];
     }
   }
   return coverage;
@@ -65,7 +71,7 @@ void crossings_at(const LineList& lines, double y, std::vector<std::pair<double,
 }  // namespace
 
 void reference_fill_styles(TestImage& image, std::span<const LineList> lists,
-                           std::span<const uint32_t> premultiplied, int samples) {
+                           std::span<const uint32_t> premultiplied, int samples, FillRule rule) {
   const size_t n = lists.size();
   std::vector<double> sums(image.pixels.size() * 4, 0.0);
   std::vector<std::vector<std::pair<double, int>>> crossings(n);
@@ -87,7 +93,7 @@ void reference_fill_styles(TestImage& image, std::span<const LineList> lists,
         while (next[k] < crossings[k].size() && crossings[k][next[k]].first < x) {
           winding[k] += crossings[k][next[k]++].second;
         }
-        if (winding[k] == 0) continue;
+        if (!inside(winding[k], rule)) continue;
         const uint32_t s = premultiplied[k];
         const double alpha = (s >> 24) / 255.0;
         for (int ch = 0; ch < 4; ++ch) c[ch] = ((s >> (24 - 8 * ch)) & 255) + (1 - alpha) * c[ch];

@@ -15,7 +15,7 @@ namespace vantorel::player::render::testing {
 // Coverage of each pixel of a width x height area in 0..samples^2 hits; samples per axis,
 // so 1 takes the pixel centre alone.
 std::vector<int> reference_coverage(const LineList& lines, int width, int height,
-                                    int samples = 16);
+                                    int samples = 16, FillRule rule = FillRule::NonZero);
 
 // Composites a premultiplied colour through reference coverage, source-over.
 void reference_fill(TestImage& image, const LineList& lines, uint32_t premultiplied,
@@ -24,6 +24,7 @@ void reference_fill(TestImage& image, const LineList& lines, uint32_t premultipl
 // Composites several styles in order, each sample on its own: a sample takes each style that
 // covers it over what it holds so far, and the pixel is the mean of its samples.
 void reference_fill_styles(TestImage& image, std::span<const LineList> lists,
-                           std::span<const uint32_t> premultiplied, int samples = 16);
+                           std::span<const uint32_t> premultiplied, int samples = 16,
+                           FillRule rule = FillRule::NonZero);
 
 }  // namespace vantorel::player::render::testing
