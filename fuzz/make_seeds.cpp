@@ -1,5 +1,6 @@
 // Writes the fuzzer's seed movies (made with our own writer) into the folder given.
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -148,6 +149,28 @@ std::vector<swf::Tag> scene(int variant) {
   tags.push_back(place(7, 10));
   tags.push_back(place(8, 11));
   tags.push_back(place(9, 4));  // the bitmap by itself
+  // Blend modes and filters (blur, glow, colour matrix) on PlaceObject3.
+  swf::PlaceObject fancy;
+  fancy.version = 3;
+  fancy.depth = 10;
+  fancy.character_id = 7;
+  fancy.blend_mode = variant == 0 ? swf::BlendMode::Multiply : swf::BlendMode::Layer;
+  std::vector<uint8_t> filters = {3, 1, 0, 0, 4, 0, 0, 0, 4, 0, 1 << 3,
+                                  2, 0, 0, 255, 255, 0, 0, 3, 0, 0, 0, 3, 0, 0, 1, 0x20 | 1, 6};
+  for (int i = 0; i < 20; ++i) {
+    float v = i % 6 == 0 ? 0.5f : 0.1f;
+    uint8_t raw[4];
+    std::memcpy(raw, &v, 4);
+    filters.insert(filters.end(), raw, raw + 4);
+  }
+  fancy.filters = filters;
+  tags.push_back(sw::make_tag(fancy));
+  swf::PlaceObject eraser = fancy;
+  eraser.depth = 11;
+  eraser.character_id = 1;
+  eraser.blend_mode = swf::BlendMode::Erase;
+  eraser.filters.reset();
+  tags.push_back(sw::make_tag(eraser));
   tags.push_back(place(1, 2, variant > 1 ? 3 : 0));
   tags.push_back(place(2, 3));
   tags.push_back(place(3, 7));
