@@ -19,13 +19,13 @@ class Garbage {
   explicit Garbage(uint32_t seed) : rng_(seed) {}
 
   float number() {
-    static const float specials[] = {std::numeric_limits<float>::quiet_NaN(),
+    static const float extremes[] = {std::numeric_limits<float>::quiet_NaN(),
                                      std::numeric_limits<float>::infinity(),
                                      -std::numeric_limits<float>::infinity(),
                                      1e30f, -1e30f, 3e38f, 1e-40f, 0.0f, -0.0f, 16.5f};
     switch (pick(4)) {
       case 0:
-        return specials[pick(10)];
+        return extremes[pick(10)];
       case 1:
         return std::uniform_real_distribution<float>(-1e6f, 1e6f)(rng_);
       default:
