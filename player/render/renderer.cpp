@@ -217,8 +217,11 @@ static void paint_layered(RenderScratch& s, const Canvas& canvas, std::span<cons
     any = true;
   }
   if (!any) return;
-  std::vector<Shader> shaders;
-  for (const Paint& p : paints) shaders.emplace_back(p, options.color, options.quality == RasterQuality::Low);
+  // Shaders only for the styles that draw: a shape may list thousands of styles and use two.
+  std::vector<std::optional<Shader>> shaders(paints.size());
+  for (size_t i = 0; i < paints.size(); ++i) {
+    if (!lists[i].empty()) shaders[i].emplace(paints[i], options.color, options.quality == RasterQuality::Low);
+  }
   // In bands of rows, so the layers' memory stays a few rows of the canvas whatever the size;
   // each band reads all segments again, which costs little next to the pixels.
   constexpr int kBandRows = 64;
@@ -226,12 +229,12 @@ static void paint_layered(RenderScratch& s, const Canvas& canvas, std::span<cons
     const IntRect band{box.x0, y, box.x1, std::min(box.y1, y + kBandRows)};
     s.layers.begin(canvas, band);
     for (size_t i = 0; i < lists.size(); ++i) {
-      if (lists[i].empty() || shaders[i].invisible()) continue;
+      if (!shaders[i] || shaders[i]->invisible()) continue;
       const IntRect b = band.intersect(lists[i].bounds());
       if (b.empty()) continue;
       s.coverage.begin(b, options.quality != RasterQuality::Low, options.fill_rule);
       s.coverage.add(lists[i]);
-      LayerSink sink(s, s.layers, shaders[i], options.mask);
+      LayerSink sink(s, s.layers, *shaders[i], options.mask);
       s.coverage.sweep(sink);
     }
     s.layers.resolve();
