@@ -7,25 +7,7 @@ using platform::ControlKind;
 using platform::T;
 using platform::WinTwips;
 
-namespace {
-
-ControlDesign Control(const char* name, ControlKind kind, const char* caption, int left, int top, int width,
-                      int height, int tab, const char* container = "", int index = -1) {
-  ControlDesign c;
-  c.Name = name;
-  c.Kind = kind;
-  c.Caption = T(caption);
-  c.Left = WinTwips(left);
-  c.Top = WinTwips(top);
-  c.Width = WinTwips(width);
-  c.Height = WinTwips(height);
-  c.TabIndex = tab;
-  c.Container = container;
-  c.Index = index;
-  return c;
-}
-
-}  // namespace
+using platform::MakeControl;
 
 platform::FormDesign frmConfig::Design() {
   platform::FormDesign d;
@@ -42,20 +24,20 @@ platform::FormDesign frmConfig::Design() {
   d.ClientWidth = WinTwips(6330);
   d.ClientHeight = WinTwips(3570);
 
-  ControlDesign flash = Control("Flash", ControlKind::Player, "", 1800, 120, 4035, 3075, 0);
+  ControlDesign flash = MakeControl("Flash", ControlKind::Player, "", 1800, 120, 4035, 3075, 0);
   flash.Player.Quality2 = T("High");
   d.Controls = {
       flash,
-      Control("cmdChange", ControlKind::CommandButton, "Change SWF", 120, 300, 1515, 435, 1),
-      Control("chkCursor", ControlKind::CheckBox, "Show Cursor", 240, 1380, 1275, 315, 2),
-      Control("cmdBack", ControlKind::CommandButton, "BackGround", 120, 780, 1515, 495, 3),
-      Control("fraQuality", ControlKind::Frame, "Quality", 60, 1800, 1575, 1515, 4),
-      Control("Option1", ControlKind::OptionButton, "Low", 120, 240, 675, 195, 5, "fraQuality", 0),
-      Control("Option1", ControlKind::OptionButton, "AutoLow", 120, 960, 1035, 195, 6, "fraQuality", 1),
-      Control("Option1", ControlKind::OptionButton, "AutoHigh", 120, 1200, 1095, 195, 7, "fraQuality", 2),
-      Control("Option1", ControlKind::OptionButton, "High", 120, 480, 675, 195, 8, "fraQuality", 3),
-      Control("Option1", ControlKind::OptionButton, "Best", 120, 720, 675, 195, 9, "fraQuality", 4),
-      Control("Label1", ControlKind::Label, "(ESC for quit Screen Saver)", 60, 3360, 1590, 435, 10),
+      MakeControl("cmdChange", ControlKind::CommandButton, "Change SWF", 120, 300, 1515, 435, 1),
+      MakeControl("chkCursor", ControlKind::CheckBox, "Show Cursor", 240, 1380, 1275, 315, 2),
+      MakeControl("cmdBack", ControlKind::CommandButton, "BackGround", 120, 780, 1515, 495, 3),
+      MakeControl("fraQuality", ControlKind::Frame, "Quality", 60, 1800, 1575, 1515, 4),
+      MakeControl("Option1", ControlKind::OptionButton, "Low", 120, 240, 675, 195, 5, "fraQuality", 0),
+      MakeControl("Option1", ControlKind::OptionButton, "AutoLow", 120, 960, 1035, 195, 6, "fraQuality", 1),
+      MakeControl("Option1", ControlKind::OptionButton, "AutoHigh", 120, 1200, 1095, 195, 7, "fraQuality", 2),
+      MakeControl("Option1", ControlKind::OptionButton, "High", 120, 480, 675, 195, 8, "fraQuality", 3),
+      MakeControl("Option1", ControlKind::OptionButton, "Best", 120, 720, 675, 195, 9, "fraQuality", 4),
+      MakeControl("Label1", ControlKind::Label, "(ESC for quit Screen Saver)", 60, 3360, 1590, 435, 10),
   };
   return d;
 }

@@ -22,13 +22,8 @@ platform::FormDesign frmScreen::Design() {
   d.ClientWidth = WinTwips(6195);
   d.ClientHeight = WinTwips(5325);
 
-  platform::ControlDesign flash;
-  flash.Name = "Flash";
-  flash.Kind = platform::ControlKind::Player;
-  flash.Left = WinTwips(180);
-  flash.Top = WinTwips(420);
-  flash.Width = WinTwips(1935);
-  flash.Height = WinTwips(1455);
+  platform::ControlDesign flash =
+      platform::MakeControl("Flash", platform::ControlKind::Player, "", 180, 420, 1935, 1455, 0);
   flash.Player.Quality2 = T("Low");
   d.Controls.push_back(flash);
   return d;

@@ -27,6 +27,24 @@ struct ControlDesign {
   PlayerDesign Player;     // for ControlKind::Player
 };
 
+// A control of a design table: name, kind, caption, place and size in twips, tab index, and,
+// for a control inside a frame or in a control array, the frame's name and the index.
+inline ControlDesign MakeControl(const char* name, ControlKind kind, const char* caption, int left, int top,
+                                 int width, int height, int tab, const char* container = "", int index = -1) {
+  ControlDesign c;
+  c.Name = name;
+  c.Kind = kind;
+  c.Caption = T(caption);
+  c.Left = WinTwips(left);
+  c.Top = WinTwips(top);
+  c.Width = WinTwips(width);
+  c.Height = WinTwips(height);
+  c.TabIndex = tab;
+  c.Container = container;
+  c.Index = index;
+  return c;
+}
+
 // A window's design-time properties and its controls.
 struct FormDesign {
   std::string Name;        // "frmScreen", "frmConfig"

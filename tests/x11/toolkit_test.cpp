@@ -21,21 +21,6 @@ using testing::Observer;
 using testing::RecordingForm;
 using testing::WaitFor;
 
-ControlDesign Control(const char* name, ControlKind kind, const char* caption, int left, int top, int width,
-                      int height, int tab, const char* container = "", int index = -1) {
-  ControlDesign c;
-  c.Name = name;
-  c.Kind = kind;
-  c.Caption = T(caption);
-  c.Left = WinTwips(left);
-  c.Top = WinTwips(top);
-  c.Width = WinTwips(width);
-  c.Height = WinTwips(height);
-  c.TabIndex = tab;
-  c.Container = container;
-  c.Index = index;
-  return c;
-}
 
 // A dialog like the settings window: every kind of control, one frame holding an array.
 FormDesign Dialog() {
@@ -49,14 +34,14 @@ FormDesign Dialog() {
   d.ClientWidth = WinTwips(6330);
   d.ClientHeight = WinTwips(3570);
   d.Controls = {
-      Control("Flash", ControlKind::Player, "", 1800, 120, 4035, 3075, 0),
-      Control("cmdChange", ControlKind::CommandButton, "Change SWF", 120, 300, 1515, 435, 1),
+      MakeControl("Flash", ControlKind::Player, "", 1800, 120, 4035, 3075, 0),
+      MakeControl("cmdChange", ControlKind::CommandButton, "Change SWF", 120, 300, 1515, 435, 1),
       // Declared before the frame that holds it.
-      Control("Option1", ControlKind::OptionButton, "Low", 120, 240, 675, 195, 5, "fraQuality", 0),
-      Control("chkCursor", ControlKind::CheckBox, "Show Cursor", 240, 1380, 1275, 315, 2),
-      Control("fraQuality", ControlKind::Frame, "Quality", 60, 1800, 1575, 1515, 4),
-      Control("Option1", ControlKind::OptionButton, "High", 120, 480, 675, 195, 3, "fraQuality", 3),
-      Control("Label1", ControlKind::Label, "(ESC for quit Screen Saver)", 60, 3360, 1590, 435, 10),
+      MakeControl("Option1", ControlKind::OptionButton, "Low", 120, 240, 675, 195, 5, "fraQuality", 0),
+      MakeControl("chkCursor", ControlKind::CheckBox, "Show Cursor", 240, 1380, 1275, 315, 2),
+      MakeControl("fraQuality", ControlKind::Frame, "Quality", 60, 1800, 1575, 1515, 4),
+      MakeControl("Option1", ControlKind::OptionButton, "High", 120, 480, 675, 195, 3, "fraQuality", 3),
+      MakeControl("Label1", ControlKind::Label, "(ESC for quit Screen Saver)", 60, 3360, 1590, 435, 10),
   };
   return d;
 }
@@ -71,7 +56,7 @@ FormDesign ScreenForm() {
   d.KeyPreview = true;
   d.ClientWidth = WinTwips(6195);
   d.ClientHeight = WinTwips(5325);
-  ControlDesign flash = Control("Flash", ControlKind::Player, "", 180, 420, 1935, 1455, 0);
+  ControlDesign flash = MakeControl("Flash", ControlKind::Player, "", 180, 420, 1935, 1455, 0);
   flash.Player.Quality2 = T("Low");
   d.Controls.push_back(flash);
   return d;
