@@ -88,10 +88,33 @@ LayerGeometry build_layer(const swf::Shape& shape, const swf::ShapeLayer& l) {
 
 }  // namespace
 
+static void measure(const swf::Shape& shape, ShapeGeometry& g) {
+  auto grow = [&](const swf::Point& p) {
+    float x = float(p.x.value), y = float(p.y.value);
+    if (g.empty) {
+      g.x0 = g.x1 = x;
+      g.y0 = g.y1 = y;
+      g.empty = false;
+      return;
+    }
+    g.x0 = std::min(g.x0, x);
+    g.x1 = std::max(g.x1, x);
+    g.y0 = std::min(g.y0, y);
+    g.y1 = std::max(g.y1, y);
+  };
+  for (const swf::Edge& e : shape.edges) {
+    grow(e.from);
+    grow(e.to);
+    if (e.curved) grow(e.control);
+  }
+  for (const swf::LineStyle& l : shape.lines) g.half_line = std::max(g.half_line, l.width / 2.0f);
+}
+
 ShapeGeometry build_geometry(const swf::Shape& shape) {
   ShapeGeometry g;
   g.fills = shape.fills;
   g.lines = shape.lines;
+  measure(shape, g);
   if (shape.layers.empty()) {
     swf::ShapeLayer all;
     all.fills_end = static_cast<uint32_t>(shape.fills.size());

@@ -27,6 +27,11 @@ struct ShapeGeometry {
   std::vector<swf::FillStyle> fills;
   std::vector<swf::LineStyle> lines;
   std::vector<LayerGeometry> layers;
+  // Where the edges lie (control points included, so it holds the curves), in twips, and
+  // the widest line's half width: what a redraw of only the changed area needs.
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  float half_line = 0;
+  bool empty = true;
 };
 
 // Converts a shape. Indices that point outside their layer's styles are dropped (the edge then

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "player/stage/damage.h"
 #include "player/stage/draw.h"
 
 namespace vantorel::player::stage {
@@ -50,23 +51,43 @@ void Stage::restart() {
 void Stage::step() { root_->advance(); }
 
 void Stage::draw(Frame& out, int width, int height, const DrawSettings& settings) {
-  out.resize(width, height);
-  if (out.width == 0 || out.height == 0) return;
-  render::Canvas canvas = render::canvas_of(out);
-  renderer_.clear(canvas, settings.background.value_or(background_));
-  render::Affine to_device = show_all(movie_.header.stage, out.width, out.height);
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (width == 0 || height == 0) {
+    out.resize(0, 0);
+    return;
+  }
+  const render::Affine to_device = show_all(movie_.header.stage, width, height);
+  Scene scene = collect_scene(*root_, to_device, library_, to_device.a);
+  const render::IntRect whole{0, 0, width, height};
+  bool full = cache_.width != width || cache_.height != height || !(settings == cached_settings_) ||
+              scene.needs_full || cached_scene_.needs_full;
+  if (cache_.width != width || cache_.height != height) cache_.resize(width, height);
+  render::IntRect area = full ? whole : changed_area(cached_scene_, scene).intersect(whole);
+  if (!area.empty()) redraw(area, to_device, settings);
+  cached_scene_ = std::move(scene);
+  cached_settings_ = settings;
+  if (out.width != width || out.height != height) out.resize(width, height);
+  std::copy(cache_.pixels.begin(), cache_.pixels.end(), out.pixels.begin());
+}
+
+void Stage::redraw(const render::IntRect& area, const render::Affine& to_device,
+                   const DrawSettings& settings) {
+  render::Canvas canvas = render::canvas_of(cache_);
+  renderer_.clear(canvas, settings.background.value_or(background_), area);
   // The stage's own rectangle on the canvas: content outside it stays background.
   const swf::Rect& r = movie_.header.stage;
   render::Point p0 = to_device.apply({float(r.x_min.value), float(r.y_min.value)});
   render::Point p1 = to_device.apply({float(r.x_max.value), float(r.y_max.value)});
-  render::IntRect clip{int(std::lround(p0.x)), int(std::lround(p0.y)), int(std::lround(p1.x)),
-                       int(std::lround(p1.y))};
+  render::IntRect stage_area{int(std::lround(p0.x)), int(std::lround(p0.y)),
+                             int(std::lround(p1.x)), int(std::lround(p1.y))};
   DrawTarget t;
   t.renderer = &renderer_;
   t.canvas = canvas;
   t.quality = settings.quality;
   t.sampling = settings.sampling;
-  t.clip = clip;
+  t.clip = stage_area.intersect(area);
+  if (t.clip->empty()) return;
   t.device_pixels_per_twip = to_device.a;
   t.library = &library_;
   t.mask_pool = &mask_pool_;

@@ -7,6 +7,7 @@
 
 #include "player/player.h"
 #include "player/render/renderer.h"
+#include "player/stage/damage.h"
 #include "player/stage/library.h"
 #include "player/stage/paints.h"
 #include "player/stage/timeline.h"
@@ -19,6 +20,8 @@ struct DrawSettings {
   BitmapSampling sampling = BitmapSampling::AsStyle;
   // Premultiplied ARGB around and behind the movie; nullopt: the movie's own background.
   std::optional<uint32_t> background;
+
+  friend bool operator==(const DrawSettings&, const DrawSettings&) = default;
 };
 
 class Stage {
@@ -32,6 +35,8 @@ class Stage {
   // Runs one frame of the main timeline (the first call shows frame 1).
   void step();
 
+  // Only the area that differs from the last frame drawn is drawn again (the last frame is
+  // kept here); a new size or new settings draw everything.
   void draw(Frame& out, int width, int height, const DrawSettings& settings);
 
   const swf::Movie& movie() const { return movie_; }
@@ -41,6 +46,8 @@ class Stage {
 
  private:
   explicit Stage(swf::Movie movie);
+  void redraw(const render::IntRect& area, const render::Affine& to_device,
+              const DrawSettings& settings);
 
   swf::Movie movie_;
   Library library_;
@@ -51,6 +58,9 @@ class Stage {
   render::Renderer renderer_;
   std::vector<std::unique_ptr<render::Mask>> mask_pool_;
   std::vector<std::vector<uint32_t>> layer_pool_;
+  Frame cache_;
+  Scene cached_scene_;
+  DrawSettings cached_settings_;
 };
 
 // The ShowAll placement of a stage rectangle (twips) in a width x height viewport.

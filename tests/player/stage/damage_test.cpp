@@ -1,0 +1,135 @@
+// Redrawing only what changed must give the very picture a full redraw gives, frame after
+// frame, whatever moves, morphs, masks or goes away.
+
+#include <gtest/gtest.h>
+
+#include "player/stage/damage.h"
+#include "tests/player/stage/fixtures.h"
+
+namespace vantorel::player::stage {
+namespace {
+
+using namespace fixtures;
+
+swf::Tag place_at(uint16_t depth, uint16_t id, swf::Matrix m, bool move,
+                  std::optional<uint16_t> ratio = {}, std::optional<uint16_t> clip = {},
+                  std::optional<swf::ColorTransform> ct = {}) {
+  swf::PlaceObject p;
+  p.depth = depth;
+  p.move = move;
+  if (!move || id) p.character_id = id;
+  p.matrix = m;
+  p.ratio = ratio;
+  p.clip_depth = clip;
+  p.color_transform = ct;
+  return tag(p);
+}
+
+swf::Tag ellipse_shape(uint16_t id, swf::Rgba c, bool stroke) {
+  sw::ShapeBuilder b;
+  b.fill1(b.add_fill(swf::FillStyle::solid(c)));
+  if (stroke) {
+    swf::LineStyle l;
+    l.width = 60;
+    b.line(b.add_line(l));
+  }
+  b.ellipse(0, 0, 300, 200);
+  swf::DefineShape s;
+  s.version = 3;
+  s.id = id;
+  s.shape = b.shape();
+  s.bounds = s.edge_bounds = b.bounds();
+  return tag(s);
+}
+
+swf::Tag morph(uint16_t id) {
+  swf::DefineMorphShape m;
+  m.id = id;
+  m.start_fills = {swf::FillStyle::solid(rgb(255, 0, 0))};
+  m.end_fills = {swf::FillStyle::solid(rgb(0, 0, 255, 128))};
+  auto edges = [](int x, int y, int s) {
+    sw::ShapeBuilder b;
+    b.fill1(b.add_fill(swf::FillStyle::solid(rgb(0, 0, 0))));
+    b.rect(x, y, s, s);
+    return b.shape().edges;
+  };
+  m.start_edges = edges(0, 0, 200);
+  m.end_edges = edges(400, 300, 600);
+  return tag(m);
+}
+
+std::vector<swf::Tag> busy_movie() {
+  std::vector<swf::Tag> t = {background(rgb(30, 60, 90)),
+                             solid_rect(1, 0, 0, 60, 40, rgb(200, 200, 0)),
+                             ellipse_shape(2, rgb(0, 200, 100), true),
+                             ellipse_shape(3, rgb(0, 0, 0), false), morph(4)};
+  // A sprite spinning an ellipse on its own timeline.
+  t.push_back(sprite(10, {place(1, 2), show_frame(), move(1, at(5, 3)), show_frame(),
+                          move(1, at(10, 0)), show_frame()}));
+  t.push_back(place(1, 1, at(10, 10)));
+  t.push_back(place_at(2, 3, at(20, 20), false, {}, uint16_t(3)));  // a mask over depth 3
+  t.push_back(place(3, 10, at(25, 25)));
+  t.push_back(place_at(5, 4, at(0, 0), false, uint16_t(0)));
+  t.push_back(show_frame());
+  for (int f = 1; f < 12; ++f) {
+    swf::ColorTransform ct;
+    ct.add_r = static_cast<int16_t>(f * 10);
+    t.push_back(place_at(2, 0, at(20 + f * 3, 20), true));                         // mask moves
+    t.push_back(place_at(5, 0, at(0, 0), true, uint16_t(f * 5000)));               // morph morphs
+    t.push_back(place_at(1, 0, at(10, 10 + f), true, {}, {}, ct));                 // recoloured
+    if (f == 6) t.push_back(remove(3));
+    if (f == 8) t.push_back(place(3, 2, at(70, 60)));
+    t.push_back(show_frame());
+  }
+  return t;
+}
+
+TEST(Damage, PartialRedrawsEqualFullRedraws) {
+  auto incremental = make_stage(busy_movie(), 100, 80);
+  ASSERT_TRUE(incremental);
+  for (const char* q : {"low", "high"}) {
+    DrawSettings s;
+    s.quality = std::string(q) == "low" ? render::RasterQuality::Low : render::RasterQuality::High;
+    Frame a, b;
+    for (int frame = 0; frame < 30; ++frame) {
+      incremental->step();
+      incremental->draw(a, 160, 120, s);
+      // A fresh stage at the same frame draws everything.
+      auto fresh = make_stage(busy_movie(), 100, 80);
+      fresh->restart();
+      for (int k = 0; k <= frame; ++k) fresh->step();
+      fresh->draw(b, 160, 120, s);
+      ASSERT_EQ(a.pixels, b.pixels) << q << " frame " << frame;
+    }
+    incremental->restart();
+  }
+}
+
+TEST(Damage, UnchangedFramesChangeNothingAndMovesStayLocal) {
+  auto m = movie({solid_rect(1, 0, 0, 10, 10, rgb(255, 0, 0)), solid_rect(2, 0, 0, 100, 100, rgb(0, 0, 0)),
+                  place(1, 2), place(2, 1), show_frame(), show_frame(), move(2, at(50, 50)), show_frame()},
+                 100, 100);
+  auto tags = TimelineTags{swf::split_frames(m.tags)};
+  Library lib(m);
+  StageContext ctx;
+  ctx.library = &lib;
+  Timeline t(&tags, &ctx, 0);
+  const render::Affine px = render::Affine::scale(0.05f, 0.05f);  // twips to pixels
+  t.advance();
+  Scene first = collect_scene(t, px, lib, 0.05f);
+  ASSERT_EQ(first.items.size(), 2u);
+  t.advance();
+  Scene second = collect_scene(t, px, lib, 0.05f);
+  EXPECT_TRUE(changed_area(first, second).empty());
+  t.advance();
+  Scene third = collect_scene(t, px, lib, 0.05f);
+  render::IntRect a = changed_area(second, third);
+  // The small square's old and new places, a couple of pixels wide; not the big one's.
+  EXPECT_LE(a.x0, 0);
+  EXPECT_GE(a.x1, 60);
+  EXPECT_LT(a.x1, 70);
+  EXPECT_FALSE(third.needs_full);
+}
+
+}  // namespace
+}  // namespace vantorel::player::stage
