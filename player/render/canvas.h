@@ -29,7 +29,12 @@ struct Image {
   const uint32_t* row(int y) const { return pixels + static_cast<ptrdiff_t>(y) * stride; }
 };
 
+// The frame's pixels as a canvas; an empty canvas (drawing does nothing) when the frame's
+// buffer does not hold width x height pixels.
 inline Canvas canvas_of(Frame& frame) {
+  if (frame.width <= 0 || frame.height <= 0 ||
+      frame.pixels.size() < static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height))
+    return {};
   return {frame.pixels.data(), frame.width, frame.height, frame.width};
 }
 

@@ -252,6 +252,12 @@ TEST(Fill, ZeroSizedOrMissingTargetsAreIgnored) {
   renderer.fill(Canvas{&pixel, 1, 0, 1}, edges, paints, {});
   renderer.fill(Canvas{&pixel, 2, 1, 1}, edges, paints, {});  // stride below width
   EXPECT_EQ(pixel, 0u);
+  Frame short_frame;
+  short_frame.width = 4;
+  short_frame.height = 4;
+  short_frame.pixels.assign(3, 0);  // not the 16 it claims
+  renderer.fill(canvas_of(short_frame), edges, paints, {});
+  EXPECT_EQ(short_frame.pixels, std::vector<uint32_t>(3, 0));
   DrawOptions empty_clip;
   empty_clip.clip = IntRect{5, 5, 2, 2};
   EXPECT_EQ(draw(edges, paints, 8, 8, empty_clip).pixels, TestImage(8, 8).pixels);
