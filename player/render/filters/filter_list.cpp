@@ -1,0 +1,102 @@
+#include "player/render/filters/filter_list.h"
+
+#include <algorithm>
+#include <cmath>
+#include <variant>
+
+#include "player/render/filters/box_blur.h"
+#include "player/render/filters/color_matrix.h"
+
+namespace vantorel::player::render::filters {
+
+namespace {
+
+double pixels(Fixed16 v) { return v.raw / 65536.0; }
+
+BlurSize blur_of(Fixed16 x, Fixed16 y, int passes) {
+  return blur_size(pixels(x), pixels(y), passes);
+}
+
+// Offsets beyond this many device pixels are clamped: the reach must stay bounded.
+constexpr double kMaxDistance = 4096;
+
+int offset(double v) { return static_cast<int>(std::lround(std::clamp(v, -kMaxDistance, kMaxDistance))); }
+
+Shadow shadow_of(swf::Rgba color, Fixed16 bx, Fixed16 by, double angle, double distance,
+                 Fixed8 strength, const swf::FilterFlags& f, float scale) {
+  Shadow s;
+  s.r = color.r, s.g = color.g, s.b = color.b, s.a = color.a;
+  s.blur = blur_of(bx, by, f.passes);
+  s.strength = static_cast<float>(strength.raw) / 256.0f;
+  if (std::isfinite(angle) && std::isfinite(distance)) {
+    s.dx = offset(std::cos(angle) * distance * scale);
+    s.dy = offset(std::sin(angle) * distance * scale);
+  }
+  s.inner = f.inner;
+  s.knockout = f.knockout;
+  s.hide_image = !f.composite_source;
+  return s;
+}
+
+// The filters that draw: a blur, a colour matrix or a shadow; the rest are skipped.
+using Step = std::variant<std::monostate, BlurSize, const swf::ColorMatrixFilter*, Shadow>;
+
+Step step_of(const swf::Filter& filter, float scale) {
+  if (auto* b = std::get_if<swf::BlurFilter>(&filter)) return blur_of(b->blur_x, b->blur_y, b->passes);
+  if (auto* c = std::get_if<swf::ColorMatrixFilter>(&filter)) return c;
+  if (auto* g = std::get_if<swf::GlowFilter>(&filter))
+    return shadow_of(g->color, g->blur_x, g->blur_y, 0, 0, g->strength, g->flags, scale);
+  if (auto* d = std::get_if<swf::DropShadowFilter>(&filter))
+    return shadow_of(d->color, d->blur_x, d->blur_y, pixels(d->angle), pixels(d->distance),
+                     d->strength, d->flags, scale);
+  return std::monostate{};
+}
+
+template <typename F>
+void for_each_step(std::span<const swf::Filter> filters, float scale, F&& f) {
+  const size_t n = std::min(filters.size(), kMaxFilters);
+  for (size_t i = 0; i < n; ++i) f(step_of(filters[i], scale));
+}
+
+void grow(FilterReach& r, const BlurSize& b, int dx, int dy) {
+  r.left += reach_x(b) + std::max(0, -dx);
+  r.right += reach_x(b) + std::max(0, dx);
+  r.top += reach_y(b) + std::max(0, -dy);
+  r.bottom += reach_y(b) + std::max(0, dy);
+}
+
+}  // namespace
+
+FilterReach filter_reach(std::span<const swf::Filter> filters, float scale) {
+  FilterReach r;
+  for_each_step(filters, scale, [&](const Step& step) {
+    if (auto* b = std::get_if<BlurSize>(&step)) grow(r, *b, 0, 0);
+    // An inner shadow stays inside the shape.
+    if (auto* s = std::get_if<Shadow>(&step); s && !s->inner) grow(r, s->blur, s->dx, s->dy);
+  });
+  return r;
+}
+
+uint64_t filter_work(std::span<const swf::Filter> filters, int width, int height) {
+  const uint64_t area = static_cast<uint64_t>(std::max(width, 0)) * std::max(height, 0);
+  uint64_t passes = 0;
+  for_each_step(filters, 1, [&](const Step& step) {
+    const BlurSize* b = std::get_if<BlurSize>(&step);
+    if (auto* s = std::get_if<Shadow>(&step)) b = &s->blur;
+    passes += 1 + (b ? 2 * static_cast<uint64_t>(b->passes) : 0);
+  });
+  return area * passes;
+}
+
+bool apply_filters(const Canvas& image, std::span<const swf::Filter> filters, float scale,
+                   FilterScratch& scratch) {
+  if (filter_work(filters, image.width, image.height) > kMaxFilterWork) return false;
+  for_each_step(filters, scale, [&](const Step& step) {
+    if (auto* b = std::get_if<BlurSize>(&step)) box_blur(image, *b, scratch.line);
+    if (auto* c = std::get_if<const swf::ColorMatrixFilter*>(&step)) color_matrix(image, (*c)->matrix);
+    if (auto* s = std::get_if<Shadow>(&step)) shadow(image, *s, scratch.shadow);
+  });
+  return true;
+}
+
+}  // namespace vantorel::player::render::filters

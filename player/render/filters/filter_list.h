@@ -1,0 +1,47 @@
+#pragma once
+// A display object's filter list (PlaceObject3) applied to the image the object was drawn
+// into, in order, each filter taking the previous one's result.
+//
+//   FilterReach r = filter_reach(filters, scale);       // grow the object's bounds by r
+//   apply_filters(image_of_those_bounds, filters, scale, scratch);
+//
+// Blur amounts are in the movie's pixels as Flash Player takes them (they do not grow with
+// the stage's scale); shadow distances are scaled to device pixels by `scale`. Bevel,
+// gradient and convolution filters are not drawn yet and leave the image as it is.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "player/render/canvas.h"
+#include "player/render/filters/shadow.h"
+#include "player/swf/filters.h"
+
+namespace vantorel::player::render::filters {
+
+// How far the filters spread an image beyond its bounds, in device pixels.
+struct FilterReach {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// Work that one object's filters may cost (pixels times box passes); an image that would
+// cost more is left unfiltered, so a hostile movie cannot make a frame take seconds.
+constexpr uint64_t kMaxFilterWork = uint64_t{1} << 26;
+// Filters of one object beyond this many are ignored.
+constexpr size_t kMaxFilters = 16;
+
+struct FilterScratch {
+  std::vector<uint32_t> line;
+  ShadowScratch shadow;
+};
+
+FilterReach filter_reach(std::span<const swf::Filter> filters, float scale);
+
+// The work apply_filters would do on width x height pixels.
+uint64_t filter_work(std::span<const swf::Filter> filters, int width, int height);
+
+// False (and the image untouched) when the work is over kMaxFilterWork.
+bool apply_filters(const Canvas& image, std::span<const swf::Filter> filters, float scale,
+                   FilterScratch& scratch);
+
+}  // namespace vantorel::player::render::filters

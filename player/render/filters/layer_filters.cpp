@@ -1,0 +1,41 @@
+#include "player/render/filters/layer_filters.h"
+
+#include <algorithm>
+
+#include "player/render/filters/filter_list.h"
+
+namespace vantorel::player::render::filters {
+
+IntRect drawn_bounds(const Canvas& layer, const IntRect& area) {
+  const IntRect r = area.intersect({0, 0, layer.width, layer.height});
+  IntRect b{r.x1, r.y1, r.x0, r.y0};
+  for (int y = r.y0; y < r.y1; ++y) {
+    const uint32_t* row = layer.row(y);
+    int x0 = r.x0;
+    while (x0 < r.x1 && row[x0] == 0) ++x0;
+    if (x0 == r.x1) continue;
+    int x1 = r.x1;
+    while (row[x1 - 1] == 0) --x1;
+    b = {std::min(b.x0, x0), std::min(b.y0, y), std::max(b.x1, x1), y + 1};
+  }
+  return b.empty() ? IntRect{} : b;
+}
+
+bool filter_layer(const Canvas& layer, const IntRect& area, std::span<const swf::Filter> filters,
+                  float scale) {
+  IntRect b = drawn_bounds(layer, area);
+  const FilterReach reach = filter_reach(filters, scale);
+  // A colour matrix can make transparent pixels show (an alpha offset); Flash bounds that by
+  // the object's own bounds, which an empty layer does not have.
+  if (b.empty()) return true;
+  b = IntRect{b.x0 - reach.left, b.y0 - reach.top, b.x1 + reach.right, b.y1 + reach.bottom}
+          .intersect(area)
+          .intersect({0, 0, layer.width, layer.height});
+  if (b.empty()) return true;
+  const Canvas part{layer.row(b.y0) + b.x0, b.x1 - b.x0, b.y1 - b.y0, layer.stride};
+  // Kept between calls so a filtered object allocates nothing once warmed up.
+  thread_local FilterScratch scratch;
+  return apply_filters(part, filters, scale, scratch);
+}
+
+}  // namespace vantorel::player::render::filters

@@ -1,0 +1,81 @@
+#include "player/render/filters/shadow.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vantorel::player::render::filters {
+
+namespace {
+
+uint32_t mul255(uint32_t a, uint32_t b) {
+  uint32_t t = a * b + 128;
+  return (t + (t >> 8)) >> 8;
+}
+
+// Every channel of a premultiplied pixel times k / 255.
+uint32_t scale_pixel(uint32_t p, uint32_t k) {
+  uint32_t out = 0;
+  for (int c = 0; c < 32; c += 8) out |= mul255((p >> c) & 0xff, k) << c;
+  return out;
+}
+
+uint32_t add_pixels(uint32_t p, uint32_t q) {
+  uint32_t out = 0;
+  for (int c = 0; c < 32; c += 8)
+    out |= std::min<uint32_t>(255, ((p >> c) & 0xff) + ((q >> c) & 0xff)) << c;
+  return out;
+}
+
+// The alpha the shadow is made of: the image's (its complement for an inner shadow), moved
+// by the offset; what the offset brings in from outside the image is transparent (outer) or
+// opaque (inner, as the outside of the shape).
+void source_plane(const Canvas& image, const Shadow& s, std::vector<uint8_t>& plane) {
+  const int w = image.width, h = image.height;
+  plane.assign(static_cast<size_t>(w) * h, s.inner ? 255 : 0);
+  for (int y = 0; y < h; ++y) {
+    const int sy = y - s.dy;
+    if (sy < 0 || sy >= h) continue;
+    const uint32_t* src = image.row(sy);
+    uint8_t* dst = plane.data() + static_cast<size_t>(y) * w;
+    for (int x = std::max(0, s.dx); x < std::min(w, w + s.dx); ++x) {
+      uint8_t a = static_cast<uint8_t>(src[x - s.dx] >> 24);
+      dst[x] = s.inner ? 255 - a : a;
+    }
+  }
+}
+
+}  // namespace
+
+void shadow(const Canvas& image, const Shadow& s, ShadowScratch& scratch) {
+  const int w = image.width, h = image.height;
+  if (w <= 0 || h <= 0) return;
+  source_plane(image, s, scratch.plane);
+  box_blur_plane(scratch.plane.data(), w, h, s.blur, scratch.line);
+  const uint32_t strength = static_cast<uint32_t>(std::clamp(s.strength, 0.0f, 255.0f) * 256);
+  for (int y = 0; y < h; ++y) {
+    uint32_t* row = image.row(y);
+    const uint8_t* plane = scratch.plane.data() + static_cast<size_t>(y) * w;
+    for (int x = 0; x < w; ++x) {
+      const uint32_t src = row[x], src_a = src >> 24;
+      uint32_t k = std::min<uint32_t>(255, (plane[x] * strength + 128) >> 8);
+      if (s.inner) k = mul255(k, src_a);
+      const uint32_t ka = mul255(k, s.a);
+      const uint32_t shade =
+          ka << 24 | mul255(s.r, ka) << 16 | mul255(s.g, ka) << 8 | mul255(s.b, ka);
+      uint32_t out;
+      if (s.inner) {
+        // Over the image, inside its shape.
+        out = s.knockout || s.hide_image ? shade : add_pixels(shade, scale_pixel(src, 255 - ka));
+      } else if (s.knockout) {
+        out = scale_pixel(shade, 255 - src_a);
+      } else if (s.hide_image) {
+        out = shade;
+      } else {
+        out = add_pixels(src, scale_pixel(shade, 255 - src_a));
+      }
+      row[x] = out;
+    }
+  }
+}
+
+}  // namespace vantorel::player::render::filters
