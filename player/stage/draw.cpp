@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "player/render/filters/layer_filters.h"
 #include "player/stage/blend.h"
 
 namespace vantorel::player::stage {
@@ -118,7 +119,7 @@ void Drawer::draw_placed(const DisplayObject& obj, const render::Affine& m,
                          const render::ColorTransform& color, const render::Mask* mask,
                          int nesting) {
   const swf::BlendMode mode = obj.place.blend;
-  if (mode == swf::BlendMode::Normal && obj.place.filters.empty()) {
+  if (mode == swf::BlendMode::Normal && !obj.place.filters) {
     draw_object(obj, m, color, mask, nesting);
     return;
   }
@@ -138,11 +139,11 @@ void Drawer::draw_placed(const DisplayObject& obj, const render::Affine& m,
   draw_object(obj, m, color, mask, nesting);
   --layer_depth_;
   t_.canvas = target;
-  if (!obj.place.filters.empty()) {
-    apply_filters(obj.place.filters, *pixels, target.width, target.height,
-                  t_.device_pixels_per_twip * Twips::kPerPixel);
-  }
   const render::IntRect area = t_.clip.value_or(render::IntRect{0, 0, target.width, target.height});
+  if (obj.place.filters) {
+    render::filters::filter_layer({layer, target.width, target.height, target.width}, area,
+                                  *obj.place.filters, t_.device_pixels_per_twip * Twips::kPerPixel);
+  }
   render::Mask* reach = mode == swf::BlendMode::Alpha ? acquire_mask() : nullptr;
   if (reach) {
     draw_mask(obj, m, *reach, mask, nesting);

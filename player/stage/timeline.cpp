@@ -4,6 +4,13 @@ namespace vantorel::player::stage {
 
 namespace {
 
+// A filter list that does not parse is dropped whole: the object draws unfiltered.
+std::shared_ptr<const std::vector<swf::Filter>> parsed_filters(const swf::ByteVector& bytes) {
+  auto filters = swf::parse_filters(bytes);
+  if (!filters || filters->empty()) return nullptr;
+  return std::make_shared<const std::vector<swf::Filter>>(std::move(*filters));
+}
+
 // Applies the fields a PlaceObject carries onto a placement; absent fields keep their value.
 void apply_fields(const swf::PlaceObject& p, Placement& to) {
   if (p.character_id) to.character_id = *p.character_id;
@@ -14,7 +21,7 @@ void apply_fields(const swf::PlaceObject& p, Placement& to) {
   if (p.name) to.name = *p.name;
   if (p.visible) to.visible = *p.visible;
   if (p.blend_mode) to.blend = *p.blend_mode;
-  if (p.filters) to.filters = read_filters(*p.filters);
+  if (p.filters) to.filters = parsed_filters(*p.filters);
 }
 
 // The depth -> placement map a timeline has at a frame, from its tags alone.

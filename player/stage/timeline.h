@@ -10,9 +10,9 @@
 #include <string>
 
 #include "player/render/geometry.h"
-#include "player/stage/filters.h"
 #include "player/stage/library.h"
 #include "player/swf/basic_types.h"
+#include "player/swf/filters.h"
 #include "player/swf/tags.h"
 
 namespace vantorel::player::stage {
@@ -39,7 +39,8 @@ struct Placement {
   std::string name;
   bool visible = true;
   swf::BlendMode blend = swf::BlendMode::Normal;
-  std::vector<Filter> filters;
+  // Parsed once when placed and shared by the copies a rebuild makes; null: no filters.
+  std::shared_ptr<const std::vector<swf::Filter>> filters;
 };
 
 struct DisplayObject {

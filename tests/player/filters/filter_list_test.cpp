@@ -1,0 +1,123 @@
+// A filter list over a layer: the reach it adds to an object's bounds, the work cap, and a
+// layer filtered around what was drawn and inside the stage's area.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "player/render/filters/filter_list.h"
+#include "player/render/filters/layer_filters.h"
+
+namespace vantorel::player::render::filters {
+namespace {
+
+swf::BlurFilter blur(double x, double y, uint8_t passes = 1) {
+  return {Fixed16::from_double(x), Fixed16::from_double(y), passes};
+}
+
+swf::GlowFilter glow(double b, bool inner = false) {
+  swf::GlowFilter g;
+  g.color = {0, 0, 255, 255};
+  g.blur_x = g.blur_y = Fixed16::from_double(b);
+  g.strength = Fixed8::one();
+  g.flags.inner = inner;
+  return g;
+}
+
+swf::DropShadowFilter shadow_to(double angle, double distance) {
+  swf::DropShadowFilter d;
+  d.blur_x = d.blur_y = Fixed16::from_double(4);
+  d.angle = Fixed16::from_double(angle);
+  d.distance = Fixed16::from_double(distance);
+  d.strength = Fixed8::one();
+  return d;
+}
+
+TEST(FilterReach, AddsUpInOrder) {
+  struct Case {
+    const char* what;
+    std::vector<swf::Filter> filters;
+    float scale;
+    FilterReach want;
+  };
+  const Case cases[] = {
+      {"none", {}, 1, {0, 0, 0, 0}},
+      {"blur 6 x 2, 3 passes", {blur(6, 2, 3)}, 1, {9, 3, 9, 3}},
+      {"blur then glow", {blur(30, 30), glow(30)}, 1, {30, 30, 30, 30}},
+      {"inner glow adds nothing", {glow(30, true)}, 1, {0, 0, 0, 0}},
+      // Blur amounts stay in movie pixels; the distance grows with the stage's scale.
+      {"shadow right, scaled", {shadow_to(0, 3)}, 2, {2, 2, 8, 2}},
+      {"shadow up-left", {shadow_to(M_PI * 1.25, std::sqrt(8.0))}, 1, {4, 4, 2, 2}},
+      {"colour matrix", {swf::ColorMatrixFilter{}}, 1, {0, 0, 0, 0}},
+      {"bevel not drawn", {swf::BevelFilter{}}, 1, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FilterReach r = filter_reach(c.filters, c.scale);
+    EXPECT_EQ(r.left, c.want.left);
+    EXPECT_EQ(r.top, c.want.top);
+    EXPECT_EQ(r.right, c.want.right);
+    EXPECT_EQ(r.bottom, c.want.bottom);
+  }
+}
+
+TEST(FilterReach, HostileAmountsStayBounded) {
+  std::vector<swf::Filter> many(100, blur(1e6, 1e6, 255));
+  FilterReach r = filter_reach(many, 1);
+  EXPECT_EQ(r.left, 127 * 15 * static_cast<int>(kMaxFilters));
+  swf::DropShadowFilter far = shadow_to(0, 30000);
+  EXPECT_LE(filter_reach(std::vector<swf::Filter>{far}, 1000).right, 5000);
+}
+
+TEST(ApplyFilters, TooMuchWorkLeavesTheImageAsDrawn) {
+  const int w = 256, h = 1024;
+  std::vector<uint32_t> img(static_cast<size_t>(w) * h, 0);
+  img[h / 2 * w + w / 2] = 0xff000000u;
+  const std::vector<uint32_t> before = img;
+  std::vector<swf::Filter> heavy(kMaxFilters, blur(255, 255, 15));
+  ASSERT_GT(filter_work(heavy, w, h), kMaxFilterWork);
+  FilterScratch scratch;
+  EXPECT_FALSE(apply_filters({img.data(), w, h, w}, heavy, 1, scratch));
+  EXPECT_EQ(img, before);
+  // A light list on the same image runs.
+  EXPECT_TRUE(apply_filters({img.data(), w, h, w}, std::vector<swf::Filter>{blur(2, 2)}, 1, scratch));
+  EXPECT_NE(img, before);
+}
+
+TEST(ApplyFilters, EachFilterTakesThePreviousResult) {
+  // Blur then a colour matrix that makes alpha opaque: the spread pixels become solid.
+  std::vector<uint32_t> img(5 * 5, 0);
+  img[12] = 0xff0000ffu;
+  swf::ColorMatrixFilter opaque;
+  opaque.matrix[18] = 0;
+  opaque.matrix[19] = 255;
+  FilterScratch scratch;
+  ASSERT_TRUE(apply_filters({img.data(), 5, 5, 5}, std::vector<swf::Filter>{blur(2, 2), opaque}, 1,
+                            scratch));
+  EXPECT_EQ(img[6], 0xff0000ffu);  // a blurred neighbour, made opaque in its own colour
+  EXPECT_EQ(img[0], 0xff000000u);  // transparent before: opaque black now
+}
+
+TEST(FilterLayer, DrawnBoundsGrowByTheReachInsideTheArea) {
+  const int w = 20, h = 10;
+  std::vector<uint32_t> layer(w * h, 0);
+  layer[5 * w + 2] = 0xff000000u;  // near the area's left edge
+  layer[5 * w + 3] = 0xff000000u;
+  const IntRect area{1, 0, 20, 10};
+  IntRect b = drawn_bounds({layer.data(), w, h, w}, area);
+  EXPECT_EQ(b.x0, 2);
+  EXPECT_EQ(b.x1, 4);
+  EXPECT_EQ(b.y0, 5);
+  EXPECT_EQ(b.y1, 6);
+  EXPECT_TRUE(filter_layer({layer.data(), w, h, w}, area, std::vector<swf::Filter>{blur(4, 0)}, 1));
+  EXPECT_EQ(layer[5 * w + 0], 0u);                // outside the area
+  EXPECT_EQ(layer[5 * w + 1] >> 24, 102u);        // 2 of 5 pixels
+  EXPECT_EQ(layer[5 * w + 5] >> 24, 51u);         // the reach beyond the drawn bounds
+  EXPECT_EQ(layer[5 * w + 6], 0u);
+  EXPECT_EQ(layer[4 * w + 3], 0u);                // no vertical blur asked for
+  EXPECT_TRUE(drawn_bounds({layer.data(), w, h, w}, {0, 0, 0, 0}).empty());
+}
+
+}  // namespace
+}  // namespace vantorel::player::render::filters
