@@ -71,7 +71,7 @@ class Collector {
         continue;
       }
       if (!obj.place.visible) continue;
-      if (obj.place.blend != swf::BlendMode::Normal || !obj.place.filters.empty())
+      if (obj.place.blend != swf::BlendMode::Normal || obj.place.filters)
         scene_.needs_full = true;
       object(obj, om, concat(ct, to_color_transform(obj.place.color)), current, false, nesting);
     }
