@@ -65,7 +65,7 @@ class Renderer {
   Renderer(Renderer&&) noexcept;
   Renderer& operator=(Renderer&&) noexcept;
 
-  // Sets every pixel (inside options' clip, if any) to a premultiplied colour.
+  // Sets every pixel (inside clip, if given) to a premultiplied colour.
   void clear(const Canvas& canvas, uint32_t premultiplied_argb,
              std::optional<IntRect> clip = std::nullopt);
 
