@@ -28,7 +28,7 @@ render::Join join_of(swf::JoinStyle j) {
 }
 
 // Offscreen layers open at once (blend modes nested this deep draw as normal beyond it).
-constexpr size_t kMaxLayers = 8;
+constexpr size_t kMaxLayers = 4;
 
 // Clip layers open at once. Each holds a canvas-sized mask; a movie nesting more than this
 // (only a hostile one would) has the deeper layers clip by the enclosing mask alone.

@@ -218,18 +218,15 @@ class Parser {
     return true;
   }
 
+  // Inline tables may span lines and end with a comma (as TOML 1.1 allows; cases use it).
   bool inline_table(TomlValue& out, int depth) {
     ++pos_;
     TomlTable t;
-    skip_spaces();
-    if (peek() == '}') {
-      ++pos_;
-      out.data = std::move(t);
-      return true;
-    }
     while (true) {
+      skip_blank_lines();
+      if (peek() == '}') break;
       if (!key_value(t, depth + 1)) return false;
-      skip_spaces();
+      skip_blank_lines();
       if (peek() == ',') {
         ++pos_;
         continue;

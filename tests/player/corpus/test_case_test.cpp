@@ -29,6 +29,10 @@ f = [1, 2,
      3, ]  # spans lines
 g = { width = 200, height = 100, scale_factor = 1.0 }
 h.i."j k" = "dotted"
+m = {
+    x = 1, # spans lines
+    y = [2],
+}
 [t."quoted.name"]
 x = 0x10
 [[arr.items]]
@@ -48,6 +52,8 @@ n = 2
   EXPECT_EQ(r.find("f")->array()->size(), 3u);
   EXPECT_EQ(*r.find("g")->find("height")->integer(), 100);
   EXPECT_EQ(*r.find("h")->find("i")->find("j k")->string(), "dotted");
+  EXPECT_EQ(*r.find("m")->find("x")->integer(), 1);
+  EXPECT_EQ(r.find("m")->find("y")->array()->size(), 1u);
   EXPECT_EQ(*r.find("t")->find("quoted.name")->find("x")->integer(), 16);
   auto* items = r.find("arr")->find("items")->array();
   ASSERT_EQ(items->size(), 2u);
