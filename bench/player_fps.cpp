@@ -3,6 +3,8 @@
 // executable when it is there; the other scenes are written here with our own SWF writer.
 //   player_fps [SECONDS_PER_CELL]
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -142,7 +144,8 @@ std::string write_scene(const std::string& name, const std::vector<swf::Tag>& ta
   h.stage = {Twips(0), Twips(11000), Twips(0), Twips(8000)};  // 550 x 400
   h.frame_rate = Fixed8::from_double(24);
   h.frame_count = 24;
-  auto path = (std::filesystem::temp_directory_path() / name).string();
+  // Named per process: two runs at once must not write over each other's movies.
+  auto path = (std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "_" + name)).string();
   auto bytes = sw::write_movie(h, tags);
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   return path;
@@ -199,5 +202,8 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     }
   }
+  std::error_code ec;
+  for (const Movie& m : movies)
+    if (m.path != plane.string()) std::filesystem::remove(m.path, ec);
   return 0;
 }

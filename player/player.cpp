@@ -38,7 +38,9 @@ MovieInfo info_of(const swf::Movie& movie) {
   info.frame_count = movie.header.frame_count;
   info.version = movie.header.version;
   info.has_actions = tags_have_actions(movie.tags);
-  info.actionscript3 = movie.needs_actionscript3();
+  // The FileAttributes flag alone does not stop a movie: Flash plays the timeline of one that
+  // carries no ActionScript 3 code.
+  info.actionscript3 = movie.has_actionscript3_code();
   return info;
 }
 

@@ -8,7 +8,6 @@
 
 namespace vantorel::player::stage {
 
-using player::make_error;
 
 namespace {
 
@@ -22,7 +21,10 @@ uint32_t first_background(const swf::Movie& movie) {
 
 render::Affine show_all(const swf::Rect& stage, int width, int height) {
   double sw = stage.width().to_pixels(), sh = stage.height().to_pixels();
-  if (!(sw > 0) || !(sh > 0) || width <= 0 || height <= 0) return {0, 0, 0, 0, 0, 0};
+  if (width <= 0 || height <= 0) return {0, 0, 0, 0, 0, 0};
+  // A movie declaring no stage area still plays (Flash does): one pixel a pixel from the top
+  // left corner.
+  if (!(sw > 0) || !(sh > 0)) return render::Affine::scale(1.0f / Twips::kPerPixel, 1.0f / Twips::kPerPixel);
   double scale = std::min(width / sw, height / sh);
   double ox = (width - sw * scale) / 2, oy = (height - sh * scale) / 2;
   double k = scale / Twips::kPerPixel;
@@ -31,8 +33,6 @@ render::Affine show_all(const swf::Rect& stage, int width, int height) {
 }
 
 Expected<std::unique_ptr<Stage>> Stage::create(swf::Movie movie) {
-  if (movie.header.stage.width().value <= 0 || movie.header.stage.height().value <= 0)
-    return make_error("the movie has no stage area");
   return std::unique_ptr<Stage>(new Stage(std::move(movie)));
 }
 
@@ -81,6 +81,7 @@ void Stage::redraw(const render::IntRect& area, const render::Affine& to_device,
   render::Point p1 = to_device.apply({float(r.x_max.value), float(r.y_max.value)});
   render::IntRect stage_area{int(std::lround(p0.x)), int(std::lround(p0.y)),
                              int(std::lround(p1.x)), int(std::lround(p1.y))};
+  if (r.width().value <= 0 || r.height().value <= 0) stage_area = area;  // no stage: no edge
   DrawTarget t;
   t.renderer = &renderer_;
   t.canvas = canvas;

@@ -96,6 +96,10 @@ inline std::unique_ptr<Stage> make_stage(std::vector<swf::Tag> tags, int w = 100
   return s ? std::move(*s) : nullptr;
 }
 
+// A temporary folder of this test process alone (tests run in parallel, each its own
+// process), removed when the process ends.
+const std::string& test_dir();
+
 // Writes the movie to a file of the test's temporary folder and returns its path.
 std::string write_file(const std::string& name, const swf::Movie& m);
 

@@ -16,9 +16,7 @@ using namespace fixtures;
 using namespace std::chrono_literals;
 
 std::string write_bytes(const std::string& name, const std::vector<uint8_t>& bytes) {
-  auto dir = std::filesystem::temp_directory_path() / "vantorel_stage_test";
-  std::filesystem::create_directories(dir);
-  auto path = (dir / name).string();
+  auto path = (std::filesystem::path(test_dir()) / name).string();
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   return path;
@@ -48,7 +46,9 @@ int shown_frame(Player& p) {
 TEST(PlayerLoad, NoticesForMoviesThatCannotPlay) {
   swf::FileAttributes as3;
   as3.actionscript3 = true;
-  swf::Movie as3_movie = movie({tag(as3), show_frame()});
+  swf::DoAbc abc;
+  abc.abc = {0x10, 0x00, 0x2e, 0x00};
+  swf::Movie as3_movie = movie({tag(as3), tag(abc), show_frame()});
   std::vector<uint8_t> damaged = sw::write_movie(header(10, 10), {});
   damaged.resize(10);  // the header cut short
   struct Case {
@@ -75,6 +75,33 @@ TEST(PlayerLoad, NoticesForMoviesThatCannotPlay) {
     p.render(f, 8, 8);
     EXPECT_EQ(f.at(4, 4), 0xffffffffu);
   }
+}
+
+TEST(PlayerLoad, TheActionScript3FlagAloneOrNoStageAreaStillPlay) {
+  // Drawing-only movies that declare ActionScript 3 but carry no code play their timeline.
+  swf::FileAttributes as3;
+  as3.actionscript3 = true;
+  Player flagged;
+  flagged.load(write_file("flag_only.swf", movie({tag(as3), solid_rect(1, 0, 0, 10, 10, rgb(255, 0, 0)), place(1, 1), show_frame()}, 10, 10)));
+  EXPECT_EQ(flagged.notice(), "");
+  ASSERT_TRUE(flagged.movie_info());
+  EXPECT_FALSE(flagged.movie_info()->actionscript3);
+  flagged.play();
+  flagged.step_frame();
+  Frame f;
+  flagged.render(f, 10, 10);
+  EXPECT_EQ(f.at(5, 5), 0xffff0000u);
+
+  // No stage area: the movie plays one pixel a pixel from the top left corner.
+  swf::Movie empty = movie({solid_rect(1, 0, 0, 10, 10, rgb(0, 0, 255)), place(1, 1), show_frame()}, 0, 0);
+  Player p;
+  p.load(write_file("no_stage.swf", empty));
+  EXPECT_EQ(p.notice(), "");
+  p.play();
+  p.step_frame();
+  p.render(f, 20, 20);
+  EXPECT_EQ(f.at(5, 5), 0xff0000ffu);
+  EXPECT_EQ(f.at(15, 15), 0xffffffffu);
 }
 
 TEST(PlayerLoad, MovieInfoAndFrameRate) {
