@@ -15,17 +15,14 @@ int radius_of(double blur) {
   return static_cast<int>(std::min(blur, kMaxBlur) / 2);
 }
 
-// Divides a sum of `width` values by width, rounded to nearest, without a division per value.
+// Divides a sum of `width` values by width, truncated as Flash does (rounding leaves the
+// faint tail of a wide glow a few pixels too long), without a division per value.
 struct Divider {
   explicit Divider(int width)
-      : mul(((uint64_t{1} << 32) + width - 1) / static_cast<uint64_t>(width)),
-        half(static_cast<uint32_t>(width / 2)) {}
-  // Exact for sums of up to 511 bytes: the error of mul stays below one part in 2^15.
-  uint32_t operator()(uint32_t sum) const {
-    return static_cast<uint32_t>((uint64_t{sum + half} * mul) >> 32);
-  }
+      : mul(((uint64_t{1} << 32) + width - 1) / static_cast<uint64_t>(width)) {}
+  // Exact while sum * width stays below 2^32 (at most 255 * 255 * 255 here).
+  uint32_t operator()(uint32_t sum) const { return static_cast<uint32_t>((sum * mul) >> 32); }
   uint64_t mul;
-  uint32_t half;
 };
 
 // One box pass over a line of `count` values `step` apart, through `line` (count values).

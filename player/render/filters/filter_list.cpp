@@ -4,6 +4,7 @@
 #include <cmath>
 #include <variant>
 
+#include "player/render/filters/bevel.h"
 #include "player/render/filters/box_blur.h"
 #include "player/render/filters/color_matrix.h"
 
@@ -38,8 +39,29 @@ Shadow shadow_of(swf::Rgba color, Fixed16 bx, Fixed16 by, double angle, double d
   return s;
 }
 
-// The filters that draw: a blur, a colour matrix or a shadow; the rest are skipped.
-using Step = std::variant<std::monostate, BlurSize, const swf::ColorMatrixFilter*, Shadow>;
+// Flash draws the colour a bevel stores first on the side away from the angle, and the
+// second on the side the angle points to (the corpus shows it; the SWF documents name them
+// the other way round).
+Bevel bevel_of(const swf::BevelFilter& f, float scale) {
+  Bevel b;
+  auto rgba = [](swf::Rgba c) { return Rgba8{c.r, c.g, c.b, c.a}; };
+  b.highlight = rgba(f.shadow_color);
+  b.shadow = rgba(f.highlight_color);
+  b.blur = blur_of(f.blur_x, f.blur_y, f.flags.passes);
+  b.strength = static_cast<float>(f.strength.raw) / 256.0f;
+  const double angle = pixels(f.angle), distance = pixels(f.distance);
+  if (std::isfinite(angle) && std::isfinite(distance)) {
+    b.dx = offset(std::cos(angle) * distance * scale);
+    b.dy = offset(std::sin(angle) * distance * scale);
+  }
+  b.kind = f.flags.on_top ? BevelKind::Full : f.flags.inner ? BevelKind::Inner : BevelKind::Outer;
+  b.knockout = f.flags.knockout;
+  b.hide_image = !f.flags.composite_source;
+  return b;
+}
+
+// The filters that draw: a blur, a colour matrix, a shadow or a bevel; the rest are skipped.
+using Step = std::variant<std::monostate, BlurSize, const swf::ColorMatrixFilter*, Shadow, Bevel>;
 
 Step step_of(const swf::Filter& filter, float scale) {
   if (auto* b = std::get_if<swf::BlurFilter>(&filter)) return blur_of(b->blur_x, b->blur_y, b->passes);
@@ -49,6 +71,7 @@ Step step_of(const swf::Filter& filter, float scale) {
   if (auto* d = std::get_if<swf::DropShadowFilter>(&filter))
     return shadow_of(d->color, d->blur_x, d->blur_y, pixels(d->angle), pixels(d->distance),
                      d->strength, d->flags, scale);
+  if (auto* b = std::get_if<swf::BevelFilter>(&filter)) return bevel_of(*b, scale);
   return std::monostate{};
 }
 
@@ -73,6 +96,12 @@ FilterReach filter_reach(std::span<const swf::Filter> filters, float scale) {
     if (auto* b = std::get_if<BlurSize>(&step)) grow(r, *b, 0, 0);
     // An inner shadow stays inside the shape.
     if (auto* s = std::get_if<Shadow>(&step); s && !s->inner) grow(r, s->blur, s->dx, s->dy);
+    // A bevel reaches out by its offset either way; an inner one draws nothing there but
+    // reads its blurred alpha there.
+    if (auto* b = std::get_if<Bevel>(&step)) {
+      grow(r, b->blur, b->dx, b->dy);
+      grow(r, BlurSize{0, 0, 0}, -b->dx, -b->dy);
+    }
   });
   return r;
 }
@@ -83,6 +112,7 @@ uint64_t filter_work(std::span<const swf::Filter> filters, int width, int height
   for_each_step(filters, 1, [&](const Step& step) {
     const BlurSize* b = std::get_if<BlurSize>(&step);
     if (auto* s = std::get_if<Shadow>(&step)) b = &s->blur;
+    if (auto* v = std::get_if<Bevel>(&step)) b = &v->blur;
     passes += 1 + (b ? 2 * static_cast<uint64_t>(b->passes) : 0);
   });
   return area * passes;
@@ -95,6 +125,7 @@ bool apply_filters(const Canvas& image, std::span<const swf::Filter> filters, fl
     if (auto* b = std::get_if<BlurSize>(&step)) box_blur(image, *b, scratch.line);
     if (auto* c = std::get_if<const swf::ColorMatrixFilter*>(&step)) color_matrix(image, (*c)->matrix);
     if (auto* s = std::get_if<Shadow>(&step)) shadow(image, *s, scratch.shadow);
+    if (auto* b = std::get_if<Bevel>(&step)) bevel(image, *b, scratch.shadow);
   });
   return true;
 }

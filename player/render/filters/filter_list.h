@@ -6,8 +6,9 @@
 //   apply_filters(image_of_those_bounds, filters, scale, scratch);
 //
 // Blur amounts are in the movie's pixels as Flash Player takes them (they do not grow with
-// the stage's scale); shadow distances are scaled to device pixels by `scale`. Bevel,
-// gradient and convolution filters are not drawn yet and leave the image as it is.
+// the stage's scale); shadow and bevel distances are scaled to device pixels by `scale`.
+// Gradient glows, gradient bevels and convolutions are not drawn yet and leave the image as
+// it is.
 
 #include <cstdint>
 #include <span>

@@ -1,30 +1,12 @@
 #include "player/render/filters/shadow.h"
 
 #include <algorithm>
-#include <cmath>
+
+#include "player/render/filters/premultiplied.h"
 
 namespace vantorel::player::render::filters {
 
 namespace {
-
-uint32_t mul255(uint32_t a, uint32_t b) {
-  uint32_t t = a * b + 128;
-  return (t + (t >> 8)) >> 8;
-}
-
-// Every channel of a premultiplied pixel times k / 255.
-uint32_t scale_pixel(uint32_t p, uint32_t k) {
-  uint32_t out = 0;
-  for (int c = 0; c < 32; c += 8) out |= mul255((p >> c) & 0xff, k) << c;
-  return out;
-}
-
-uint32_t add_pixels(uint32_t p, uint32_t q) {
-  uint32_t out = 0;
-  for (int c = 0; c < 32; c += 8)
-    out |= std::min<uint32_t>(255, ((p >> c) & 0xff) + ((q >> c) & 0xff)) << c;
-  return out;
-}
 
 // The alpha the shadow is made of: the image's (its complement for an inner shadow), moved
 // by the offset; what the offset brings in from outside the image is transparent (outer) or
@@ -59,9 +41,8 @@ void shadow(const Canvas& image, const Shadow& s, ShadowScratch& scratch) {
       const uint32_t src = row[x], src_a = src >> 24;
       uint32_t k = std::min<uint32_t>(255, (plane[x] * strength + 128) >> 8);
       if (s.inner) k = mul255(k, src_a);
-      const uint32_t ka = mul255(k, s.a);
-      const uint32_t shade =
-          ka << 24 | mul255(s.r, ka) << 16 | mul255(s.g, ka) << 8 | mul255(s.b, ka);
+      const uint32_t shade = shade_of(s.r, s.g, s.b, s.a, k);
+      const uint32_t ka = shade >> 24;
       uint32_t out;
       if (s.inner) {
         // Over the image, inside its shape.

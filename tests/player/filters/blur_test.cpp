@@ -49,18 +49,18 @@ TEST(BoxBlur, OnePassSpreadsAPixelEvenlyOverTheBox) {
   for (int y = 0; y < 5; ++y)
     for (int x = 0; x < 7; ++x) {
       bool inside = std::abs(x - 3) <= 1 && std::abs(y - 2) <= 1;
-      // Each channel over 9 pixels, rounded per pass: alpha 255 -> 85 -> 28.
-      uint32_t want = inside ? 0x1c100b05u : 0;
+      // Each channel over 9 pixels, truncated per pass: alpha 255 -> 85 -> 28, green 96 -> 32 -> 10.
+      uint32_t want = inside ? 0x1c100a05u : 0;
       EXPECT_EQ(img[y * 7 + x], want) << x << "," << y;
     }
 }
 
 TEST(BoxBlur, TwoPassesMakeATriangle) {
-  // Along one axis only, a 1-2-3-2-1 kernel over 9.
+  // Along one axis only, a 1-2-3-2-1 kernel over 9, truncated per pass.
   auto img = single_pixel(9, 1, 4, 0, 0xff000000u);
   std::vector<uint32_t> scratch;
   box_blur({img.data(), 9, 1, 9}, blur_size(2, 0, 2), scratch);
-  const uint32_t want[] = {0, 0, 28, 57, 85, 57, 28, 0, 0};
+  const uint32_t want[] = {0, 0, 28, 56, 85, 56, 28, 0, 0};
   for (int x = 0; x < 9; ++x) EXPECT_EQ(img[x] >> 24, want[x]) << x;
 }
 

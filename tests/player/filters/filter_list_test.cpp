@@ -34,6 +34,15 @@ swf::DropShadowFilter shadow_to(double angle, double distance) {
   return d;
 }
 
+swf::BevelFilter bevel(double b, double distance) {
+  swf::BevelFilter v;
+  v.blur_x = v.blur_y = Fixed16::from_double(b);
+  v.distance = Fixed16::from_double(distance);
+  v.strength = Fixed8::one();
+  v.flags.inner = true;
+  return v;
+}
+
 TEST(FilterReach, AddsUpInOrder) {
   struct Case {
     const char* what;
@@ -50,7 +59,9 @@ TEST(FilterReach, AddsUpInOrder) {
       {"shadow right, scaled", {shadow_to(0, 3)}, 2, {2, 2, 8, 2}},
       {"shadow up-left", {shadow_to(M_PI * 1.25, std::sqrt(8.0))}, 1, {4, 4, 2, 2}},
       {"colour matrix", {swf::ColorMatrixFilter{}}, 1, {0, 0, 0, 0}},
-      {"bevel not drawn", {swf::BevelFilter{}}, 1, {0, 0, 0, 0}},
+      // Even an inner bevel reads its blurred alpha that far out on both sides.
+      {"inner bevel", {bevel(4, 3)}, 1, {5, 2, 5, 2}},
+      {"gradient glow not drawn", {swf::GradientFilter{}}, 1, {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -65,7 +65,7 @@ TEST(Shadow, InnerGlowStaysInsideTheShape) {
   s.inner = true;
   f.apply(s);
   EXPECT_EQ(f.at(2, 2), kRed);
-  const uint32_t k = (255 * 5 + 4) / 9;  // 142, rounded per pass
+  const uint32_t k = (255 + 85 + 85) / 3;  // 141: the rows above, then this one
   EXPECT_NEAR(double(f.at(1, 1) >> 8 & 0xff), k, 1);  // green over the red
   EXPECT_EQ(f.at(1, 1) >> 24, 255u);
   EXPECT_NEAR(double(f.at(1, 1) >> 16 & 0xff), 255 - k, 1);

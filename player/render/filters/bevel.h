@@ -1,0 +1,33 @@
+#pragma once
+// The bevel filter: the image's blurred alpha, offset along the angle one way and the other;
+// where the copy moved along the angle covers more than the copy moved against it the shadow
+// colour shows, where it covers less the highlight does. Inner bevels keep to the inside of
+// the shape, outer ones to the outside, full ones to both.
+
+#include <cstdint>
+
+#include "player/render/canvas.h"
+#include "player/render/filters/box_blur.h"
+#include "player/render/filters/shadow.h"
+
+namespace vantorel::player::render::filters {
+
+struct Rgba8 {
+  uint8_t r = 0, g = 0, b = 0, a = 255;  // straight colour
+};
+
+enum class BevelKind : uint8_t { Inner, Outer, Full };
+
+struct Bevel {
+  Rgba8 shadow, highlight;
+  BlurSize blur;
+  float strength = 1;
+  int dx = 0, dy = 0;  // the offset along the angle, in pixels
+  BevelKind kind = BevelKind::Inner;
+  bool knockout = false;
+  bool hide_image = false;
+};
+
+void bevel(const Canvas& image, const Bevel& b, ShadowScratch& scratch);
+
+}  // namespace vantorel::player::render::filters
