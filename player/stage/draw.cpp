@@ -142,7 +142,8 @@ void Drawer::draw_placed(const DisplayObject& obj, const render::Affine& m,
   const render::IntRect area = t_.clip.value_or(render::IntRect{0, 0, target.width, target.height});
   if (obj.place.filters) {
     render::filters::filter_layer({layer, target.width, target.height, target.width}, area,
-                                  *obj.place.filters, t_.device_pixels_per_twip * Twips::kPerPixel);
+                                  *obj.place.filters, t_.device_pixels_per_twip * Twips::kPerPixel,
+                                  filter_budget_);
   }
   render::Mask* reach = mode == swf::BlendMode::Alpha ? acquire_mask() : nullptr;
   if (reach) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "player/render/filters/filter_list.h"
 #include "player/render/renderer.h"
 #include "player/stage/library.h"
 #include "player/stage/paints.h"
@@ -76,6 +77,7 @@ class Drawer {
   std::vector<std::vector<uint32_t>>& layers_ = t_.layer_pool ? *t_.layer_pool : own_layers_;
   size_t layers_used_ = 0;
   int layer_depth_ = 0;  // > 0 while drawing into an offscreen layer
+  uint64_t filter_budget_ = render::filters::kMaxFrameFilterWork;  // a Drawer draws one frame
 };
 
 }  // namespace vantorel::player::stage

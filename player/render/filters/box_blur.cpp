@@ -25,6 +25,41 @@ struct Divider {
   uint64_t mul;
 };
 
+// A value's channels: the bytes of a pixel (Channels = 4) or the value itself (Channels = 1),
+// written out so every shift is a constant.
+template <int Channels>
+inline void add_channels(uint32_t v, uint32_t* sum) {
+  if constexpr (Channels == 1) {
+    sum[0] += v;
+  } else {
+    sum[0] += v & 0xff;
+    sum[1] += (v >> 8) & 0xff;
+    sum[2] += (v >> 16) & 0xff;
+    sum[3] += v >> 24;
+  }
+}
+
+template <int Channels>
+inline void sub_channels(uint32_t v, uint32_t* sum) {
+  if constexpr (Channels == 1) {
+    sum[0] -= v;
+  } else {
+    sum[0] -= v & 0xff;
+    sum[1] -= (v >> 8) & 0xff;
+    sum[2] -= (v >> 16) & 0xff;
+    sum[3] -= v >> 24;
+  }
+}
+
+template <int Channels>
+inline uint32_t pack_channels(const uint32_t* sum, const Divider& div) {
+  if constexpr (Channels == 1) {
+    return div(sum[0]);
+  } else {
+    return div(sum[0]) | div(sum[1]) << 8 | div(sum[2]) << 16 | div(sum[3]) << 24;
+  }
+}
+
 // One box pass over a line of `count` values `step` apart, through `line` (count values).
 // Channels are the bytes of each value at shifts 0, 8, 16, 24 (Channels = 4) or the value
 // itself (Channels = 1).
@@ -33,20 +68,38 @@ void blur_line(T* data, int count, ptrdiff_t step, int radius, const Divider& di
                uint32_t* line) {
   for (int i = 0; i < count; ++i) line[i] = data[i * step];
   uint32_t sum[Channels] = {};
-  auto add = [&](uint32_t v, int sign) {
-    for (int c = 0; c < Channels; ++c) {
-      uint32_t part = Channels == 1 ? v : (v >> (8 * c)) & 0xff;
-      sum[c] += sign > 0 ? part : -part;
-    }
-  };
   // The window for output i is [i - radius, i + radius]; start with [-radius - 1, radius - 1].
-  for (int i = 0; i < radius && i < count; ++i) add(line[i], 1);
+  for (int i = 0; i < radius && i < count; ++i) add_channels<Channels>(line[i], sum);
   for (int i = 0; i < count; ++i) {
-    if (i + radius < count) add(line[i + radius], 1);
-    if (i - radius - 1 >= 0) add(line[i - radius - 1], -1);
-    uint32_t out = 0;
-    for (int c = 0; c < Channels; ++c) out |= div(sum[c]) << (8 * c);
-    data[i * step] = static_cast<T>(out);
+    if (i + radius < count) add_channels<Channels>(line[i + radius], sum);
+    if (i - radius - 1 >= 0) sub_channels<Channels>(line[i - radius - 1], sum);
+    data[i * step] = static_cast<T>(pack_channels<Channels>(sum, div));
+  }
+}
+
+// The vertical pass row by row with a running sum per column, which walks memory in order
+// (a column at a time would miss the cache on every pixel). Rows are overwritten as they are
+// done, so the last radius + 1 originals are kept in a ring to be taken out of the sums.
+template <int Channels, typename T>
+void blur_columns(T* pixels, int width, int height, ptrdiff_t stride, int radius,
+                  const Divider& div, uint32_t* sums, uint32_t* ring) {
+  const size_t lanes = static_cast<size_t>(width) * Channels;
+  std::fill(sums, sums + lanes, 0u);
+  auto add_row = [&](const T* row) {
+    for (int x = 0; x < width; ++x) add_channels<Channels>(row[x], sums + x * Channels);
+  };
+  for (int y = 0; y < radius && y < height; ++y) add_row(pixels + y * stride);
+  for (int y = 0; y < height; ++y) {
+    if (y + radius < height) add_row(pixels + (y + radius) * stride);
+    uint32_t* slot = ring + static_cast<size_t>(y % (radius + 1)) * width;
+    if (y - radius - 1 >= 0) {
+      for (int x = 0; x < width; ++x) sub_channels<Channels>(slot[x], sums + x * Channels);
+    }
+    T* row = pixels + y * stride;
+    for (int x = 0; x < width; ++x) {
+      slot[x] = row[x];
+      row[x] = static_cast<T>(pack_channels<Channels>(sums + x * Channels, div));
+    }
   }
 }
 
@@ -54,15 +107,20 @@ template <int Channels, typename T>
 void blur(T* pixels, int width, int height, ptrdiff_t stride, const BlurSize& size,
           std::vector<uint32_t>& scratch) {
   if (width <= 0 || height <= 0) return;
-  scratch.resize(static_cast<size_t>(std::max(width, height)));
+  const size_t line = static_cast<size_t>(width);
+  const size_t lanes = line * Channels;
+  const size_t ring = line * static_cast<size_t>(size.radius_y + 1);
+  scratch.resize(line + lanes + ring);
+  uint32_t* line_buf = scratch.data();
+  uint32_t* sums = line_buf + line;
+  uint32_t* ring_buf = sums + lanes;
   const Divider div_x(2 * size.radius_x + 1), div_y(2 * size.radius_y + 1);
   for (int pass = 0; pass < size.passes; ++pass) {
     if (size.radius_x > 0)
       for (int y = 0; y < height; ++y)
-        blur_line<Channels>(pixels + y * stride, width, 1, size.radius_x, div_x, scratch.data());
+        blur_line<Channels>(pixels + y * stride, width, 1, size.radius_x, div_x, line_buf);
     if (size.radius_y > 0)
-      for (int x = 0; x < width; ++x)
-        blur_line<Channels>(pixels + x, height, stride, size.radius_y, div_y, scratch.data());
+      blur_columns<Channels>(pixels, width, height, stride, size.radius_y, div_y, sums, ring_buf);
   }
 }
 

@@ -27,7 +27,11 @@ struct FilterReach {
 
 // Work that one object's filters may cost (pixels times box passes); an image that would
 // cost more is left unfiltered, so a hostile movie cannot make a frame take seconds.
-constexpr uint64_t kMaxFilterWork = uint64_t{1} << 26;
+// About 0.2 s at the measured 170 million pixel passes a second (filters_bench); a full-HD
+// object blurred at quality 3 costs 15 million.
+constexpr uint64_t kMaxFilterWork = uint64_t{1} << 25;
+// And all the filtered objects of one frame together (see filter_layer).
+constexpr uint64_t kMaxFrameFilterWork = uint64_t{1} << 26;
 // Filters of one object beyond this many are ignored.
 constexpr size_t kMaxFilters = 16;
 

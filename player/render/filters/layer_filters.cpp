@@ -22,7 +22,7 @@ IntRect drawn_bounds(const Canvas& layer, const IntRect& area) {
 }
 
 bool filter_layer(const Canvas& layer, const IntRect& area, std::span<const swf::Filter> filters,
-                  float scale) {
+                  float scale, uint64_t& budget) {
   IntRect b = drawn_bounds(layer, area);
   const FilterReach reach = filter_reach(filters, scale);
   // A colour matrix can make transparent pixels show (an alpha offset); Flash bounds that by
@@ -33,6 +33,9 @@ bool filter_layer(const Canvas& layer, const IntRect& area, std::span<const swf:
           .intersect({0, 0, layer.width, layer.height});
   if (b.empty()) return true;
   const Canvas part{layer.row(b.y0) + b.x0, b.x1 - b.x0, b.y1 - b.y0, layer.stride};
+  const uint64_t work = filter_work(filters, part.width, part.height);
+  if (work > budget) return false;
+  budget -= work;
   // Kept between calls so a filtered object allocates nothing once warmed up.
   thread_local FilterScratch scratch;
   return apply_filters(part, filters, scale, scratch);

@@ -2,6 +2,7 @@
 // Filters over a canvas-sized offscreen layer an object was drawn into: the object's drawn
 // bounds, grown by the filters' reach and kept inside `area`, are filtered in place.
 
+#include <cstdint>
 #include <span>
 
 #include "player/render/canvas.h"
@@ -13,9 +14,11 @@ namespace vantorel::player::render::filters {
 // The bounds of the pixels that are not fully transparent, inside area (empty if none).
 IntRect drawn_bounds(const Canvas& layer, const IntRect& area);
 
-// scale: device pixels per movie pixel. False when the filters were too costly for the
-// object's size and the layer was left as drawn.
+// scale: device pixels per movie pixel. budget is what the frame may still spend (start it at
+// kMaxFrameFilterWork each frame); the work done is taken from it. False when the filters cost
+// more than that, or than one object may, and the layer was left as drawn: the object then
+// shows unfiltered rather than not at all.
 bool filter_layer(const Canvas& layer, const IntRect& area, std::span<const swf::Filter> filters,
-                  float scale);
+                  float scale, uint64_t& budget);
 
 }  // namespace vantorel::player::render::filters

@@ -121,13 +121,27 @@ TEST(FilterLayer, DrawnBoundsGrowByTheReachInsideTheArea) {
   EXPECT_EQ(b.x1, 4);
   EXPECT_EQ(b.y0, 5);
   EXPECT_EQ(b.y1, 6);
-  EXPECT_TRUE(filter_layer({layer.data(), w, h, w}, area, std::vector<swf::Filter>{blur(4, 0)}, 1));
+  uint64_t budget = kMaxFrameFilterWork;
+  EXPECT_TRUE(filter_layer({layer.data(), w, h, w}, area, std::vector<swf::Filter>{blur(4, 0)}, 1, budget));
+  // The grown bounds [1, 6) x [5, 6): 5 pixels, a horizontal and a vertical box and the filter.
+  EXPECT_EQ(budget, kMaxFrameFilterWork - 5 * 3);
   EXPECT_EQ(layer[5 * w + 0], 0u);                // outside the area
   EXPECT_EQ(layer[5 * w + 1] >> 24, 102u);        // 2 of 5 pixels
   EXPECT_EQ(layer[5 * w + 5] >> 24, 51u);         // the reach beyond the drawn bounds
   EXPECT_EQ(layer[5 * w + 6], 0u);
   EXPECT_EQ(layer[4 * w + 3], 0u);                // no vertical blur asked for
   EXPECT_TRUE(drawn_bounds({layer.data(), w, h, w}, {0, 0, 0, 0}).empty());
+}
+
+TEST(FilterLayer, AFrameSpentBudgetLeavesLaterObjectsUnfiltered) {
+  std::vector<uint32_t> layer(8 * 8, 0);
+  layer[4 * 8 + 4] = 0xff000000u;
+  const std::vector<uint32_t> before = layer;
+  const std::vector<swf::Filter> filters{blur(4, 4)};
+  uint64_t budget = 10;  // what an earlier object left of the frame's budget
+  EXPECT_FALSE(filter_layer({layer.data(), 8, 8, 8}, {0, 0, 8, 8}, filters, 1, budget));
+  EXPECT_EQ(layer, before);
+  EXPECT_EQ(budget, 10u);
 }
 
 }  // namespace
