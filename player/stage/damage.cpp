@@ -141,6 +141,58 @@ class Collector {
 
 }  // namespace
 
+namespace {
+
+void add_box(TwipsBox& box, bool& any, const render::Affine& m, float x0, float y0, float x1, float y1) {
+  const render::Point c[4] = {m.apply({x0, y0}), m.apply({x1, y0}), m.apply({x1, y1}), m.apply({x0, y1})};
+  for (const render::Point& p : c) {
+    if (!any) {
+      box = {p.x, p.y, p.x, p.y};
+      any = true;
+      continue;
+    }
+    box.x0 = std::min(box.x0, p.x);
+    box.y0 = std::min(box.y0, p.y);
+    box.x1 = std::max(box.x1, p.x);
+    box.y1 = std::max(box.y1, p.y);
+  }
+}
+
+void gather_bounds(const DisplayObject& obj, const render::Affine& m, Library& library,
+                   TwipsBox& box, bool& any, int nesting) {
+  if (nesting >= StageContext::kMaxNesting) return;
+  if (obj.sprite) {
+    for (const auto& [depth, child] : obj.sprite->display_list()) {
+      if (child.place.clip_depth > 0) continue;
+      gather_bounds(child, m * to_affine(child.place.matrix), library, box, any, nesting + 1);
+    }
+    return;
+  }
+  const Character* ch = library.find(obj.place.character_id);
+  if (!ch) return;
+  if (auto* s = std::get_if<ShapeCharacter>(ch)) {
+    const swf::Rect& r = s->bounds;
+    add_box(box, any, m, float(r.x_min.value), float(r.y_min.value), float(r.x_max.value),
+            float(r.y_max.value));
+    return;
+  }
+  const ShapeGeometry* g = nullptr;
+  if (std::holds_alternative<MorphCharacter>(*ch))
+    g = library.morph_geometry(obj.place.character_id, obj.place.ratio);
+  if (g && !g->empty) {
+    float h = g->half_line;
+    add_box(box, any, m, g->x0 - h, g->y0 - h, g->x1 + h, g->y1 + h);
+  }
+}
+
+}  // namespace
+
+bool object_bounds(const DisplayObject& obj, Library& library, TwipsBox& out) {
+  bool any = false;
+  gather_bounds(obj, render::Affine{}, library, out, any, 0);
+  return any;
+}
+
 bool Drawable::same_look(const Drawable& o) const {
   return character_id == o.character_id && ratio == o.ratio && is_mask == o.is_mask &&
          mask == o.mask && same_affine(matrix, o.matrix) && same_color(color, o.color);

@@ -37,6 +37,13 @@ struct Scene {
 Scene collect_scene(const Timeline& root, const render::Affine& to_device, Library& library,
                     float device_pixels_per_twip);
 
+// An object's extent in its own twips (its shapes' edges and lines, through its sprites),
+// false when it draws nothing there.
+struct TwipsBox {
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+bool object_bounds(const DisplayObject& obj, Library& library, TwipsBox& out);
+
 // The smallest rectangle holding every pixel that may differ between the two frames (empty
 // when they are the same).
 render::IntRect changed_area(const Scene& before, const Scene& after);

@@ -4,6 +4,7 @@
 
 #include "player/render/filters/layer_filters.h"
 #include "player/stage/blend.h"
+#include "player/stage/damage.h"
 
 namespace vantorel::player::stage {
 
@@ -101,6 +102,7 @@ void Drawer::draw_list(const Timeline& timeline, const render::Affine& to_device
       continue;
     }
     if (!obj.place.visible) continue;
+    if (obj.place.opaque_background) draw_opaque_background(obj, m, current);
     draw_placed(obj, m, concat(color, to_color_transform(obj.place.color)), current, nesting);
   }
   while (!active.empty()) pop();
@@ -217,6 +219,20 @@ void Drawer::draw_object(const DisplayObject& obj, const render::Affine& m,
   for_each_glyph(*text, m, [&](const ShapeGeometry& g, const render::Affine& gm, swf::Rgba c) {
     fill_geometry(g, gm, color, mask, &c);
   });
+}
+
+// An object with an opaque background sits on a box of that colour the size of its bounds.
+void Drawer::draw_opaque_background(const DisplayObject& obj, const render::Affine& m,
+                                    const render::Mask* mask) {
+  TwipsBox b;
+  if (!object_bounds(obj, *t_.library, b)) return;
+  const render::Point p[4] = {{b.x0, b.y0}, {b.x1, b.y0}, {b.x1, b.y1}, {b.x0, b.y1}};
+  std::vector<render::Edge> edges;
+  for (int i = 0; i < 4; ++i) edges.push_back(render::Edge::line(p[i], p[(i + 1) % 4], 0, 1));
+  swf::Rgba c = *obj.place.opaque_background;
+  c.a = 255;
+  const render::Paint paint[] = {render::SolidPaint{to_argb(c)}};
+  t_.renderer->fill(t_.canvas, edges, paint, options(m, {}, mask));
 }
 
 // A bitmap placed by itself: a rectangle of its size, one texel a pixel, filled with it.

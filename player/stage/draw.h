@@ -57,6 +57,8 @@ class Drawer {
   void mask_geometry(const ShapeGeometry& g, const render::Affine& m, render::Mask& into,
                      const render::Mask* clip);
   const ShapeGeometry* geometry_of(const Placement& p);
+  void draw_opaque_background(const DisplayObject& obj, const render::Affine& m,
+                              const render::Mask* mask);
   void draw_bitmap(uint16_t id, const render::Affine& m, const render::ColorTransform& color,
                    const render::Mask* mask);
   void draw_field_border(const swf::Rect& bounds, const render::Affine& m,

@@ -26,6 +26,7 @@ struct TimelineTags {
 
 struct ShapeCharacter {
   ShapeGeometry geometry;
+  swf::Rect bounds;  // as the shape declares them (strokes included)
 };
 
 struct MorphCharacter {

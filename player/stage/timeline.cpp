@@ -21,6 +21,7 @@ void apply_fields(const swf::PlaceObject& p, Placement& to) {
   if (p.name) to.name = *p.name;
   if (p.visible) to.visible = *p.visible;
   if (p.blend_mode) to.blend = *p.blend_mode;
+  if (p.background_color) to.opaque_background = *p.background_color;
   if (p.filters) to.filters = parsed_filters(*p.filters);
 }
 

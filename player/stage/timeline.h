@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "player/render/geometry.h"
@@ -39,6 +40,7 @@ struct Placement {
   std::string name;
   bool visible = true;
   swf::BlendMode blend = swf::BlendMode::Normal;
+  std::optional<swf::Rgba> opaque_background;  // PlaceObject3: a box of this colour behind it
   // Parsed once when placed and shared by the copies a rebuild makes; null: no filters.
   std::shared_ptr<const std::vector<swf::Filter>> filters;
 };

@@ -295,6 +295,22 @@ const GoldenCase kCases[] = {
      },
      40, 40, 40, 40, "Low", -1,
      {{5, 20, 0xff7fff7fu}, {30, 20, 0xff00ff00u}}},
+    {"opaque_background_box",
+     [] {
+       // A sprite of two squares at (0,0) and (20,20), 10 px each, on a yellow opaque
+       // background: the box spans both, from (5,5) to (35,35) once placed at (5,5).
+       auto two = sprite(10, {place(1, 1), place(2, 1, at(20, 20)), show_frame()});
+       return std::vector<swf::Tag>{solid_rect(1, 0, 0, 10, 10, rgb(0, 0, 255)), two,
+                                    place_with(1, 10, [](swf::PlaceObject& p) {
+                                      p.version = 3;
+                                      p.matrix = at(5, 5);
+                                      p.background_color = rgb(255, 255, 0);
+                                    }),
+                                    show_frame()};
+     },
+     40, 40, 40, 40, "Low", -1,
+     {{8, 8, 0xff0000ffu}, {30, 10, 0xffffff00u}, {10, 30, 0xffffff00u}, {30, 30, 0xff0000ffu},
+      {2, 2, 0xffffffffu}, {37, 37, 0xffffffffu}}},
     {"nested_color_transforms",
      [] {
        swf::ColorTransform half_red;  // red * 0.5
