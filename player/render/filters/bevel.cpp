@@ -29,6 +29,7 @@ void bevel(const Canvas& image, const Bevel& b, ShadowScratch& scratch) {
       uint32_t k = std::min<uint32_t>(255, (static_cast<uint32_t>(d < 0 ? -d : d) * strength + 128) >> 8);
       if (b.kind == BevelKind::Inner) k = mul255(k, src_a);
       if (b.kind == BevelKind::Outer) k = mul255(k, 255 - src_a);
+      if (k == 0 && !b.knockout && !b.hide_image) continue;  // the image as it is
       const Rgba8& c = d > 0 ? b.shadow : b.highlight;
       const uint32_t shade = shade_of(c.r, c.g, c.b, c.a, k);
       const uint32_t ka = shade >> 24;

@@ -35,9 +35,18 @@ uint32_t color_matrix_pixel(uint32_t argb, const float (&m)[20]) {
 }
 
 void color_matrix(const Canvas& image, const float (&matrix)[20]) {
+  // Drawn images are mostly runs of one colour (and transparent around the object): the last
+  // pixel's result is kept and reused.
+  uint32_t last_in = 0, last_out = color_matrix_pixel(0, matrix);
   for (int y = 0; y < image.height; ++y) {
     uint32_t* row = image.row(y);
-    for (int x = 0; x < image.width; ++x) row[x] = color_matrix_pixel(row[x], matrix);
+    for (int x = 0; x < image.width; ++x) {
+      if (row[x] != last_in) {
+        last_in = row[x];
+        last_out = color_matrix_pixel(last_in, matrix);
+      }
+      row[x] = last_out;
+    }
   }
 }
 

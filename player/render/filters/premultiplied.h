@@ -14,17 +14,16 @@ inline uint32_t mul255(uint32_t a, uint32_t b) {
 
 // Every channel times k / 255.
 inline uint32_t scale_pixel(uint32_t p, uint32_t k) {
-  uint32_t out = 0;
-  for (int c = 0; c < 32; c += 8) out |= mul255((p >> c) & 0xff, k) << c;
-  return out;
+  return mul255(p >> 24, k) << 24 | mul255((p >> 16) & 0xff, k) << 16 |
+         mul255((p >> 8) & 0xff, k) << 8 | mul255(p & 0xff, k);
 }
 
 // Channel by channel, clamped.
 inline uint32_t add_pixels(uint32_t p, uint32_t q) {
-  uint32_t out = 0;
-  for (int c = 0; c < 32; c += 8)
-    out |= std::min<uint32_t>(255, ((p >> c) & 0xff) + ((q >> c) & 0xff)) << c;
-  return out;
+  auto sum = [](uint32_t a, uint32_t b, int shift) {
+    return std::min<uint32_t>(255, ((a >> shift) & 0xff) + ((b >> shift) & 0xff)) << shift;
+  };
+  return sum(p, q, 24) | sum(p, q, 16) | sum(p, q, 8) | sum(p, q, 0);
 }
 
 // A straight colour at coverage k, premultiplied.

@@ -34,6 +34,7 @@ void shadow(const Canvas& image, const Shadow& s, ShadowScratch& scratch) {
   source_plane(image, s, scratch.plane);
   box_blur_plane(scratch.plane.data(), w, h, s.blur, scratch.line);
   const uint32_t strength = static_cast<uint32_t>(std::clamp(s.strength, 0.0f, 255.0f) * 256);
+  const bool keeps_image = !s.knockout && !s.hide_image;
   for (int y = 0; y < h; ++y) {
     uint32_t* row = image.row(y);
     const uint8_t* plane = scratch.plane.data() + static_cast<size_t>(y) * w;
@@ -41,6 +42,8 @@ void shadow(const Canvas& image, const Shadow& s, ShadowScratch& scratch) {
       const uint32_t src = row[x], src_a = src >> 24;
       uint32_t k = std::min<uint32_t>(255, (plane[x] * strength + 128) >> 8);
       if (s.inner) k = mul255(k, src_a);
+      // Most pixels keep the image as it is: no shadow there, or an opaque image over it.
+      if (keeps_image && (k == 0 || (!s.inner && src_a == 255))) continue;
       const uint32_t shade = shade_of(s.r, s.g, s.b, s.a, k);
       const uint32_t ka = shade >> 24;
       uint32_t out;
