@@ -1,0 +1,83 @@
+// Filters through the stage's drawing: an object placed with a filter list is drawn into a
+// layer, filtered beyond its own bounds, and composited; a list that does not parse leaves it
+// unfiltered; the stage's scale moves a shadow but does not widen a blur.
+
+#include <gtest/gtest.h>
+
+#include "player/player.h"
+#include "tests/player/stage/fixtures.h"
+#include "tools/swfwriter/write_filters.h"
+
+namespace vantorel::player::stage {
+namespace {
+
+using namespace fixtures;
+
+swf::Tag place_filtered(uint16_t depth, uint16_t id, swf::Matrix m, std::vector<uint8_t> list) {
+  swf::PlaceObject p;
+  p.version = 3;
+  p.depth = depth;
+  p.character_id = id;
+  p.matrix = m;
+  p.filters = std::move(list);
+  return tag(p);
+}
+
+swf::BlurFilter blur(double b) {
+  return {Fixed16::from_double(b), Fixed16::from_double(b), 1};
+}
+
+// A black 4x4 square at (8, 8) on white, in a 20x20 movie drawn at `scale`.
+Frame draw(std::vector<uint8_t> list, int scale = 1) {
+  auto stage = make_stage({background(rgb(255, 255, 255)), solid_rect(1, 0, 0, 4, 4, rgb(0, 0, 0)),
+                           place_filtered(1, 1, at(8, 8), std::move(list)), show_frame()},
+                          20, 20);
+  EXPECT_TRUE(stage);
+  Frame f;
+  if (!stage) return f;
+  stage->step();
+  stage->draw(f, 20 * scale, 20 * scale, {});
+  return f;
+}
+
+uint32_t green(const Frame& f, int x, int y) { return f.pixels[y * f.width + x] >> 8 & 0xff; }
+
+TEST(StageFilters, BlurSpreadsBeyondTheObject) {
+  Frame f = draw(swfwriter::filter_list({blur(2)}));
+  ASSERT_EQ(f.width, 20);
+  // A third of the square's edge reaches the pixel outside it; the middle stays black.
+  EXPECT_EQ(green(f, 7, 10), 170u);
+  EXPECT_EQ(green(f, 8, 10), 85u);
+  EXPECT_EQ(green(f, 10, 10), 0u);
+  EXPECT_EQ(green(f, 6, 10), 255u);
+}
+
+TEST(StageFilters, DamagedListDrawsTheObjectUnfiltered) {
+  std::vector<uint8_t> list = swfwriter::filter_list({blur(2)});
+  list.resize(list.size() - 3);  // cut inside the blur
+  Frame f = draw(list);
+  ASSERT_EQ(f.width, 20);
+  EXPECT_EQ(green(f, 8, 10), 0u);
+  EXPECT_EQ(green(f, 7, 10), 255u);
+}
+
+TEST(StageFilters, ScaleMovesAShadowButKeepsTheBlur) {
+  swf::DropShadowFilter d;
+  d.color = rgb(0, 0, 0);
+  d.blur_x = d.blur_y = Fixed16::from_double(2);
+  d.distance = Fixed16::from_double(2);  // angle 0: to the right
+  d.strength = Fixed8::one();
+  d.flags.knockout = true;  // the shadow alone
+  Frame f = draw(swfwriter::filter_list({d}), 2);
+  ASSERT_EQ(f.width, 40);
+  // The square spans x = 16..23 at scale 2; its shadow moved 4 device pixels, blurred by a box
+  // of three: full from 21 to 26, a third at 28.
+  EXPECT_EQ(green(f, 18, 20), 255u);  // knocked out: the white shows where the square was
+  EXPECT_EQ(green(f, 24, 20), 0u);
+  EXPECT_EQ(green(f, 27, 20), 85u);
+  EXPECT_EQ(green(f, 28, 20), 170u);
+  EXPECT_EQ(green(f, 29, 20), 255u);
+}
+
+}  // namespace
+}  // namespace vantorel::player::stage
