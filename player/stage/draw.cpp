@@ -90,6 +90,12 @@ void Drawer::draw_list(const Timeline& timeline, const render::Affine& to_device
     pop_until(depth);
     const render::Mask* current = active.empty() ? mask : active.back().mask;
     render::Affine m = to_device * to_affine(obj.place.matrix);
+    // A cached object is a bitmap Flash places on whole pixels; an opaque background caches
+    // an object too.
+    if (obj.place.cache_as_bitmap || obj.place.opaque_background) {
+      m.tx = std::round(m.tx);
+      m.ty = std::round(m.ty);
+    }
     if (obj.place.clip_depth > 0) {
       render::Mask* layer = acquire_mask();
       if (!layer) {

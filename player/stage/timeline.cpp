@@ -22,6 +22,7 @@ void apply_fields(const swf::PlaceObject& p, Placement& to) {
   if (p.visible) to.visible = *p.visible;
   if (p.blend_mode) to.blend = *p.blend_mode;
   if (p.background_color) to.opaque_background = *p.background_color;
+  if (p.cache_as_bitmap) to.cache_as_bitmap = *p.cache_as_bitmap;
   if (p.filters) to.filters = parsed_filters(*p.filters);
 }
 

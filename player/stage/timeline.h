@@ -41,6 +41,7 @@ struct Placement {
   bool visible = true;
   swf::BlendMode blend = swf::BlendMode::Normal;
   std::optional<swf::Rgba> opaque_background;  // PlaceObject3: a box of this colour behind it
+  bool cache_as_bitmap = false;  // PlaceObject3: drawn as a bitmap on whole pixels
   // Parsed once when placed and shared by the copies a rebuild makes; null: no filters.
   std::shared_ptr<const std::vector<swf::Filter>> filters;
 };

@@ -311,6 +311,20 @@ const GoldenCase kCases[] = {
      40, 40, 40, 40, "Low", -1,
      {{8, 8, 0xff0000ffu}, {30, 10, 0xffffff00u}, {10, 30, 0xffffff00u}, {30, 30, 0xff0000ffu},
       {2, 2, 0xffffffffu}, {37, 37, 0xffffffffu}}},
+    {"cache_as_bitmap_on_whole_pixels",
+     [] {
+       // Placed at (5.5, 5.5) px, a cached square lands on (6, 6): pixel 5 stays white.
+       return std::vector<swf::Tag>{solid_rect(1, 0, 0, 10, 10, rgb(0, 0, 255)),
+                                    place_with(1, 1, [](swf::PlaceObject& p) {
+                                      p.version = 3;
+                                      p.matrix = swf::Matrix::translate(Twips(110), Twips(110));
+                                      p.cache_as_bitmap = true;
+                                    }),
+                                    show_frame()};
+     },
+     40, 40, 40, 40, "Low", -1,
+     {{5, 10, 0xffffffffu}, {6, 10, 0xff0000ffu}, {15, 10, 0xff0000ffu}, {16, 10, 0xffffffffu},
+      {10, 5, 0xffffffffu}, {10, 15, 0xff0000ffu}}},
     {"nested_color_transforms",
      [] {
        swf::ColorTransform half_red;  // red * 0.5
