@@ -334,6 +334,7 @@ void Drawer::fill_geometry(const ShapeGeometry& g, const render::Affine& m,
                            const render::ColorTransform& color, const render::Mask* mask,
                            const swf::Rgba* solid) {
   render::DrawOptions o = options(m, color, mask);
+  o.fill_rule = g.nonzero ? render::FillRule::NonZero : render::FillRule::EvenOdd;
   std::vector<render::Paint> paints;
   for (const LayerGeometry& layer : g.layers) {
     if (!layer.fill_edges.empty()) {
@@ -356,6 +357,7 @@ void Drawer::fill_geometry(const ShapeGeometry& g, const render::Affine& m,
 void Drawer::mask_geometry(const ShapeGeometry& g, const render::Affine& m, render::Mask& into,
                            const render::Mask* clip) {
   render::DrawOptions o = options(m, {}, clip);
+  o.fill_rule = g.nonzero ? render::FillRule::NonZero : render::FillRule::EvenOdd;
   for (const LayerGeometry& layer : g.layers) {
     if (!layer.fill_edges.empty()) t_.renderer->fill_mask(into, layer.fill_edges, o);
     for (const StrokeGeometry& s : layer.strokes)

@@ -34,7 +34,11 @@ Library::Library(const swf::Movie& movie) {
 void Library::define(const swf::Tag& tag) {
   auto add = [&](uint16_t id, Character c) { characters_.try_emplace(id, std::move(c)); };
   if (auto* s = tag.as<swf::DefineShape>()) {
-    if (!characters_.count(s->id)) add(s->id, ShapeCharacter{build_geometry(s->shape), s->bounds});
+    if (!characters_.count(s->id)) {
+      ShapeCharacter c{build_geometry(s->shape), s->bounds};
+      c.geometry.nonzero = s->version >= 4 && s->uses_fill_winding;
+      add(s->id, std::move(c));
+    }
   } else if (auto* m = tag.as<swf::DefineMorphShape>()) {
     add(m->id, MorphCharacter{m});
   } else if (auto* b = tag.as<swf::DefineBitsLossless>()) {

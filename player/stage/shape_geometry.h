@@ -32,6 +32,9 @@ struct ShapeGeometry {
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   float half_line = 0;
   bool empty = true;
+  // Fills use the nonzero rule (DefineShape4's UsesFillWindingRule); otherwise even-odd, as
+  // Flash fills every other shape.
+  bool nonzero = false;
 };
 
 // Converts a shape. Indices that point outside their layer's styles are dropped (the edge then

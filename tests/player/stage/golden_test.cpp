@@ -118,6 +118,22 @@ swf::Tag square_font(uint16_t id) {
   return tag(f);
 }
 
+// Two overlapping squares of one fill, both drawn clockwise: where they overlap the winding is
+// 2, a hole under the even-odd rule and filled under nonzero.
+swf::Tag overlapping_squares(uint16_t id, bool nonzero, int x) {
+  sw::ShapeBuilder b;
+  b.fill1(b.add_fill(swf::FillStyle::solid(rgb(0, 0, 0))));
+  b.rect(x * 20, 0, 200, 200);
+  b.rect((x + 5) * 20, 100, 200, 200);
+  swf::DefineShape s;
+  s.version = 4;
+  s.id = id;
+  s.uses_fill_winding = nonzero;
+  s.shape = b.shape();
+  s.bounds = s.edge_bounds = b.bounds();
+  return tag(s);
+}
+
 const GoldenCase kCases[] = {
     {"solid_and_background",
      [] { return std::vector<swf::Tag>{background(rgb(0, 64, 0)), solid_rect(1, 10, 10, 20, 10, rgb(255, 0, 0)), place(1, 1), show_frame()}; },
@@ -325,6 +341,14 @@ const GoldenCase kCases[] = {
      40, 40, 40, 40, "Low", -1,
      {{5, 10, 0xffffffffu}, {6, 10, 0xff0000ffu}, {15, 10, 0xff0000ffu}, {16, 10, 0xffffffffu},
       {10, 5, 0xffffffffu}, {10, 15, 0xff0000ffu}}},
+    {"fill_rules",
+     [] {
+       return std::vector<swf::Tag>{overlapping_squares(1, false, 0), overlapping_squares(2, true, 20),
+                                    place(1, 1, at(0, 10)), place(2, 2, at(0, 10)), show_frame()};
+     },
+     40, 40, 40, 40, "Low", -1,
+     {{2, 12, 0xff000000u}, {7, 17, 0xffffffffu}, {12, 22, 0xff000000u},
+      {22, 12, 0xff000000u}, {27, 17, 0xff000000u}, {32, 22, 0xff000000u}}},
     {"nested_color_transforms",
      [] {
        swf::ColorTransform half_red;  // red * 0.5
