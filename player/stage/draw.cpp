@@ -1,5 +1,6 @@
 #include "player/stage/draw.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "player/render/filters/layer_filters.h"
@@ -30,6 +31,9 @@ render::Join join_of(swf::JoinStyle j) {
 
 // Offscreen layers open at once (blend modes nested this deep draw as normal beyond it).
 constexpr size_t kMaxLayers = 4;
+
+// Fill work a frame may do: this many times over the whole canvas, style by style.
+constexpr uint64_t kFillWorkPerCanvas = 256;
 
 // Clip layers open at once. Each holds a canvas-sized mask; a movie nesting more than this
 // (only a hostile one would) has the deeper layers clip by the enclosing mask alone.
@@ -330,6 +334,35 @@ render::StrokeStyle Drawer::stroke_style(const swf::LineStyle& line,
   return s;
 }
 
+// The canvas pixels a twips box covers through m (NaN or infinite corners count as all).
+uint64_t Drawer::device_area(const render::Affine& m, float x0, float y0, float x1, float y1) const {
+  const render::Point c[4] = {m.apply({x0, y0}), m.apply({x1, y0}), m.apply({x1, y1}), m.apply({x0, y1})};
+  float lx = c[0].x, hx = lx, ly = c[0].y, hy = ly;
+  for (const render::Point& p : c) {
+    lx = std::min(lx, p.x);
+    hx = std::max(hx, p.x);
+    ly = std::min(ly, p.y);
+    hy = std::max(hy, p.y);
+  }
+  const float w = float(t_.canvas.width), h = float(t_.canvas.height);
+  double cw = !(hx >= lx) ? w : std::clamp(hx, 0.0f, w) - std::clamp(lx, 0.0f, w) + 1;
+  double ch = !(hy >= ly) ? h : std::clamp(hy, 0.0f, h) - std::clamp(ly, 0.0f, h) + 1;
+  return static_cast<uint64_t>(std::max(1.0, cw) * std::max(1.0, ch));
+}
+
+bool Drawer::spend_fill_work(const LayerGeometry& layer, const ShapeGeometry& g,
+                             const render::Affine& m) {
+  uint64_t cost = 0;
+  for (const auto& b : layer.style_boxes)
+    if (b[2] >= b[0]) cost += device_area(m, b[0], b[1], b[2], b[3]);
+  if (!layer.strokes.empty() && !g.empty)
+    cost += layer.strokes.size() * device_area(m, g.x0, g.y0, g.x1, g.y1);
+  const uint64_t canvas = std::max<uint64_t>(1u << 16, uint64_t(t_.canvas.width) * uint64_t(t_.canvas.height));
+  if (fill_work_ + cost > kFillWorkPerCanvas * canvas) return false;
+  fill_work_ += cost;
+  return true;
+}
+
 void Drawer::fill_geometry(const ShapeGeometry& g, const render::Affine& m,
                            const render::ColorTransform& color, const render::Mask* mask,
                            const swf::Rgba* solid) {
@@ -337,6 +370,7 @@ void Drawer::fill_geometry(const ShapeGeometry& g, const render::Affine& m,
   o.fill_rule = g.nonzero ? render::FillRule::NonZero : render::FillRule::EvenOdd;
   std::vector<render::Paint> paints;
   for (const LayerGeometry& layer : g.layers) {
+    if (!spend_fill_work(layer, g, m)) return;
     if (!layer.fill_edges.empty()) {
       paints.clear();
       for (uint32_t i = 0; i < layer.fill_count; ++i) {
@@ -359,6 +393,7 @@ void Drawer::mask_geometry(const ShapeGeometry& g, const render::Affine& m, rend
   render::DrawOptions o = options(m, {}, clip);
   o.fill_rule = g.nonzero ? render::FillRule::NonZero : render::FillRule::EvenOdd;
   for (const LayerGeometry& layer : g.layers) {
+    if (!spend_fill_work(layer, g, m)) return;
     if (!layer.fill_edges.empty()) t_.renderer->fill_mask(into, layer.fill_edges, o);
     for (const StrokeGeometry& s : layer.strokes)
       t_.renderer->stroke_mask(into, s.path, stroke_style(g.lines[s.line], m), o);

@@ -79,6 +79,12 @@ class Drawer {
   std::vector<std::vector<uint32_t>>& layers_ = t_.layer_pool ? *t_.layer_pool : own_layers_;
   size_t layers_used_ = 0;
   int layer_depth_ = 0;  // > 0 while drawing into an offscreen layer
+  // The frame's fill work so far, in style-pixels (each style of a call times the area the
+  // shape covers on the canvas); past the budget the rest of the frame is left out, so a
+  // movie of thousands of canvas-sized styles cannot stall a frame.
+  uint64_t fill_work_ = 0;
+  bool spend_fill_work(const LayerGeometry& layer, const ShapeGeometry& g, const render::Affine& m);
+  uint64_t device_area(const render::Affine& m, float x0, float y0, float x1, float y1) const;
   uint64_t filter_budget_ = render::filters::kMaxFrameFilterWork;  // a Drawer draws one frame
 };
 

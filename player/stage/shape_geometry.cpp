@@ -22,10 +22,22 @@ uint16_t local_fill(uint32_t index, const LayerGeometry& layer) {
   return static_cast<uint16_t>(local + 1);
 }
 
+void grow_box(std::array<float, 4>& b, const swf::Point& p) {
+  float x = float(p.x.value), y = float(p.y.value);
+  b = {std::min(b[0], x), std::min(b[1], y), std::max(b[2], x), std::max(b[3], y)};
+}
+
 void add_fill_edge(const swf::Edge& e, LayerGeometry& layer) {
   uint16_t f0 = local_fill(e.fill0, layer);
   uint16_t f1 = local_fill(e.fill1, layer);
   if (f0 == f1) return;  // the same style on both sides adds nothing
+  for (uint16_t f : {f0, f1}) {
+    if (f == 0) continue;
+    auto& b = layer.style_boxes[f - 1];
+    grow_box(b, e.from);
+    grow_box(b, e.to);
+    if (e.curved) grow_box(b, e.control);
+  }
   if (e.curved) {
     layer.fill_edges.push_back(render::Edge::quad(point(e.from), point(e.control), point(e.to), f0, f1));
   } else {
@@ -66,6 +78,7 @@ LayerGeometry build_layer(const swf::Shape& shape, const swf::ShapeLayer& l) {
   uint32_t fills_end = std::min<uint32_t>(l.fills_end, static_cast<uint32_t>(shape.fills.size()));
   layer.fills_begin = std::min(l.fills_begin, fills_end);
   layer.fill_count = std::min(fills_end - layer.fills_begin, kMaxLayerFills);
+  layer.style_boxes.assign(layer.fill_count, {1e30f, 1e30f, -1e30f, -1e30f});
   uint32_t lines_end = std::min<uint32_t>(l.lines_end, static_cast<uint32_t>(shape.lines.size()));
   uint32_t lines_begin = std::min(l.lines_begin, lines_end);
   uint32_t edges_end = std::min<uint32_t>(l.edges_end, static_cast<uint32_t>(shape.edges.size()));

@@ -3,6 +3,7 @@
 // layer-local style numbers, and one stroke path per line style. Coordinates stay in the
 // shape's own twips; the device transform is applied at draw time.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +22,9 @@ struct LayerGeometry {
   uint32_t fill_count = 0;
   std::vector<render::Edge> fill_edges;
   std::vector<StrokeGeometry> strokes;  // in line style order
+  // Per fill style of the layer (index n - 1), the box its edges span in twips: x0, y0, x1,
+  // y1 (empty when x1 < x0). What filling it costs follows from these.
+  std::vector<std::array<float, 4>> style_boxes;
 };
 
 struct ShapeGeometry {

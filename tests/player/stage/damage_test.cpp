@@ -131,5 +131,34 @@ TEST(Damage, UnchangedFramesChangeNothingAndMovesStayLocal) {
   EXPECT_FALSE(third.needs_full);
 }
 
+// Fill work per frame is budgeted: a shape of thousands of canvas-sized styles is left out
+// rather than stalling the frame, while as many small styles draw in full.
+TEST(Damage, FillWorkIsBoundedPerFrame) {
+  auto many = [](int styles, int size_px) {
+    sw::ShapeBuilder b;
+    for (int i = 0; i < styles; ++i) {
+      b.fill1(b.add_fill(swf::FillStyle::solid(rgb(0, 0, uint8_t(i)))));
+      int x = size_px >= 40 ? 0 : (i % 40) * 20, y = size_px >= 40 ? 0 : (i / 40 % 40) * 20;
+      b.rect(x, y, size_px * 20, size_px * 20);
+    }
+    swf::DefineShape s;
+    s.version = 3;
+    s.id = 1;
+    s.shape = b.shape();
+    s.bounds = s.edge_bounds = b.bounds();
+    return tag(s);
+  };
+  auto hostile = make_stage({many(3000, 40), place(1, 1), show_frame()}, 40, 40);
+  hostile->step();
+  Frame f;
+  hostile->draw(f, 400, 400, {});
+  EXPECT_EQ(f.at(200, 200), 0xffffffffu);  // left out: only background
+
+  auto fine = make_stage({many(1600, 1), place(1, 1), show_frame()}, 40, 40);
+  fine->step();
+  fine->draw(f, 400, 400, {});
+  EXPECT_NE(f.at(395, 395), 0xffffffffu);  // the last of 1600 small styles is drawn
+}
+
 }  // namespace
 }  // namespace vantorel::player::stage
