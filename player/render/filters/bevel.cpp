@@ -27,11 +27,19 @@ void bevel(const Canvas& image, const Bevel& b, ShadowScratch& scratch) {
       const int d = at(x - b.dx, y - b.dy) - at(x + b.dx, y + b.dy);
       const uint32_t src = row[x], src_a = src >> 24;
       uint32_t k = std::min<uint32_t>(255, (static_cast<uint32_t>(d < 0 ? -d : d) * strength + 128) >> 8);
-      if (b.kind == BevelKind::Inner) k = mul255(k, src_a);
-      if (b.kind == BevelKind::Outer) k = mul255(k, 255 - src_a);
-      if (k == 0 && !b.knockout && !b.hide_image) continue;  // the image as it is
-      const Rgba8& c = d > 0 ? b.shadow : b.highlight;
-      const uint32_t shade = shade_of(c.r, c.g, c.b, c.a, k);
+      const uint32_t mask = b.kind == BevelKind::Inner   ? src_a
+                            : b.kind == BevelKind::Outer ? 255 - src_a
+                                                         : 255;
+      uint32_t shade;
+      if (b.gradient) {
+        // -255..255 onto the ramp's 0..255, 0 at its middle.
+        const int level = ((d > 0 ? static_cast<int>(k) : -static_cast<int>(k)) + 256) / 2;
+        shade = scale_pixel((*b.gradient)[std::min(level, 255)], mask);
+      } else {
+        const Rgba8& c = d > 0 ? b.shadow : b.highlight;
+        shade = shade_of(c.r, c.g, c.b, c.a, mul255(k, mask));
+      }
+      if (shade == 0 && !b.knockout && !b.hide_image) continue;  // the image as it is
       const uint32_t ka = shade >> 24;
       if (b.knockout || b.hide_image) {
         row[x] = shade;

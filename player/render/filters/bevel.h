@@ -5,9 +5,11 @@
 // the shape, outer ones to the outside, full ones to both.
 
 #include <cstdint>
+#include <optional>
 
 #include "player/render/canvas.h"
 #include "player/render/filters/box_blur.h"
+#include "player/render/filters/gradient_table.h"
 #include "player/render/filters/shadow.h"
 
 namespace vantorel::player::render::filters {
@@ -26,6 +28,9 @@ struct Bevel {
   BevelKind kind = BevelKind::Inner;
   bool knockout = false;
   bool hide_image = false;
+  // A gradient bevel: level 128 where the copies cover alike, towards 255 on the shadow side
+  // and towards 0 on the highlight side, instead of the two colours.
+  std::optional<GradientTable> gradient;
 };
 
 void bevel(const Canvas& image, const Bevel& b, ShadowScratch& scratch);

@@ -7,6 +7,7 @@
 #include "player/render/filters/bevel.h"
 #include "player/render/filters/box_blur.h"
 #include "player/render/filters/color_matrix.h"
+#include "player/render/filters/gradient_table.h"
 
 namespace vantorel::player::render::filters {
 
@@ -60,8 +61,29 @@ Bevel bevel_of(const swf::BevelFilter& f, float scale) {
   return b;
 }
 
-// The filters that draw: a blur, a colour matrix, a shadow or a bevel; the rest are skipped.
+// The filters that draw: a blur, a colour matrix, a shadow or a bevel (plain or gradient);
+// convolutions are skipped.
 using Step = std::variant<std::monostate, BlurSize, const swf::ColorMatrixFilter*, Shadow, Bevel>;
+
+// A gradient glow is a shadow, a gradient bevel a bevel, coloured by level from the ramp.
+Step gradient_of(const swf::GradientFilter& f, float scale) {
+  const GradientTable table = gradient_table(f.colors, f.ratios);
+  if (!f.bevel) {
+    Shadow s = shadow_of({}, f.blur_x, f.blur_y, pixels(f.angle), pixels(f.distance), f.strength,
+                         f.flags, scale);
+    s.gradient = table;
+    return s;
+  }
+  swf::BevelFilter plain;
+  plain.blur_x = f.blur_x, plain.blur_y = f.blur_y;
+  plain.angle = f.angle, plain.distance = f.distance;
+  plain.strength = f.strength;
+  plain.flags = f.flags;
+  Bevel b = bevel_of(plain, scale);
+  b.gradient = table;
+  return b;
+}
+
 
 Step step_of(const swf::Filter& filter, float scale) {
   if (auto* b = std::get_if<swf::BlurFilter>(&filter)) return blur_of(b->blur_x, b->blur_y, b->passes);
@@ -72,6 +94,7 @@ Step step_of(const swf::Filter& filter, float scale) {
     return shadow_of(d->color, d->blur_x, d->blur_y, pixels(d->angle), pixels(d->distance),
                      d->strength, d->flags, scale);
   if (auto* b = std::get_if<swf::BevelFilter>(&filter)) return bevel_of(*b, scale);
+  if (auto* g = std::get_if<swf::GradientFilter>(&filter)) return gradient_of(*g, scale);
   return std::monostate{};
 }
 

@@ -7,8 +7,7 @@
 //
 // Blur amounts are in the movie's pixels as Flash Player takes them (they do not grow with
 // the stage's scale); shadow and bevel distances are scaled to device pixels by `scale`.
-// Gradient glows, gradient bevels and convolutions are not drawn yet and leave the image as
-// it is.
+// Convolutions are not drawn yet and leave the image as it is.
 
 #include <cstdint>
 #include <span>

@@ -40,11 +40,17 @@ void shadow(const Canvas& image, const Shadow& s, ShadowScratch& scratch) {
     const uint8_t* plane = scratch.plane.data() + static_cast<size_t>(y) * w;
     for (int x = 0; x < w; ++x) {
       const uint32_t src = row[x], src_a = src >> 24;
+      // Most pixels keep the image as it is: an opaque image over the shadow, or no shadow.
+      if (keeps_image && !s.inner && src_a == 255) continue;
       uint32_t k = std::min<uint32_t>(255, (plane[x] * strength + 128) >> 8);
-      if (s.inner) k = mul255(k, src_a);
-      // Most pixels keep the image as it is: no shadow there, or an opaque image over it.
-      if (keeps_image && (k == 0 || (!s.inner && src_a == 255))) continue;
-      const uint32_t shade = shade_of(s.r, s.g, s.b, s.a, k);
+      uint32_t shade;
+      if (s.gradient) {
+        shade = (*s.gradient)[k];
+        if (s.inner) shade = scale_pixel(shade, src_a);
+      } else {
+        shade = shade_of(s.r, s.g, s.b, s.a, s.inner ? mul255(k, src_a) : k);
+      }
+      if (keeps_image && shade == 0) continue;
       const uint32_t ka = shade >> 24;
       uint32_t out;
       if (s.inner) {

@@ -4,10 +4,12 @@
 // is a shadow at distance 0.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "player/render/canvas.h"
 #include "player/render/filters/box_blur.h"
+#include "player/render/filters/gradient_table.h"
 
 namespace vantorel::player::render::filters {
 
@@ -19,6 +21,8 @@ struct Shadow {
   bool inner = false;
   bool knockout = false;     // the image itself is cut away: only the shadow shows
   bool hide_image = false;   // the shadow alone, without the image over it
+  // A gradient glow: the colour of each level instead of the one colour at that alpha.
+  std::optional<GradientTable> gradient;
 };
 
 struct ShadowScratch {

@@ -61,7 +61,8 @@ TEST(FilterReach, AddsUpInOrder) {
       {"colour matrix", {swf::ColorMatrixFilter{}}, 1, {0, 0, 0, 0}},
       // Even an inner bevel reads its blurred alpha that far out on both sides.
       {"inner bevel", {bevel(4, 3)}, 1, {5, 2, 5, 2}},
-      {"gradient glow not drawn", {swf::GradientFilter{}}, 1, {0, 0, 0, 0}},
+      {"gradient glow without blur", {swf::GradientFilter{}}, 1, {0, 0, 0, 0}},
+      {"convolution not drawn", {swf::ConvolutionFilter{}}, 1, {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -108,6 +109,37 @@ TEST(ApplyFilters, EachFilterTakesThePreviousResult) {
                             scratch));
   EXPECT_EQ(img[6], 0xff0000ffu);  // a blurred neighbour, made opaque in its own colour
   EXPECT_EQ(img[0], 0xff000000u);  // transparent before: opaque black now
+}
+
+TEST(ApplyFilters, GradientGlowAndBevelColourFromTheirRamp) {
+  // Ramp: transparent to opaque blue. A glow around a pixel is blue; a bevel beside the
+  // angle's side of a run is blue, and nothing else is drawn.
+  swf::GradientFilter g;
+  g.colors = {{0, 0, 255, 0}, {0, 0, 255, 255}};
+  g.ratios = {0, 255};
+  g.blur_x = g.blur_y = Fixed16::from_double(2);
+  g.strength = Fixed8::from_double(9);
+  std::vector<uint32_t> img(5 * 5, 0);
+  img[12] = 0xff000000u;
+  FilterScratch scratch;
+  ASSERT_TRUE(apply_filters({img.data(), 5, 5, 5}, std::vector<swf::Filter>{g}, 1, scratch));
+  EXPECT_EQ(img[12], 0xff000000u);
+  EXPECT_GT(img[11] >> 24, 240u);
+  EXPECT_EQ(img[11] & 0xff, img[11] >> 24);  // blue, premultiplied
+  EXPECT_EQ(img[11] >> 8 & 0xffff, 0u);
+
+  swf::GradientFilter b = g;
+  b.bevel = true;
+  b.blur_x = b.blur_y = Fixed16{};
+  b.strength = Fixed8::one();
+  b.distance = Fixed16::from_double(1);
+  b.flags.inner = true;
+  std::vector<uint32_t> row(8, 0);
+  for (int x = 2; x < 6; ++x) row[x] = 0xff000000u;
+  ASSERT_TRUE(apply_filters({row.data(), 8, 1, 8}, std::vector<swf::Filter>{b}, 1, scratch));
+  EXPECT_EQ(row[5], 0xff0000ffu);  // the shadow side, inside: the ramp's end
+  EXPECT_EQ(row[3], 0xff000080u);  // the middle level: half-transparent blue over the black
+  EXPECT_EQ(row[6], 0u);
 }
 
 TEST(FilterLayer, DrawnBoundsGrowByTheReachInsideTheArea) {
