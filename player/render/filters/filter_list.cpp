@@ -7,6 +7,7 @@
 #include "player/render/filters/bevel.h"
 #include "player/render/filters/box_blur.h"
 #include "player/render/filters/color_matrix.h"
+#include "player/render/filters/convolution.h"
 #include "player/render/filters/gradient_table.h"
 
 namespace vantorel::player::render::filters {
@@ -61,9 +62,10 @@ Bevel bevel_of(const swf::BevelFilter& f, float scale) {
   return b;
 }
 
-// The filters that draw: a blur, a colour matrix, a shadow or a bevel (plain or gradient);
-// convolutions are skipped.
-using Step = std::variant<std::monostate, BlurSize, const swf::ColorMatrixFilter*, Shadow, Bevel>;
+// The filters that draw: a blur, a colour matrix, a shadow, a bevel (plain or gradient) or a
+// convolution.
+using Step = std::variant<std::monostate, BlurSize, const swf::ColorMatrixFilter*, Shadow, Bevel,
+                          const swf::ConvolutionFilter*>;
 
 // A gradient glow is a shadow, a gradient bevel a bevel, coloured by level from the ramp.
 Step gradient_of(const swf::GradientFilter& f, float scale) {
@@ -95,6 +97,7 @@ Step step_of(const swf::Filter& filter, float scale) {
                      d->strength, d->flags, scale);
   if (auto* b = std::get_if<swf::BevelFilter>(&filter)) return bevel_of(*b, scale);
   if (auto* g = std::get_if<swf::GradientFilter>(&filter)) return gradient_of(*g, scale);
+  if (auto* c = std::get_if<swf::ConvolutionFilter>(&filter)) return c;
   return std::monostate{};
 }
 
@@ -119,6 +122,12 @@ FilterReach filter_reach(std::span<const swf::Filter> filters, float scale) {
     if (auto* b = std::get_if<BlurSize>(&step)) grow(r, *b, 0, 0);
     // An inner shadow stays inside the shape.
     if (auto* s = std::get_if<Shadow>(&step); s && !s->inner) grow(r, s->blur, s->dx, s->dy);
+    // A convolution reads and writes half its matrix around each pixel.
+    if (auto* c = std::get_if<const swf::ConvolutionFilter*>(&step)) {
+      const int half_x = std::min<int>((*c)->matrix_x, kMaxConvolution) / 2;
+      const int half_y = std::min<int>((*c)->matrix_y, kMaxConvolution) / 2;
+      grow(r, BlurSize{half_x, half_y, 1}, 0, 0);
+    }
     // A bevel reaches out by its offset either way; an inner one draws nothing there but
     // reads its blurred alpha there.
     if (auto* b = std::get_if<Bevel>(&step)) {
@@ -136,6 +145,9 @@ uint64_t filter_work(std::span<const swf::Filter> filters, int width, int height
     const BlurSize* b = std::get_if<BlurSize>(&step);
     if (auto* s = std::get_if<Shadow>(&step)) b = &s->blur;
     if (auto* v = std::get_if<Bevel>(&step)) b = &v->blur;
+    // A convolution costs a pass for every matrix entry (capped: larger ones are not drawn).
+    if (auto* c = std::get_if<const swf::ConvolutionFilter*>(&step))
+      passes += std::min<uint64_t>((*c)->matrix.size(), kMaxConvolution * kMaxConvolution);
     passes += 1 + (b ? 2 * static_cast<uint64_t>(b->passes) : 0);
   });
   return area * passes;
@@ -149,6 +161,8 @@ bool apply_filters(const Canvas& image, std::span<const swf::Filter> filters, fl
     if (auto* c = std::get_if<const swf::ColorMatrixFilter*>(&step)) color_matrix(image, (*c)->matrix);
     if (auto* s = std::get_if<Shadow>(&step)) shadow(image, *s, scratch.shadow);
     if (auto* b = std::get_if<Bevel>(&step)) bevel(image, *b, scratch.shadow);
+    if (auto* c = std::get_if<const swf::ConvolutionFilter*>(&step))
+      convolve(image, **c, scratch.line);
   });
   return true;
 }

@@ -7,7 +7,6 @@
 //
 // Blur amounts are in the movie's pixels as Flash Player takes them (they do not grow with
 // the stage's scale); shadow and bevel distances are scaled to device pixels by `scale`.
-// Convolutions are not drawn yet and leave the image as it is.
 
 #include <cstdint>
 #include <span>

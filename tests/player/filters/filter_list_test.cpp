@@ -43,6 +43,13 @@ swf::BevelFilter bevel(double b, double distance) {
   return v;
 }
 
+swf::ConvolutionFilter convolution(uint8_t mx, uint8_t my) {
+  swf::ConvolutionFilter c;
+  c.matrix_x = mx, c.matrix_y = my;
+  c.matrix.assign(size_t{mx} * my, 1.0f);
+  return c;
+}
+
 TEST(FilterReach, AddsUpInOrder) {
   struct Case {
     const char* what;
@@ -62,7 +69,7 @@ TEST(FilterReach, AddsUpInOrder) {
       // Even an inner bevel reads its blurred alpha that far out on both sides.
       {"inner bevel", {bevel(4, 3)}, 1, {5, 2, 5, 2}},
       {"gradient glow without blur", {swf::GradientFilter{}}, 1, {0, 0, 0, 0}},
-      {"convolution not drawn", {swf::ConvolutionFilter{}}, 1, {0, 0, 0, 0}},
+      {"convolution 3 x 5", {convolution(3, 5)}, 1, {1, 2, 1, 2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

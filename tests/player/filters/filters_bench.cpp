@@ -1,6 +1,8 @@
 // Filters over a 512 x 512 layer (a quarter of it drawn, the rest transparent as an object's
 // bounds grown by the reach leave it): blur by size and passes, glow, bevel, colour matrix,
-// and a whole layer found, grown and filtered. Prints time per layer and pixels per second.
+// a 3 x 3 convolution, and a whole layer found, grown and filtered. Prints time per layer and
+// pixels per second. The drawn square is one colour, which flatters the colour matrix (it
+// reuses the last pixel's result).
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +11,7 @@
 #include "player/render/filters/bevel.h"
 #include "player/render/filters/box_blur.h"
 #include "player/render/filters/color_matrix.h"
+#include "player/render/filters/convolution.h"
 #include "player/render/filters/filter_list.h"
 #include "player/render/filters/layer_filters.h"
 #include "player/render/filters/shadow.h"
@@ -81,6 +84,20 @@ void BM_ColorMatrix(benchmark::State& state) {
   count(state);
 }
 BENCHMARK(BM_ColorMatrix);
+
+void BM_Convolution3x3(benchmark::State& state) {
+  auto px = layer();
+  std::vector<uint32_t> scratch;
+  swf::ConvolutionFilter f;
+  f.matrix_x = f.matrix_y = 3;
+  f.matrix = {0, -1, 0, -1, 5, -1, 0, -1, 0};  // sharpen
+  for (auto _ : state) {
+    convolve({px.data(), kSize, kSize, kSize}, f, scratch);
+    benchmark::DoNotOptimize(px.data());
+  }
+  count(state);
+}
+BENCHMARK(BM_Convolution3x3);
 
 // The stage's path: find what was drawn, grow it by the reach, blur then glow.
 void BM_FilterLayer(benchmark::State& state) {
