@@ -39,7 +39,7 @@ void over_run(uint32_t* dst, int n, uint32_t color) {
     std::fill(dst, dst + n, color);
     return;
   }
-  const uint16_t inverse = uint16_t(256 - factor_of(a));
+  const uint16_t inverse = uint16_t(over_factor(a));
   Words16 factors;
   for (int k = 0; k < 16; ++k) factors[k] = inverse;
   const uint32_t colors[4] = {color, color, color, color};
@@ -59,13 +59,13 @@ void over_run(uint32_t* dst, int n, const uint32_t* colors) {
       std::memcpy(dst + i, colors + i, 16);
       continue;
     }
-    const uint16_t f[4] = {uint16_t(256 - factor_of(a0)), uint16_t(256 - factor_of(a1)),
-                           uint16_t(256 - factor_of(a2)), uint16_t(256 - factor_of(a3))};
+    const uint16_t f[4] = {uint16_t(over_factor(a0)), uint16_t(over_factor(a1)),
+                           uint16_t(over_factor(a2)), uint16_t(over_factor(a3))};
     Words16 factors;
     for (int k = 0; k < 16; ++k) factors[k] = f[k / 4];
     store4(dst + i, load4(colors + i) + scale4(load4(dst + i), factors));
   }
-  for (; i < n; ++i) dst[i] = colors[i] + scale_pixel(dst[i], 256 - factor_of(alpha_of(colors[i])));
+  for (; i < n; ++i) dst[i] = colors[i] + scale_pixel(dst[i], over_factor(alpha_of(colors[i])));
 }
 
 }  // namespace

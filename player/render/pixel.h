@@ -17,10 +17,15 @@ inline uint32_t scale_pixel(uint32_t p, uint32_t f) {
 // 0..255 to the 0..256 factor scale_pixel takes, so 255 keeps a pixel unchanged.
 inline uint32_t factor_of(uint32_t v) { return v + (v >> 7); }
 
+// The factor (for scale_pixel) that keeps what a source of alpha a leaves of the pixel below.
+// 256 - a rather than 256 - factor_of(a): the destination's alpha d * (256 - a) / 256 rounds
+// down to exactly 255 - a when d is 255, so source-over onto an opaque pixel stays opaque.
+inline uint32_t over_factor(uint32_t a) { return 256 - a; }
+
 // Source-over of a premultiplied source scaled by coverage (0..255) onto dst.
 inline uint32_t blend_over(uint32_t dst, uint32_t src, uint32_t coverage) {
   const uint32_t s = coverage == 255 ? src : scale_pixel(src, factor_of(coverage));
-  return s + scale_pixel(dst, 256 - factor_of(alpha_of(s)));
+  return s + scale_pixel(dst, over_factor(alpha_of(s)));
 }
 
 inline uint8_t mul255(uint32_t a, uint32_t b) {
