@@ -148,7 +148,8 @@ void Drawer::draw_placed(const DisplayObject& obj, const render::Affine& m,
   const render::Canvas target = t_.canvas;
   t_.canvas = {layer, target.width, target.height, target.width};
   ++layer_depth_;
-  draw_object(obj, m, color, mask, nesting);
+  // A filtered object is masked after its filters (filter_layer, mask_layer).
+  draw_object(obj, m, color, obj.place.filters ? nullptr : mask, nesting);
   --layer_depth_;
   t_.canvas = target;
   const render::IntRect area = t_.clip.value_or(render::IntRect{0, 0, target.width, target.height});
@@ -156,6 +157,8 @@ void Drawer::draw_placed(const DisplayObject& obj, const render::Affine& m,
     render::filters::filter_layer({layer, target.width, target.height, target.width}, area,
                                   *obj.place.filters, t_.device_pixels_per_twip * Twips::kPerPixel,
                                   filter_budget_);
+    if (mask)
+      render::filters::mask_layer({layer, target.width, target.height, target.width}, *mask, area);
   }
   render::Mask* reach = mode == swf::BlendMode::Alpha ? acquire_mask() : nullptr;
   if (reach) {

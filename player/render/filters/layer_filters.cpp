@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "player/render/filters/filter_list.h"
+#include "player/render/filters/premultiplied.h"
 
 namespace vantorel::player::render::filters {
 
@@ -39,6 +40,17 @@ bool filter_layer(const Canvas& layer, const IntRect& area, std::span<const swf:
   // Kept between calls so a filtered object allocates nothing once warmed up.
   thread_local FilterScratch scratch;
   return apply_filters(part, filters, scale, scratch);
+}
+
+void mask_layer(const Canvas& layer, const Mask& mask, const IntRect& area) {
+  const IntRect r = area.intersect({0, 0, std::min(layer.width, mask.width()),
+                                    std::min(layer.height, mask.height())});
+  for (int y = r.y0; y < r.y1; ++y) {
+    uint32_t* row = layer.row(y);
+    const uint8_t* cover = mask.row(y);
+    for (int x = r.x0; x < r.x1; ++x)
+      if (row[x] != 0 && cover[x] != 255) row[x] = scale_pixel(row[x], cover[x]);
+  }
 }
 
 }  // namespace vantorel::player::render::filters

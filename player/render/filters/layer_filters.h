@@ -7,6 +7,7 @@
 
 #include "player/render/canvas.h"
 #include "player/render/geometry.h"
+#include "player/render/mask.h"
 #include "player/swf/filters.h"
 
 namespace vantorel::player::render::filters {
@@ -20,5 +21,10 @@ IntRect drawn_bounds(const Canvas& layer, const IntRect& area);
 // shows unfiltered rather than not at all.
 bool filter_layer(const Canvas& layer, const IntRect& area, std::span<const swf::Filter> filters,
                   float scale, uint64_t& budget);
+
+// Multiplies the layer by a clip mask's coverage inside area. A filtered object is drawn
+// unmasked and masked after its filters, as Flash does: a blur does not leak out of the mask,
+// and the parts of the object the mask hides still blur into what it shows.
+void mask_layer(const Canvas& layer, const Mask& mask, const IntRect& area);
 
 }  // namespace vantorel::player::render::filters

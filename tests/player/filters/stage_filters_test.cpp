@@ -1,6 +1,6 @@
 // Filters through the stage's drawing: an object placed with a filter list is drawn into a
-// layer, filtered beyond its own bounds, and composited; a list that does not parse leaves it
-// unfiltered; the stage's scale moves a shadow but does not widen a blur.
+// layer, filtered beyond its own bounds, masked, and composited; a list that does not parse
+// leaves it unfiltered; the stage's scale moves a shadow but does not widen a blur.
 
 #include <gtest/gtest.h>
 
@@ -77,6 +77,30 @@ TEST(StageFilters, ScaleMovesAShadowButKeepsTheBlur) {
   EXPECT_EQ(green(f, 27, 20), 85u);
   EXPECT_EQ(green(f, 28, 20), 170u);
   EXPECT_EQ(green(f, 29, 20), 255u);
+}
+
+TEST(StageFilters, AClipMaskCutsTheFilteredObject) {
+  // The mask covers x < 10; the square spans 8..11 and is blurred by a box of three. Masked
+  // after the blur, the blur stops at the mask's edge and the hidden half still darkens x = 9.
+  swf::PlaceObject mask_place;
+  mask_place.depth = 1;
+  mask_place.character_id = 2;
+  mask_place.matrix = at(0, 0);
+  mask_place.clip_depth = 3;
+  auto stage = make_stage({background(rgb(255, 255, 255)), solid_rect(1, 0, 0, 4, 4, rgb(0, 0, 0)),
+                           solid_rect(2, 0, 0, 10, 20, rgb(0, 0, 0)), tag(mask_place),
+                           place_filtered(2, 1, at(8, 8), swfwriter::filter_list({blur(2)})),
+                           show_frame()},
+                          20, 20);
+  ASSERT_TRUE(stage);
+  stage->step();
+  Frame f;
+  stage->draw(f, 20, 20, {});
+  ASSERT_EQ(f.width, 20);
+  EXPECT_EQ(green(f, 7, 10), 170u);
+  EXPECT_EQ(green(f, 9, 10), 0u);
+  EXPECT_EQ(green(f, 10, 10), 255u);
+  EXPECT_EQ(green(f, 12, 10), 255u);
 }
 
 }  // namespace
