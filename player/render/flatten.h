@@ -10,9 +10,22 @@ namespace vantorel::player::render {
 // The most segments one curve becomes: bounds the work a hostile curve can ask for.
 inline constexpr int kMaxCurveSegments = 128;
 
-// Appends the points after p0 of a polyline within tolerance (device pixels) of the curve
-// p0-c-p1; the last point appended is p1. Uniform steps suffice for a quadratic: its second
-// difference is constant, so the chord error of each of n steps is |p0 - 2c + p1| / (4 n^2).
-void flatten_quad(Point p0, Point c, Point p1, float tolerance, std::vector<Point>& out);
+// How finely curves become segments.
+struct Flattening {
+  float tolerance;  // the largest distance of a chord from its curve, in device pixels
+  // Rounds each curve's segment count up to a power of two, the steps that halving a curve
+  // until it is flat enough makes. Flash's Low quality draws curves this way, with a coarser
+  // tolerance; its hard edges show which side of a pixel centre each chord passes.
+  bool halving = false;
+};
+
+inline constexpr Flattening kFlattenLow{0.2f, true};
+inline constexpr Flattening kFlattenHigh{0.1f};
+inline constexpr Flattening kFlattenBest{0.03f};
+
+// Appends the points after p0 of a polyline within the tolerance of the curve p0-c-p1; the
+// last point appended is p1. Uniform steps suffice for a quadratic: its second difference is
+// constant, so the chord error of each of n steps is |p0 - 2c + p1| / (4 n^2).
+void flatten_quad(Point p0, Point c, Point p1, Flattening flattening, std::vector<Point>& out);
 
 }  // namespace vantorel::player::render

@@ -18,12 +18,12 @@ int clamp_coordinate(double v) {
 
 // Flattens one edge into points (device space), first point included; a curve is its chord
 // once the budget is spent.
-void flatten_edge(const Edge& e, const Affine& m, float tolerance, std::vector<Point>& points,
+void flatten_edge(const Edge& e, const Affine& m, Flattening flattening, std::vector<Point>& points,
                   size_t& budget) {
   points.clear();
   points.push_back(m.apply(e.from));
   if (e.curve && budget > 0) {
-    flatten_quad(points.front(), m.apply(e.control), m.apply(e.to), tolerance, points);
+    flatten_quad(points.front(), m.apply(e.control), m.apply(e.to), flattening, points);
   } else {
     points.push_back(m.apply(e.to));
   }
@@ -70,9 +70,7 @@ IntRect LineList::bounds() const {
           clamp_coordinate(std::ceil(max_x_)) + 1, clamp_coordinate(std::ceil(max_y_)) + 1};
 }
 
-float flatten_tolerance(bool best) { return best ? 0.03f : 0.1f; }
-
-void gather_fill_lines(std::span<const Edge> edges, const Affine& transform, float tolerance,
+void gather_fill_lines(std::span<const Edge> edges, const Affine& transform, Flattening flattening,
                        std::span<LineList> lists) {
   std::vector<Point> points;
   size_t budget = kCurveSegmentBudget;
@@ -80,13 +78,13 @@ void gather_fill_lines(std::span<const Edge> edges, const Affine& transform, flo
     const size_t f0 = e.fill0 <= lists.size() ? e.fill0 : 0;
     const size_t f1 = e.fill1 <= lists.size() ? e.fill1 : 0;
     if (f0 == f1) continue;
-    flatten_edge(e, transform, tolerance, points, budget);
+    flatten_edge(e, transform, flattening, points, budget);
     if (f1 != 0) lists[f1 - 1].add_polyline(points, false);
     if (f0 != 0) lists[f0 - 1].add_polyline(points, true);
   }
 }
 
-void gather_union_lines(std::span<const Edge> edges, const Affine& transform, float tolerance,
+void gather_union_lines(std::span<const Edge> edges, const Affine& transform, Flattening flattening,
                         LineList& list) {
   // SWF shapes partition the plane among their styles: an edge with a fill on both sides lies
   // inside the union, and one with a fill on one side bounds it, with that side inside.
@@ -96,7 +94,7 @@ void gather_union_lines(std::span<const Edge> edges, const Affine& transform, fl
     const bool left = e.fill0 != 0;
     const bool right = e.fill1 != 0;
     if (left == right) continue;
-    flatten_edge(e, transform, tolerance, points, budget);
+    flatten_edge(e, transform, flattening, points, budget);
     list.add_polyline(points, left);
   }
 }

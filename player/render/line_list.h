@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "player/render/flatten.h"
 #include "player/render/geometry.h"
 #include "player/render/shape.h"
 
@@ -40,17 +41,14 @@ class LineList {
 // number of curves gets a coarser picture rather than unbounded memory.
 inline constexpr size_t kCurveSegmentBudget = size_t(1) << 21;
 
-// Flattening tolerance in device pixels for each quality.
-float flatten_tolerance(bool best);
-
 // Transforms a shape's edges and sorts their flattened segments into one list per fill style
 // (lists[n - 1] for style n; lists must already have one entry per style). An edge with the
 // same style on both sides adds nothing; styles beyond lists.size() are ignored.
-void gather_fill_lines(std::span<const Edge> edges, const Affine& transform, float tolerance,
+void gather_fill_lines(std::span<const Edge> edges, const Affine& transform, Flattening flattening,
                        std::span<LineList> lists);
 
 // The same, but every style's segments go into one list: the union of all fills (for masks).
-void gather_union_lines(std::span<const Edge> edges, const Affine& transform, float tolerance,
+void gather_union_lines(std::span<const Edge> edges, const Affine& transform, Flattening flattening,
                         LineList& list);
 
 }  // namespace vantorel::player::render

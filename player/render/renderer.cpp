@@ -27,6 +27,18 @@ RasterQuality raster_quality(Quality quality) {
   return RasterQuality::High;
 }
 
+Flattening flattening_for(RasterQuality q) {
+  switch (q) {
+    case RasterQuality::Low:
+      return kFlattenLow;
+    case RasterQuality::High:
+      return kFlattenHigh;
+    case RasterQuality::Best:
+      return kFlattenBest;
+  }
+  return kFlattenHigh;
+}
+
 struct RenderScratch {
   Coverage coverage;
   std::vector<LineList> styles;
@@ -51,7 +63,6 @@ IntRect drawable_area(int width, int height, const DrawOptions& options) {
   return area;
 }
 
-float tolerance_for(RasterQuality q) { return flatten_tolerance(q == RasterQuality::Best); }
 
 // Coverage of one row multiplied by the mask, when there is one; otherwise as it is.
 const uint8_t* apply_mask(const Mask* mask, int y, int x, int length, const uint8_t* coverage,
@@ -261,7 +272,7 @@ void Renderer::fill(const Canvas& canvas, std::span<const Edge> edges,
   if (s.styles.size() < paints.size()) s.styles.resize(paints.size());
   const std::span<LineList> lists(s.styles.data(), paints.size());
   for (LineList& l : lists) l.clear();
-  gather_fill_lines(edges, options.transform, tolerance_for(options.quality), lists);
+  gather_fill_lines(edges, options.transform, flattening_for(options.quality), lists);
   const auto filled = std::count_if(lists.begin(), lists.end(), [](const LineList& l) { return !l.empty(); });
   if (filled > 1) {
     paint_layered(s, canvas, lists, paints, options, area);
@@ -277,7 +288,7 @@ void Renderer::stroke(const Canvas& canvas, const Path& path, const StrokeStyle&
   if (area.empty()) return;
   RenderScratch& s = *scratch_;
   s.lines.clear();
-  stroke_path(path, style, options.transform, tolerance_for(options.quality), s.lines);
+  stroke_path(path, style, options.transform, flattening_for(options.quality), s.lines);
   paint_lines(s, canvas, s.lines, paint, options, area, FillRule::NonZero);
 }
 
@@ -286,7 +297,7 @@ void Renderer::fill_mask(Mask& mask, std::span<const Edge> edges, const DrawOpti
   if (area.empty()) return;
   RenderScratch& s = *scratch_;
   s.lines.clear();
-  gather_union_lines(edges, options.transform, tolerance_for(options.quality), s.lines);
+  gather_union_lines(edges, options.transform, flattening_for(options.quality), s.lines);
   mask_lines(s, mask, s.lines, options, area, options.fill_rule);
 }
 
@@ -296,7 +307,7 @@ void Renderer::stroke_mask(Mask& mask, const Path& path, const StrokeStyle& styl
   if (area.empty()) return;
   RenderScratch& s = *scratch_;
   s.lines.clear();
-  stroke_path(path, style, options.transform, tolerance_for(options.quality), s.lines);
+  stroke_path(path, style, options.transform, flattening_for(options.quality), s.lines);
   mask_lines(s, mask, s.lines, options, area, FillRule::NonZero);
 }
 

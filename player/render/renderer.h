@@ -27,6 +27,7 @@
 
 #include "player/player.h"
 #include "player/render/canvas.h"
+#include "player/render/flatten.h"
 #include "player/render/geometry.h"
 #include "player/render/mask.h"
 #include "player/render/paint.h"
@@ -42,6 +43,9 @@ enum class RasterQuality { Low, High, Best };
 
 // The host's quality setting as a raster quality (AutoLow draws Low, AutoHigh draws High).
 RasterQuality raster_quality(Quality quality);
+
+// How finely each quality flattens curves.
+Flattening flattening_for(RasterQuality quality);
 
 struct DrawOptions {
   // Maps edge and path coordinates to device pixels.

@@ -206,14 +206,14 @@ class Outline {
 };
 
 // The subpath in device space, flattened, without repeated or non-finite points.
-std::vector<Vec> flatten_subpath(const Path::Subpath& sub, const Affine& m, float tolerance,
+std::vector<Vec> flatten_subpath(const Path::Subpath& sub, const Affine& m, Flattening flattening,
                                  size_t& budget) {
   std::vector<Point> points{m.apply(sub.start)};
   for (const Path::Segment& s : sub.segments) {
     if (points.size() >= kMaxStrokeVertices) break;
     if (s.curve && budget > 0) {
       const size_t before = points.size();
-      flatten_quad(points.back(), m.apply(s.control), m.apply(s.to), tolerance, points);
+      flatten_quad(points.back(), m.apply(s.control), m.apply(s.to), flattening, points);
       budget -= std::min(budget, points.size() - before);
     } else {
       points.push_back(m.apply(s.to));
@@ -237,15 +237,15 @@ std::vector<Vec> flatten_subpath(const Path::Subpath& sub, const Affine& m, floa
 }  // namespace
 
 void stroke_path(const Path& path, const StrokeStyle& style, const Affine& transform,
-                 float tolerance, LineList& out) {
+                 Flattening flattening, LineList& out) {
   const float scale = std::sqrt(std::fabs(transform.a * transform.d - transform.b * transform.c));
   float width = style.width * scale;
   if (!std::isfinite(width)) return;
   width = std::max(width, 1.0f);
   size_t budget = kStrokePointBudget;
-  Outline outline(style, width / 2, tolerance, budget);
+  Outline outline(style, width / 2, flattening.tolerance, budget);
   for (const Path::Subpath& sub : path.subpaths()) {
-    const std::vector<Vec> points = flatten_subpath(sub, transform, tolerance, budget);
+    const std::vector<Vec> points = flatten_subpath(sub, transform, flattening, budget);
     if (points.empty()) continue;
     // A closed subpath of two points is a line there and back: stroked open.
     outline.stroke(points, sub.closed && points.size() > 2, out);

@@ -61,7 +61,7 @@ Scene random_scene(std::mt19937& rng) {
 
 TestImage reference_scene(const Scene& scene, RasterQuality quality, FillRule rule) {
   std::vector<LineList> lists(scene.paints.size());
-  gather_fill_lines(scene.edges, {}, flatten_tolerance(quality == RasterQuality::Best), lists);
+  gather_fill_lines(scene.edges, {}, flattening_for(quality), lists);
   TestImage image(kWidth, kHeight, 0xff202020);
   const int samples = quality == RasterQuality::Low ? 1 : 16;
   testing::reference_fill_styles(image, lists, scene.colors, samples, rule);
@@ -154,7 +154,7 @@ TEST(Differential, StylesSharingEdgesLeaveNoSeams) {
     TestImage fast(kWidth, kHeight, 0xffffffff);
     Renderer().fill(fast.canvas(), scene.edges, scene.paints, {});
     std::vector<LineList> lists(scene.paints.size());
-    gather_fill_lines(scene.edges, {}, flatten_tolerance(false), lists);
+    gather_fill_lines(scene.edges, {}, kFlattenHigh, lists);
     TestImage reference(kWidth, kHeight, 0xffffffff);
     testing::reference_fill_styles(reference, lists, scene.colors);
     // Drawn one by one, a pixel split between two cells would let the white through.
@@ -202,7 +202,7 @@ TEST(Differential, StrokesMatchTheReference) {
     style.join = Join(kind(rng));
     const Path path = random_walk(rng, style.width);
     LineList lines;
-    stroke_path(path, style, {}, flatten_tolerance(false), lines);
+    stroke_path(path, style, {}, kFlattenHigh, lines);
     TestImage reference(kWidth, kHeight);
     testing::reference_fill(reference, lines, 0xff3060f0);
     TestImage fast(kWidth, kHeight);
