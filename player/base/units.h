@@ -7,6 +7,12 @@
 
 namespace vantorel::player {
 
+// Clamps v into [lo, hi] before a cast to an integer type; NaN gives 0.
+constexpr double saturate(double v, double lo, double hi) {
+  if (!(v == v)) return 0;
+  return v < lo ? lo : (v > hi ? hi : v);
+}
+
 // SWF coordinates: 1/20 of a pixel.
 struct Twips {
   static constexpr int32_t kPerPixel = 20;
@@ -14,7 +20,9 @@ struct Twips {
 
   constexpr Twips() = default;
   constexpr explicit Twips(int32_t v) : value(v) {}
-  static constexpr Twips from_pixels(double px) { return Twips(static_cast<int32_t>(px * kPerPixel)); }
+  static constexpr Twips from_pixels(double px) {
+    return Twips(static_cast<int32_t>(saturate(px * kPerPixel, -2147483648.0, 2147483647.0)));
+  }
   constexpr double to_pixels() const { return static_cast<double>(value) / kPerPixel; }
 
   friend constexpr Twips operator+(Twips a, Twips b) { return Twips(a.value + b.value); }
@@ -31,7 +39,8 @@ struct Fixed8 {
 
   constexpr Fixed8() = default;
   constexpr explicit Fixed8(int16_t r) : raw(r) {}
-  static constexpr Fixed8 from_double(double v) { return Fixed8(static_cast<int16_t>(v * kOne)); }
+  // Out-of-range values saturate (a plain cast would be undefined), NaN gives 0.
+  static constexpr Fixed8 from_double(double v) { return Fixed8(static_cast<int16_t>(saturate(v * kOne, -32768.0, 32767.0))); }
   static constexpr Fixed8 one() { return Fixed8(static_cast<int16_t>(kOne)); }
   constexpr double to_double() const { return static_cast<double>(raw) / kOne; }
 
@@ -45,7 +54,10 @@ struct Fixed16 {
 
   constexpr Fixed16() = default;
   constexpr explicit Fixed16(int32_t r) : raw(r) {}
-  static constexpr Fixed16 from_double(double v) { return Fixed16(static_cast<int32_t>(v * kOne)); }
+  // Out-of-range values saturate (a plain cast would be undefined), NaN gives 0.
+  static constexpr Fixed16 from_double(double v) {
+    return Fixed16(static_cast<int32_t>(saturate(v * kOne, -2147483648.0, 2147483647.0)));
+  }
   static constexpr Fixed16 one() { return Fixed16(static_cast<int32_t>(kOne)); }
   constexpr double to_double() const { return static_cast<double>(raw) / kOne; }
 

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "player/base/bit_reader.h"
 #include "player/base/byte_reader.h"
 #include "player/base/checked.h"
+#include "player/base/units.h"
 
 namespace vantorel::player {
 namespace {
@@ -127,6 +129,18 @@ TEST(Checked, OverflowIsCaught) {
   EXPECT_EQ(checked_mul<size_t>(65535, 65535, 4), size_t{65535} * 65535 * 4);
   EXPECT_FALSE(checked_mul<uint32_t>(65536, 65536));
   EXPECT_FALSE(checked_mul<size_t>(SIZE_MAX / 2, 2, 2));
+}
+
+// Values from arithmetic on hostile amounts saturate instead of wrapping through an undefined cast.
+TEST(Units, ConversionsFromDoubleSaturate) {
+  EXPECT_EQ(Fixed16::from_double(1.5).raw, 0x18000);
+  EXPECT_EQ(Fixed16::from_double(1e6).raw, INT32_MAX);
+  EXPECT_EQ(Fixed16::from_double(-1e12).raw, INT32_MIN);
+  EXPECT_EQ(Fixed16::from_double(std::nan("")).raw, 0);
+  EXPECT_EQ(Fixed8::from_double(-0.5).raw, -128);
+  EXPECT_EQ(Fixed8::from_double(1e9).raw, INT16_MAX);
+  EXPECT_EQ(Twips::from_pixels(2.5).value, 50);
+  EXPECT_EQ(Twips::from_pixels(1e300).value, INT32_MAX);
 }
 
 }  // namespace
