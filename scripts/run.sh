@@ -24,7 +24,8 @@ echo "No X display here: running the saver on the virtual display $DISPLAY."
 
 "$saver" /S &
 saver_pid=$!
-sleep 4
+# Six seconds: one and a half loops of plane.swf, with the aircraft in mid-sky.
+sleep 6
 import -display "$DISPLAY" -window root "$shot"
 xdotool key --clearmodifiers Escape || true
 for _ in $(seq 50); do kill -0 "$saver_pid" 2>/dev/null || break; sleep 0.1; done
