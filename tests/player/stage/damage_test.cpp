@@ -34,12 +34,7 @@ swf::Tag ellipse_shape(uint16_t id, swf::Rgba c, bool stroke) {
     b.line(b.add_line(l));
   }
   b.ellipse(0, 0, 300, 200);
-  swf::DefineShape s;
-  s.version = 3;
-  s.id = id;
-  s.shape = b.shape();
-  s.bounds = s.edge_bounds = b.bounds();
-  return tag(s);
+  return shape_tag(id, b);
 }
 
 swf::Tag morph(uint16_t id) {
@@ -141,12 +136,7 @@ TEST(Damage, FillWorkIsBoundedPerFrame) {
       int x = size_px >= 40 ? 0 : (i % 40) * 20, y = size_px >= 40 ? 0 : (i / 40 % 40) * 20;
       b.rect(x, y, size_px * 20, size_px * 20);
     }
-    swf::DefineShape s;
-    s.version = 3;
-    s.id = 1;
-    s.shape = b.shape();
-    s.bounds = s.edge_bounds = b.bounds();
-    return tag(s);
+    return shape_tag(1, b);
   };
   auto hostile = make_stage({many(3000, 40), place(1, 1), show_frame()}, 40, 40);
   hostile->step();

@@ -18,17 +18,22 @@ inline swf::Rgba rgb(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) { return 
 
 inline swf::Tag tag(swf::TagBody body) { return sw::make_tag(std::move(body)); }
 
-// A DefineShape3 of one rectangle in pixels, filled with `fill`.
-inline swf::Tag rect_shape(uint16_t id, int x, int y, int w, int h, const swf::FillStyle& fill) {
-  sw::ShapeBuilder b;
-  b.fill1(b.add_fill(fill));
-  b.rect(x * 20, y * 20, w * 20, h * 20);
+// A DefineShape3 of what the builder holds, with its bounds.
+inline swf::Tag shape_tag(uint16_t id, sw::ShapeBuilder& b) {
   swf::DefineShape s;
   s.version = 3;
   s.id = id;
   s.shape = b.shape();
   s.bounds = s.edge_bounds = b.bounds();
   return tag(s);
+}
+
+// A DefineShape3 of one rectangle in pixels, filled with `fill`.
+inline swf::Tag rect_shape(uint16_t id, int x, int y, int w, int h, const swf::FillStyle& fill) {
+  sw::ShapeBuilder b;
+  b.fill1(b.add_fill(fill));
+  b.rect(x * 20, y * 20, w * 20, h * 20);
+  return shape_tag(id, b);
 }
 
 inline swf::Tag solid_rect(uint16_t id, int x, int y, int w, int h, swf::Rgba c) {

@@ -68,12 +68,7 @@ swf::Tag stroked_shape(uint16_t id) {
   b.move_to(100, 100);
   b.line_to(700, 100);
   b.line_to(700, 700);
-  swf::DefineShape s;
-  s.version = 3;
-  s.id = id;
-  s.shape = b.shape();
-  s.bounds = s.edge_bounds = b.bounds();
-  return tag(s);
+  return shape_tag(id, b);
 }
 
 swf::Tag morph_tag(uint16_t id) {
