@@ -164,7 +164,7 @@ Clock::time_point Player::advance(Clock::time_point now) {
   return engine_->clock.next_due();
 }
 
-void Player::render(Frame& out, int width, int height) {
+FrameArea Player::render(Frame& out, int width, int height) {
   width = std::min(width, kMaxSide);
   height = std::min(height, kMaxSide);
   std::optional<uint32_t> background;
@@ -172,7 +172,7 @@ void Player::render(Frame& out, int width, int height) {
   if (!engine_->stage) {
     out.resize(width, height);
     std::fill(out.pixels.begin(), out.pixels.end(), background.value_or(0xffffffffu));
-    return;
+    return {0, 0, out.width, out.height};
   }
   stage::DrawSettings s;
   s.background = background;
@@ -196,8 +196,9 @@ void Player::render(Frame& out, int width, int height) {
       break;
   }
   auto start = Clock::now();
-  engine_->stage->draw(out, width, height, s);
+  const render::IntRect changed = engine_->stage->draw(out, width, height, s);
   if (automatic) engine_->governor.record(Clock::now() - start, engine_->clock.period());
+  return {changed.x0, changed.y0, changed.x1 - changed.x0, changed.y1 - changed.y0};
 }
 
 double Player::frame_rate() const {

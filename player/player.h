@@ -28,6 +28,12 @@ struct Frame {
   uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 
+// A rectangle of a Frame, in pixels.
+struct FrameArea {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool empty() const { return width <= 0 || height <= 0; }
+};
+
 using Clock = std::chrono::steady_clock;
 
 // Facts about a loaded movie, for tools and hosts that want more than the picture.
@@ -70,8 +76,10 @@ class Player {
   Clock::time_point advance(Clock::time_point now);
 
   // Draws the current frame into out, resized to width x height (each at most 8192), the
-  // whole stage visible, aspect kept, centred on the background colour.
-  void render(Frame& out, int width, int height);
+  // whole stage visible, aspect kept, centred on the background colour. Returns the part of
+  // out that changed: only that part is written when out is the Frame the last call drew
+  // into, unchanged since and of the same size; otherwise all of it is, and that is returned.
+  FrameArea render(Frame& out, int width, int height);
 
   // Frames per second of the movie (the host's timer falls back to 12 when nothing plays).
   double frame_rate() const;

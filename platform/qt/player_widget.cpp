@@ -1,5 +1,6 @@
 #include "platform/qt/player_widget.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 
@@ -41,7 +42,7 @@ void PlayerWidget::SetMovie(const Text& path) {
   loaded_ = true;
   playing_ = false;
   if (play_on_load_) Play();
-  update();
+  Invalidate();
 }
 
 void PlayerWidget::Play() {
@@ -53,13 +54,13 @@ void PlayerWidget::Play() {
 void PlayerWidget::SetBackgroundColor(int32_t colour) {
   background_ = colour;
   player_.set_background(colour);
-  update();
+  Invalidate();
 }
 
 void PlayerWidget::SetQuality2(const Text& quality) {
   quality_ = quality;
   player_.set_quality(ToUtf8(quality));
-  update();
+  Invalidate();
 }
 
 void PlayerWidget::SetLeft(WinTwips v) {
@@ -101,8 +102,55 @@ void PlayerWidget::Tick() {
   if (!Animating()) return;
   player::Clock::time_point due = player::Clock::now() + std::chrono::seconds(1);
   RunHandler("the movie's frame", [&] { due = player_.advance(player::Clock::now()); });
-  if (!obscured_) update();
+  if (!obscured_) RenderChanges();
   Schedule(due);
+}
+
+QSize PlayerWidget::FrameSideFor(QSize device) {
+  return QSize(std::min(device.width(), kMaxFrameSide), std::min(device.height(), kMaxFrameSide));
+}
+
+QSize PlayerWidget::DeviceSize() const {
+  const qreal ratio = devicePixelRatioF();
+  return QSize(qRound(width() * ratio), qRound(height() * ratio));
+}
+
+void PlayerWidget::Invalidate() {
+  stale_ = true;
+  update();
+}
+
+bool PlayerWidget::RenderFrame(QSize size, player::FrameArea& changed) {
+  if (!RunHandler("drawing the movie", [&] { changed = player_.render(frame_, size.width(), size.height()); }))
+    return false;
+  ++frames_drawn_;
+  return frame_.width == size.width() && frame_.height == size.height() &&
+         frame_.pixels.size() >= static_cast<size_t>(size.width()) * size.height();
+}
+
+// A new frame of the timeline: drawn now, and only the part of the window it changed is
+// repainted (most of a saver's picture stays as it was from one frame to the next).
+void PlayerWidget::RenderChanges() {
+  const QSize device = DeviceSize();
+  if (device.isEmpty()) return;
+  const QSize size = FrameSideFor(device);
+  if (stale_ || QSize(frame_.width, frame_.height) != size) {
+    update();
+    return;
+  }
+  player::FrameArea changed;
+  if (!RenderFrame(size, changed)) {
+    stale_ = true;
+    return;
+  }
+  if (changed.empty()) return;
+  if (size != device) {
+    update();  // the picture is scaled to the window: any change may move every pixel
+    return;
+  }
+  const qreal ratio = devicePixelRatioF();
+  const QRectF area(changed.x / ratio, changed.y / ratio, changed.width / ratio, changed.height / ratio);
+  update(area.toAlignedRect().adjusted(-1, -1, 1, 1) & rect());
 }
 
 void PlayerWidget::Schedule(player::Clock::time_point due) {
@@ -113,7 +161,7 @@ void PlayerWidget::Schedule(player::Clock::time_point due) {
 void PlayerWidget::SetObscured(bool obscured) {
   if (obscured == obscured_) return;
   obscured_ = obscured;
-  if (!obscured_) update();
+  if (!obscured_) Invalidate();
 }
 
 void PlayerWidget::showEvent(QShowEvent*) {
@@ -122,28 +170,33 @@ void PlayerWidget::showEvent(QShowEvent*) {
 
 void PlayerWidget::hideEvent(QHideEvent*) { timer_.stop(); }
 
-void PlayerWidget::paintEvent(QPaintEvent*) {
-  const qreal ratio = devicePixelRatioF();
-  const int w = qRound(width() * ratio);
-  const int h = qRound(height() * ratio);
-  if (w <= 0 || h <= 0) return;
+void PlayerWidget::paintEvent(QPaintEvent* event) {
+  const QSize device = DeviceSize();
+  if (device.isEmpty()) return;
   // The engine draws at most kMaxFrameSide a side; a larger widget gets that picture scaled.
-  const int fw = std::min(w, kMaxFrameSide);
-  const int fh = std::min(h, kMaxFrameSide);
-  if (!RunHandler("drawing the movie", [&] { player_.render(frame_, fw, fh); })) return;
-  if (frame_.width != fw || frame_.height != fh || frame_.pixels.size() < static_cast<size_t>(fw) * fh) return;
+  const QSize size = FrameSideFor(device);
+  if (stale_ || QSize(frame_.width, frame_.height) != size) {
+    player::FrameArea changed;
+    if (!RenderFrame(size, changed)) return;
+    stale_ = false;
+  }
+  const int fw = size.width(), fh = size.height();
   // The frame's pixels are this format already: wrap them, no copy.
   QImage image(reinterpret_cast<const uchar*>(frame_.pixels.data()), fw, fh, fw * 4,
                QImage::Format_ARGB32_Premultiplied);
   QPainter painter(this);
-  if (fw == w && fh == h) {
+  if (size == device) {
+    const qreal ratio = devicePixelRatioF();
     image.setDevicePixelRatio(ratio);
-    painter.drawImage(QPointF(0, 0), image);
+    // Only what Qt asks for: the part a frame changed, or what was uncovered.
+    const QRect target = event->rect() & rect();
+    const QRectF source(target.x() * ratio, target.y() * ratio, target.width() * ratio,
+                        target.height() * ratio);
+    painter.drawImage(QRectF(target), image, source);
   } else {
     painter.drawImage(QRectF(rect()), image);
   }
   if (!player_.notice().empty()) PaintNotice(painter);
-  ++frames_painted_;
 }
 
 void PlayerWidget::PaintNotice(QPainter& painter) {

@@ -32,9 +32,9 @@ class PlayerWidget final : public QWidget, public PlayerControl {
   // While the window is fully covered the timeline runs on but no frame is drawn.
   void SetObscured(bool obscured);
 
-  // Frames painted so far, and the size of the last one in device pixels: a test sees the loop
-  // run or sleep, and the resolution it draws at.
-  long FramesPainted() const { return frames_painted_; }
+  // Frames the engine drew so far (whether or not they changed a pixel), and the size of the
+  // last one in device pixels: a test sees the loop run or sleep, and the resolution it draws at.
+  long FramesDrawn() const { return frames_drawn_; }
   QSize FrameSize() const { return QSize(frame_.width, frame_.height); }
 
  protected:
@@ -48,6 +48,12 @@ class PlayerWidget final : public QWidget, public PlayerControl {
   void Schedule(player::Clock::time_point due);
   bool Animating() const;
   void PaintNotice(class QPainter& painter);
+  // Asks for a whole new picture at the next paint (new movie, colour or quality).
+  void Invalidate();
+  void RenderChanges();
+  bool RenderFrame(QSize size, player::FrameArea& changed);
+  QSize DeviceSize() const;
+  static QSize FrameSideFor(QSize device);
 
   player::Player player_;
   player::Frame frame_;
@@ -59,8 +65,10 @@ class PlayerWidget final : public QWidget, public PlayerControl {
   bool playing_ = false;
   bool loaded_ = false;
   bool obscured_ = false;
+  // frame_ does not show the current settings: the next paint renders it all.
+  bool stale_ = true;
   WinTwips left_, top_, width_, height_;
-  long frames_painted_ = 0;
+  long frames_drawn_ = 0;
 };
 
 }  // namespace vantorel::platform::qt

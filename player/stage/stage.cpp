@@ -50,12 +50,13 @@ void Stage::restart() {
 
 void Stage::step() { root_->advance(); }
 
-void Stage::draw(Frame& out, int width, int height, const DrawSettings& settings) {
+render::IntRect Stage::draw(Frame& out, int width, int height, const DrawSettings& settings) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (width == 0 || height == 0) {
     out.resize(0, 0);
-    return;
+    last_out_ = nullptr;
+    return {};
   }
   const render::Affine to_device = show_all(movie_.header.stage, width, height);
   Scene scene = collect_scene(*root_, to_device, library_, to_device.a);
@@ -67,8 +68,21 @@ void Stage::draw(Frame& out, int width, int height, const DrawSettings& settings
   if (!area.empty()) redraw(area, to_device, settings);
   cached_scene_ = std::move(scene);
   cached_settings_ = settings;
+  const bool same_out = out.width == width && out.height == height &&
+                        out.pixels.size() == cache_.pixels.size() && out.pixels.data() == last_out_;
   if (out.width != width || out.height != height) out.resize(width, height);
-  std::copy(cache_.pixels.begin(), cache_.pixels.end(), out.pixels.begin());
+  last_out_ = out.pixels.data();
+  if (!same_out) {
+    std::copy(cache_.pixels.begin(), cache_.pixels.end(), out.pixels.begin());
+    return whole;
+  }
+  if (area.empty()) return {};
+  for (int y = area.y0; y < area.y1; ++y) {
+    const size_t row = size_t(y) * size_t(width);
+    std::copy(cache_.pixels.begin() + row + area.x0, cache_.pixels.begin() + row + area.x1,
+              out.pixels.begin() + row + area.x0);
+  }
+  return area;
 }
 
 void Stage::redraw(const render::IntRect& area, const render::Affine& to_device,

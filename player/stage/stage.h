@@ -36,8 +36,10 @@ class Stage {
   void step();
 
   // Only the area that differs from the last frame drawn is drawn again (the last frame is
-  // kept here); a new size or new settings draw everything.
-  void draw(Frame& out, int width, int height, const DrawSettings& settings);
+  // kept here); a new size or new settings draw everything. Only that area is copied to out
+  // when out is the Frame the last call filled (same pixels, same size); returns what out
+  // received.
+  render::IntRect draw(Frame& out, int width, int height, const DrawSettings& settings);
 
   const swf::Movie& movie() const { return movie_; }
   const Timeline& root() const { return *root_; }
@@ -61,6 +63,9 @@ class Stage {
   Frame cache_;
   Scene cached_scene_;
   DrawSettings cached_settings_;
+  // The pixels the last call copied the picture into: a later call with the same buffer
+  // copies only what changed.
+  const uint32_t* last_out_ = nullptr;
 };
 
 // The ShowAll placement of a stage rectangle (twips) in a width x height viewport.

@@ -43,7 +43,7 @@ TEST(HiDpi, ScreenFormCoversTheDeviceAndDrawsAtItsResolution) {
   ASSERT_TRUE(WaitFor([&] { return x.Viewable(id); }));
   EXPECT_EQ(x.Size(id), std::make_pair(800, 600));
   auto& widget = dynamic_cast<PlayerWidget&>(player);
-  ASSERT_TRUE(WaitFor([&] { return widget.FramesPainted() > 0; }));
+  ASSERT_TRUE(WaitFor([&] { return widget.FramesDrawn() > 0; }));
   EXPECT_EQ(widget.size(), QSize(400, 300)) << "logical pixels";
   EXPECT_EQ(widget.FrameSize(), QSize(800, 600)) << "device pixels";
 }

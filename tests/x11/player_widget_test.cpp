@@ -85,16 +85,16 @@ TEST_F(PlayerWidgetTest, FrameLoopRunsWhileShownAndStopsWhenHidden) {
   player->Move(WinTwips(0), WinTwips(0), WinTwips(4500), WinTwips(3000));
   player->SetMovie(T(SmallMovie().c_str()));
   top_.show();
-  ASSERT_TRUE(WaitFor([&] { return player->FramesPainted() >= 3; })) << "the loop does not run";
+  ASSERT_TRUE(WaitFor([&] { return player->FramesDrawn() >= 3; })) << "the loop does not run";
 
   top_.hide();
   testing::Pump(50);
-  const long painted = player->FramesPainted();
+  const long painted = player->FramesDrawn();
   testing::Pump(400);
-  EXPECT_EQ(player->FramesPainted(), painted) << "frames painted while hidden";
+  EXPECT_EQ(player->FramesDrawn(), painted) << "frames painted while hidden";
 
   top_.show();
-  EXPECT_TRUE(WaitFor([&] { return player->FramesPainted() >= painted + 3; })) << "the loop does not resume";
+  EXPECT_TRUE(WaitFor([&] { return player->FramesDrawn() >= painted + 3; })) << "the loop does not resume";
 }
 
 // A window covered whole by another stops drawing its movie, and draws again when uncovered.
@@ -114,18 +114,18 @@ TEST(PlayerInAWindow, DrawingPausesWhileTheWindowIsFullyCovered) {
   player.SetMovie(T(SmallMovie().c_str()));
   window.Show();
   auto& widget = dynamic_cast<PlayerWidget&>(player);
-  ASSERT_TRUE(WaitFor([&] { return widget.FramesPainted() >= 3; }));
+  ASSERT_TRUE(WaitFor([&] { return widget.FramesDrawn() >= 3; }));
 
   testing::Observer x;
   const auto cover = x.ForeignWindow("Cover", false);
   x.PlaceForeign(cover, 0, 0, 800, 600);
   testing::Pump(300);
-  const long painted = widget.FramesPainted();
+  const long painted = widget.FramesDrawn();
   testing::Pump(500);
-  EXPECT_EQ(widget.FramesPainted(), painted) << "frames drawn under a window that covers it all";
+  EXPECT_EQ(widget.FramesDrawn(), painted) << "frames drawn under a window that covers it all";
 
   x.Destroy(cover);
-  EXPECT_TRUE(WaitFor([&] { return widget.FramesPainted() >= painted + 3; })) << "drawing does not resume";
+  EXPECT_TRUE(WaitFor([&] { return widget.FramesDrawn() >= painted + 3; })) << "drawing does not resume";
 }
 
 TEST_F(PlayerWidgetTest, AMovieThatCannotPlayShowsItsNoticeAndStaysStill) {
@@ -134,7 +134,7 @@ TEST_F(PlayerWidgetTest, AMovieThatCannotPlayShowsItsNoticeAndStaysStill) {
   player->SetBackgroundColor(0x0000FF);
   player->SetMovie(T("/no/such/movie.swf"));
   top_.show();
-  ASSERT_TRUE(WaitFor([&] { return player->FramesPainted() >= 1; }));
+  ASSERT_TRUE(WaitFor([&] { return player->FramesDrawn() >= 1; }));
   const QImage shot = player->grab().toImage();
   int background = 0, other = 0;
   for (int y = 0; y < shot.height(); ++y)
@@ -142,9 +142,9 @@ TEST_F(PlayerWidgetTest, AMovieThatCannotPlayShowsItsNoticeAndStaysStill) {
   EXPECT_GT(background, shot.width() * shot.height() * 9 / 10) << "drawn on the background colour";
   EXPECT_GT(other, 0) << "no notice text";
   // Nothing plays, so nothing is drawn again until something changes.
-  const long painted = player->FramesPainted();
+  const long painted = player->FramesDrawn();
   testing::Pump(400);
-  EXPECT_EQ(player->FramesPainted(), painted) << "the loop ticks for a movie that does not play";
+  EXPECT_EQ(player->FramesDrawn(), painted) << "the loop ticks for a movie that does not play";
 }
 
 }  // namespace

@@ -88,7 +88,19 @@ TEST(Damage, PartialRedrawsEqualFullRedraws) {
     Frame a, b;
     for (int frame = 0; frame < 30; ++frame) {
       incremental->step();
-      incremental->draw(a, 160, 120, s);
+      const std::vector<uint32_t> before = a.pixels;
+      const render::IntRect told = incremental->draw(a, 160, 120, s);
+      // Drawn into the same frame, only the area reported is written, and it holds every
+      // pixel that changed.
+      if (!before.empty()) {
+        for (int y = 0; y < 120; ++y)
+          for (int x = 0; x < 160; ++x) {
+            const size_t i = size_t(y) * 160 + size_t(x);
+            if (before[i] == a.pixels[i]) continue;
+            ASSERT_TRUE(x >= told.x0 && x < told.x1 && y >= told.y0 && y < told.y1)
+                << q << " frame " << frame << ": pixel " << x << "," << y << " outside the area";
+          }
+      }
       // A fresh stage at the same frame draws everything.
       auto fresh = make_stage(busy_movie(), 100, 80);
       fresh->restart();
