@@ -68,7 +68,16 @@ Ramp build_ramp(const GradientPaint& gradient, const ColorTransform& color) {
       const Stop& a = stops[k - 1];
       const Stop& b = stops[k];
       const float t = float(i - a.ratio) / float(b.ratio - a.ratio);
-      for (int j = 0; j < 4; ++j) c[j] = a.c[j] + (b.c[j] - a.c[j]) * t;
+      if (linear) {
+        for (int j = 0; j < 4; ++j) c[j] = a.c[j] + (b.c[j] - a.c[j]) * t;
+      } else {
+        // Whole numbers, rounded down, as Flash's entries are (from_shumway/gradient and
+        // simple_shapes/gradients match only so): a float lerp could land a hair below a stop.
+        const int span = b.ratio - a.ratio, into = i - a.ratio;
+        for (int j = 0; j < 4; ++j) {
+          c[j] = float((int(a.c[j]) * (span - into) + int(b.c[j]) * into) / span);
+        }
+      }
     }
     ramp.colors[size_t(i)] = pack(c, linear);
     if ((ramp.colors[size_t(i)] >> 24) != 255) ramp.opaque = false;

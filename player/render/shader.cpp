@@ -16,41 +16,81 @@ float bounded(float v, float limit) {
   return v < limit ? v : limit;
 }
 
-// Ramp index of a gradient position t (0..1 across the ramp). The quarter-entry shift is fitted
-// to Flash's own images in the corpus (gradient_*): plain t * 256 draws radial rings a little
-// further out than Flash does, and linear ramps sampled at pixel centres do not move.
+// A gradient position in 1/65536ths of the ramp (65536 is its end) brought into the ramp by
+// the spread mode: Pad holds the ends, Repeat wraps, Reflect mirrors every other period.
 template <Spread spread>
-inline int ramp_index(float t) {
-  const float f = t * 256.0f - 0.25f;
-  if constexpr (spread == Spread::Pad) {
-    // Clamped first, so truncation is the floor; NaN lands on 0.
-    return f > 0 ? int(std::min(f, 255.0f)) : 0;
+inline int spread_position(float t) {
+  const int p = int(std::floor(bounded(t * 65536.0f, float(1 << 30))));
+  if constexpr (spread == Spread::Pad) return std::clamp(p, 0, 65535);
+  if constexpr (spread == Spread::Repeat) return p & 65535;
+  const int m = p & 131071;
+  return m < 65536 ? m : 131071 - m;
+}
+
+// (a * (256 - w) + b * w) / 256, rounded, on each channel of two packed pixels, w in 0..256.
+inline uint32_t lerp_pixel(uint32_t a, uint32_t b, uint32_t w) {
+  constexpr uint32_t kPair = 0x00ff00ffu, kHalf = 0x00800080u;
+  const uint32_t rb = ((a & kPair) * (256 - w) + (b & kPair) * w + kHalf) >> 8;
+  const uint32_t ag = ((a >> 8) & kPair) * (256 - w) + ((b >> 8) & kPair) * w + kHalf;
+  return (rb & kPair) | (ag & ~kPair);
+}
+
+// The colour of a gradient position t (0..1 across the ramp), in one of two ways, as Flash's
+// own images show them:
+// - At Low quality the ramp is a row of 256 texels, entry i centred on (i + 0.5) / 256, and a
+//   pixel blends the two entries around t, the end entries standing alone in their outer
+//   halves (so the seam of a repeated ramp stays hard). A narrow gradient, where a pixel steps
+//   over several entries, then climbs in steps of equal size (simple_shapes/gradients,
+//   from_shumway/gradient).
+// - Otherwise a pixel takes one entry, the ramp shifted by a quarter entry: stops that share a
+//   ratio stay bands of one pure colour each (gradient_radial_same_ratios), and plain t * 256
+//   would draw radial rings a little further out than Flash does.
+template <Spread spread, bool blend>
+inline uint32_t ramp_color(const uint32_t* colors, float t) {
+  if constexpr (!blend) {
+    const float f = t * 256.0f - 0.25f;
+    if constexpr (spread == Spread::Pad) return colors[f > 0 ? int(std::min(f, 255.0f)) : 0];
+    const int i = int(std::floor(bounded(f, float(1 << 24))));
+    if constexpr (spread == Spread::Repeat) return colors[i & 255];
+    const int m = i & 511;
+    return colors[m < 256 ? m : 511 - m];
   }
-  const int i = int(std::floor(bounded(f, float(1 << 24))));
-  if constexpr (spread == Spread::Repeat) return i & 255;
-  const int m = i & 511;
-  return m < 256 ? m : 511 - m;
+  const int f = spread_position<spread>(t) - 128;
+  if (f < 0) return colors[0];
+  const int i = f >> 8;
+  if (i >= 255) return colors[255];
+  const uint32_t w = uint32_t(f & 255);
+  return w == 0 ? colors[i] : lerp_pixel(colors[i], colors[i + 1], w);
 }
 
 // Fills out[0..length) with the ramp colours of positions along a row: position(gx, gy) gives
 // t for a point of gradient space, which steps by (dx, dy) from pixel to pixel.
-template <Spread spread, typename Position>
+template <Spread spread, bool blend, typename Position>
 void shade_row(const uint32_t* colors, float gx, float gy, float dx, float dy, int length,
                uint32_t* out, Position position) {
-  for (int i = 0; i < length; ++i, gx += dx, gy += dy) out[i] = colors[ramp_index<spread>(position(gx, gy))];
+  for (int i = 0; i < length; ++i, gx += dx, gy += dy) {
+    out[i] = ramp_color<spread, blend>(colors, position(gx, gy));
+  }
 }
 
-template <typename Position>
+template <bool blend, typename Position>
 void shade_spread(Spread spread, const uint32_t* colors, float gx, float gy, float dx, float dy,
                   int length, uint32_t* out, Position position) {
   switch (spread) {
     case Spread::Pad:
-      return shade_row<Spread::Pad>(colors, gx, gy, dx, dy, length, out, position);
+      return shade_row<Spread::Pad, blend>(colors, gx, gy, dx, dy, length, out, position);
     case Spread::Repeat:
-      return shade_row<Spread::Repeat>(colors, gx, gy, dx, dy, length, out, position);
+      return shade_row<Spread::Repeat, blend>(colors, gx, gy, dx, dy, length, out, position);
     case Spread::Reflect:
-      return shade_row<Spread::Reflect>(colors, gx, gy, dx, dy, length, out, position);
+      return shade_row<Spread::Reflect, blend>(colors, gx, gy, dx, dy, length, out, position);
   }
+}
+
+template <typename Position>
+void shade_ramp(bool blend, Spread spread, const uint32_t* colors, float gx, float gy, float dx,
+                float dy, int length, uint32_t* out, Position position) {
+  if (blend) return shade_spread<true>(spread, colors, gx, gy, dx, dy, length, out, position);
+  shade_spread<false>(spread, colors, gx, gy, dx, dy, length, out, position);
 }
 
 int wrap(int i, int n) {
@@ -60,8 +100,8 @@ int wrap(int i, int n) {
 
 }  // namespace
 
-Shader::Shader(const Paint& paint, const ColorTransform& color, bool nearest_only)
-    : color_(color) {
+Shader::Shader(const Paint& paint, const ColorTransform& color, bool low_quality)
+    : color_(color), blend_ramp_(low_quality) {
   if (const auto* s = std::get_if<SolidPaint>(&paint)) {
     kind_ = Kind::Solid;
     solid_ = premultiply(color.apply(s->argb));
@@ -81,7 +121,7 @@ Shader::Shader(const Paint& paint, const ColorTransform& color, bool nearest_onl
     image_ = b->image;
     to_paint_ = b->device_to_image;
     repeat_ = b->repeat;
-    smooth_ = b->smooth && !nearest_only;
+    smooth_ = b->smooth && !low_quality;
     invisible_ = image_.pixels == nullptr || image_.width <= 0 || image_.height <= 0 ||
                  image_.stride < image_.width;
     opaque_ = false;
@@ -110,19 +150,20 @@ void Shader::shade_gradient(int x, int y, int length, uint32_t* out) const {
   constexpr float kInvHalf = 1.0f / kGradientHalfSize;
   switch (gradient_kind_) {
     case GradientKind::Linear:
-      shade_spread(spread_, colors, gx, gy, m.a, m.b, length, out,
-                   [](float u, float) { return (u * kInvHalf + 1) * 0.5f; });
+      shade_ramp(blend_ramp_, spread_, colors, gx, gy, m.a, m.b, length, out,
+                 [](float u, float) { return (u * kInvHalf + 1) * 0.5f; });
       return;
     case GradientKind::Radial:
-      shade_spread(spread_, colors, gx, gy, m.a, m.b, length, out,
-                   [](float u, float v) { return std::sqrt(u * u + v * v) * kInvHalf; });
+      shade_ramp(blend_ramp_, spread_, colors, gx, gy, m.a, m.b, length, out,
+                 [](float u, float v) { return std::sqrt(u * u + v * v) * kInvHalf; });
       return;
     case GradientKind::Focal: {
       // The ratio of a point p is how far along the ray from the focal point F through p it
       // lies, the circle being at 1: solve |F + s (p - F)| = R for s, and the ratio is 1 / s.
       const float fx = focal_ * kGradientHalfSize;
       const float c = fx * fx - kGradientHalfSize * kGradientHalfSize;
-      shade_spread(spread_, colors, gx, gy, m.a, m.b, length, out, [fx, c](float u, float v) {
+      shade_ramp(blend_ramp_, spread_, colors, gx, gy, m.a, m.b, length, out,
+                 [fx, c](float u, float v) {
         const float dx = u - fx;
         const float a = dx * dx + v * v;
         const float b = fx * dx;

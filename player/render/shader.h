@@ -12,8 +12,9 @@ namespace vantorel::player::render {
 
 class Shader {
  public:
-  // nearest_only forces nearest-texel sampling (Low quality).
-  Shader(const Paint& paint, const ColorTransform& color, bool nearest_only);
+  // low_quality draws as Flash's Low quality does: bitmaps take the nearest texel, gradients
+  // blend neighbouring ramp entries.
+  Shader(const Paint& paint, const ColorTransform& color, bool low_quality);
 
   // A solid shader's colour is constant: solid_color() instead of shade().
   bool solid() const { return kind_ == Kind::Solid; }
@@ -41,6 +42,7 @@ class Shader {
   bool opaque_ = false;
   bool invisible_ = false;
   ColorTransform color_;
+  bool blend_ramp_ = false;
   // Gradients.
   GradientKind gradient_kind_ = GradientKind::Linear;
   Spread spread_ = Spread::Pad;

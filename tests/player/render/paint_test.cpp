@@ -107,6 +107,41 @@ TEST(GradientPaint, SpreadsBeyondTheSquare) {
   }
 }
 
+TEST(GradientPaint, LowQualityBlendsNeighbouringEntries) {
+  // Red to yellow at ratio 42 over a ramp 103 px wide: a pixel steps over 2.5 entries, and
+  // Flash's Low quality climbs 15 a pixel (4, 19, 34, 49, 64, 79, ...), never 12 then 18.
+  GradientPaint g = gradient({{0, 0xffff0000}, {42, 0xffffff00}, {255, 0xff00ffff}});
+  g.device_to_gradient = (Affine::translate(51.5f, 0) * Affine::scale(103 / 1638.4f, 1)).inverse();
+  DrawOptions low;
+  low.quality = RasterQuality::Low;
+  const TestImage image = paint_canvas(g, 8, 1, low);
+  const int flash_green[] = {4, 19, 34, 49, 64, 79, 95, 110};
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(int((image.at(x, 0) >> 8) & 255), flash_green[x]) << x;
+
+  // A repeated ramp stays hard at its seam. White to black repeating every 16 px, from
+  // x = -31/64: pixel 15 samples the last quarter entry (pure black, no blend with the white
+  // of entry 0) and pixel 16 entry 15.25 of the next period.
+  GradientPaint repeat = gradient({{0, 0xffffffff}, {255, 0xff000000}});
+  repeat.spread = Spread::Repeat;
+  repeat.device_to_gradient =
+      (Affine::translate(8 - 31 / 64.0f, 0) * Affine::scale(16 / 1638.4f, 1)).inverse();
+  const TestImage seam = paint_canvas(repeat, 32, 1, low);
+  EXPECT_EQ(red(seam.at(15, 0)), 0);
+  EXPECT_EQ(red(seam.at(16, 0)), 240);
+}
+
+TEST(GradientPaint, HighQualityTakesOneEntryAPixel) {
+  // Three stops sharing ratio 100 take entries 100, 101 and 102: at 4 px an entry each is a
+  // band of one pure colour, as Flash draws it (corpus gradient_radial_same_ratios).
+  GradientPaint g =
+      gradient({{0, 0xff000000}, {100, 0xffff0000}, {100, 0xff00ff00}, {100, 0xff0000ff}, {255, 0xff000000}});
+  g.device_to_gradient = (Affine::translate(512, 0) * Affine::scale(1024 / 1638.4f, 1)).inverse();
+  const TestImage image = paint_canvas(g, 420, 1);
+  for (int x = 401; x < 405; ++x) EXPECT_EQ(image.at(x, 0), 0xffff0000u) << x;
+  for (int x = 405; x < 409; ++x) EXPECT_EQ(image.at(x, 0), 0xff00ff00u) << x;
+  for (int x = 409; x < 413; ++x) EXPECT_EQ(image.at(x, 0), 0xff0000ffu) << x;
+}
+
 TEST(GradientPaint, RadialAndFocalRunFromTheirCentreToTheCircle) {
   // The square shrunk to radius 16 around (16, 16).
   const Affine to_gradient =
