@@ -53,7 +53,8 @@ struct GradientPaint {
   // Up to 15 stops are used (more are ignored). Ratios need not increase; they are read the
   // way Flash reads them (see build_ramp in ramp.h). No stops at all paints nothing.
   std::vector<GradientStop> stops;
-  // Focal gradients only: -1..1, clamped just inside.
+  // Focal gradients only: -1..1. Flash draws a focal point beyond 0.98 of the radius at 0.98
+  // (the corpus' acid-gradient, at 0.996, matches only so), and so does the shader.
   float focal = 0;
   // Maps a device point (pixel centres sample at i + 0.5) to gradient space. For a SWF shape
   // that is inverse(shape_to_device * gradient_matrix), with the gradient matrix in pixels.

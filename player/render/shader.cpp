@@ -111,7 +111,8 @@ Shader::Shader(const Paint& paint, const ColorTransform& color, bool low_quality
     kind_ = Kind::Gradient;
     gradient_kind_ = g->kind;
     spread_ = g->spread;
-    focal_ = std::clamp(std::isfinite(g->focal) ? g->focal : 0.0f, -0.998f, 0.998f);
+    // As Flash does; it also keeps the focal point off the circle, where ratios blow up.
+    focal_ = std::clamp(std::isfinite(g->focal) ? g->focal : 0.0f, -0.98f, 0.98f);
     to_paint_ = g->device_to_gradient;
     ramp_ = build_ramp(*g, color);
     opaque_ = ramp_.opaque;

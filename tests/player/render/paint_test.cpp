@@ -163,6 +163,14 @@ TEST(GradientPaint, RadialAndFocalRunFromTheirCentreToTheCircle) {
   EXPECT_NEAR(red(f.at(28, 16)), 144, 4);  // 4.5 px of the 8 to the circle
   EXPECT_NEAR(red(f.at(8, 16)), 165, 4);   // 15.5 px of the 24 the other way
   EXPECT_EQ(red(f.at(0, 0)), 255);
+
+  // A focal point past 0.98 of the radius is drawn at 0.98, as Flash draws it.
+  focal.focal = 0.98f;
+  const TestImage at_limit = paint_canvas(focal, 32, 32);
+  focal.focal = 0.996f;
+  EXPECT_EQ(paint_canvas(focal, 32, 32).pixels, at_limit.pixels);
+  focal.focal = 0.97f;
+  EXPECT_NE(paint_canvas(focal, 32, 32).pixels, at_limit.pixels);
 }
 
 Image image_of(const std::vector<uint32_t>& pixels, int w, int h) { return {pixels.data(), w, h, w}; }
