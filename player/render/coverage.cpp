@@ -9,12 +9,13 @@ namespace {
 float between(float v, float lo, float hi) { return v > lo ? (v < hi ? v : hi) : lo; }
 }  // namespace
 
-void Coverage::begin(IntRect area, bool antialias, FillRule rule) {
+void Coverage::begin(IntRect area, Sampling sampling, FillRule rule) {
   even_odd_ = rule == FillRule::EvenOdd;
   area_ = area;
   width_ = area.x1 - area.x0;
   height_ = area.y1 - area.y0;
-  antialias_ = antialias;
+  sampling_ = sampling;
+  antialias_ = sampling != Sampling::Centre;
   const size_t cells = (size_t(width_) + 2) * size_t(height_);
   if (cells_.size() < cells) cells_.resize(cells, 0.0f);
   const int blocks = (width_ + 2 + kBlock - 1) / kBlock;
@@ -54,8 +55,12 @@ void Coverage::add_clipped(double x0, double y0, double x1, double y1) {
     (y0 > y1 ? x0 : x1) = x;
     (y0 > y1 ? y0 : y1) = height_;
   }
-  if (!antialias_) {
+  if (sampling_ == Sampling::Centre) {
     add_centre_crossings(float(x0), float(y0), float(x1), float(y1));
+    return;
+  }
+  if (sampling_ == Sampling::Grid) {
+    add_grid_crossings(float(x0), float(y0), float(x1), float(y1));
     return;
   }
   // Split at the left and right edges: a part left of the area acts as a vertical segment on

@@ -2,8 +2,8 @@
 // Scan conversion: line segments to per-pixel coverage, one row at a time.
 //
 // Each segment deposits, in a row of cells, the change in coverage it causes from one pixel to
-// the next (exact signed area for anti-aliasing, or a winding step at the crossing of the
-// pixel-centre line for hard edges). A running sum along each row then gives every pixel's
+// the next (exact signed area, a sixteenth of a winding step for each sample of a 4 x 4 grid
+// it passes, or a winding step at the crossing of the pixel-centre line for hard edges). A running sum along each row then gives every pixel's
 // winding-weighted coverage: clamped to 1 for the nonzero rule, folded into 0..1 (|w| mod 2,
 // above 1 mirrored) for even-odd; exact wherever segments of a region do not share a pixel.
 // Pixels only receive coverage; writing them is the caller's.
@@ -27,11 +27,18 @@ concept CoverageSink = requires(T sink, const uint8_t* values) {
   sink.run(0, 0, 0, uint8_t{255});
 };
 
+// How a pass samples a pixel.
+enum class Sampling {
+  Centre,  // one sample at the pixel centre: hard edges
+  Grid,    // 16 samples at the centres of a 4 x 4 grid of sub-pixels
+  Area,    // the exact area covered
+};
+
 class Coverage {
  public:
   // Starts a new pass over area (device pixels, not empty). Segments outside it are clipped:
   // what lies left of it still counts (it covers the row to its right), the rest is dropped.
-  void begin(IntRect area, bool antialias, FillRule rule);
+  void begin(IntRect area, Sampling sampling, FillRule rule);
   void add(const Line& line);
   void add(const LineList& list) {
     for (const Line& l : list.lines()) add(l);
@@ -50,6 +57,7 @@ class Coverage {
   void add_clipped(double x0, double y0, double x1, double y1);
   void add_area(float x0, float y0, float x1, float y1);
   void add_centre_crossings(float x0, float y0, float x1, float y1);
+  void add_grid_crossings(float x0, float y0, float x1, float y1);
   void touch(int y, int x_min, int x_max);
   // The coverage (0..255) of a running sum, for each kind of pass.
   template <bool antialias, bool even_odd>
@@ -80,7 +88,8 @@ class Coverage {
 
   IntRect area_;
   int width_ = 0, height_ = 0;
-  bool antialias_ = true;
+  Sampling sampling_ = Sampling::Area;
+  bool antialias_ = true;  // any sampling but Centre: coverage between 0 and 1
   bool even_odd_ = false;
   // width_ + 2 cells per row: a segment on the right edge writes one cell past the last pixel.
   std::vector<float> cells_;

@@ -39,6 +39,18 @@ Flattening flattening_for(RasterQuality q) {
   return kFlattenHigh;
 }
 
+Sampling sampling_for(RasterQuality q) {
+  switch (q) {
+    case RasterQuality::Low:
+      return Sampling::Centre;
+    case RasterQuality::High:
+      return Sampling::Grid;
+    case RasterQuality::Best:
+      return Sampling::Area;
+  }
+  return Sampling::Grid;
+}
+
 struct RenderScratch {
   Coverage coverage;
   std::vector<LineList> styles;
@@ -207,7 +219,7 @@ static void paint_lines(RenderScratch& s, const Canvas& canvas, const LineList& 
   if (box.empty()) return;
   const Shader shader(paint, options.color, options.quality == RasterQuality::Low);
   if (shader.invisible()) return;
-  s.coverage.begin(box, options.quality != RasterQuality::Low, rule);
+  s.coverage.begin(box, sampling_for(options.quality), rule);
   s.coverage.add(lines);
   PaintSink sink(s, canvas, shader, options.mask);
   s.coverage.sweep(sink);
@@ -243,7 +255,7 @@ static void paint_layered(RenderScratch& s, const Canvas& canvas, std::span<cons
       if (!shaders[i] || shaders[i]->invisible()) continue;
       const IntRect b = band.intersect(lists[i].bounds());
       if (b.empty()) continue;
-      s.coverage.begin(b, options.quality != RasterQuality::Low, options.fill_rule);
+      s.coverage.begin(b, sampling_for(options.quality), options.fill_rule);
       s.coverage.add(lists[i]);
       LayerSink sink(s, s.layers, *shaders[i], options.mask);
       s.coverage.sweep(sink);
@@ -257,7 +269,7 @@ static void mask_lines(RenderScratch& s, Mask& mask, const LineList& lines,
   if (lines.empty()) return;
   const IntRect box = area.intersect(lines.bounds());
   if (box.empty()) return;
-  s.coverage.begin(box, options.quality != RasterQuality::Low, rule);
+  s.coverage.begin(box, sampling_for(options.quality), rule);
   s.coverage.add(lines);
   MaskSink sink(s, mask, options.mask);
   s.coverage.sweep(sink);

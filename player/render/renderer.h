@@ -27,6 +27,7 @@
 
 #include "player/player.h"
 #include "player/render/canvas.h"
+#include "player/render/coverage.h"
 #include "player/render/flatten.h"
 #include "player/render/geometry.h"
 #include "player/render/mask.h"
@@ -38,14 +39,17 @@ namespace vantorel::player::render {
 struct RenderScratch;
 
 // Low: one sample at each pixel centre, hard edges, nearest bitmaps whatever the paint asks.
-// High: exact area coverage. Best: exact area with finer curve flattening.
+// High: 4 x 4 samples a pixel, the grid Flash documents for its high quality (its edges in the
+// corpus come in sixteenths). Best: exact area coverage with finer curve flattening, smoother
+// than Flash's own best.
 enum class RasterQuality { Low, High, Best };
 
 // The host's quality setting as a raster quality (AutoLow draws Low, AutoHigh draws High).
 RasterQuality raster_quality(Quality quality);
 
-// How finely each quality flattens curves.
+// How finely each quality flattens curves, and how it samples a pixel.
 Flattening flattening_for(RasterQuality quality);
+Sampling sampling_for(RasterQuality quality);
 
 struct DrawOptions {
   // Maps edge and path coordinates to device pixels.

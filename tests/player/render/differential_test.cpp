@@ -63,7 +63,8 @@ TestImage reference_scene(const Scene& scene, RasterQuality quality, FillRule ru
   std::vector<LineList> lists(scene.paints.size());
   gather_fill_lines(scene.edges, {}, flattening_for(quality), lists);
   TestImage image(kWidth, kHeight, 0xff202020);
-  const int samples = quality == RasterQuality::Low ? 1 : 16;
+  // High is the same 4 x 4 grid; Best's exact area is nearest to the finest grid.
+  const int samples = quality == RasterQuality::Low ? 1 : quality == RasterQuality::High ? 4 : 16;
   testing::reference_fill_styles(image, lists, scene.colors, samples, rule);
   return image;
 }
@@ -75,10 +76,11 @@ TEST(Differential, FillsMatchTheReference) {
     int tolerance;       // per channel
     double outlier_share;  // of all channel values
   };
-  // Area coverage differs from 256 samples by a level or two; pixels where a shape crosses
-  // itself or two of its edges meet differ more (the sum of areas is not the nonzero rule
-  // inside one pixel, and two styles there may overlap more than the least they can).
-  // Centre sampling is the reference's one sample, ties aside.
+  // Area coverage differs from 256 samples by a level or two, grid coverage from the same 16
+  // samples by rounding; pixels where a shape crosses itself or two of its edges meet differ
+  // more (a sum over the pixel is not the nonzero rule inside it, and two styles there may
+  // overlap more than the least they can). Centre sampling is the reference's one sample,
+  // ties aside.
   const Case cases[] = {{RasterQuality::High, FillRule::NonZero, 4, 0.015},
                         {RasterQuality::Best, FillRule::NonZero, 4, 0.015},
                         {RasterQuality::Low, FillRule::NonZero, 1, 0.001},
@@ -156,7 +158,7 @@ TEST(Differential, StylesSharingEdgesLeaveNoSeams) {
     std::vector<LineList> lists(scene.paints.size());
     gather_fill_lines(scene.edges, {}, kFlattenHigh, lists);
     TestImage reference(kWidth, kHeight, 0xffffffff);
-    testing::reference_fill_styles(reference, lists, scene.colors);
+    testing::reference_fill_styles(reference, lists, scene.colors, 4);
     // Drawn one by one, a pixel split between two cells would let the white through.
     const Difference d = testing::compare(fast, reference, 8);
     EXPECT_LE(d.outliers, 4) << "round " << round << " max " << d.max_channel;
@@ -204,7 +206,7 @@ TEST(Differential, StrokesMatchTheReference) {
     LineList lines;
     stroke_path(path, style, {}, kFlattenHigh, lines);
     TestImage reference(kWidth, kHeight);
-    testing::reference_fill(reference, lines, 0xff3060f0);
+    testing::reference_fill(reference, lines, 0xff3060f0, 4);
     TestImage fast(kWidth, kHeight);
     Renderer().stroke(fast.canvas(), path, style, SolidPaint{0xff3060f0}, {});
     const Difference d = testing::compare(fast, reference, 8);

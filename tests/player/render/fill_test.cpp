@@ -61,6 +61,28 @@ TEST(Fill, AreaCoverageIsExact) {
       {"four cells a row", polygon({{0, 0}, {8, 2}, {0, 2}}), 4, 1, 223},
       {"counter-clockwise fills too", polygon({{2, 2}, {2, 6}, {6, 6}, {6, 2}}), 3, 3, 255},
   };
+  DrawOptions best;
+  best.quality = RasterQuality::Best;
+  for (const CoverageCase& c : cases) {
+    const TestImage image = draw(c.edges, {SolidPaint{kWhite}}, 8, 8, best);
+    EXPECT_NEAR(alpha(image, c.x, c.y), c.expected, 1) << c.name;
+  }
+}
+
+// High quality counts the samples of a 4 x 4 grid (centres at 1/8, 3/8, 5/8, 7/8 of the pixel
+// each way) inside the shape, so an edge between two sample lines moves nothing until it
+// passes one.
+TEST(Fill, HighQualityCountsSixteenSamples) {
+  const std::vector<CoverageCase> cases = {
+      {"inside an aligned rect", rect(2, 2, 6, 5), 3, 3, 255},
+      {"half a pixel wide", rect(1.5f, 1, 4, 4), 1, 2, 128},
+      {"edge short of the first sample", rect(1.9f, 1, 4, 4), 1, 2, 0},
+      {"edge just past a sample", rect(1.85f, 1, 4, 4), 1, 2, 64},
+      {"three sample columns", rect(1.3f, 1, 4, 4), 1, 2, 191},
+      {"three columns by two rows", rect(1.3f, 1.6f, 4, 4), 1, 1, 96},
+      {"diagonal takes six of sixteen", polygon({{0, 0}, {8, 0}, {0, 8}}), 3, 4, 96},
+      {"counter-clockwise fills too", polygon({{2, 2}, {2, 6}, {6, 6}, {6, 2}}), 3, 3, 255},
+  };
   for (const CoverageCase& c : cases) {
     const TestImage image = draw(c.edges, {SolidPaint{kWhite}});
     EXPECT_NEAR(alpha(image, c.x, c.y), c.expected, 1) << c.name;

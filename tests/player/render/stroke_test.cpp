@@ -67,8 +67,10 @@ TEST(Stroke, CapsAndJoinsCoverTheirExactArea) {
       {"a right angle's miter is never cut", corner, style_of(6, Cap::None, Join::Miter, 0.1f),
        band + 9},
   };
+  DrawOptions best;  // exact area
+  best.quality = RasterQuality::Best;
   for (const Case& c : cases) {
-    EXPECT_NEAR(covered_area(stroke(c.path, c.style)), c.area, 0.35) << c.name;
+    EXPECT_NEAR(covered_area(stroke(c.path, c.style, best)), c.area, 0.35) << c.name;
   }
 }
 
