@@ -55,7 +55,8 @@ float channel(swf::BlendMode mode, float s, float sa, float d, float da) {
 }  // namespace
 
 uint32_t blend_pixel(uint32_t dst, uint32_t src, swf::BlendMode mode) {
-  if ((src >> 24) == 0 && mode != swf::BlendMode::Alpha) return dst;
+  // A fully transparent pixel changes nothing in any mode, Alpha included (see blend.h).
+  if ((src >> 24) == 0) return dst;
   Px s = unpack(src), d = unpack(dst), o{};
   switch (mode) {
     case swf::BlendMode::Normal:
@@ -100,7 +101,7 @@ void composite_alpha(const render::Canvas& dst, const uint32_t* layer, const uin
     const size_t row = static_cast<size_t>(y) * dst.width;
     for (int x = r.x0; x < r.x1; ++x) {
       uint32_t cov = coverage[row + x];
-      if (cov == 0) continue;
+      if (cov == 0 || (layer[row + x] >> 24) == 0) continue;
       uint32_t keep = std::min<uint32_t>(255, 255 - cov + (layer[row + x] >> 24));
       uint32_t p = d[x];
       auto scale = [keep](uint32_t c) { return (c * keep + 127) / 255; };
@@ -117,7 +118,7 @@ void composite(const render::Canvas& dst, const uint32_t* layer, swf::BlendMode 
     uint32_t* d = dst.row(y);
     const uint32_t* s = layer + static_cast<size_t>(y) * dst.width;
     for (int x = r.x0; x < r.x1; ++x) {
-      if (s[x] == 0 && mode != swf::BlendMode::Alpha) continue;
+      if ((s[x] >> 24) == 0) continue;
       d[x] = blend_pixel(d[x], s[x], mode);
     }
   }

@@ -16,7 +16,9 @@ void composite(const render::Canvas& dst, const uint32_t* layer, swf::BlendMode 
                const render::IntRect& area);
 
 // Alpha as Flash draws it: dst keeps its alpha where the object does not reach (coverage 0
-// in the mask) and takes the object's alpha where it does.
+// in the mask) and takes the object's alpha where it does, except where the object is fully
+// transparent: there too the layer is left as it is (corpus blend_modes/layer_alpha, whose
+// alpha gradient pads transparent over letters that Flash still shows).
 void composite_alpha(const render::Canvas& dst, const uint32_t* layer, const uint8_t* coverage,
                      const render::IntRect& area);
 

@@ -35,7 +35,7 @@ TEST(Blend, EachModeOnOnePixel) {
       {M::Erase, orange, half_white, 0x7f7f3f00u},
       {M::Multiply, 0x00000000u, orange, orange},  // over nothing, the source shows as it is
       {M::Multiply, grey, 0x00000000u, grey},      // nothing over anything changes nothing
-      {M::Alpha, orange, 0x00000000u, 0x00000000u},
+      {M::Alpha, orange, 0x00000000u, orange},  // a transparent alpha object leaves the layer
       {M::HardLight, grey, orange, 0xffff8000u},
       {M::Overlay, grey, orange, 0xffff8000u},
   };
@@ -43,6 +43,19 @@ TEST(Blend, EachModeOnOnePixel) {
     EXPECT_LE(max_diff(blend_pixel(c.dst, c.src, c.mode), c.expected), 1)
         << "mode " << int(c.mode) << std::hex << " got 0x" << blend_pixel(c.dst, c.src, c.mode)
         << " expected 0x" << c.expected;
+  }
+}
+
+TEST(Blend, AlphaTakesTheObjectsAlphaOnlyWhereItDraws) {
+  // Orange layer pixels under an alpha object: not reached, reached but fully transparent
+  // (kept, as Flash keeps them), reached at half alpha, half covered at full alpha.
+  uint32_t pixels[4] = {0xffff8000u, 0xffff8000u, 0xffff8000u, 0xffff8000u};
+  const uint32_t object[4] = {0, 0, 0x80808080u, 0x80808080u};
+  const uint8_t coverage[4] = {0, 255, 255, 128};
+  composite_alpha({pixels, 4, 1, 4}, object, coverage, {0, 0, 4, 1});
+  const uint32_t expected[4] = {0xffff8000u, 0xffff8000u, 0x80804000u, 0xffff8000u};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_LE(max_diff(pixels[i], expected[i]), 1) << i << std::hex << " got 0x" << pixels[i];
   }
 }
 
