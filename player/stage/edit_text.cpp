@@ -97,6 +97,13 @@ swf::DefineText layout_edit_text(const swf::DefineEditText& field, const swf::De
   const double right = field.bounds.x_max.value - kGutter - layout.right_margin;
   double baseline = field.bounds.y_min.value + kGutter + ascent;
 
+  // Kerning is a text format's choice; an HTML field turns it on in its font tags.
+  const bool kerning = field.html && !font->kerning.empty() &&
+                       field.initial_text->find("kerning=\"1\"") != std::string::npos;
+  std::map<std::pair<uint32_t, uint32_t>, int> kerning_of;
+  if (kerning)
+    for (const swf::KerningPair& k : font->kerning) kerning_of.try_emplace({k.left, k.right}, k.adjustment);
+
   std::vector<uint32_t> chars = code_points(plain);
   size_t start = 0;
   bool first_line = true;
@@ -109,6 +116,10 @@ swf::DefineText layout_edit_text(const swf::DefineEditText& field, const swf::De
       auto it = index_of.find(chars[i]);
       if (it == index_of.end()) continue;
       double advance = font->has_layout ? font->glyphs[it->second].advance * scale : *field.font_height;
+      if (i + 1 < end) {
+        auto k = kerning_of.find({chars[i], chars[i + 1]});
+        if (k != kerning_of.end()) advance += k->second * scale;
+      }
       r.glyphs.push_back({it->second, static_cast<int32_t>(std::floor(advance))});
       width += advance;
     }

@@ -76,6 +76,32 @@ TEST(EditText, LinesAlignmentAndMissingGlyphs) {
   EXPECT_EQ(t.records[0].x_offset->value, 3960 - 100 - 400);
 }
 
+// A pair's kerning moves the glyph after it, but only where the field's HTML asks for it.
+TEST(EditText, KerningOnlyWhereTheHtmlAsksForIt) {
+  swf::DefineFont font = font_of({'a', 'b'});
+  font.kerning = {{'a', 'b', -100}, {'b', 'a', 40}};
+  const std::string text = "<font kerning=\"%\">abab</font>";
+  const std::pair<char, std::vector<int32_t>> cases[] = {
+      // 512 units at 400/1024 = 200 twips; -100 units = -39.06 (floored with the advance).
+      {'1', {160, 215, 160, 200}},
+      {'0', {200, 200, 200, 200}},
+  };
+  for (const auto& [flag, advances] : cases) {
+    std::string html = text;
+    html[html.find('%')] = flag;
+    swf::DefineEditText e = field(html);
+    e.html = true;
+    const swf::DefineText t = layout_edit_text(e, &font);
+    ASSERT_EQ(t.records.size(), 1u);
+    std::vector<int32_t> got;
+    for (const swf::GlyphEntry& g : t.records[0].glyphs) got.push_back(g.advance);
+    EXPECT_EQ(got, advances) << "kerning=" << flag;
+  }
+  // Plain text is never kerned.
+  swf::DefineEditText e = field("ab");
+  EXPECT_EQ(layout_edit_text(e, &font).records[0].glyphs[0].advance, 200);
+}
+
 TEST(EditText, NothingToLayOutWithoutAnEmbeddedFont) {
   swf::DefineFont font = font_of({'a'});
   swf::DefineEditText device = field("a");
