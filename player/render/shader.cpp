@@ -93,6 +93,12 @@ void shade_ramp(bool blend, Spread spread, const uint32_t* colors, float gx, flo
   shade_spread<false>(spread, colors, gx, gy, dx, dy, length, out, position);
 }
 
+// True when a device pixel spans more than one texel along both device axes.
+bool drawn_smaller(const Affine& device_to_image) {
+  const Affine& m = device_to_image;
+  return m.a * m.a + m.b * m.b > 1 && m.c * m.c + m.d * m.d > 1;
+}
+
 int wrap(int i, int n) {
   const int m = i % n;
   return m < 0 ? m + n : m;
@@ -122,7 +128,10 @@ Shader::Shader(const Paint& paint, const ColorTransform& color, bool low_quality
     image_ = b->image;
     to_paint_ = b->device_to_image;
     repeat_ = b->repeat;
-    smooth_ = b->smooth && !low_quality;
+    // Low quality samples the nearest texel, except that a smoothed bitmap drawn smaller than
+    // its texels is still filtered, as Flash mip-maps it (corpus acid-large, a photo zoomed
+    // from 0.2 to 0.9 px a texel, matches only so).
+    smooth_ = b->smooth && (!low_quality || drawn_smaller(to_paint_));
     invisible_ = image_.pixels == nullptr || image_.width <= 0 || image_.height <= 0 ||
                  image_.stride < image_.width;
     opaque_ = false;

@@ -49,8 +49,9 @@ render::Paint bitmap_paint(const swf::FillStyle& fill, const render::Affine& sha
   // The bitmap matrix maps texels to shape twips.
   b.device_to_image = (shape_to_device * to_affine(fill.matrix)).inverse();
   b.repeat = fill.bitmap_repeat;
-  b.smooth = sampling == BitmapSampling::Smooth ||
-             (sampling == BitmapSampling::AsStyle && fill.bitmap_smoothed);
+  // Nearest (Low quality) keeps the style's flag too: the renderer's Low quality takes the
+  // nearest texel itself, but still filters a smoothed bitmap drawn smaller than its texels.
+  b.smooth = sampling == BitmapSampling::Smooth || fill.bitmap_smoothed;
   return b;
 }
 

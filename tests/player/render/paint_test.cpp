@@ -209,6 +209,30 @@ TEST(BitmapPaint, SamplesNearestOrBilinearRepeatingOrClamped) {
   EXPECT_EQ(paint_canvas(broken, 4, 1).pixels, TestImage(4, 1).pixels);
 }
 
+TEST(BitmapPaint, LowQualityFiltersOnlySmoothedBitmapsDrawnSmaller) {
+  // Black and white texels alternating, two to a pixel: pixel 0 is centred between texels 0
+  // and 1. Flash's Low quality mip-maps a smoothed bitmap drawn smaller than its texels (a
+  // blend of the two), and takes the nearest texel of any other.
+  const std::vector<uint32_t> texels = {0xff000000, 0xffffffff, 0xff000000, 0xffffffff};
+  DrawOptions low;
+  low.quality = RasterQuality::Low;
+  struct Case {
+    bool smooth;
+    Affine device_to_image;
+    int expected_red;  // within 2
+  };
+  const Case cases[] = {
+      {true, Affine::scale(2, 2), 128},
+      {false, Affine::scale(2, 2), 255},
+      {true, Affine::scale(2, 0.5f), 255},  // smaller on one axis only: nearest
+  };
+  for (const Case& c : cases) {
+    const BitmapPaint b{image_of(texels, 4, 1), c.device_to_image, false, c.smooth};
+    EXPECT_NEAR(red(paint_canvas(b, 2, 1, low).at(0, 0)), c.expected_red, 2)
+        << "smooth " << c.smooth << " y scale " << c.device_to_image.d;
+  }
+}
+
 TEST(BitmapPaint, UnrotatedRowsSampleAsRotatedOnesDo) {
   // An unrotated image takes a faster path than a rotated one. The transposed image read
   // through the transposed map (device x now moves along image y: a rotation) must give the
