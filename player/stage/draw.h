@@ -42,6 +42,7 @@ class Drawer {
   // An object with its blend mode: drawn into an offscreen layer and composited, or directly.
   void draw_placed(const DisplayObject& obj, const render::Affine& to_device,
                    const render::ColorTransform& color, const render::Mask* mask, int nesting);
+  render::Affine filtered_origin(const DisplayObject& obj, const render::Affine& m);
   void draw_object(const DisplayObject& obj, const render::Affine& to_device,
                    const render::ColorTransform& color, const render::Mask* mask, int nesting);
   // Adds an object's shapes to a mask.

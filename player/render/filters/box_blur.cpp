@@ -7,22 +7,34 @@ namespace vantorel::player::render::filters {
 
 namespace {
 
-constexpr double kMaxBlur = 255;
+constexpr double kMaxWidth = 255;
 constexpr int kMaxPasses = 15;
 
-int radius_of(double blur) {
-  if (!(blur > 0)) return 0;  // also NaN
-  return static_cast<int>(std::min(blur, kMaxBlur) / 2);
+BlurAxis axis_of(double blur, double scale) {
+  const double width = (blur - 1) * scale + 1;
+  if (!(width > 1)) return {};  // also NaN
+  const double half = (std::min(width, kMaxWidth) - 1) / 2;
+  BlurAxis a{static_cast<int>(half), 0};
+  const long frac = std::lround((half - a.half) * 256);
+  if (frac >= 256) ++a.half;
+  else a.frac = static_cast<uint32_t>(frac);
+  return a;
 }
 
-// Divides a sum of `width` values by width, truncated as Flash does (rounding leaves the
-// faint tail of a wide glow a few pixels too long), without a division per value.
+// Divides a weighted sum by the box's weight, truncated as Flash does (rounding leaves the
+// faint tail of a wide glow a few pixels too long), without a division per value: a multiply
+// by 2^shift / weight, rounded up, is exact while sum * weight stays below 2^shift. Sums are
+// below 2^16 for a box of whole cells (at most 255 * 255), and below 2^24 when they are
+// weighed in 256ths (weights from 258).
 struct Divider {
-  explicit Divider(int width)
-      : mul(((uint64_t{1} << 32) + width - 1) / static_cast<uint64_t>(width)) {}
-  // Exact while sum * width stays below 2^32 (at most 255 * 255 * 255 here).
-  uint32_t operator()(uint32_t sum) const { return static_cast<uint32_t>((sum * mul) >> 32); }
-  uint64_t mul;
+  Divider(uint32_t weight, int shift_)
+      : mul(static_cast<uint32_t>(((uint64_t{1} << shift_) + weight - 1) / weight)),
+        shift(shift_) {}
+  uint32_t operator()(uint32_t sum) const {
+    return static_cast<uint32_t>((uint64_t{sum} * mul) >> shift);
+  }
+  uint32_t mul;
+  int shift;
 };
 
 // A value's channels: the bytes of a pixel (Channels = 4) or the value itself (Channels = 1),
@@ -51,84 +63,139 @@ inline void sub_channels(uint32_t v, uint32_t* sum) {
   }
 }
 
-template <int Channels>
-inline uint32_t pack_channels(const uint32_t* sum, const Divider& div) {
-  if constexpr (Channels == 1) {
-    return div(sum[0]);
-  } else {
-    return div(sum[0]) | div(sum[1]) << 8 | div(sum[2]) << 16 | div(sum[3]) << 24;
+// The sums of one box position: the whole cells, and (Frac) the whole cells and the two
+// partly covered ones. The result weighs the inner sum 256 - frac and the outer one frac.
+template <int Channels, bool Frac>
+struct Window {
+  uint32_t inner[Channels] = {};
+  uint32_t outer[Frac ? Channels : 1] = {};
+
+  uint32_t value(int c, uint32_t frac, const Divider& div) const {
+    if constexpr (Frac)
+      return div((256 - frac) * inner[c] + frac * outer[c]);
+    else
+      return div(inner[c]);
   }
+  uint32_t pack(uint32_t frac, const Divider& div) const {
+    if constexpr (Channels == 1) {
+      return value(0, frac, div);
+    } else {
+      return value(0, frac, div) | value(1, frac, div) << 8 | value(2, frac, div) << 16 |
+             value(3, frac, div) << 24;
+    }
+  }
+};
+
+Divider divider_of(const BlurAxis& a, bool frac) {
+  const uint32_t cells = 2 * static_cast<uint32_t>(a.half) + 1;
+  return frac ? Divider(256 * cells + 2 * a.frac, 40) : Divider(cells, 32);
 }
 
 // One box pass over a line of `count` values `step` apart, through `line` (count values).
-// Channels are the bytes of each value at shifts 0, 8, 16, 24 (Channels = 4) or the value
-// itself (Channels = 1).
-template <int Channels, typename T>
-void blur_line(T* data, int count, ptrdiff_t step, int radius, const Divider& div,
+template <int Channels, bool Frac, typename T>
+void blur_line(T* data, int count, ptrdiff_t step, const BlurAxis& a, const Divider& div,
                uint32_t* line) {
+  const int h = a.half;
   for (int i = 0; i < count; ++i) line[i] = data[i * step];
-  uint32_t sum[Channels] = {};
-  // The window for output i is [i - radius, i + radius]; start with [-radius - 1, radius - 1].
-  for (int i = 0; i < radius && i < count; ++i) add_channels<Channels>(line[i], sum);
+  Window<Channels, Frac> w;
+  // Output i sees [i - h, i + h] whole and i - h - 1, i + h + 1 in part; start at i = -1.
+  for (int i = 0; i < h && i < count; ++i) add_channels<Channels>(line[i], w.inner);
+  if constexpr (Frac)
+    for (int i = 0; i <= h && i < count; ++i) add_channels<Channels>(line[i], w.outer);
   for (int i = 0; i < count; ++i) {
-    if (i + radius < count) add_channels<Channels>(line[i + radius], sum);
-    if (i - radius - 1 >= 0) sub_channels<Channels>(line[i - radius - 1], sum);
-    data[i * step] = static_cast<T>(pack_channels<Channels>(sum, div));
+    if (i + h < count) add_channels<Channels>(line[i + h], w.inner);
+    if (i - h - 1 >= 0) sub_channels<Channels>(line[i - h - 1], w.inner);
+    if constexpr (Frac) {
+      if (i + h + 1 < count) add_channels<Channels>(line[i + h + 1], w.outer);
+      if (i - h - 2 >= 0) sub_channels<Channels>(line[i - h - 2], w.outer);
+    }
+    data[i * step] = static_cast<T>(w.pack(a.frac, div));
   }
 }
 
-// The vertical pass row by row with a running sum per column, which walks memory in order
-// (a column at a time would miss the cache on every pixel). Rows are overwritten as they are
-// done, so the last radius + 1 originals are kept in a ring to be taken out of the sums.
-template <int Channels, typename T>
-void blur_columns(T* pixels, int width, int height, ptrdiff_t stride, int radius,
-                  const Divider& div, uint32_t* sums, uint32_t* ring) {
-  const size_t lanes = static_cast<size_t>(width) * Channels;
-  std::fill(sums, sums + lanes, 0u);
-  auto add_row = [&](const T* row) {
-    for (int x = 0; x < width; ++x) add_channels<Channels>(row[x], sums + x * Channels);
-  };
-  for (int y = 0; y < radius && y < height; ++y) add_row(pixels + y * stride);
-  for (int y = 0; y < height; ++y) {
-    if (y + radius < height) add_row(pixels + (y + radius) * stride);
-    uint32_t* slot = ring + static_cast<size_t>(y % (radius + 1)) * width;
-    if (y - radius - 1 >= 0) {
-      for (int x = 0; x < width; ++x) sub_channels<Channels>(slot[x], sums + x * Channels);
-    }
-    T* row = pixels + y * stride;
+// The vertical pass row by row with running sums per column, which walks memory in order (a
+// column at a time would miss the cache on every pixel). Rows are overwritten as they are
+// done, so the originals still to be taken out of the sums are kept in a ring of `slots` rows.
+template <int Channels, bool Frac, typename T>
+void blur_columns(T* pixels, int width, int height, ptrdiff_t stride, const BlurAxis& a,
+                  const Divider& div, Window<Channels, Frac>* sums, uint32_t* ring, int slots) {
+  const int h = a.half;
+  std::fill(sums, sums + width, Window<Channels, Frac>{});
+  auto add_row = [&](const T* row, bool inner, bool outer) {
     for (int x = 0; x < width; ++x) {
-      slot[x] = row[x];
-      row[x] = static_cast<T>(pack_channels<Channels>(sums + x * Channels, div));
+      if (inner) add_channels<Channels>(row[x], sums[x].inner);
+      if constexpr (Frac)
+        if (outer) add_channels<Channels>(row[x], sums[x].outer);
+    }
+  };
+  auto sub_row = [&](const uint32_t* row, bool inner, bool outer) {
+    for (int x = 0; x < width; ++x) {
+      if (inner) sub_channels<Channels>(row[x], sums[x].inner);
+      if constexpr (Frac)
+        if (outer) sub_channels<Channels>(row[x], sums[x].outer);
+    }
+  };
+  auto slot = [&](int y) { return ring + static_cast<size_t>(y % slots) * width; };
+  // Output y sees rows [y - h, y + h] whole and y - h - 1, y + h + 1 in part; start at y = -1.
+  for (int y = 0; y < h && y < height; ++y) add_row(pixels + y * stride, true, true);
+  if (Frac && h < height) add_row(pixels + h * stride, false, true);
+  for (int y = 0; y < height; ++y) {
+    if (y + h < height) add_row(pixels + (y + h) * stride, true, false);
+    if (Frac && y + h + 1 < height) add_row(pixels + (y + h + 1) * stride, false, true);
+    if (y - h - 1 >= 0) sub_row(slot(y - h - 1), true, false);
+    if (Frac && y - h - 2 >= 0) sub_row(slot(y - h - 2), false, true);
+    T* row = pixels + y * stride;
+    uint32_t* keep = slot(y);
+    for (int x = 0; x < width; ++x) {
+      keep[x] = row[x];
+      row[x] = static_cast<T>(sums[x].pack(a.frac, div));
     }
   }
+}
+
+template <int Channels, bool Frac, typename T>
+void blur_rows(T* pixels, int width, int height, ptrdiff_t stride, const BlurAxis& a,
+               uint32_t* line) {
+  const Divider div = divider_of(a, Frac);
+  for (int y = 0; y < height; ++y)
+    blur_line<Channels, Frac>(pixels + y * stride, width, 1, a, div, line);
+}
+
+template <int Channels, bool Frac, typename T>
+void blur_cols(T* pixels, int width, int height, ptrdiff_t stride, const BlurAxis& a,
+               std::vector<uint32_t>& scratch) {
+  using W = Window<Channels, Frac>;
+  const int slots = a.half + (Frac ? 2 : 1);
+  const size_t sum_words = (sizeof(W) * static_cast<size_t>(width) + 3) / 4;
+  scratch.resize(sum_words + static_cast<size_t>(width) * slots);
+  static_assert(alignof(W) <= alignof(uint32_t));
+  W* sums = reinterpret_cast<W*>(scratch.data());
+  blur_columns<Channels, Frac>(pixels, width, height, stride, a, divider_of(a, Frac), sums,
+                               scratch.data() + sum_words, slots);
 }
 
 template <int Channels, typename T>
 void blur(T* pixels, int width, int height, ptrdiff_t stride, const BlurSize& size,
           std::vector<uint32_t>& scratch) {
   if (width <= 0 || height <= 0) return;
-  const size_t line = static_cast<size_t>(width);
-  const size_t lanes = line * Channels;
-  const size_t ring = line * static_cast<size_t>(size.radius_y + 1);
-  scratch.resize(line + lanes + ring);
-  uint32_t* line_buf = scratch.data();
-  uint32_t* sums = line_buf + line;
-  uint32_t* ring_buf = sums + lanes;
-  const Divider div_x(2 * size.radius_x + 1), div_y(2 * size.radius_y + 1);
   for (int pass = 0; pass < size.passes; ++pass) {
-    if (size.radius_x > 0)
-      for (int y = 0; y < height; ++y)
-        blur_line<Channels>(pixels + y * stride, width, 1, size.radius_x, div_x, line_buf);
-    if (size.radius_y > 0)
-      blur_columns<Channels>(pixels, width, height, stride, size.radius_y, div_y, sums, ring_buf);
+    if (!size.x.none()) {
+      scratch.resize(static_cast<size_t>(width));
+      if (size.x.frac) blur_rows<Channels, true>(pixels, width, height, stride, size.x, scratch.data());
+      else blur_rows<Channels, false>(pixels, width, height, stride, size.x, scratch.data());
+    }
+    if (!size.y.none()) {
+      if (size.y.frac) blur_cols<Channels, true>(pixels, width, height, stride, size.y, scratch);
+      else blur_cols<Channels, false>(pixels, width, height, stride, size.y, scratch);
+    }
   }
 }
 
 }  // namespace
 
-BlurSize blur_size(double blur_x, double blur_y, int passes) {
-  BlurSize b{radius_of(blur_x), radius_of(blur_y), std::clamp(passes, 0, kMaxPasses)};
-  if (b.passes == 0) b.radius_x = b.radius_y = 0;
+BlurSize blur_size(double blur_x, double blur_y, int passes, double scale) {
+  BlurSize b{axis_of(blur_x, scale), axis_of(blur_y, scale), std::clamp(passes, 0, kMaxPasses)};
+  if (b.passes == 0) b.x = b.y = {};
   return b;
 }
 

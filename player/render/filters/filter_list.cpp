@@ -16,8 +16,8 @@ namespace {
 
 double pixels(Fixed16 v) { return v.raw / 65536.0; }
 
-BlurSize blur_of(Fixed16 x, Fixed16 y, int passes) {
-  return blur_size(pixels(x), pixels(y), passes);
+BlurSize blur_of(Fixed16 x, Fixed16 y, int passes, float scale) {
+  return blur_size(pixels(x), pixels(y), passes, scale);
 }
 
 // Offsets beyond this many device pixels are clamped: the reach must stay bounded.
@@ -29,7 +29,7 @@ Shadow shadow_of(swf::Rgba color, Fixed16 bx, Fixed16 by, double angle, double d
                  Fixed8 strength, const swf::FilterFlags& f, float scale) {
   Shadow s;
   s.r = color.r, s.g = color.g, s.b = color.b, s.a = color.a;
-  s.blur = blur_of(bx, by, f.passes);
+  s.blur = blur_of(bx, by, f.passes, scale);
   s.strength = static_cast<float>(strength.raw) / 256.0f;
   if (std::isfinite(angle) && std::isfinite(distance)) {
     s.dx = offset(std::cos(angle) * distance * scale);
@@ -49,7 +49,7 @@ Bevel bevel_of(const swf::BevelFilter& f, float scale) {
   auto rgba = [](swf::Rgba c) { return Rgba8{c.r, c.g, c.b, c.a}; };
   b.highlight = rgba(f.shadow_color);
   b.shadow = rgba(f.highlight_color);
-  b.blur = blur_of(f.blur_x, f.blur_y, f.flags.passes);
+  b.blur = blur_of(f.blur_x, f.blur_y, f.flags.passes, scale);
   b.strength = static_cast<float>(f.strength.raw) / 256.0f;
   const double angle = pixels(f.angle), distance = pixels(f.distance);
   if (std::isfinite(angle) && std::isfinite(distance)) {
@@ -88,7 +88,8 @@ Step gradient_of(const swf::GradientFilter& f, float scale) {
 
 
 Step step_of(const swf::Filter& filter, float scale) {
-  if (auto* b = std::get_if<swf::BlurFilter>(&filter)) return blur_of(b->blur_x, b->blur_y, b->passes);
+  if (auto* b = std::get_if<swf::BlurFilter>(&filter))
+    return blur_of(b->blur_x, b->blur_y, b->passes, scale);
   if (auto* c = std::get_if<swf::ColorMatrixFilter>(&filter)) return c;
   if (auto* g = std::get_if<swf::GlowFilter>(&filter))
     return shadow_of(g->color, g->blur_x, g->blur_y, 0, 0, g->strength, g->flags, scale);
@@ -126,13 +127,49 @@ FilterReach filter_reach(std::span<const swf::Filter> filters, float scale) {
     if (auto* c = std::get_if<const swf::ConvolutionFilter*>(&step)) {
       const int half_x = std::min<int>((*c)->matrix_x, kMaxConvolution) / 2;
       const int half_y = std::min<int>((*c)->matrix_y, kMaxConvolution) / 2;
-      grow(r, BlurSize{half_x, half_y, 1}, 0, 0);
+      grow(r, BlurSize{{half_x, 0}, {half_y, 0}, 1}, 0, 0);
     }
     // A bevel reaches out by its offset either way; an inner one draws nothing there but
     // reads its blurred alpha there.
     if (auto* b = std::get_if<Bevel>(&step)) {
       grow(r, b->blur, b->dx, b->dy);
-      grow(r, BlurSize{0, 0, 0}, -b->dx, -b->dy);
+      grow(r, BlurSize{{}, {}, 0}, -b->dx, -b->dy);
+    }
+  });
+  return r;
+}
+
+namespace {
+
+int margin_of(const BlurAxis& a, int passes) {
+  if (a.none() || passes <= 0) return 0;
+  const double width = 2.0 * a.half + 1 + 2.0 * a.frac / 256;
+  return static_cast<int>(std::ceil(width * (passes + 1) / 2 - 1e-9));
+}
+
+void grow_margin(FilterReach& r, const BlurSize& b, int dx, int dy) {
+  const int x = margin_of(b.x, b.passes), y = margin_of(b.y, b.passes);
+  r.left += x + std::max(0, -dx);
+  r.right += x + std::max(0, dx);
+  r.top += y + std::max(0, -dy);
+  r.bottom += y + std::max(0, dy);
+}
+
+}  // namespace
+
+FilterReach filter_margin(std::span<const swf::Filter> filters, float scale) {
+  FilterReach r;
+  for_each_step(filters, scale, [&](const Step& step) {
+    if (auto* b = std::get_if<BlurSize>(&step)) grow_margin(r, *b, 0, 0);
+    if (auto* s = std::get_if<Shadow>(&step)) grow_margin(r, s->blur, s->dx, s->dy);
+    if (auto* b = std::get_if<Bevel>(&step)) {
+      grow_margin(r, b->blur, b->dx, b->dy);
+      grow_margin(r, BlurSize{{}, {}, 0}, -b->dx, -b->dy);
+    }
+    if (auto* c = std::get_if<const swf::ConvolutionFilter*>(&step)) {
+      const int half_x = std::min<int>((*c)->matrix_x, kMaxConvolution) / 2;
+      const int half_y = std::min<int>((*c)->matrix_y, kMaxConvolution) / 2;
+      grow(r, BlurSize{{half_x, 0}, {half_y, 0}, 1}, 0, 0);
     }
   });
   return r;

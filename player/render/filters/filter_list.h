@@ -5,8 +5,8 @@
 //   FilterReach r = filter_reach(filters, scale);       // grow the object's bounds by r
 //   apply_filters(image_of_those_bounds, filters, scale, scratch);
 //
-// Blur amounts are in the movie's pixels as Flash Player takes them (they do not grow with
-// the stage's scale); shadow and bevel distances are scaled to device pixels by `scale`.
+// `scale` is device pixels per movie pixel: shadow and bevel distances grow with it, blur
+// widths as (blur - 1) * scale + 1 (see blur_size).
 
 #include <cstdint>
 #include <span>
@@ -39,6 +39,12 @@ struct FilterScratch {
 };
 
 FilterReach filter_reach(std::span<const swf::Filter> filters, float scale);
+
+// The margin Flash gives the bitmap it filters an object in, in device pixels: a blur of
+// width w (one pass) adds w on every side, twice what it spreads, and a shadow or bevel its
+// offset too. Beyond one pass the margin is taken as w * (passes + 1) / 2, which is at least
+// the spread. Only where the bitmap's corner falls depends on it (see filtered_shift).
+FilterReach filter_margin(std::span<const swf::Filter> filters, float scale);
 
 // The work apply_filters would do on width x height pixels.
 uint64_t filter_work(std::span<const swf::Filter> filters, int width, int height);

@@ -1,7 +1,9 @@
 #include "player/render/filters/layer_filters.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "player/render/filters/color_matrix.h"
 #include "player/render/filters/filter_list.h"
 #include "player/render/filters/premultiplied.h"
 
@@ -22,6 +24,13 @@ IntRect drawn_bounds(const Canvas& layer, const IntRect& area) {
   return b.empty() ? IntRect{} : b;
 }
 
+Point filtered_shift(float x0, float y0, std::span<const swf::Filter> filters, float scale) {
+  if (!std::isfinite(x0) || !std::isfinite(y0)) return {0, 0};
+  const FilterReach margin = filter_margin(filters, scale);
+  const double left = double(x0) - margin.left, top = double(y0) - margin.top;
+  return {static_cast<float>(std::round(left) - left), static_cast<float>(std::round(top) - top)};
+}
+
 bool filter_layer(const Canvas& layer, const IntRect& area, std::span<const swf::Filter> filters,
                   float scale, uint64_t& budget) {
   IntRect b = drawn_bounds(layer, area);
@@ -40,6 +49,25 @@ bool filter_layer(const Canvas& layer, const IntRect& area, std::span<const swf:
   // Kept between calls so a filtered object allocates nothing once warmed up.
   thread_local FilterScratch scratch;
   return apply_filters(part, filters, scale, scratch);
+}
+
+void color_layer(const Canvas& layer, const ColorTransform& c, const IntRect& area) {
+  if (c.identity()) return;
+  const float matrix[20] = {c.mul_r, 0, 0, 0, c.add_r, 0, c.mul_g, 0, 0, c.add_g,
+                            0, 0, c.mul_b, 0, c.add_b, 0, 0, 0, c.mul_a, c.add_a};
+  const IntRect r = area.intersect({0, 0, layer.width, layer.height});
+  uint32_t last_in = 0, last_out = 0;
+  for (int y = r.y0; y < r.y1; ++y) {
+    uint32_t* row = layer.row(y);
+    for (int x = r.x0; x < r.x1; ++x) {
+      if (row[x] == 0) continue;
+      if (row[x] != last_in) {
+        last_in = row[x];
+        last_out = color_matrix_pixel(last_in, matrix);
+      }
+      row[x] = last_out;
+    }
+  }
 }
 
 void mask_layer(const Canvas& layer, const Mask& mask, const IntRect& area) {

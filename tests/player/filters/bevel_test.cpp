@@ -42,8 +42,8 @@ TEST(Bevel, InnerShadowAlongTheAngleHighlightAgainstIt) {
 }
 
 TEST(Bevel, BlurSoftensTheBandAsFlashDrawsIt) {
-  // blurX = 2 (a box of three) and a distance of two: a third, two thirds, then full.
-  std::vector<uint32_t> row = bevel_row(BevelKind::Inner, 2);
+  // blurX = 3 (a box of three) and a distance of two: a third, two thirds, then full.
+  std::vector<uint32_t> row = bevel_row(BevelKind::Inner, 3);
   EXPECT_EQ(red(row[6]), 85u);
   EXPECT_EQ(red(row[7]), 170u);
   EXPECT_EQ(red(row[8]), 255u);

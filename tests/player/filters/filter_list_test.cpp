@@ -62,8 +62,8 @@ TEST(FilterReach, AddsUpInOrder) {
       {"blur 6 x 2, 3 passes", {blur(6, 2, 3)}, 1, {9, 3, 9, 3}},
       {"blur then glow", {blur(30, 30), glow(30)}, 1, {30, 30, 30, 30}},
       {"inner glow adds nothing", {glow(30, true)}, 1, {0, 0, 0, 0}},
-      // Blur amounts stay in movie pixels; the distance grows with the stage's scale.
-      {"shadow right, scaled", {shadow_to(0, 3)}, 2, {2, 2, 8, 2}},
+      // Blur widths grow as (blur - 1) * scale + 1 (4 -> 7), distances with the scale.
+      {"shadow right, scaled", {shadow_to(0, 3)}, 2, {3, 3, 9, 3}},
       {"shadow up-left", {shadow_to(M_PI * 1.25, std::sqrt(8.0))}, 1, {4, 4, 2, 2}},
       {"colour matrix", {swf::ColorMatrixFilter{}}, 1, {0, 0, 0, 0}},
       // Even an inner bevel reads its blurred alpha that far out on both sides.
@@ -79,6 +79,36 @@ TEST(FilterReach, AddsUpInOrder) {
     EXPECT_EQ(r.right, c.want.right);
     EXPECT_EQ(r.bottom, c.want.bottom);
   }
+}
+
+TEST(FilteredShift, PutsTheBitmapCornerOnAWholePixel) {
+  // Flash's bitmap starts its margin (a blur's width on every side) before the object's
+  // corner and sits on the nearest whole pixel, halves away from zero: so a corner at a half
+  // pixel goes up or down with the margin.
+  struct Case {
+    const char* what;
+    std::vector<swf::Filter> filters;
+    float x0, y0;
+    float dx, dy;
+  };
+  const Case cases[] = {
+      {"no margin", {swf::ColorMatrixFilter{}}, 37.05f, 8.95f, -0.05f, 0.05f},
+      {"half up inside the margin", {glow(20)}, 87.5f, 305.5f, 0.5f, 0.5f},
+      {"half down past zero", {blur(30, 30), glow(30)}, 105.5f, 40.5f, 0.5f, -0.5f},
+      {"already whole", {blur(4, 4)}, 12, -3, 0, 0},
+      {"not a number", {blur(4, 4)}, std::nanf(""), 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Point d = filtered_shift(c.x0, c.y0, c.filters, 1);
+    EXPECT_NEAR(d.x, c.dx, 1e-4);
+    EXPECT_NEAR(d.y, c.dy, 1e-4);
+  }
+  // The margin: a blur's width a side, two passes half as much again, a shadow its offset.
+  const FilterReach m = filter_margin(std::vector<swf::Filter>{blur(2, 2, 2), shadow_to(0, 3)}, 1);
+  EXPECT_EQ(m.left, 3 + 4);
+  EXPECT_EQ(m.right, 3 + 4 + 3);
+  EXPECT_EQ(m.top, 3 + 4);
 }
 
 TEST(FilterReach, HostileAmountsStayBounded) {
@@ -161,7 +191,7 @@ TEST(FilterLayer, DrawnBoundsGrowByTheReachInsideTheArea) {
   EXPECT_EQ(b.y0, 5);
   EXPECT_EQ(b.y1, 6);
   uint64_t budget = kMaxFrameFilterWork;
-  EXPECT_TRUE(filter_layer({layer.data(), w, h, w}, area, std::vector<swf::Filter>{blur(4, 0)}, 1, budget));
+  EXPECT_TRUE(filter_layer({layer.data(), w, h, w}, area, std::vector<swf::Filter>{blur(5, 0)}, 1, budget));
   // The grown bounds [1, 6) x [5, 6): 5 pixels, a horizontal and a vertical box and the filter.
   EXPECT_EQ(budget, kMaxFrameFilterWork - 5 * 3);
   EXPECT_EQ(layer[5 * w + 0], 0u);                // outside the area

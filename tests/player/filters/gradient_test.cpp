@@ -44,7 +44,7 @@ TEST(GradientGlow, EachLevelTakesItsColourFromTheRamp) {
   std::vector<uint32_t> img(5 * 5, 0);
   img[12] = 0xff000000u;
   Shadow s;
-  s.blur = blur_size(2, 2, 1);
+  s.blur = blur_size(3, 3, 1);
   s.gradient = ramp_to(0x00ff00u);
   s.strength = 9;  // 28 * 9 = 252: the neighbours come out nearly at the ramp's end
   ShadowScratch scratch;

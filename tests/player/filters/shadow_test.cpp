@@ -27,7 +27,7 @@ struct Fixture {
   }
 };
 
-Shadow green_glow(double blur = 2) {
+Shadow green_glow(double blur = 3) {
   Shadow s;
   s.r = 0, s.g = 255, s.b = 0, s.a = 255;
   s.blur = blur_size(blur, blur, 1);

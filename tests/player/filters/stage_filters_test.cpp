@@ -1,6 +1,7 @@
 // Filters through the stage's drawing: an object placed with a filter list is drawn into a
-// layer, filtered beyond its own bounds, masked, and composited; a list that does not parse
-// leaves it unfiltered; the stage's scale moves a shadow but does not widen a blur.
+// layer on whole pixels, filtered beyond its own bounds, coloured, masked, and composited; a
+// list that does not parse leaves it unfiltered; the stage's scale moves a shadow and widens
+// a blur from one.
 
 #include <gtest/gtest.h>
 
@@ -45,9 +46,9 @@ uint32_t green(const Frame& f, int x, int y) { return f.pixels[y * f.width + x] 
 TEST(StageFilters, BlurSpreadsBeyondTheObject) {
   Frame f = draw(swfwriter::filter_list({blur(2)}));
   ASSERT_EQ(f.width, 20);
-  // A third of the square's edge reaches the pixel outside it; the middle stays black.
-  EXPECT_EQ(green(f, 7, 10), 170u);
-  EXPECT_EQ(green(f, 8, 10), 85u);
+  // A quarter of the square's edge reaches the pixel outside it; the middle stays black.
+  EXPECT_EQ(green(f, 7, 10), 192u);
+  EXPECT_EQ(green(f, 8, 10), 64u);
   EXPECT_EQ(green(f, 10, 10), 0u);
   EXPECT_EQ(green(f, 6, 10), 255u);
 }
@@ -61,7 +62,7 @@ TEST(StageFilters, DamagedListDrawsTheObjectUnfiltered) {
   EXPECT_EQ(green(f, 7, 10), 255u);
 }
 
-TEST(StageFilters, ScaleMovesAShadowButKeepsTheBlur) {
+TEST(StageFilters, ScaleMovesAShadowAndWidensItsBlur) {
   swf::DropShadowFilter d;
   d.color = rgb(0, 0, 0);
   d.blur_x = d.blur_y = Fixed16::from_double(2);
@@ -79,9 +80,59 @@ TEST(StageFilters, ScaleMovesAShadowButKeepsTheBlur) {
   EXPECT_EQ(green(f, 29, 20), 255u);
 }
 
+TEST(StageFilters, AFilteredObjectSitsOnWholePixels) {
+  // The square at 8.5 px: drawn plainly its edges are half-covered pixels; with a filter (one
+  // that changes nothing) Flash puts it on 9..12, crisp.
+  auto stage = make_stage({background(rgb(255, 255, 255)), solid_rect(1, 0, 0, 4, 4, rgb(0, 0, 0)),
+                           place_filtered(1, 1, swf::Matrix::translate(Twips(170), Twips(170)),
+                                          swfwriter::filter_list({swf::ColorMatrixFilter{}})),
+                           show_frame()},
+                          20, 20);
+  ASSERT_TRUE(stage);
+  stage->step();
+  Frame f;
+  stage->draw(f, 20, 20, {});
+  ASSERT_EQ(f.width, 20);
+  EXPECT_EQ(green(f, 8, 10), 255u);
+  EXPECT_EQ(green(f, 9, 10), 0u);
+  EXPECT_EQ(green(f, 12, 10), 0u);
+  EXPECT_EQ(green(f, 13, 10), 255u);
+}
+
+TEST(StageFilters, TheColourTransformTintsWhatTheFiltersMade) {
+  // A black square with a black glow, its red added by the colour transform: Flash tints the
+  // glow too, so the glow is red fading to white rather than grey.
+  swf::GlowFilter g;
+  g.color = rgb(0, 0, 0);
+  g.blur_x = g.blur_y = Fixed16::from_double(3);
+  g.strength = Fixed8::one();
+  swf::PlaceObject p;
+  p.version = 3;
+  p.depth = 1;
+  p.character_id = 1;
+  p.matrix = at(8, 8);
+  swf::ColorTransform red;
+  red.add_r = 255;
+  p.color_transform = red;
+  p.filters = swfwriter::filter_list({g});
+  auto stage = make_stage({background(rgb(255, 255, 255)), solid_rect(1, 0, 0, 4, 4, rgb(0, 0, 0)),
+                           tag(p), show_frame()},
+                          20, 20);
+  ASSERT_TRUE(stage);
+  stage->step();
+  Frame f;
+  stage->draw(f, 20, 20, {});
+  ASSERT_EQ(f.width, 20);
+  auto red_of = [&](int x, int y) { return f.pixels[y * f.width + x] >> 16 & 0xff; };
+  EXPECT_EQ(red_of(10, 10), 255u);  // the square
+  EXPECT_EQ(green(f, 10, 10), 0u);
+  EXPECT_EQ(red_of(7, 10), 255u);  // its glow: a third of the 3 x 3 box, red
+  EXPECT_EQ(green(f, 7, 10), 170u);
+}
+
 TEST(StageFilters, AClipMaskCutsTheFilteredObject) {
-  // The mask covers x < 10; the square spans 8..11 and is blurred by a box of three. Masked
-  // after the blur, the blur stops at the mask's edge and the hidden half still darkens x = 9.
+  // The mask covers x < 10; the square spans 8..11 and is blurred by blurX = 2. Masked after
+  // the blur, the blur stops at the mask's edge and the hidden half still darkens x = 9.
   swf::PlaceObject mask_place;
   mask_place.depth = 1;
   mask_place.character_id = 2;
@@ -97,7 +148,7 @@ TEST(StageFilters, AClipMaskCutsTheFilteredObject) {
   Frame f;
   stage->draw(f, 20, 20, {});
   ASSERT_EQ(f.width, 20);
-  EXPECT_EQ(green(f, 7, 10), 170u);
+  EXPECT_EQ(green(f, 7, 10), 192u);
   EXPECT_EQ(green(f, 9, 10), 0u);
   EXPECT_EQ(green(f, 10, 10), 255u);
   EXPECT_EQ(green(f, 12, 10), 255u);
