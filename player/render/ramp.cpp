@@ -29,7 +29,7 @@ uint32_t pack(const float c[4], bool linear) {
   const float r = linear ? to_srgb(c[1]) : c[1];
   const float g = linear ? to_srgb(c[2]) : c[2];
   const float b = linear ? to_srgb(c[3]) : c[3];
-  return premultiply(q(c[0]) << 24 | q(r) << 16 | q(g) << 8 | q(b));
+  return q(c[0]) << 24 | q(r) << 16 | q(g) << 8 | q(b);
 }
 
 }  // namespace
@@ -44,7 +44,7 @@ Ramp build_ramp(const GradientPaint& gradient, const ColorTransform& color) {
   const bool linear = gradient.interpolation == Interpolation::LinearRgb;
   Stop stops[kMaxGradientStops];
   for (size_t i = 0; i < count; ++i) {
-    const uint32_t argb = color.apply(gradient.stops[i].argb);
+    const uint32_t argb = gradient.stops[i].argb;
     Stop& s = stops[i];
     // A run of equal ratios spreads over consecutive entries, one stop each.
     const int ratio = gradient.stops[i].ratio;
@@ -79,7 +79,7 @@ Ramp build_ramp(const GradientPaint& gradient, const ColorTransform& color) {
         }
       }
     }
-    ramp.colors[size_t(i)] = pack(c, linear);
+    ramp.colors[size_t(i)] = premultiply(color.apply(pack(c, linear)));
     if ((ramp.colors[size_t(i)] >> 24) != 255) ramp.opaque = false;
   }
   return ramp;

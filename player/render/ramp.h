@@ -1,6 +1,7 @@
 #pragma once
 // A gradient's colours as a 256-entry table indexed by ratio, premultiplied, with the colour
-// transform already applied.
+// transform already applied to each entry (not to the stops: an add that clamps then clamps
+// entry by entry, as it does pixel by pixel on any other paint).
 
 #include <array>
 #include <cstdint>

@@ -43,6 +43,8 @@ TEST(Ramp, FollowsStopsTheWayFlashReadsThem) {
   ColorTransform half_alpha_plus_blue;
   half_alpha_plus_blue.mul_a = 0.5f;
   half_alpha_plus_blue.add_b = 300;
+  ColorTransform plus_half_red;
+  plus_half_red.add_r = 128;
   std::vector<GradientStop> many;
   for (int i = 0; i < 20; ++i) many.push_back({uint8_t(i * 10), i < 15 ? 0xff000000u : 0xffffffffu});
   const Case cases[] = {
@@ -62,6 +64,9 @@ TEST(Ramp, FollowsStopsTheWayFlashReadsThem) {
       {"translucent stops premultiply", gradient({{0, 0x80ff0000}}), {}, 40, 0x80800000},
       {"colour transform on stops", black_white, no_red, 255, 0xff00ffff},
       {"transform alpha and clamped add", black_white, half_alpha_plus_blue, 0, 0x80000080},
+      // Clamped entry by entry, as a colour transform clamps each pixel: from the stops
+      // (128 to 255) it would be 191.
+      {"colour transform on each entry", black_white, plus_half_red, 128, 0xffff8080},
       {"stops past fifteen are ignored", gradient(many), {}, 255, 0xff000000},
   };
   for (const Case& c : cases) {
