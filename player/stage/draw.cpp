@@ -416,15 +416,16 @@ void Drawer::fill_geometry(const ShapeGeometry& g, const render::Affine& m,
   }
 }
 
+// A mask is the shape's fills alone: Flash leaves a mask's strokes out (simple_shapes/masks,
+// whose mask is outlined by a hairline, shows the region inside the outline's centre).
 void Drawer::mask_geometry(const ShapeGeometry& g, const render::Affine& m, render::Mask& into,
                            const render::Mask* clip) {
   render::DrawOptions o = options(m, {}, clip);
   o.fill_rule = g.nonzero ? render::FillRule::NonZero : render::FillRule::EvenOdd;
   for (const LayerGeometry& layer : g.layers) {
+    if (layer.fill_edges.empty()) continue;
     if (!spend_fill_work(layer, g, m)) return;
-    if (!layer.fill_edges.empty()) t_.renderer->fill_mask(into, layer.fill_edges, o);
-    for (const StrokeGeometry& s : layer.strokes)
-      t_.renderer->stroke_mask(into, s.path, stroke_style(g.lines[s.line], m), o);
+    t_.renderer->fill_mask(into, layer.fill_edges, o);
   }
 }
 

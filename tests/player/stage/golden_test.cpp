@@ -193,6 +193,26 @@ const GoldenCase kCases[] = {
      },
      40, 40, 40, 40, "Low", -1,
      {{5, 15, 0xffff0000u}, {30, 15, 0xffffffffu}, {5, 5, 0xffffffffu}, {30, 35, 0xff00ff00u}}},
+    {"mask_strokes_left_out",
+     [] {
+       // The mask is the left half's fill and a 4 px stroked L on the right, which a mask
+       // leaves out: red shows in the left half only.
+       sw::ShapeBuilder b;
+       b.fill1(b.add_fill(swf::FillStyle::solid(rgb(0, 0, 0))));
+       b.rect(0, 0, 400, 800);
+       swf::LineStyle line;
+       line.width = 80;
+       b.fill1(swf::kNoStyle);
+       b.line(b.add_line(line));
+       b.move_to(500, 100);
+       b.line_to(700, 100);
+       b.line_to(700, 700);
+       return std::vector<swf::Tag>{
+           shape_tag(1, b), solid_rect(2, 0, 0, 40, 40, rgb(255, 0, 0)),
+           place_with(1, 1, [](swf::PlaceObject& p) { p.clip_depth = 2; }), place(2, 2), show_frame()};
+     },
+     40, 40, 40, 40, "Low", -1,
+     {{5, 15, 0xffff0000u}, {30, 5, 0xffffffffu}, {35, 20, 0xffffffffu}, {25, 30, 0xffffffffu}}},
     {"nested_masks_intersect",
      [] {
        // Depth 1 masks the left half over depths 2..10; inside, a sprite's own mask (top half)
