@@ -45,10 +45,14 @@ Stage::Stage(swf::Movie movie)
 
 void Stage::restart() {
   root_.reset();
+  context_.created_this_frame = 0;
   root_ = std::make_unique<Timeline>(&main_tags_, &context_, 0);
 }
 
-void Stage::step() { root_->advance(); }
+void Stage::step() {
+  context_.created_this_frame = 0;
+  root_->advance();
+}
 
 render::IntRect Stage::draw(Frame& out, int width, int height, const DrawSettings& settings) {
   width = std::max(width, 0);

@@ -108,6 +108,7 @@ DisplayObject Timeline::make_object(const Placement& p) {
   DisplayObject obj;
   obj.place = p;
   obj.fresh = true;
+  ++context_->created_this_frame;
   const Character* ch = context_->library->find(p.character_id);
   const TimelineTags* tags = nullptr;
   if (auto* sprite = ch ? std::get_if<SpriteCharacter>(ch) : nullptr) tags = &sprite->timeline;
@@ -132,10 +133,10 @@ void Timeline::place(const swf::PlaceObject& p) {
     bool new_character = p.character_id && *p.character_id != cur.character_id;
     apply_fields(p, cur);
     // Replacing the character keeps the placement but starts the new character afresh.
-    if (new_character) it->second = make_object(cur);
+    if (new_character && context_->may_create()) it->second = make_object(cur);
     return;
   }
-  if (!p.character_id) return;
+  if (!p.character_id || !context_->may_create()) return;
   Placement fresh;
   apply_fields(p, fresh);
   if (it != list_.end()) {
@@ -180,7 +181,7 @@ void Timeline::rebuild_to(size_t index) {
   }
   for (const auto& [depth, placement] : layout) {
     if (list_.count(depth)) continue;
-    if (context_->live_objects >= StageContext::kMaxObjects) break;
+    if (context_->live_objects >= StageContext::kMaxObjects || !context_->may_create()) break;
     ++context_->live_objects;
     list_.emplace(depth, make_object(placement));
   }

@@ -25,9 +25,15 @@ class Timeline;
 struct StageContext {
   static constexpr int kMaxNesting = 64;
   static constexpr size_t kMaxObjects = 100000;
+  // Objects one frame may create, counting those that replace others: a sprite that places
+  // itself again and again over an occupied depth builds and throws away whole trees.
+  static constexpr size_t kMaxCreatedPerFrame = 20000;
 
   const Library* library = nullptr;
   size_t live_objects = 0;
+  size_t created_this_frame = 0;
+
+  bool may_create() const { return created_this_frame < kMaxCreatedPerFrame; }
 };
 
 // What a PlaceObject sets at a depth.

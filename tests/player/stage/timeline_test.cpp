@@ -143,6 +143,20 @@ TEST(Timeline, ASpritePlacingItselfIsCapped) {
   stage->draw(f, 20, 20, {});  // drawing the deep tree is bounded too
 }
 
+TEST(Timeline, ASpriteReplacingItselfAtOneDepthIsBoundedPerFrame) {
+  // Each level places itself at an occupied depth again and again: every place builds a
+  // whole new tree under it, so the work grows as 8 to the power of the nesting unless the
+  // objects created in a frame are capped.
+  std::vector<swf::Tag> frame;
+  for (int i = 0; i < 8; ++i) frame.push_back(place(1, 10));
+  frame.push_back(show_frame());
+  auto stage = make_stage({sprite(10, frame), place(1, 10), show_frame()});
+  ASSERT_TRUE(stage);
+  for (int i = 0; i < 3; ++i) stage->step();  // returns: that is the test
+  Frame f;
+  stage->draw(f, 20, 20, {});
+}
+
 TEST(Timeline, PlacingUnknownCharactersAndEmptyMoviesIsHarmless) {
   auto stage = make_stage({place(1, 77), remove(5), show_frame()});
   stage->step();
