@@ -127,26 +127,6 @@ std::vector<uint32_t>* Drawer::acquire_layer() {
   return &layer;
 }
 
-// A filtered object moves by the fraction of a pixel that puts Flash's bitmap of it on a
-// whole pixel (filtered_shift).
-render::Affine Drawer::filtered_origin(const DisplayObject& obj, const render::Affine& m) {
-  TwipsBox b;
-  if (!object_bounds(obj, *t_.library, b)) return m;
-  const render::Point c[4] = {m.apply({b.x0, b.y0}), m.apply({b.x1, b.y0}), m.apply({b.x1, b.y1}),
-                              m.apply({b.x0, b.y1})};
-  float x0 = c[0].x, y0 = c[0].y;
-  for (const render::Point& p : c) {
-    x0 = std::min(x0, p.x);
-    y0 = std::min(y0, p.y);
-  }
-  const render::Point shift = render::filters::filtered_shift(
-      x0, y0, *obj.place.filters, t_.device_pixels_per_twip * Twips::kPerPixel);
-  render::Affine moved = m;
-  moved.tx += shift.x;
-  moved.ty += shift.y;
-  return moved;
-}
-
 void Drawer::draw_placed(const DisplayObject& obj, const render::Affine& m,
                          const render::ColorTransform& color, const render::Mask* mask,
                          int nesting) {
@@ -166,24 +146,19 @@ void Drawer::draw_placed(const DisplayObject& obj, const render::Affine& m,
   }
   uint32_t* layer = pixels->data();
   const render::Canvas target = t_.canvas;
-  t_.canvas = {layer, target.width, target.height, target.width};
-  ++layer_depth_;
-  // A filtered object is coloured and masked after its filters (filter_layer, color_layer,
-  // mask_layer).
-  if (obj.place.filters)
-    draw_object(obj, filtered_origin(obj, m), {}, nullptr, nesting);
-  else
-    draw_object(obj, m, color, mask, nesting);
-  --layer_depth_;
-  t_.canvas = target;
+  const render::Canvas layer_canvas{layer, target.width, target.height, target.width};
   const render::IntRect area = t_.clip.value_or(render::IntRect{0, 0, target.width, target.height});
   if (obj.place.filters) {
-    render::filters::filter_layer({layer, target.width, target.height, target.width}, area,
-                                  *obj.place.filters, t_.device_pixels_per_twip * Twips::kPerPixel,
-                                  filter_budget_);
-    render::filters::color_layer({layer, target.width, target.height, target.width}, color, area);
-    if (mask)
-      render::filters::mask_layer({layer, target.width, target.height, target.width}, *mask, area);
+    // Filtered untinted and unmasked, then coloured and masked (filters.cpp).
+    draw_filtered(obj, m, layer_canvas, area, nesting);
+    render::filters::color_layer(layer_canvas, color, area);
+    if (mask) render::filters::mask_layer(layer_canvas, *mask, area);
+  } else {
+    t_.canvas = layer_canvas;
+    ++layer_depth_;
+    draw_object(obj, m, color, mask, nesting);
+    --layer_depth_;
+    t_.canvas = target;
   }
   render::Mask* reach = mode == swf::BlendMode::Alpha ? acquire_mask() : nullptr;
   if (reach) {

@@ -42,7 +42,15 @@ class Drawer {
   // An object with its blend mode: drawn into an offscreen layer and composited, or directly.
   void draw_placed(const DisplayObject& obj, const render::Affine& to_device,
                    const render::ColorTransform& color, const render::Mask* mask, int nesting);
-  render::Affine filtered_origin(const DisplayObject& obj, const render::Affine& m);
+  // A filtered object, into the canvas-sized `layer` (filters.cpp).
+  struct DeviceBox {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  };
+  bool device_bounds(const DisplayObject& obj, const render::Affine& m, DeviceBox& out);
+  void draw_filtered(const DisplayObject& obj, const render::Affine& m,
+                     const render::Canvas& layer, const render::IntRect& area, int nesting);
+  bool draw_filtered_beyond(const DisplayObject& obj, const render::Affine& m, const DeviceBox& box,
+                            const render::Canvas& layer, const render::IntRect& area, int nesting);
   void draw_object(const DisplayObject& obj, const render::Affine& to_device,
                    const render::ColorTransform& color, const render::Mask* mask, int nesting);
   // Adds an object's shapes to a mask.
@@ -87,6 +95,8 @@ class Drawer {
   bool spend_fill_work(const LayerGeometry& layer, const ShapeGeometry& g, const render::Affine& m);
   uint64_t device_area(const render::Affine& m, float x0, float y0, float x1, float y1) const;
   uint64_t filter_budget_ = render::filters::kMaxFrameFilterWork;  // a Drawer draws one frame
+  std::vector<std::vector<uint32_t>> filter_images_;  // for objects filtered beyond the canvas
+  size_t filter_images_used_ = 0;
 };
 
 }  // namespace vantorel::player::stage

@@ -80,6 +80,31 @@ TEST(StageFilters, ScaleMovesAShadowAndWidensItsBlur) {
   EXPECT_EQ(green(f, 29, 20), 255u);
 }
 
+TEST(StageFilters, WhatLiesBeyondTheCanvasStillBlursIn) {
+  // A square from x = -4 to 4 and one from 16 to 24 on a 20 px stage, blurred by a box of
+  // three: the pixels at both edges see the squares' hidden parts, so they stay black; the
+  // blur's spread inside the stage is as usual. A square wholly off-stage, but within the
+  // blur's reach, darkens the edge pixel by a third.
+  auto stage = make_stage({background(rgb(255, 255, 255)), solid_rect(1, 0, 0, 8, 8, rgb(0, 0, 0)),
+                           place_filtered(1, 1, at(-4, 2), swfwriter::filter_list({blur(3)})),
+                           place_filtered(2, 1, at(16, 2), swfwriter::filter_list({blur(3)})),
+                           place_filtered(3, 1, at(-8, 12), swfwriter::filter_list({blur(3)})),
+                           show_frame()},
+                          20, 20);
+  ASSERT_TRUE(stage);
+  stage->step();
+  Frame f;
+  stage->draw(f, 20, 20, {});
+  ASSERT_EQ(f.width, 20);
+  EXPECT_EQ(green(f, 0, 5), 0u);
+  EXPECT_EQ(green(f, 19, 5), 0u);
+  EXPECT_EQ(green(f, 3, 5), 85u);
+  EXPECT_EQ(green(f, 4, 5), 170u);
+  EXPECT_EQ(green(f, 15, 5), 170u);
+  EXPECT_EQ(green(f, 0, 15), 170u);
+  EXPECT_EQ(green(f, 1, 15), 255u);
+}
+
 TEST(StageFilters, AFilteredObjectSitsOnWholePixels) {
   // The square at 8.5 px: drawn plainly its edges are half-covered pixels; with a filter (one
   // that changes nothing) Flash puts it on 9..12, crisp.

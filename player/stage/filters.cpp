@@ -1,0 +1,113 @@
+// The filtered objects of a Drawer: drawn untinted into an offscreen image on whole pixels,
+// filtered there, then coloured and masked by draw_placed.
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "player/render/filters/layer_filters.h"
+#include "player/stage/damage.h"
+#include "player/stage/draw.h"
+
+namespace vantorel::player::stage {
+
+namespace {
+
+// Device coordinates this far out are as far as any rectangle here needs to reach.
+constexpr float kFar = float(1 << 28);
+
+int far_floor(float v) { return static_cast<int>(std::floor(std::clamp(v, -kFar, kFar))); }
+int far_ceil(float v) { return static_cast<int>(std::ceil(std::clamp(v, -kFar, kFar))); }
+
+// Offscreen images for objects filtered beyond the canvas, open at once (a filtered sprite
+// inside a filtered sprite takes a second one).
+constexpr size_t kMaxFilterImages = 4;
+
+}  // namespace
+
+bool Drawer::device_bounds(const DisplayObject& obj, const render::Affine& m, DeviceBox& out) {
+  TwipsBox b;
+  if (!object_bounds(obj, *t_.library, b)) return false;
+  const render::Point c[4] = {m.apply({b.x0, b.y0}), m.apply({b.x1, b.y0}), m.apply({b.x1, b.y1}),
+                              m.apply({b.x0, b.y1})};
+  out = {c[0].x, c[0].y, c[0].x, c[0].y};
+  for (const render::Point& p : c) {
+    out.x0 = std::min(out.x0, p.x);
+    out.y0 = std::min(out.y0, p.y);
+    out.x1 = std::max(out.x1, p.x);
+    out.y1 = std::max(out.y1, p.y);
+  }
+  return std::isfinite(out.x0) && std::isfinite(out.y0) && std::isfinite(out.x1) &&
+         std::isfinite(out.y1);
+}
+
+void Drawer::draw_filtered(const DisplayObject& obj, const render::Affine& m,
+                           const render::Canvas& layer, const render::IntRect& area, int nesting) {
+  const std::span<const swf::Filter> filters = *obj.place.filters;
+  const float scale = t_.device_pixels_per_twip * Twips::kPerPixel;
+  render::Affine moved = m;
+  DeviceBox box;
+  const bool bounded = device_bounds(obj, m, box);
+  if (bounded) {
+    // The fraction of a pixel that puts Flash's bitmap of the object on a whole pixel.
+    const render::Point shift = render::filters::filtered_shift(box.x0, box.y0, filters, scale);
+    moved.tx += shift.x;
+    moved.ty += shift.y;
+    box = {box.x0 + shift.x, box.y0 + shift.y, box.x1 + shift.x, box.y1 + shift.y};
+  }
+  if (bounded && draw_filtered_beyond(obj, moved, box, layer, area, nesting)) return;
+  const render::Canvas target = t_.canvas;
+  t_.canvas = layer;
+  ++layer_depth_;
+  draw_object(obj, moved, {}, nullptr, nesting);
+  --layer_depth_;
+  t_.canvas = target;
+  render::filters::filter_layer(layer, area, filters, scale, filter_budget_);
+}
+
+// An object reaching past the visible area is filtered in an image of its own, so what lies
+// beyond the canvas still blurs into what shows. Only the part within the filters' reach of
+// the area can show, so the image is no larger than the area grown by that reach.
+bool Drawer::draw_filtered_beyond(const DisplayObject& obj, const render::Affine& m,
+                                  const DeviceBox& box, const render::Canvas& layer,
+                                  const render::IntRect& area, int nesting) {
+  const std::span<const swf::Filter> filters = *obj.place.filters;
+  const float scale = t_.device_pixels_per_twip * Twips::kPerPixel;
+  const render::filters::FilterReach r = render::filters::filter_reach(filters, scale);
+  const render::IntRect grown{far_floor(box.x0) - r.left, far_floor(box.y0) - r.top,
+                              far_ceil(box.x1) + r.right, far_ceil(box.y1) + r.bottom};
+  if (grown.x0 >= area.x0 && grown.y0 >= area.y0 && grown.x1 <= area.x1 && grown.y1 <= area.y1)
+    return false;  // all of it is on the canvas, which filters it as well
+  const int rx = std::max(r.left, r.right), ry = std::max(r.top, r.bottom);
+  const render::IntRect image =
+      grown.intersect({area.x0 - rx, area.y0 - ry, area.x1 + rx, area.y1 + ry});
+  if (image.empty()) return true;  // too far off to show anything
+  const int w = image.x1 - image.x0, h = image.y1 - image.y0;
+  if (render::filters::filter_work(filters, w, h) > filter_budget_) return false;
+  if (filter_images_used_ >= kMaxFilterImages) return false;
+  if (filter_images_.size() <= filter_images_used_) filter_images_.resize(filter_images_used_ + 1);
+  std::vector<uint32_t>& pixels = filter_images_[filter_images_used_++];
+  pixels.assign(static_cast<size_t>(w) * h, 0);
+  const render::Canvas canvas{pixels.data(), w, h, w};
+
+  const render::Canvas target = t_.canvas;
+  const std::optional<render::IntRect> clip = t_.clip;
+  t_.canvas = canvas;
+  t_.clip.reset();
+  ++layer_depth_;
+  draw_object(obj, render::Affine::translate(float(-image.x0), float(-image.y0)) * m, {}, nullptr,
+              nesting);
+  --layer_depth_;
+  t_.canvas = target;
+  t_.clip = clip;
+  render::filters::filter_layer(canvas, {0, 0, w, h}, filters, scale, filter_budget_);
+
+  const render::IntRect shown = image.intersect(area).intersect({0, 0, layer.width, layer.height});
+  for (int y = shown.y0; y < shown.y1; ++y)
+    std::memcpy(layer.row(y) + shown.x0, canvas.row(y - image.y0) + (shown.x0 - image.x0),
+                sizeof(uint32_t) * static_cast<size_t>(shown.x1 - shown.x0));
+  --filter_images_used_;
+  return true;
+}
+
+}  // namespace vantorel::player::stage
