@@ -17,7 +17,10 @@ cmake --build "$build" -j6 --target player_fuzzer fuzz_seeds
 
 work="$build/fuzz/corpus"
 mkdir -p "$work"
-# New inputs go to the work folder; the seeds are read only.
-"$build/bin/player_fuzzer" "$work" "$build/fuzz/seeds" \
+# New inputs go to the work folder; the seeds are read only. Real movies, when the shared
+# test corpus is beside the checkout, reach far more of the engine than our own seeds do.
+real="$here/../shared/corpus/ruffle"
+[ -d "$real" ] || real=""
+"$build/bin/player_fuzzer" "$work" "$build/fuzz/seeds" $real \
   -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -timeout=10 \
   -print_final_stats=1
