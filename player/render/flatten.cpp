@@ -1,7 +1,6 @@
 #include "player/render/flatten.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 namespace vantorel::player::render {
@@ -13,7 +12,6 @@ void flatten_quad(Point p0, Point c, Point p1, Flattening flattening, std::vecto
   const double steps = std::ceil(std::sqrt(dd / (4.0 * std::max(flattening.tolerance, 0.01f))));
   // NaN fails both comparisons and takes one step; the line it makes is dropped later.
   int n = steps > 1 ? (steps < kMaxCurveSegments ? int(steps) : kMaxCurveSegments) : 1;
-  if (flattening.halving) n = std::bit_ceil(unsigned(n));  // kMaxCurveSegments is one too
   for (int i = 1; i < n; ++i) {
     const float t = float(i) / float(n);
     const float u = 1 - t;

@@ -12,16 +12,17 @@ inline constexpr int kMaxCurveSegments = 128;
 
 // How finely curves become segments.
 struct Flattening {
-  float tolerance;  // the largest distance of a chord from its curve, in device pixels
-  // Rounds each curve's segment count up to a power of two, the steps that halving a curve
-  // until it is flat enough makes. Flash's Low quality draws curves this way, with a coarser
-  // tolerance; its hard edges show which side of a pixel centre each chord passes.
-  bool halving = false;
+  float tolerance;      // the largest distance of a chord from its curve, in device pixels
+  float arc_tolerance;  // the same for the round caps and joins of strokes
 };
 
-inline constexpr Flattening kFlattenLow{0.2f, true};
-inline constexpr Flattening kFlattenHigh{0.1f};
-inline constexpr Flattening kFlattenBest{0.03f};
+// Flash's Low quality divides each curve into equal steps of t, as few as keep the chords
+// within 0.11 px of it (any count, not rounded to a power of two). Its hard edges show which
+// side of a pixel centre each chord passes: a finer or a power-of-two division misplaces
+// isolated edge pixels of glyphs and traced shapes. Its round caps and joins are coarser.
+inline constexpr Flattening kFlattenLow{0.11f, 0.2f};
+inline constexpr Flattening kFlattenHigh{0.1f, 0.1f};
+inline constexpr Flattening kFlattenBest{0.03f, 0.03f};
 
 // Appends the points after p0 of a polyline within the tolerance of the curve p0-c-p1; the
 // last point appended is p1. Uniform steps suffice for a quadratic: its second difference is

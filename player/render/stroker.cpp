@@ -243,7 +243,7 @@ void stroke_path(const Path& path, const StrokeStyle& style, const Affine& trans
   if (!std::isfinite(width)) return;
   width = std::max(width, 1.0f);
   size_t budget = kStrokePointBudget;
-  Outline outline(style, width / 2, flattening.tolerance, budget);
+  Outline outline(style, width / 2, flattening.arc_tolerance, budget);
   for (const Path::Subpath& sub : path.subpaths()) {
     const std::vector<Vec> points = flatten_subpath(sub, transform, flattening, budget);
     if (points.empty()) continue;

@@ -101,6 +101,34 @@ TEST(Fill, LowQualitySamplesPixelCentres) {
   }
 }
 
+// A curve at Low is drawn as its chords in three equal steps of t (the fewest within 0.11 px):
+// pixel centres between the curve and those chords go the chords' way. Two steps or four
+// would each flip one of the pixels checked, and so would the exact curve.
+TEST(Fill, LowQualityDrawsCurvesAsTheirChords) {
+  const Point a{2.6f, 4.65f}, b{8.35f, 2.4f};
+  std::vector<Edge> edges = {Edge::quad(a, {5.35f, 2.4f}, b, 0, 1)};  // region below the curve
+  for (const Edge& e : polygon({b, {10, 2.4f}, {10, 8}, {2.6f, 8}, a})) {
+    if (e.from.x != a.x || e.from.y != a.y) edges.push_back(e);  // all but the closing chord
+  }
+  DrawOptions low;
+  low.quality = RasterQuality::Low;
+  const TestImage image = draw(edges, {SolidPaint{kWhite}}, 12, 8, low);
+  struct Pixel {
+    int x, y;
+    bool inside;
+  };
+  const Pixel pixels[] = {
+      {7, 2, false},  // chord at 7.56, curve at 7.10
+      {8, 2, true},
+      {4, 3, true},   // chord at 4.31; two steps would cross at 4.52
+      {3, 3, false},
+      {5, 6, true},
+  };
+  for (const Pixel& p : pixels) {
+    EXPECT_EQ(alpha(image, p.x, p.y), p.inside ? 255 : 0) << p.x << "," << p.y;
+  }
+}
+
 TEST(Fill, FillRulesDecideOverlapsAndHoles) {
   std::vector<Edge> overlapping = rect(1, 1, 5, 5);  // two squares of one style, same direction
   for (const Edge& e : rect(3, 3, 7, 7)) overlapping.push_back(e);

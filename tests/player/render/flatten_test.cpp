@@ -1,7 +1,6 @@
-// Curve flattening: chords within each quality's tolerance, and Low's power-of-two steps.
+// Curve flattening: chords within each quality's tolerance, and Low's equal steps of t.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -35,7 +34,7 @@ float chord_error(Point p0, Point c, Point p1, const std::vector<Point>& points)
   return worst;
 }
 
-TEST(Flatten, ChordsStayWithinEachQualitysToleranceAndLowHalves) {
+TEST(Flatten, ChordsStayWithinEachQualitysTolerance) {
   struct Curve {
     Point p0, c, p1;
   };
@@ -54,17 +53,32 @@ TEST(Flatten, ChordsStayWithinEachQualitysToleranceAndLowHalves) {
       EXPECT_EQ(points.back().x, c.p1.x);
       EXPECT_EQ(points.back().y, c.p1.y);
       EXPECT_LE(chord_error(c.p0, c.c, c.p1, points), f.tolerance * 1.01f);
-      if (q == RasterQuality::Low) {
-        EXPECT_TRUE(std::has_single_bit(points.size())) << points.size();
-      }
     }
   }
-  // The corner needs five steps at Low's tolerance, rounded up to eight; High takes its six.
-  std::vector<Point> low, high;
-  flatten_quad({0, 0}, {10, 0}, {10, 10}, flattening_for(RasterQuality::Low), low);
-  flatten_quad({0, 0}, {10, 0}, {10, 10}, flattening_for(RasterQuality::High), high);
-  EXPECT_EQ(low.size(), 8u);
-  EXPECT_EQ(high.size(), 6u);
+}
+
+// Low takes the fewest equal steps of t within its tolerance, whatever their count: the
+// points are the curve's at i / n, so each chord's crossing of a row is known exactly.
+TEST(Flatten, LowTakesEqualStepsOfTheFewestThatFit) {
+  struct Case {
+    Point p0, c, p1;
+    size_t steps;
+  };
+  const Case cases[] = {
+      {{0, 0}, {10, 0}, {10, 10}, 6},  // |p0 - 2c + p1| = 14.1: sqrt(14.1 / 0.44) = 5.7
+      {{0, 0}, {2, 0}, {2, 2}, 3},     // 2.83: three, not rounded up to four
+      {{3.3f, 7.1f}, {3.4f, 7.0f}, {3.6f, 7.2f}, 1},  // under a pixel: its chord
+  };
+  for (const Case& c : cases) {
+    std::vector<Point> points;
+    flatten_quad(c.p0, c.c, c.p1, flattening_for(RasterQuality::Low), points);
+    ASSERT_EQ(points.size(), c.steps) << c.p1.x;
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+      const Point expected = on_quad(c.p0, c.c, c.p1, float(i + 1) / float(c.steps));
+      EXPECT_FLOAT_EQ(points[i].x, expected.x);
+      EXPECT_FLOAT_EQ(points[i].y, expected.y);
+    }
+  }
 }
 
 }  // namespace
