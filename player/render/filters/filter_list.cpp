@@ -121,8 +121,9 @@ FilterReach filter_reach(std::span<const swf::Filter> filters, float scale) {
   FilterReach r;
   for_each_step(filters, scale, [&](const Step& step) {
     if (auto* b = std::get_if<BlurSize>(&step)) grow(r, *b, 0, 0);
-    // An inner shadow stays inside the shape.
-    if (auto* s = std::get_if<Shadow>(&step); s && !s->inner) grow(r, s->blur, s->dx, s->dy);
+    // An inner shadow draws inside the shape only, but the outside it is made of must reach
+    // as far as the blur does, or the shape's edge would glow as if beside more shape.
+    if (auto* s = std::get_if<Shadow>(&step)) grow(r, s->blur, s->dx, s->dy);
     // A convolution reads and writes half its matrix around each pixel.
     if (auto* c = std::get_if<const swf::ConvolutionFilter*>(&step)) {
       const int half_x = std::min<int>((*c)->matrix_x, kMaxConvolution) / 2;

@@ -61,7 +61,8 @@ TEST(FilterReach, AddsUpInOrder) {
       {"none", {}, 1, {0, 0, 0, 0}},
       {"blur 6 x 2, 3 passes", {blur(6, 2, 3)}, 1, {9, 3, 9, 3}},
       {"blur then glow", {blur(30, 30), glow(30)}, 1, {30, 30, 30, 30}},
-      {"inner glow adds nothing", {glow(30, true)}, 1, {0, 0, 0, 0}},
+      // An inner glow needs the outside of the shape as far as its blur reaches.
+      {"inner glow", {glow(30, true)}, 1, {15, 15, 15, 15}},
       // Blur widths grow as (blur - 1) * scale + 1 (4 -> 7), distances with the scale.
       {"shadow right, scaled", {shadow_to(0, 3)}, 2, {3, 3, 9, 3}},
       {"shadow up-left", {shadow_to(M_PI * 1.25, std::sqrt(8.0))}, 1, {4, 4, 2, 2}},
