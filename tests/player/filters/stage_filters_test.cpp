@@ -105,6 +105,24 @@ TEST(StageFilters, WhatLiesBeyondTheCanvasStillBlursIn) {
   EXPECT_EQ(green(f, 1, 15), 255u);
 }
 
+TEST(StageFilters, AnInnerGlowLightsTheShapesEdge) {
+  // A red inner glow (box of three) on the black square: its edge pixels see a third of
+  // outside, its inner ones none.
+  swf::GlowFilter g;
+  g.color = rgb(255, 0, 0);
+  g.blur_x = g.blur_y = Fixed16::from_double(3);
+  g.strength = Fixed8::one();
+  g.flags.inner = true;
+  Frame f = draw(swfwriter::filter_list({g}));
+  ASSERT_EQ(f.width, 20);
+  auto red_of = [&](int x, int y) { return f.pixels[y * f.width + x] >> 16 & 0xff; };
+  EXPECT_EQ(red_of(8, 10), 85u);
+  EXPECT_EQ(red_of(11, 10), 85u);
+  EXPECT_EQ(red_of(9, 10), 0u);
+  EXPECT_EQ(red_of(7, 10), 255u);  // the white outside: the glow stays inside
+  EXPECT_EQ(green(f, 7, 10), 255u);
+}
+
 TEST(StageFilters, AFilteredObjectSitsOnWholePixels) {
   // The square at 8.5 px: drawn plainly its edges are half-covered pixels; with a filter (one
   // that changes nothing) Flash puts it on 9..12, crisp.
