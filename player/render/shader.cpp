@@ -20,8 +20,12 @@ float bounded(float v, float limit) {
 // the spread mode: Pad holds the ends, Repeat wraps, Reflect mirrors every other period.
 template <Spread spread>
 inline int spread_position(float t) {
-  const int p = int(std::floor(bounded(t * 65536.0f, float(1 << 30))));
-  if constexpr (spread == Spread::Pad) return std::clamp(p, 0, 65535);
+  const float f = t * 65536.0f;
+  // Clamped first, so truncation is the floor; NaN lands on 0.
+  if constexpr (spread == Spread::Pad) return f > 0 ? int(std::min(f, 65535.0f)) : 0;
+  const float b = bounded(f, float(1 << 30));
+  // The floor without a library call (std::floor is one on plain x86-64).
+  const int p = int(b) - (b < float(int(b)) ? 1 : 0);
   if constexpr (spread == Spread::Repeat) return p & 65535;
   const int m = p & 131071;
   return m < 65536 ? m : 131071 - m;
