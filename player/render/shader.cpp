@@ -16,19 +16,31 @@ float bounded(float v, float limit) {
   return v < limit ? v : limit;
 }
 
-// A gradient position in 1/65536ths of the ramp (65536 is its end) brought into the ramp by
-// the spread mode: Pad holds the ends, Repeat wraps, Reflect mirrors every other period.
+// Gradient positions are in 1/65536ths of the ramp (65536 is its end), kept within this.
+constexpr int kPositionLimit = 1 << 30;
+
+// The position of t (0..1 across the ramp), rounded down. Pad clamps it to the ramp here, which
+// is cheaper than clamping it later, and makes truncation the floor (NaN lands on 0).
 template <Spread spread>
-inline int spread_position(float t) {
-  const float f = t * 65536.0f;
-  // Clamped first, so truncation is the floor; NaN lands on 0.
-  if constexpr (spread == Spread::Pad) return f > 0 ? int(std::min(f, 65535.0f)) : 0;
-  const float b = bounded(f, float(1 << 30));
-  // The floor without a library call (std::floor is one on plain x86-64).
-  const int p = int(b) - (b < float(int(b)) ? 1 : 0);
-  if constexpr (spread == Spread::Repeat) return p & 65535;
-  const int m = p & 131071;
-  return m < 65536 ? m : 131071 - m;
+inline int ramp_position(float t) {
+  if constexpr (spread == Spread::Pad) {
+    const float f = t * 65536.0f;
+    return f > 0 ? int(std::min(f, 65535.0f)) : 0;
+  }
+  const float b = bounded(t * 65536.0f, float(kPositionLimit));
+  const int p = int(b);
+  return p - (b < float(p) ? 1 : 0);  // the floor without a library call (std::floor is one)
+}
+
+// v brought into 0..last (last + 1 a power of two) by the spread mode: Pad holds the ends,
+// Repeat wraps, Reflect mirrors every other period.
+template <Spread spread>
+inline int spread_into(int v, int last) {
+  if constexpr (spread == Spread::Pad) return std::clamp(v, 0, last);
+  if constexpr (spread == Spread::Repeat) return v & last;
+  const int period = 2 * last + 1;
+  const int m = v & period;
+  return m <= last ? m : period - m;
 }
 
 // (a * (256 - w) + b * w) / 256, rounded, on each channel of two packed pixels, w in 0..256.
@@ -50,16 +62,9 @@ inline uint32_t lerp_pixel(uint32_t a, uint32_t b, uint32_t w) {
 //   ratio stay bands of one pure colour each (gradient_radial_same_ratios), and plain t * 256
 //   would draw radial rings a little further out than Flash does.
 template <Spread spread, bool blend>
-inline uint32_t ramp_color(const uint32_t* colors, float t) {
-  if constexpr (!blend) {
-    const float f = t * 256.0f - 0.25f;
-    if constexpr (spread == Spread::Pad) return colors[f > 0 ? int(std::min(f, 255.0f)) : 0];
-    const int i = int(std::floor(bounded(f, float(1 << 24))));
-    if constexpr (spread == Spread::Repeat) return colors[i & 255];
-    const int m = i & 511;
-    return colors[m < 256 ? m : 511 - m];
-  }
-  const int f = spread_position<spread>(t) - 128;
+inline uint32_t ramp_color(const uint32_t* colors, int position) {
+  if constexpr (!blend) return colors[spread_into<spread>((position - 64) >> 8, 255)];
+  const int f = spread_into<spread>(position, 65535) - 128;
   if (f < 0) return colors[0];
   const int i = f >> 8;
   if (i >= 255) return colors[255];
@@ -73,7 +78,29 @@ template <Spread spread, bool blend, typename Position>
 void shade_row(const uint32_t* colors, float gx, float gy, float dx, float dy, int length,
                uint32_t* out, Position position) {
   for (int i = 0; i < length; ++i, gx += dx, gy += dy) {
-    out[i] = ramp_color<spread, blend>(colors, position(gx, gy));
+    out[i] = ramp_color<spread, blend>(colors, ramp_position<spread>(position(gx, gy)));
+  }
+}
+
+// A linear gradient's row: the position steps by a constant, here in 16.16 fixed point.
+template <Spread spread, bool blend>
+void shade_linear_row(const uint32_t* colors, int64_t position, int64_t step, int length,
+                      uint32_t* out) {
+  for (int i = 0; i < length; ++i, position += step) {
+    out[i] = ramp_color<spread, blend>(colors, int(position >> 16));
+  }
+}
+
+template <bool blend>
+void shade_linear_spread(Spread spread, const uint32_t* colors, int64_t position, int64_t step,
+                         int length, uint32_t* out) {
+  switch (spread) {
+    case Spread::Pad:
+      return shade_linear_row<Spread::Pad, blend>(colors, position, step, length, out);
+    case Spread::Repeat:
+      return shade_linear_row<Spread::Repeat, blend>(colors, position, step, length, out);
+    case Spread::Reflect:
+      return shade_linear_row<Spread::Reflect, blend>(colors, position, step, length, out);
   }
 }
 
@@ -163,10 +190,21 @@ void Shader::shade_gradient(int x, int y, int length, uint32_t* out) const {
   const uint32_t* colors = ramp_.colors.data();
   constexpr float kInvHalf = 1.0f / kGradientHalfSize;
   switch (gradient_kind_) {
-    case GradientKind::Linear:
+    case GradientKind::Linear: {
+      // Stepped in fixed point when the row stays within range, which saves a float
+      // conversion a pixel; otherwise as the other kinds are.
+      const double start = (double(gx) / kGradientHalfSize + 1) * 32768;
+      const double step = double(m.a) / kGradientHalfSize * 32768;
+      const double end = start + step * length;
+      if (std::fabs(start) < kPositionLimit && std::fabs(end) < kPositionLimit) {
+        const int64_t fixed_start = std::llround(start * 65536), fixed_step = std::llround(step * 65536);
+        if (blend_ramp_) return shade_linear_spread<true>(spread_, colors, fixed_start, fixed_step, length, out);
+        return shade_linear_spread<false>(spread_, colors, fixed_start, fixed_step, length, out);
+      }
       shade_ramp(blend_ramp_, spread_, colors, gx, gy, m.a, m.b, length, out,
                  [](float u, float) { return (u * kInvHalf + 1) * 0.5f; });
       return;
+    }
     case GradientKind::Radial:
       shade_ramp(blend_ramp_, spread_, colors, gx, gy, m.a, m.b, length, out,
                  [](float u, float v) { return std::sqrt(u * u + v * v) * kInvHalf; });
