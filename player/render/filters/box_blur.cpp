@@ -121,29 +121,33 @@ void blur_columns(T* pixels, int width, int height, ptrdiff_t stride, const Blur
                   const Divider& div, Window<Channels, Frac>* sums, uint32_t* ring, int slots) {
   const int h = a.half;
   std::fill(sums, sums + width, Window<Channels, Frac>{});
-  auto add_row = [&](const T* row, bool inner, bool outer) {
-    for (int x = 0; x < width; ++x) {
-      if (inner) add_channels<Channels>(row[x], sums[x].inner);
-      if constexpr (Frac)
-        if (outer) add_channels<Channels>(row[x], sums[x].outer);
-    }
+  // Each loop adds a row to one of the sums, so it runs straight through.
+  auto add_inner = [&](const T* row) {
+    for (int x = 0; x < width; ++x) add_channels<Channels>(row[x], sums[x].inner);
   };
-  auto sub_row = [&](const uint32_t* row, bool inner, bool outer) {
-    for (int x = 0; x < width; ++x) {
-      if (inner) sub_channels<Channels>(row[x], sums[x].inner);
-      if constexpr (Frac)
-        if (outer) sub_channels<Channels>(row[x], sums[x].outer);
-    }
+  auto add_outer = [&](const T* row) {
+    if constexpr (Frac)
+      for (int x = 0; x < width; ++x) add_channels<Channels>(row[x], sums[x].outer);
+  };
+  auto sub_inner = [&](const uint32_t* row) {
+    for (int x = 0; x < width; ++x) sub_channels<Channels>(row[x], sums[x].inner);
+  };
+  auto sub_outer = [&](const uint32_t* row) {
+    if constexpr (Frac)
+      for (int x = 0; x < width; ++x) sub_channels<Channels>(row[x], sums[x].outer);
   };
   auto slot = [&](int y) { return ring + static_cast<size_t>(y % slots) * width; };
   // Output y sees rows [y - h, y + h] whole and y - h - 1, y + h + 1 in part; start at y = -1.
-  for (int y = 0; y < h && y < height; ++y) add_row(pixels + y * stride, true, true);
-  if (Frac && h < height) add_row(pixels + h * stride, false, true);
+  for (int y = 0; y < h && y < height; ++y) {
+    add_inner(pixels + y * stride);
+    add_outer(pixels + y * stride);
+  }
+  if (Frac && h < height) add_outer(pixels + h * stride);
   for (int y = 0; y < height; ++y) {
-    if (y + h < height) add_row(pixels + (y + h) * stride, true, false);
-    if (Frac && y + h + 1 < height) add_row(pixels + (y + h + 1) * stride, false, true);
-    if (y - h - 1 >= 0) sub_row(slot(y - h - 1), true, false);
-    if (Frac && y - h - 2 >= 0) sub_row(slot(y - h - 2), false, true);
+    if (y + h < height) add_inner(pixels + (y + h) * stride);
+    if (Frac && y + h + 1 < height) add_outer(pixels + (y + h + 1) * stride);
+    if (y - h - 1 >= 0) sub_inner(slot(y - h - 1));
+    if (Frac && y - h - 2 >= 0) sub_outer(slot(y - h - 2));
     T* row = pixels + y * stride;
     uint32_t* keep = slot(y);
     for (int x = 0; x < width; ++x) {
