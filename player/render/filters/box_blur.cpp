@@ -63,16 +63,25 @@ inline void sub_channels(uint32_t v, uint32_t* sum) {
   }
 }
 
-// The sums of one box position: the whole cells, and (Frac) the whole cells and the two
-// partly covered ones. The result weighs the inner sum 256 - frac and the outer one frac.
-template <int Channels, bool Frac>
+// How a box weighs its outer cells: not at all (an odd width), by half (an even width, the
+// common case, kept apart to spare the multiplies) or by any part.
+enum Mode { kWhole, kHalf, kPart };
+
+Mode mode_of(const BlurAxis& a) { return a.frac == 0 ? kWhole : a.frac == 128 ? kHalf : kPart; }
+
+// The sums of one box position: the whole cells, and (beyond kWhole) the whole cells and the
+// two partly covered ones. The result weighs the inner sum 256 - frac and the outer one frac.
+template <int Channels, int M>
 struct Window {
+  static constexpr bool Frac = M != kWhole;
   uint32_t inner[Channels] = {};
   uint32_t outer[Frac ? Channels : 1] = {};
 
   uint32_t value(int c, uint32_t frac, const Divider& div) const {
-    if constexpr (Frac)
+    if constexpr (M == kPart)
       return div((256 - frac) * inner[c] + frac * outer[c]);
+    else if constexpr (M == kHalf)
+      return div(inner[c] + outer[c]);
     else
       return div(inner[c]);
   }
@@ -86,18 +95,24 @@ struct Window {
   }
 };
 
-Divider divider_of(const BlurAxis& a, bool frac) {
+Divider divider_of(const BlurAxis& a, Mode m) {
   const uint32_t cells = 2 * static_cast<uint32_t>(a.half) + 1;
-  return frac ? Divider(256 * cells + 2 * a.frac, 40) : Divider(cells, 32);
+  switch (m) {
+    case kWhole: return Divider(cells, 32);
+    case kHalf: return Divider(2 * cells + 2, 32);
+    case kPart: return Divider(256 * cells + 2 * a.frac, 40);
+  }
+  return Divider(cells, 32);
 }
 
 // One box pass over a line of `count` values `step` apart, through `line` (count values).
-template <int Channels, bool Frac, typename T>
+template <int Channels, int M, typename T>
 void blur_line(T* data, int count, ptrdiff_t step, const BlurAxis& a, const Divider& div,
                uint32_t* line) {
+  constexpr bool Frac = M != kWhole;
   const int h = a.half;
   for (int i = 0; i < count; ++i) line[i] = data[i * step];
-  Window<Channels, Frac> w;
+  Window<Channels, M> w;
   // Output i sees [i - h, i + h] whole and i - h - 1, i + h + 1 in part; start at i = -1.
   for (int i = 0; i < h && i < count; ++i) add_channels<Channels>(line[i], w.inner);
   if constexpr (Frac)
@@ -116,11 +131,12 @@ void blur_line(T* data, int count, ptrdiff_t step, const BlurAxis& a, const Divi
 // The vertical pass row by row with running sums per column, which walks memory in order (a
 // column at a time would miss the cache on every pixel). Rows are overwritten as they are
 // done, so the originals still to be taken out of the sums are kept in a ring of `slots` rows.
-template <int Channels, bool Frac, typename T>
+template <int Channels, int M, typename T>
 void blur_columns(T* pixels, int width, int height, ptrdiff_t stride, const BlurAxis& a,
-                  const Divider& div, Window<Channels, Frac>* sums, uint32_t* ring, int slots) {
+                  const Divider& div, Window<Channels, M>* sums, uint32_t* ring, int slots) {
+  constexpr bool Frac = M != kWhole;
   const int h = a.half;
-  std::fill(sums, sums + width, Window<Channels, Frac>{});
+  std::fill(sums, sums + width, Window<Channels, M>{});
   // Each loop adds a row to one of the sums, so it runs straight through.
   auto add_inner = [&](const T* row) {
     for (int x = 0; x < width; ++x) add_channels<Channels>(row[x], sums[x].inner);
@@ -157,24 +173,24 @@ void blur_columns(T* pixels, int width, int height, ptrdiff_t stride, const Blur
   }
 }
 
-template <int Channels, bool Frac, typename T>
+template <int Channels, int M, typename T>
 void blur_rows(T* pixels, int width, int height, ptrdiff_t stride, const BlurAxis& a,
                uint32_t* line) {
-  const Divider div = divider_of(a, Frac);
+  const Divider div = divider_of(a, Mode(M));
   for (int y = 0; y < height; ++y)
-    blur_line<Channels, Frac>(pixels + y * stride, width, 1, a, div, line);
+    blur_line<Channels, M>(pixels + y * stride, width, 1, a, div, line);
 }
 
-template <int Channels, bool Frac, typename T>
+template <int Channels, int M, typename T>
 void blur_cols(T* pixels, int width, int height, ptrdiff_t stride, const BlurAxis& a,
                std::vector<uint32_t>& scratch) {
-  using W = Window<Channels, Frac>;
-  const int slots = a.half + (Frac ? 2 : 1);
+  using W = Window<Channels, M>;
+  const int slots = a.half + (M != kWhole ? 2 : 1);
   const size_t sum_words = (sizeof(W) * static_cast<size_t>(width) + 3) / 4;
   scratch.resize(sum_words + static_cast<size_t>(width) * slots);
   static_assert(alignof(W) <= alignof(uint32_t));
   W* sums = reinterpret_cast<W*>(scratch.data());
-  blur_columns<Channels, Frac>(pixels, width, height, stride, a, divider_of(a, Frac), sums,
+  blur_columns<Channels, M>(pixels, width, height, stride, a, divider_of(a, Mode(M)), sums,
                                scratch.data() + sum_words, slots);
 }
 
@@ -182,16 +198,24 @@ template <int Channels, typename T>
 void blur(T* pixels, int width, int height, ptrdiff_t stride, const BlurSize& size,
           std::vector<uint32_t>& scratch) {
   if (width <= 0 || height <= 0) return;
+  auto rows = [&](const BlurAxis& a) {
+    scratch.resize(static_cast<size_t>(width));
+    switch (mode_of(a)) {
+      case kWhole: return blur_rows<Channels, kWhole>(pixels, width, height, stride, a, scratch.data());
+      case kHalf: return blur_rows<Channels, kHalf>(pixels, width, height, stride, a, scratch.data());
+      case kPart: return blur_rows<Channels, kPart>(pixels, width, height, stride, a, scratch.data());
+    }
+  };
+  auto cols = [&](const BlurAxis& a) {
+    switch (mode_of(a)) {
+      case kWhole: return blur_cols<Channels, kWhole>(pixels, width, height, stride, a, scratch);
+      case kHalf: return blur_cols<Channels, kHalf>(pixels, width, height, stride, a, scratch);
+      case kPart: return blur_cols<Channels, kPart>(pixels, width, height, stride, a, scratch);
+    }
+  };
   for (int pass = 0; pass < size.passes; ++pass) {
-    if (!size.x.none()) {
-      scratch.resize(static_cast<size_t>(width));
-      if (size.x.frac) blur_rows<Channels, true>(pixels, width, height, stride, size.x, scratch.data());
-      else blur_rows<Channels, false>(pixels, width, height, stride, size.x, scratch.data());
-    }
-    if (!size.y.none()) {
-      if (size.y.frac) blur_cols<Channels, true>(pixels, width, height, stride, size.y, scratch);
-      else blur_cols<Channels, false>(pixels, width, height, stride, size.y, scratch);
-    }
+    if (!size.x.none()) rows(size.x);
+    if (!size.y.none()) cols(size.y);
   }
 }
 

@@ -78,6 +78,26 @@ TEST(BoxBlur, AnEvenWidthWeighsTheOuterCellsByHalf) {
     for (int x = 0; x < 5; ++x) EXPECT_EQ(img[y * 5 + x] >> 24, want[y][x]) << x << "," << y;
 }
 
+TEST(BoxBlur, OuterCellsWeighByThePartTheBoxCovers) {
+  // One opaque pixel along x: widths 2 and 4 take half of the outer cells, 2.5 three
+  // quarters, 3 none (255 * 192 / 640 = 76.5 and 255 * 256 / 640 = 102, truncated).
+  struct Case {
+    double blur;
+    uint32_t want[5];
+  };
+  const Case cases[] = {{2, {0, 63, 127, 63, 0}},
+                        {2.5, {0, 76, 102, 76, 0}},
+                        {3, {0, 85, 85, 85, 0}},
+                        {4, {31, 63, 63, 63, 31}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "blur " << c.blur);
+    auto img = single_pixel(5, 1, 2, 0, 0xff000000u);
+    std::vector<uint32_t> scratch;
+    box_blur({img.data(), 5, 1, 5}, blur_size(c.blur, 0, 1), scratch);
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(img[x] >> 24, c.want[x]) << x;
+  }
+}
+
 TEST(BoxBlur, ColumnsBlurAsRowsDo) {
   // The vertical pass keeps its own running sums and ring of rows; on a transposed image it
   // must give the horizontal pass's result exactly, for odd, even and fractional widths,
