@@ -84,6 +84,10 @@ struct StrokeStyle {
   // that distance (not turned into a bevel), as Flash documents its miter limit: a factor of
   // the line's thickness. Values under 1 count as 1.
   float miter_limit = 3;
+  // The pen, round in the path's own space, stretched by these along its x and y axes before
+  // the transform: a line that ignores its shape's scale on an axis undoes that scale here.
+  float pen_x = 1;
+  float pen_y = 1;
 };
 
 }  // namespace vantorel::player::render

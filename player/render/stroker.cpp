@@ -28,8 +28,11 @@ Vec normal(Vec d) { return {d.y, -d.x}; }
 
 class Outline {
  public:
-  Outline(const StrokeStyle& style, float half, float tolerance, size_t& budget)
-      : style_(style), half_(half), budget_(budget),
+  // The outline is traced where the points are given and each of its points sent through
+  // to_device on the way out.
+  Outline(const StrokeStyle& style, float half, float tolerance, size_t& budget,
+          const Affine& to_device = {})
+      : style_(style), half_(half), budget_(budget), to_device_(to_device),
         // The angle step that keeps an arc's chords within a quarter of the tolerance of the
         // circle: chords always cut inside, and on the small discs of caps and dots that
         // would otherwise show as area missing (3% at a 6 px pen).
@@ -67,7 +70,7 @@ class Outline {
     return (l > 0 && std::isfinite(l)) ? v * (1 / l) : Vec{1, 0};
   }
 
-  void emit(Vec v) { polygon_.push_back(point(v)); }
+  void emit(Vec v) { polygon_.push_back(to_device_.apply(point(v))); }
 
   // One side of a polyline, start to end, with joins at its inner vertices (and at all of them,
   // the last joining back to the first, when closed). The result is left in polygon_.
@@ -201,6 +204,7 @@ class Outline {
   const StrokeStyle& style_;
   float half_;
   size_t& budget_;
+  Affine to_device_;
   float arc_step_;
   std::vector<Point> polygon_;
 };
@@ -234,20 +238,55 @@ std::vector<Vec> flatten_subpath(const Path::Subpath& sub, const Affine& m, Flat
   return out;
 }
 
+// Whether m scales every direction alike (a rotation and a uniform scale, or its mirror), so
+// that a pen round in device space is the pen of the path's own space.
+bool conformal(const Affine& m, float scale) {
+  const float slack = 1e-4f * scale;
+  const bool turning = std::fabs(m.a - m.d) <= slack && std::fabs(m.b + m.c) <= slack;
+  const bool mirrored = std::fabs(m.a + m.d) <= slack && std::fabs(m.b - m.c) <= slack;
+  return turning || mirrored;
+}
+
+// The largest factor by which m stretches a length (its larger singular value).
+float largest_stretch(const Affine& m) {
+  const double p = double(m.a) * m.a + double(m.b) * m.b + double(m.c) * m.c + double(m.d) * m.d;
+  const double det = double(m.a) * m.d - double(m.b) * m.c;
+  const double q = std::sqrt(std::max(0.0, p * p - 4 * det * det));
+  return float(std::sqrt(0.5 * (p + q)));
+}
+
 }  // namespace
 
 void stroke_path(const Path& path, const StrokeStyle& style, const Affine& transform,
                  Flattening flattening, LineList& out) {
-  const float scale = std::sqrt(std::fabs(transform.a * transform.d - transform.b * transform.c));
-  float width = style.width * scale;
+  // The pen's space: where the pen is round and the outline is traced.
+  const Affine pen = transform * Affine::scale(style.pen_x, style.pen_y);
+  const float scale = std::sqrt(std::fabs(pen.a * pen.d - pen.b * pen.c));
+  const float width = style.width * scale;
   if (!std::isfinite(width)) return;
-  width = std::max(width, 1.0f);
   size_t budget = kStrokePointBudget;
-  Outline outline(style, width / 2, flattening.arc_tolerance, budget);
+  if (width < 1.0f || conformal(pen, scale)) {
+    // A hairline is one device pixel wide whatever the scale; a pen that stays round is
+    // traced in device space directly.
+    Outline outline(style, std::max(width, 1.0f) / 2, flattening.arc_tolerance, budget);
+    for (const Path::Subpath& sub : path.subpaths()) {
+      const std::vector<Vec> points = flatten_subpath(sub, transform, flattening, budget);
+      if (points.empty()) continue;
+      // A closed subpath of two points is a line there and back: stroked open.
+      outline.stroke(points, sub.closed && points.size() > 2, out);
+    }
+    return;
+  }
+  // Stretched unevenly, the pen stretches with the path, as Flash draws it: the outline is
+  // traced in the pen's space (curves flattened in device space, for their tolerance), the
+  // arcs of caps and joins kept within tolerance where the map stretches most.
+  const Affine to_pen = pen.inverse();
+  Outline outline(style, style.width / 2, flattening.arc_tolerance / largest_stretch(pen), budget,
+                  pen);
   for (const Path::Subpath& sub : path.subpaths()) {
-    const std::vector<Vec> points = flatten_subpath(sub, transform, flattening, budget);
+    std::vector<Vec> points = flatten_subpath(sub, transform, flattening, budget);
     if (points.empty()) continue;
-    // A closed subpath of two points is a line there and back: stroked open.
+    for (Vec& v : points) v = vec(to_pen.apply(point(v)));
     outline.stroke(points, sub.closed && points.size() > 2, out);
   }
 }

@@ -14,8 +14,9 @@ inline constexpr size_t kMaxStrokeVertices = 1 << 20;
 // curves become chords and round joins bevels: coarser, never unbounded.
 inline constexpr size_t kStrokePointBudget = size_t(1) << 21;
 
-// The path is transformed first and stroked in device space with the width scaled by
-// sqrt(|det|) of the transform; widths under one device pixel become one pixel.
+// The pen is stretched with the path: under a transform that scales unevenly, a line is wider
+// along the axis scaled more. Widths under one device pixel (by sqrt(|det|) of the transform)
+// are one-pixel hairlines.
 void stroke_path(const Path& path, const StrokeStyle& style, const Affine& transform,
                  Flattening flattening, LineList& out);
 

@@ -214,7 +214,7 @@ void Drawer::draw_object(const DisplayObject& obj, const render::Affine& m,
     return;
   }
   if (const ShapeGeometry* g = geometry_of(obj.place)) {
-    fill_geometry(*g, m, color, mask);
+    fill_geometry(*g, m, color, mask, nullptr, to_affine(obj.place.matrix));
     return;
   }
   const Character* ch = t_.library->find(obj.place.character_id);
@@ -316,20 +316,16 @@ void Drawer::draw_mask(const DisplayObject& obj, const render::Affine& m, render
 }
 
 render::StrokeStyle Drawer::stroke_style(const swf::LineStyle& line,
-                                         const render::Affine& m) const {
+                                         const render::Affine& own) const {
   render::StrokeStyle s;
   s.width = line.width;
-  if (line.no_hscale || line.no_vscale) {
-    // The renderer scales widths by sqrt|det|; a stroke that ignores the object's scale on an
-    // axis takes the other axis' scale instead, and one ignoring both keeps its stage width.
-    double det = std::fabs(double(m.a) * m.d - double(m.b) * m.c);
-    double x_scale = std::hypot(double(m.a), double(m.b));
-    double y_scale = std::hypot(double(m.c), double(m.d));
-    double wanted = line.no_hscale && line.no_vscale ? t_.device_pixels_per_twip
-                    : line.no_hscale                 ? y_scale
-                                                     : x_scale;
-    if (det > 1e-12) s.width = static_cast<float>(line.width * wanted / std::sqrt(det));
-  }
+  // A line that ignores scaling undoes its shape's own scale on that axis (its column of the
+  // placement matrix); what the shape's parents scale still stretches it, as Flash draws the
+  // lines of a scaled sprite (acid-scale) and of scaled shapes (simple_shapes/strokes/scale).
+  const double x_scale = std::hypot(double(own.a), double(own.b));
+  const double y_scale = std::hypot(double(own.c), double(own.d));
+  if (line.no_hscale && x_scale > 1e-6) s.pen_x = static_cast<float>(1 / x_scale);
+  if (line.no_vscale && y_scale > 1e-6) s.pen_y = static_cast<float>(1 / y_scale);
   s.start_cap = cap_of(line.start_cap);
   s.end_cap = cap_of(line.end_cap);
   s.join = join_of(line.join);
@@ -368,7 +364,7 @@ bool Drawer::spend_fill_work(const LayerGeometry& layer, const ShapeGeometry& g,
 
 void Drawer::fill_geometry(const ShapeGeometry& g, const render::Affine& m,
                            const render::ColorTransform& color, const render::Mask* mask,
-                           const swf::Rgba* solid) {
+                           const swf::Rgba* solid, const render::Affine& own) {
   render::DrawOptions o = options(m, color, mask);
   o.fill_rule = g.nonzero ? render::FillRule::NonZero : render::FillRule::EvenOdd;
   std::vector<render::Paint> paints;
@@ -386,7 +382,7 @@ void Drawer::fill_geometry(const ShapeGeometry& g, const render::Affine& m,
       const swf::LineStyle& line = g.lines[s.line];
       render::Paint paint = line.fill ? make_paint(*line.fill, m, *t_.library, t_.sampling)
                                       : render::Paint{render::SolidPaint{to_argb(line.color)}};
-      t_.renderer->stroke(t_.canvas, s.path, stroke_style(line, m), paint, o);
+      t_.renderer->stroke(t_.canvas, s.path, stroke_style(line, own), paint, o);
     }
   }
 }

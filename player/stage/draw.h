@@ -56,10 +56,11 @@ class Drawer {
   // Adds an object's shapes to a mask.
   void draw_mask(const DisplayObject& obj, const render::Affine& to_device, render::Mask& into,
                  const render::Mask* clip, int nesting);
-  // solid, when set, paints every fill (glyph outlines take the text's colour).
+  // solid, when set, paints every fill (glyph outlines take the text's colour); own is the
+  // shape's placement matrix, which lines that ignore scaling undo.
   void fill_geometry(const ShapeGeometry& g, const render::Affine& m,
                      const render::ColorTransform& color, const render::Mask* mask,
-                     const swf::Rgba* solid = nullptr);
+                     const swf::Rgba* solid = nullptr, const render::Affine& own = {});
   // Calls draw(glyph geometry, glyph -> device, colour) for every glyph of a static text.
   template <typename F>
   void for_each_glyph(const swf::DefineText& text, const render::Affine& m, F&& draw);
@@ -72,7 +73,7 @@ class Drawer {
                    const render::Mask* mask);
   void draw_field_border(const swf::Rect& bounds, const render::Affine& m,
                          const render::ColorTransform& color, const render::Mask* mask);
-  render::StrokeStyle stroke_style(const swf::LineStyle& line, const render::Affine& m) const;
+  render::StrokeStyle stroke_style(const swf::LineStyle& line, const render::Affine& own) const;
   render::DrawOptions options(const render::Affine& m, const render::ColorTransform& color,
                               const render::Mask* mask) const;
   std::vector<uint32_t>* acquire_layer();

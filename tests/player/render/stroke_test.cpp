@@ -113,6 +113,34 @@ TEST(Stroke, ThinLinesAreHairlinesOnePixelWide) {
               18 * 6, 0.2);
 }
 
+// Under an uneven scale the pen stretches with the path; pen_x / pen_y undo a scale first.
+TEST(Stroke, UnevenScalesStretchThePen) {
+  const Path vertical = polyline({{3, 2}, {3, 8}});    // 6 long
+  const Path horizontal = polyline({{2, 3}, {8, 3}});  // 6 long
+  DrawOptions wide;
+  wide.transform = Affine::scale(4, 1);  // x four times, y as it is
+  StrokeStyle undone = style_of(2, Cap::None);
+  undone.pen_x = 0.25f;  // a pen that ignores the horizontal scale
+  struct Case {
+    const char* name;
+    const Path& path;
+    StrokeStyle style;
+    double area;
+  };
+  const Case cases[] = {
+      {"vertical: 2 wide by 4", vertical, style_of(2, Cap::None), 8 * 6},
+      {"horizontal: 2 tall as it is", horizontal, style_of(2, Cap::None), 24 * 2},
+      {"vertical, pen undoing x", vertical, undone, 2 * 6},
+      {"horizontal, pen undoing x", horizontal, undone, 24 * 2},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NEAR(covered_area(stroke(c.path, c.style, wide)), c.area, 0.5) << c.name;
+  }
+  // A round cap stretches too: an ellipse 8 wide and 2 tall, area pi * 4 * 1.
+  const Path dot = polyline({{4, 5}, {4, 5}});
+  EXPECT_NEAR(covered_area(stroke(dot, style_of(2, Cap::Round), wide)), kPi * 4, 0.3);
+}
+
 TEST(Stroke, ClosedPathsJoinAllRoundAndStayHollow) {
   Path square = polyline({{10, 10}, {30, 10}, {30, 30}, {10, 30}});
   square.close();
