@@ -49,7 +49,8 @@ class Drawer {
   bool device_bounds(const DisplayObject& obj, const render::Affine& m, DeviceBox& out);
   void draw_filtered(const DisplayObject& obj, const render::Affine& m,
                      const render::Canvas& layer, const render::IntRect& area, int nesting);
-  bool draw_filtered_beyond(const DisplayObject& obj, const render::Affine& m, const DeviceBox& box,
+  bool draw_filtered_beyond(const DisplayObject& obj, const render::Affine& m,
+                            const render::IntRect& grown, const render::filters::FilterReach& reach,
                             const render::Canvas& layer, const render::IntRect& area, int nesting);
   void draw_object(const DisplayObject& obj, const render::Affine& to_device,
                    const render::ColorTransform& color, const render::Mask* mask, int nesting);

@@ -19,6 +19,20 @@ constexpr float kFar = float(1 << 28);
 int far_floor(float v) { return static_cast<int>(std::floor(std::clamp(v, -kFar, kFar))); }
 int far_ceil(float v) { return static_cast<int>(std::ceil(std::clamp(v, -kFar, kFar))); }
 
+// Flash's largest bitmap (Flash Player 10): 8191 pixels a side, 16777215 in all. A filtered
+// object whose bitmap would be larger is drawn unfiltered.
+constexpr int64_t kMaxBitmapSide = 8191;
+constexpr int64_t kMaxBitmapPixels = 16777215;
+
+bool too_large_to_filter(const render::IntRect& r) {
+  const int64_t w = int64_t(r.x1) - r.x0, h = int64_t(r.y1) - r.y0;
+  return w > kMaxBitmapSide || h > kMaxBitmapSide || w * h > kMaxBitmapPixels;
+}
+
+bool inside(const render::IntRect& r, const render::IntRect& area) {
+  return r.x0 >= area.x0 && r.y0 >= area.y0 && r.x1 <= area.x1 && r.y1 <= area.y1;
+}
+
 // Offscreen images for objects filtered beyond the canvas, open at once (a filtered sprite
 // inside a filtered sprite takes a second one).
 constexpr size_t kMaxFilterImages = 4;
@@ -48,42 +62,57 @@ void Drawer::draw_filtered(const DisplayObject& obj, const render::Affine& m,
   render::Affine moved = m;
   DeviceBox box;
   const bool bounded = device_bounds(obj, m, box);
+  bool filtered = true;
   if (bounded) {
     // The fraction of a pixel that puts Flash's bitmap of the object on a whole pixel.
     const render::Point shift = render::filters::filtered_shift(box.x0, box.y0, filters, scale);
     moved.tx += shift.x;
     moved.ty += shift.y;
-    box = {box.x0 + shift.x, box.y0 + shift.y, box.x1 + shift.x, box.y1 + shift.y};
+    const render::filters::FilterReach r = render::filters::filter_reach(filters, scale);
+    const render::IntRect grown{far_floor(box.x0 + shift.x) - r.left,
+                                far_floor(box.y0 + shift.y) - r.top,
+                                far_ceil(box.x1 + shift.x) + r.right,
+                                far_ceil(box.y1 + shift.y) + r.bottom};
+    // Flash leaves an object unfiltered when its filtered bitmap would be larger than a
+    // bitmap may be; one past the canvas is filtered in an image of its own, or, when that
+    // costs too much, shown unfiltered too rather than blurred as if cut at the canvas edge.
+    if (too_large_to_filter(grown)) {
+      filtered = false;
+    } else if (!inside(grown, area)) {
+      if (draw_filtered_beyond(obj, moved, grown, r, layer, area, nesting)) return;
+      filtered = false;
+    }
   }
-  if (bounded && draw_filtered_beyond(obj, moved, box, layer, area, nesting)) return;
   const render::Canvas target = t_.canvas;
   t_.canvas = layer;
   ++layer_depth_;
   draw_object(obj, moved, {}, nullptr, nesting);
   --layer_depth_;
   t_.canvas = target;
-  render::filters::filter_layer(layer, area, filters, scale, filter_budget_);
+  if (filtered) render::filters::filter_layer(layer, area, filters, scale, filter_budget_);
 }
 
 // An object reaching past the visible area is filtered in an image of its own, so what lies
 // beyond the canvas still blurs into what shows. Only the part within the filters' reach of
-// the area can show, so the image is no larger than the area grown by that reach.
+// the area can show, so the image is no larger than the area grown by that reach. False when
+// that image would cost more than the frame may still spend.
 bool Drawer::draw_filtered_beyond(const DisplayObject& obj, const render::Affine& m,
-                                  const DeviceBox& box, const render::Canvas& layer,
-                                  const render::IntRect& area, int nesting) {
+                                  const render::IntRect& grown,
+                                  const render::filters::FilterReach& r,
+                                  const render::Canvas& layer, const render::IntRect& area,
+                                  int nesting) {
   const std::span<const swf::Filter> filters = *obj.place.filters;
   const float scale = t_.device_pixels_per_twip * Twips::kPerPixel;
-  const render::filters::FilterReach r = render::filters::filter_reach(filters, scale);
-  const render::IntRect grown{far_floor(box.x0) - r.left, far_floor(box.y0) - r.top,
-                              far_ceil(box.x1) + r.right, far_ceil(box.y1) + r.bottom};
-  if (grown.x0 >= area.x0 && grown.y0 >= area.y0 && grown.x1 <= area.x1 && grown.y1 <= area.y1)
-    return false;  // all of it is on the canvas, which filters it as well
   const int rx = std::max(r.left, r.right), ry = std::max(r.top, r.bottom);
   const render::IntRect image =
       grown.intersect({area.x0 - rx, area.y0 - ry, area.x1 + rx, area.y1 + ry});
   if (image.empty()) return true;  // too far off to show anything
+  // Past what one object may spend, or an image four times the canvas, it is not filtered.
   const int w = image.x1 - image.x0, h = image.y1 - image.y0;
-  if (render::filters::filter_work(filters, w, h) > filter_budget_) return false;
+  const uint64_t canvas_area = uint64_t(std::max(layer.width, 1)) * uint64_t(std::max(layer.height, 1));
+  if (uint64_t(w) * uint64_t(h) > 4 * canvas_area) return false;
+  const uint64_t work = render::filters::filter_work(filters, w, h);
+  if (work > filter_budget_ || work > render::filters::kMaxFilterWork) return false;
   if (filter_images_used_ >= kMaxFilterImages) return false;
   if (filter_images_.size() <= filter_images_used_) filter_images_.resize(filter_images_used_ + 1);
   std::vector<uint32_t>& pixels = filter_images_[filter_images_used_++];

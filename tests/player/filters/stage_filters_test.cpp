@@ -24,8 +24,8 @@ swf::Tag place_filtered(uint16_t depth, uint16_t id, swf::Matrix m, std::vector<
   return tag(p);
 }
 
-swf::BlurFilter blur(double b) {
-  return {Fixed16::from_double(b), Fixed16::from_double(b), 1};
+swf::BlurFilter blur(double b, uint8_t passes = 1) {
+  return {Fixed16::from_double(b), Fixed16::from_double(b), passes};
 }
 
 // A black 4x4 square at (8, 8) on white, in a 20x20 movie drawn at `scale`.
@@ -121,6 +121,27 @@ TEST(StageFilters, AnInnerGlowLightsTheShapesEdge) {
   EXPECT_EQ(red_of(9, 10), 0u);
   EXPECT_EQ(red_of(7, 10), 255u);  // the white outside: the glow stays inside
   EXPECT_EQ(green(f, 7, 10), 255u);
+}
+
+TEST(StageFilters, AHugeFilteredObjectStillDraws) {
+  // The square scaled 30000 times with the widest, slowest blur: a bitmap larger than Flash
+  // makes, so it is drawn unfiltered (not blurred as if cut at the canvas edge, and without an
+  // image of its size).
+  swf::Matrix m = at(-1000, -1000);
+  m.a = m.d = Fixed16::from_double(30000);
+  Frame f = [&] {
+    auto stage = make_stage({background(rgb(255, 255, 255)), solid_rect(1, 0, 0, 4, 4, rgb(0, 0, 0)),
+                             place_filtered(1, 1, m, swfwriter::filter_list({blur(255, 15)})),
+                             show_frame()},
+                            20, 20);
+    Frame out;
+    if (!stage) return out;
+    stage->step();
+    stage->draw(out, 20, 20, {});
+    return out;
+  }();
+  ASSERT_EQ(f.width, 20);
+  EXPECT_EQ(green(f, 10, 10), 0u);
 }
 
 TEST(StageFilters, AFilteredObjectSitsOnWholePixels) {
