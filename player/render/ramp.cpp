@@ -42,6 +42,7 @@ Ramp build_ramp(const GradientPaint& gradient, const ColorTransform& color) {
     return ramp;
   }
   const bool linear = gradient.interpolation == Interpolation::LinearRgb;
+  const bool identity = color.identity();
   Stop stops[kMaxGradientStops];
   for (size_t i = 0; i < count; ++i) {
     const uint32_t argb = gradient.stops[i].argb;
@@ -79,7 +80,8 @@ Ramp build_ramp(const GradientPaint& gradient, const ColorTransform& color) {
         }
       }
     }
-    ramp.colors[size_t(i)] = premultiply(color.apply(pack(c, linear)));
+    const uint32_t straight = pack(c, linear);
+    ramp.colors[size_t(i)] = premultiply(identity ? straight : color.apply(straight));
     if ((ramp.colors[size_t(i)] >> 24) != 255) ramp.opaque = false;
   }
   return ramp;
