@@ -108,7 +108,10 @@ class Collector {
     if (std::holds_alternative<MorphCharacter>(*ch)) g = library_.morph_geometry(p.character_id, p.ratio);
     if (g) {
       if (g->empty) return {};
-      float scale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+      // A stroke's pen is stretched with the shape: it reaches as far as the longest stretch.
+      const double sum = double(m.a) * m.a + double(m.b) * m.b + double(m.c) * m.c + double(m.d) * m.d;
+      const double det = double(m.a) * m.d - double(m.b) * m.c;
+      const float scale = float(std::sqrt((sum + std::sqrt(std::max(0.0, sum * sum - 4 * det * det))) / 2));
       float line = g->half_line * std::max(scale, k_);
       return device_box(m, g->x0, g->y0, g->x1, g->y1, line + kPad);
     }

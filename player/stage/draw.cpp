@@ -319,13 +319,20 @@ render::StrokeStyle Drawer::stroke_style(const swf::LineStyle& line,
                                          const render::Affine& own) const {
   render::StrokeStyle s;
   s.width = line.width;
-  // A line that ignores scaling undoes its shape's own scale on that axis (its column of the
-  // placement matrix); what the shape's parents scale still stretches it, as Flash draws the
-  // lines of a scaled sprite (acid-scale) and of scaled shapes (simple_shapes/strokes/scale).
-  const double x_scale = std::hypot(double(own.a), double(own.b));
-  const double y_scale = std::hypot(double(own.c), double(own.d));
-  if (line.no_hscale && x_scale > 1e-6) s.pen_x = static_cast<float>(1 / x_scale);
-  if (line.no_vscale && y_scale > 1e-6) s.pen_y = static_cast<float>(1 / y_scale);
+  // A line that ignores scaling undoes its shape's own scale (the columns of the placement
+  // matrix); what the shape's parents scale still stretches it, as Flash draws the lines of a
+  // scaled sprite (acid-scale) and of scaled shapes (simple_shapes/strokes/scale). One that
+  // ignores a single axis keeps a round pen the other axis' scale across: Flash's ends and
+  // corners of such lines are round whatever the shape's uneven scale.
+  if (line.no_hscale || line.no_vscale) {
+    const double x_scale = std::hypot(double(own.a), double(own.b));
+    const double y_scale = std::hypot(double(own.c), double(own.d));
+    if (x_scale > 1e-6 && y_scale > 1e-6) {
+      const double keep = line.no_hscale && line.no_vscale ? 1.0 : line.no_hscale ? y_scale : x_scale;
+      s.pen_x = static_cast<float>(keep / x_scale);
+      s.pen_y = static_cast<float>(keep / y_scale);
+    }
+  }
   s.start_cap = cap_of(line.start_cap);
   s.end_cap = cap_of(line.end_cap);
   s.join = join_of(line.join);

@@ -183,6 +183,44 @@ const GoldenCase kCases[] = {
      [] { return std::vector<swf::Tag>{stroked_shape(1), place(1, 1), show_frame()}; },
      40, 40, 40, 40, "High", -1,
      {{20, 5, 0xff0000ffu}, {35, 20, 0xff0000ffu}, {20, 20, 0xffffffffu}, {5, 35, 0xffffffffu}}},
+    {"strokes_keeping_their_width",
+     [] {
+       // A 1 px line that does not scale across, placed at 4 x 2: a round pen of the 2 it
+       // keeps, not the 4 across it. One that keeps its width both ways, in a sprite
+       // stretched 3x across, is stretched with the sprite to 3 px.
+       auto line_shape = [](uint16_t id, bool no_hscale, bool no_vscale, int x0, int y0, int x1, int y1) {
+         sw::ShapeBuilder b;
+         swf::LineStyle line;
+         line.width = 20;
+         line.color = rgb(0, 0, 255);
+         line.start_cap = line.end_cap = swf::CapStyle::None;
+         line.no_hscale = no_hscale;
+         line.no_vscale = no_vscale;
+         b.line(b.add_line(line));
+         b.move_to(x0, y0);
+         b.line_to(x1, y1);
+         swf::DefineShape s;
+         s.version = 4;
+         s.id = id;
+         s.shape = b.shape();
+         s.bounds = s.edge_bounds = b.bounds();
+         s.uses_non_scaling_strokes = true;
+         return tag(s);
+       };
+       swf::Matrix squashed, stretched;
+       squashed.a = Fixed16::from_double(4);
+       squashed.d = Fixed16::from_double(2);
+       stretched.a = Fixed16::from_double(3);
+       return std::vector<swf::Tag>{
+           line_shape(1, true, false, 100, 0, 100, 800),   // device x 20, 2 px: columns 19..20
+           line_shape(2, true, true, 105, 0, 105, 800),    // device x 15.75, 3 px: columns 14..16
+           sprite(3, {place(1, 2), show_frame()}),
+           place_with(1, 1, [&](swf::PlaceObject& p) { p.matrix = squashed; }),
+           place_with(2, 3, [&](swf::PlaceObject& p) { p.matrix = stretched; }), show_frame()};
+     },
+     40, 40, 40, 40, "Low", -1,
+     {{19, 5, 0xff0000ffu}, {20, 5, 0xff0000ffu}, {18, 5, 0xffffffffu}, {21, 5, 0xffffffffu},
+      {14, 5, 0xff0000ffu}, {16, 5, 0xff0000ffu}, {13, 5, 0xffffffffu}, {17, 5, 0xffffffffu}}},
     {"clip_depth_mask",
      [] {
        return std::vector<swf::Tag>{
