@@ -51,16 +51,16 @@ inline uint32_t lerp_pixel(uint32_t a, uint32_t b, uint32_t w) {
   return (rb & kPair) | (ag & ~kPair);
 }
 
-// The colour of a gradient position t (0..1 across the ramp), in one of two ways, as Flash's
-// own images show them:
+// The colour at a ramp position (as ramp_position gives it, not yet spread), in one of two
+// ways, as Flash's own images show them:
 // - At Low quality the ramp is a row of 256 texels, entry i centred on (i + 0.5) / 256, and a
-//   pixel blends the two entries around t, the end entries standing alone in their outer
-//   halves (so the seam of a repeated ramp stays hard). A narrow gradient, where a pixel steps
-//   over several entries, then climbs in steps of equal size (simple_shapes/gradients,
+//   pixel blends the two entries around its position, the end entries standing alone in their
+//   outer halves (so the seam of a repeated ramp stays hard). A narrow gradient, where a pixel
+//   steps over several entries, then climbs in steps of equal size (simple_shapes/gradients,
 //   from_shumway/gradient).
 // - Otherwise a pixel takes one entry, the ramp shifted by a quarter entry: stops that share a
-//   ratio stay bands of one pure colour each (gradient_radial_same_ratios), and plain t * 256
-//   would draw radial rings a little further out than Flash does.
+//   ratio stay bands of one pure colour each (gradient_radial_same_ratios), and an unshifted
+//   ramp would draw radial rings a little further out than Flash does.
 template <Spread spread, bool blend>
 inline uint32_t ramp_color(const uint32_t* colors, int position) {
   if constexpr (!blend) return colors[spread_into<spread>((position - 64) >> 8, 255)];
