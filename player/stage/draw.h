@@ -29,6 +29,8 @@ struct DrawTarget {
   std::vector<std::vector<uint32_t>>* layer_pool = nullptr;
 };
 
+struct TwipsBox;
+
 class Drawer {
  public:
   explicit Drawer(DrawTarget target) : t_(target) {}
@@ -47,6 +49,7 @@ class Drawer {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   };
   bool device_bounds(const DisplayObject& obj, const render::Affine& m, DeviceBox& out);
+  bool own_bounds(const DisplayObject& obj, TwipsBox& out);
   void draw_filtered(const DisplayObject& obj, const render::Affine& m,
                      const render::Canvas& layer, const render::IntRect& area, int nesting);
   bool draw_filtered_beyond(const DisplayObject& obj, const render::Affine& m,
