@@ -39,6 +39,15 @@ constexpr uint64_t kFillWorkPerCanvas = 256;
 // (only a hostile one would) has the deeper layers clip by the enclosing mask alone.
 constexpr size_t kMaxMasks = 16;
 
+// Flash keeps the translation of the matrix it draws an object with in whole twips of the
+// screen, a twentieth of a device pixel: in a movie scaled to fit, each object's origin
+// moves onto that grid (acid-gc, whose boxes' left edges land on a pixel centre only so).
+render::Affine on_twip_grid(render::Affine m) {
+  m.tx = std::round(m.tx * Twips::kPerPixel) / Twips::kPerPixel;
+  m.ty = std::round(m.ty * Twips::kPerPixel) / Twips::kPerPixel;
+  return m;
+}
+
 struct ActiveMask {
   uint16_t clip_depth;
   const render::Mask* mask;
@@ -93,7 +102,7 @@ void Drawer::draw_list(const Timeline& timeline, const render::Affine& to_device
   for (const auto& [depth, obj] : timeline.display_list()) {
     pop_until(depth);
     const render::Mask* current = active.empty() ? mask : active.back().mask;
-    render::Affine m = to_device * to_affine(obj.place.matrix);
+    render::Affine m = on_twip_grid(to_device * to_affine(obj.place.matrix));
     // A cached object is a bitmap Flash places on whole pixels; an opaque background caches
     // an object too.
     if (obj.place.cache_as_bitmap || obj.place.opaque_background) {
@@ -199,7 +208,7 @@ void Drawer::for_each_glyph(const swf::DefineText& text, const render::Affine& m
     for (const swf::GlyphEntry& g : r.glyphs) {
       if (font && g.index < font->glyphs.size()) {
         float k = height / font->units_per_em;
-        draw(font->glyphs[g.index], base * render::Affine{k, 0, 0, k, x, y}, color);
+        draw(font->glyphs[g.index], on_twip_grid(base * render::Affine{k, 0, 0, k, x, y}), color);
       }
       x += static_cast<float>(g.advance);
     }
@@ -297,7 +306,7 @@ void Drawer::draw_mask(const DisplayObject& obj, const render::Affine& m, render
   if (obj.sprite) {
     for (const auto& [depth, child] : obj.sprite->display_list()) {
       if (child.place.clip_depth > 0) continue;  // a mask inside a mask adds nothing of its own
-      draw_mask(child, m * to_affine(child.place.matrix), into, clip, nesting + 1);
+      draw_mask(child, on_twip_grid(m * to_affine(child.place.matrix)), into, clip, nesting + 1);
     }
     return;
   }

@@ -1,5 +1,6 @@
-// Lines under scaled placements: the pen stretches with the shape, and a line that ignores
-// scaling undoes its own shape's scale but not what its parents scale.
+// Placements under scaling: the pen of a line stretches with its shape, a line that ignores
+// scaling undoes its own shape's scale but not what its parents scale, and an object's origin
+// lands on the screen's twip grid.
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,25 @@ TEST(StrokeScale, PensStretchAndNonScalingLinesUndoTheirShapesOwnScale) {
     stage->step();
     EXPECT_EQ(black_on_row(*stage), c.expected) << c.name;
   }
+}
+
+// A box whose left edge the matrices put at x = 10.5045 px: on the twip grid it is 10.5, on
+// pixel 10's centre, which it then covers.
+TEST(StrokeScale, AnObjectsOriginLandsOnTheScreensTwipGrid) {
+  swf::Matrix scaled;
+  scaled.a = scaled.d = Fixed16::from_double(1.01);
+  auto stage = make_stage({solid_rect(1, 0, 0, 20, 20, rgb(0, 0, 0)),
+                           sprite(2, {place(1, 1, swf::Matrix::translate(Twips(208), Twips(0))),
+                                      show_frame()}),
+                           place(1, 2, scaled), show_frame()});
+  ASSERT_TRUE(stage);
+  stage->step();
+  Frame f;
+  DrawSettings low;
+  low.quality = render::RasterQuality::Low;
+  stage->draw(f, 100, 100, low);
+  EXPECT_EQ(f.at(9, 5), 0xffffffffu);
+  EXPECT_EQ(f.at(10, 5), 0xff000000u);
 }
 
 }  // namespace
