@@ -100,8 +100,7 @@ class Drawer {
   bool spend_fill_work(const LayerGeometry& layer, const ShapeGeometry& g, const render::Affine& m);
   uint64_t device_area(const render::Affine& m, float x0, float y0, float x1, float y1) const;
   uint64_t filter_budget_ = render::filters::kMaxFrameFilterWork;  // a Drawer draws one frame
-  std::vector<std::vector<uint32_t>> filter_images_;  // for objects filtered beyond the canvas
-  size_t filter_images_used_ = 0;
+  size_t filter_images_used_ = 0;  // offscreen images of objects filtered beyond the canvas
 };
 
 }  // namespace vantorel::player::stage

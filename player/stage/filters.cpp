@@ -2,6 +2,7 @@
 // filtered there, then coloured and masked by draw_placed.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -34,8 +35,9 @@ bool inside(const render::IntRect& r, const render::IntRect& area) {
 }
 
 // Offscreen images for objects filtered beyond the canvas, open at once (a filtered sprite
-// inside a filtered sprite takes a second one).
+// inside a filtered sprite takes a second one). Kept from frame to frame, as the layers are.
 constexpr size_t kMaxFilterImages = 4;
+thread_local std::array<std::vector<uint32_t>, kMaxFilterImages> filter_images;
 
 }  // namespace
 
@@ -132,8 +134,7 @@ bool Drawer::draw_filtered_beyond(const DisplayObject& obj, const render::Affine
   const uint64_t work = render::filters::filter_work(filters, w, h);
   if (work > filter_budget_ || work > render::filters::kMaxFilterWork) return false;
   if (filter_images_used_ >= kMaxFilterImages) return false;
-  if (filter_images_.size() <= filter_images_used_) filter_images_.resize(filter_images_used_ + 1);
-  std::vector<uint32_t>& pixels = filter_images_[filter_images_used_++];
+  std::vector<uint32_t>& pixels = filter_images[filter_images_used_++];
   pixels.assign(static_cast<size_t>(w) * h, 0);
   const render::Canvas canvas{pixels.data(), w, h, w};
 
@@ -153,6 +154,8 @@ bool Drawer::draw_filtered_beyond(const DisplayObject& obj, const render::Affine
   for (int y = shown.y0; y < shown.y1; ++y)
     std::memcpy(layer.row(y) + shown.x0, canvas.row(y - image.y0) + (shown.x0 - image.x0),
                 sizeof(uint32_t) * static_cast<size_t>(shown.x1 - shown.x0));
+  // An image much larger than the canvas is not kept for the next frame.
+  if (pixels.capacity() > 2 * canvas_area) std::vector<uint32_t>().swap(pixels);
   --filter_images_used_;
   return true;
 }
