@@ -28,17 +28,31 @@ void Coverage::add_grid_crossings(float x0, float y0, float x1, float y1) {
   const int samples_across = kGrid * width_;
   const int first = std::max(0, int(std::ceil(y0 * kGrid - 0.5f)));
   const int end = std::min(kGrid * height_, int(std::ceil(y1 * kGrid - 0.5f)));
-  for (int sy = first; sy < end; ++sy) {
-    const float x = x0 + ((float(sy) + 0.5f) * kStep - y0) * dxdy;
-    // The first sample whose centre is right of the crossing, counted along the whole row.
-    const float c = std::ceil(x * kGrid - 0.5f);
-    const int sample = !(c > 0) ? 0 : (c >= float(samples_across) ? samples_across : int(c));
-    const int pixel = sample / kGrid, inside = kGrid - sample % kGrid;
+  // Sample rows a pixel row at a time, so the row's touched blocks are marked once.
+  for (int sy = first; sy < end;) {
     const int y = sy / kGrid;
+    const int row_end = std::min(end, (y + 1) * kGrid);
     float* cells = cells_.data() + size_t(y) * stride;
-    cells[pixel] += dir * float(inside);
-    cells[pixel + 1] += dir * float(kGrid - inside);
-    touch(y, pixel, pixel + 1);
+    int lo = width_, hi = 0;
+    for (; sy < row_end; ++sy) {
+      const float x = x0 + ((float(sy) + 0.5f) * kStep - y0) * dxdy;
+      // The first sample whose centre is right of the crossing, counted along the whole row:
+      // the ceiling of v, taken by hand (std::ceil is a library call without SSE4.1).
+      const float v = x * kGrid - 0.5f;
+      int sample = 0;
+      if (v >= float(samples_across)) {
+        sample = samples_across;
+      } else if (v > 0) {
+        sample = int(v);
+        sample += float(sample) < v;
+      }
+      const int pixel = sample / kGrid, inside = kGrid - sample % kGrid;
+      cells[pixel] += dir * float(inside);
+      cells[pixel + 1] += dir * float(kGrid - inside);
+      lo = std::min(lo, pixel);
+      hi = std::max(hi, pixel);
+    }
+    touch(y, lo, hi + 1);
   }
 }
 
