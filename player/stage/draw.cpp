@@ -231,16 +231,59 @@ void Drawer::draw_object(const DisplayObject& obj, const render::Affine& m,
     draw_bitmap(obj.place.character_id, m, color, mask);
     return;
   }
-  const swf::DefineText* text = nullptr;
-  if (auto* t = ch ? std::get_if<TextCharacter>(ch) : nullptr) text = t->tag;
   if (auto* e = ch ? std::get_if<EditTextCharacter>(ch) : nullptr) {
-    if (e->tag->border) draw_field_border(e->tag->bounds, m, color, mask);
-    text = &e->layout;
+    draw_field(*e, m, color, mask);
+    return;
   }
-  if (!text) return;
-  for_each_glyph(*text, m, [&](const ShapeGeometry& g, const render::Affine& gm, swf::Rgba c) {
+  auto* t = ch ? std::get_if<TextCharacter>(ch) : nullptr;
+  if (!t) return;
+  for_each_glyph(*t->tag, m, [&](const ShapeGeometry& g, const render::Affine& gm, swf::Rgba c) {
     fill_geometry(g, gm, color, mask, &c);
   });
+}
+
+// A text field shows its text inside its bounds only: what runs past them (a long word, an
+// indent wider than the field) is cut off, as Flash draws it.
+void Drawer::draw_field(const EditTextCharacter& field, const render::Affine& m,
+                        const render::ColorTransform& color, const render::Mask* mask) {
+  if (field.tag->border) draw_field_border(field.tag->bounds, m, color, mask);
+  if (field.layout.records.empty()) return;
+  auto draw_text = [&](const render::Mask* through) {
+    for_each_glyph(field.layout, m, [&](const ShapeGeometry& g, const render::Affine& gm, swf::Rgba c) {
+      fill_geometry(g, gm, color, through, &c);
+    });
+  };
+  const swf::Rect& b = field.tag->bounds;
+  const float x0 = float(b.x_min.value), y0 = float(b.y_min.value);
+  const float x1 = float(b.x_max.value), y1 = float(b.y_max.value);
+  if (m.b == 0 && m.c == 0) {
+    // Unrotated, the bounds are a rectangle of whole pixels on the canvas.
+    const render::Point p0 = m.apply({x0, y0}), p1 = m.apply({x1, y1});
+    auto whole = [](float v) {
+      v = std::round(v);
+      return !(v > -1e9f) ? -1000000000 : v > 1e9f ? 1000000000 : int(v);  // NaN: far left
+    };
+    render::IntRect box{whole(std::min(p0.x, p1.x)), whole(std::min(p0.y, p1.y)),
+                        whole(std::max(p0.x, p1.x)), whole(std::max(p0.y, p1.y))};
+    const std::optional<render::IntRect> outer = t_.clip;
+    box = box.intersect(outer.value_or(render::IntRect{0, 0, t_.canvas.width, t_.canvas.height}));
+    if (box.empty()) return;
+    t_.clip = box;
+    draw_text(mask);
+    t_.clip = outer;
+    return;
+  }
+  render::Mask* bounds = acquire_mask();
+  if (!bounds) {
+    draw_text(mask);
+    return;
+  }
+  const render::Point p[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+  std::vector<render::Edge> edges;
+  for (int i = 0; i < 4; ++i) edges.push_back(render::Edge::line(p[i], p[(i + 1) % 4], 0, 1));
+  t_.renderer->fill_mask(*bounds, edges, options(m, {}, mask));
+  draw_text(bounds);
+  release_mask();
 }
 
 // An object with an opaque background sits on a box of that colour the size of its bounds.

@@ -75,6 +75,8 @@ class Drawer {
                               const render::Mask* mask);
   void draw_bitmap(uint16_t id, const render::Affine& m, const render::ColorTransform& color,
                    const render::Mask* mask);
+  void draw_field(const EditTextCharacter& field, const render::Affine& m,
+                  const render::ColorTransform& color, const render::Mask* mask);
   void draw_field_border(const swf::Rect& bounds, const render::Affine& m,
                          const render::ColorTransform& color, const render::Mask* mask);
   render::StrokeStyle stroke_style(const swf::LineStyle& line, const render::Affine& own) const;

@@ -1,5 +1,6 @@
 #include "player/stage/edit_text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <map>
@@ -44,6 +45,28 @@ std::vector<uint32_t> code_points(const std::string& s) {
     i += len;
   }
   return out;
+}
+
+// A pathological field draws its first lines only.
+constexpr size_t kMaxLines = 10000;
+
+// Where a wrapped line starting at glyph `from` ends: after the last space that lets it fit in
+// `width`. A word too wide for a line of its own is not broken: it runs on past the edge to
+// the next space, as Flash lays it out (and its field's bounds then cut it off).
+template <typename Placed>
+size_t line_end(const std::vector<Placed>& glyphs, size_t from, double width) {
+  double x = 0;
+  size_t after_space = 0;  // 0: no space on this line yet
+  for (size_t i = from; i < glyphs.size(); ++i) {
+    if (glyphs[i].space) {
+      after_space = i + 1;
+      x += glyphs[i].advance;
+      continue;
+    }
+    if (x + glyphs[i].advance > width && after_space) return after_space;
+    x += glyphs[i].advance;
+  }
+  return glyphs.size();
 }
 
 }  // namespace
@@ -94,6 +117,10 @@ swf::DefineText layout_edit_text(const swf::DefineEditText& field, const swf::De
   const double descent = font->has_layout ? font->descent * scale : *field.font_height * 0.2;
   const double line_step = ascent + descent + layout.leading;
   const double left = field.bounds.x_min.value + kGutter + layout.left_margin;
+  // The indent is signed as Flash reads it (its scripts print -1638 for 0x8000 twips); a
+  // paragraph's first line starts at the margin plus the indent, but never left of the gutter.
+  const double first_indent =
+      std::max(0.0, double(layout.left_margin) + int16_t(layout.indent)) - layout.left_margin;
   const double right = field.bounds.x_max.value - kGutter - layout.right_margin;
   double baseline = field.bounds.y_min.value + kGutter + ascent;
 
@@ -104,26 +131,22 @@ swf::DefineText layout_edit_text(const swf::DefineEditText& field, const swf::De
   if (kerning)
     for (const swf::KerningPair& k : font->kerning) kerning_of.try_emplace({k.left, k.right}, k.adjustment);
 
-  std::vector<uint32_t> chars = code_points(plain);
-  size_t start = 0;
-  bool first_line = true;
-  while (start <= chars.size()) {
-    size_t end = start;
-    while (end < chars.size() && chars[end] != '\n' && chars[end] != '\r') ++end;
+  struct Placed {
+    uint32_t index;   // glyph
+    double advance;   // twips, kerning included
+    bool space;
+  };
+  // One line: its glyphs, laid out from x at the current baseline.
+  auto emit_line = [&](const std::vector<Placed>& line, size_t from, size_t to, double indent) {
     swf::TextRecord r;
     double width = 0;
-    for (size_t i = start; i < end; ++i) {
-      auto it = index_of.find(chars[i]);
-      if (it == index_of.end()) continue;
-      double advance = font->has_layout ? font->glyphs[it->second].advance * scale : *field.font_height;
-      if (i + 1 < end) {
-        auto k = kerning_of.find({chars[i], chars[i + 1]});
-        if (k != kerning_of.end()) advance += k->second * scale;
-      }
-      r.glyphs.push_back({it->second, static_cast<int32_t>(std::floor(advance))});
-      width += advance;
+    for (size_t i = from; i < to; ++i) {
+      r.glyphs.push_back({line[i].index, static_cast<int32_t>(std::floor(line[i].advance))});
+      width += line[i].advance;
     }
-    double x = left + (first_line ? layout.indent : 0);
+    // A line wrapped at spaces does not count them at its end.
+    for (size_t i = to; i > from && line[i - 1].space; --i) width -= line[i - 1].advance;
+    double x = left + indent;
     if (layout.align == swf::TextAlign::Right) x = right - width;
     if (layout.align == swf::TextAlign::Center) x = (left + right - width) / 2;
     r.font_id = font->id;
@@ -133,12 +156,38 @@ swf::DefineText layout_edit_text(const swf::DefineEditText& field, const swf::De
     r.y_offset = Twips(static_cast<int32_t>(std::lround(baseline)));
     if (!r.glyphs.empty()) text.records.push_back(std::move(r));
     baseline += line_step;
-    first_line = false;
-    if (end >= chars.size()) break;
+  };
+
+  std::vector<uint32_t> chars = code_points(plain);
+  size_t start = 0;
+  while (start <= chars.size()) {
+    size_t end = start;
+    while (end < chars.size() && chars[end] != '\n' && chars[end] != '\r') ++end;
+    // The paragraph's glyphs; characters the font lacks are left out.
+    std::vector<Placed> glyphs;
+    for (size_t i = start; i < end; ++i) {
+      auto it = index_of.find(chars[i]);
+      if (it == index_of.end()) continue;
+      double advance = font->has_layout ? font->glyphs[it->second].advance * scale : *field.font_height;
+      if (i + 1 < end) {
+        auto k = kerning_of.find({chars[i], chars[i + 1]});
+        if (k != kerning_of.end()) advance += k->second * scale;
+      }
+      glyphs.push_back({it->second, advance, chars[i] == ' '});
+    }
+    // The paragraph's first line is indented; a wrapping field breaks it into lines that fit.
+    size_t from = 0;
+    double indent = first_indent;
+    do {
+      const size_t to = field.word_wrap ? line_end(glyphs, from, right - left - indent) : glyphs.size();
+      emit_line(glyphs, from, to, indent);
+      from = to;
+      indent = 0;
+    } while (from < glyphs.size() && text.records.size() <= kMaxLines);
+    if (end >= chars.size() || text.records.size() > kMaxLines) break;
     // "\r\n" is one break.
     start = end + 1;
     if (chars[end] == '\r' && start < chars.size() && chars[start] == '\n') ++start;
-    if (text.records.size() > 10000) break;  // a pathological field draws its first lines only
   }
   return text;
 }

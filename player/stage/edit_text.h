@@ -16,8 +16,9 @@ struct FontCharacter;
 std::string plain_text_of_html(const std::string& html);
 
 // The field's text as glyph runs over its font, in the field's own coordinates (the 2-pixel
-// gutter, margins, indent, alignment and leading applied; no word wrapping). Characters the
-// font has no glyph for are left out. Empty when the field has no embedded font.
+// gutter, margins, each paragraph's indent, alignment and leading applied; a word-wrapping
+// field broken at spaces). Characters the font has no glyph for are left out. Empty when the
+// field has no embedded font. The drawer cuts what runs past the bounds off.
 swf::DefineText layout_edit_text(const swf::DefineEditText& field, const swf::DefineFont* font);
 
 }  // namespace vantorel::player::stage

@@ -102,6 +102,66 @@ TEST(EditText, KerningOnlyWhereTheHtmlAsksForIt) {
   EXPECT_EQ(layout_edit_text(e, &font).records[0].glyphs[0].advance, 200);
 }
 
+// A wrapping field breaks a paragraph after the last space that lets a line fit; a word too
+// wide for a line runs on whole. Glyphs are 200 twips; the field leaves 920 for a line.
+TEST(EditText, WordWrapBreaksAtSpacesAndKeepsLongWordsWhole) {
+  swf::DefineFont font = font_of({'a', 'b', ' '});
+  struct Case {
+    const char* text;
+    bool wrap;
+    std::vector<size_t> glyphs_per_line;
+  };
+  const Case cases[] = {
+      {"ab ab abab", true, {3, 3, 4}},
+      {"abababab ab", true, {9, 2}},
+      {"ab ab abab", false, {10}},
+      {"ab\nab ab ab", true, {2, 3, 3, 2}},
+  };
+  for (const Case& c : cases) {
+    swf::DefineEditText e = field(c.text);
+    e.bounds.x_max = Twips(1000);
+    e.word_wrap = c.wrap;
+    const swf::DefineText t = layout_edit_text(e, &font);
+    std::vector<size_t> got;
+    for (const swf::TextRecord& r : t.records) got.push_back(r.glyphs.size());
+    EXPECT_EQ(got, c.glyphs_per_line) << c.text;
+    // Every line one step below the last.
+    for (size_t i = 1; i < t.records.size(); ++i)
+      EXPECT_EQ(t.records[i].y_offset->value - t.records[i - 1].y_offset->value, 400) << c.text;
+  }
+}
+
+// The indent is signed and moves each paragraph's first line only (not the lines a wrap
+// continues it on), never left of the gutter.
+TEST(EditText, IndentMovesFirstLinesAndStopsAtTheGutter) {
+  swf::DefineFont font = font_of({'a', ' '});
+  struct Case {
+    uint16_t left_margin;
+    uint16_t indent;  // as stored
+    int32_t first_x, continued_x;
+  };
+  const Case cases[] = {
+      {0, 40, 80, 40},
+      {0, 0xff38, 40, 40},      // -200: held at the gutter
+      {160, 0xffb0, 120, 200},  // -80 from a margin of 160
+      {0, 0x8000, 40, 40},      // -32768
+  };
+  for (const Case& c : cases) {
+    swf::DefineEditText e = field("aaaa aaaa\na");
+    e.bounds.x_max = Twips(1000);
+    e.word_wrap = true;
+    swf::EditTextLayout l;
+    l.left_margin = c.left_margin;
+    l.indent = c.indent;
+    e.layout = l;
+    const swf::DefineText t = layout_edit_text(e, &font);
+    ASSERT_EQ(t.records.size(), 3u) << c.indent;
+    EXPECT_EQ(t.records[0].x_offset->value, c.first_x) << c.indent;
+    EXPECT_EQ(t.records[1].x_offset->value, c.continued_x) << c.indent;
+    EXPECT_EQ(t.records[2].x_offset->value, c.first_x) << c.indent << ": the next paragraph";
+  }
+}
+
 TEST(EditText, NothingToLayOutWithoutAnEmbeddedFont) {
   swf::DefineFont font = font_of({'a'});
   swf::DefineEditText device = field("a");

@@ -325,6 +325,28 @@ const GoldenCase kCases[] = {
      {{5, 15, 0xff000000u}, {20, 5, 0xff000000u}, {35, 15, 0xff000000u}, {35, 25, 0xff000080u},
       {6, 15, 0xffffffffu}, {10, 12, 0xffc80000u}, {21, 12, 0xffc80000u}, {30, 20, 0xffffffffu},
       {2, 2, 0xff000080u}}},
+    {"text_field_cuts_off_at_its_bounds",
+     [] {
+       // A field from x = 5 to 25 px showing "AAAA" in 10 px squares every 11.7 px from x = 7:
+       // the second square is cut at the field's right edge, the third not drawn at all.
+       swf::DefineEditText e;
+       e.id = 2;
+       e.bounds = {Twips(100), Twips(500), Twips(100), Twips(500)};
+       e.use_outlines = true;
+       e.font_id = 1;
+       e.font_height = 200;
+       e.color = rgb(200, 0, 0);
+       e.initial_text = "AAAA";
+       auto font = square_font(1);
+       auto* f = std::get_if<swf::DefineFont>(&font.body);
+       f->glyphs[0].code = 'A';
+       f->has_layout = true;
+       f->ascent = 1024;
+       for (auto& g : f->glyphs) g.advance = 1200;
+       return std::vector<swf::Tag>{font, tag(e), place(1, 2), show_frame()};
+     },
+     40, 40, 40, 40, "Low", -1,
+     {{10, 12, 0xffc80000u}, {23, 12, 0xffc80000u}, {26, 12, 0xffffffffu}, {32, 12, 0xffffffffu}}},
     {"blend_modes_and_layers",
      [] {
        auto blended = [](uint16_t depth, uint16_t id, swf::BlendMode mode, swf::Matrix m = {}) {
