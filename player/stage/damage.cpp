@@ -179,6 +179,23 @@ void gather_bounds(const DisplayObject& obj, const render::Affine& m, Library& l
             float(r.y_max.value));
     return;
   }
+  auto add_rect = [&](const render::Affine& to, const swf::Rect& r) {
+    add_box(box, any, to, float(r.x_min.value), float(r.y_min.value), float(r.x_max.value),
+            float(r.y_max.value));
+  };
+  if (auto* t = std::get_if<TextCharacter>(ch)) {
+    add_rect(m, t->tag->bounds);
+    return;
+  }
+  if (auto* e = std::get_if<EditTextCharacter>(ch)) {
+    add_rect(m, e->tag->bounds);
+    return;
+  }
+  if (std::holds_alternative<BitmapCharacter>(*ch)) {
+    if (const codec::Bitmap* bm = library.bitmap(obj.place.character_id))
+      add_box(box, any, m, 0, 0, float(bm->width) * 20, float(bm->height) * 20);
+    return;
+  }
   const ShapeGeometry* g = nullptr;
   if (std::holds_alternative<MorphCharacter>(*ch))
     g = library.morph_geometry(obj.place.character_id, obj.place.ratio);

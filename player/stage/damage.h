@@ -37,8 +37,8 @@ struct Scene {
 Scene collect_scene(const Timeline& root, const render::Affine& to_device, Library& library,
                     float device_pixels_per_twip);
 
-// An object's extent in its own twips (its shapes' edges and lines, through its sprites),
-// false when it draws nothing there.
+// An object's extent in its own twips (its shapes, morphs, texts and bitmaps, through its
+// sprites), false when it draws nothing there.
 struct TwipsBox {
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };

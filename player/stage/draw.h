@@ -49,7 +49,6 @@ class Drawer {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   };
   bool device_bounds(const DisplayObject& obj, const render::Affine& m, DeviceBox& out);
-  bool own_bounds(const DisplayObject& obj, TwipsBox& out);
   void draw_filtered(const DisplayObject& obj, const render::Affine& m,
                      const render::Canvas& layer, const render::IntRect& area, int nesting);
   bool draw_filtered_beyond(const DisplayObject& obj, const render::Affine& m,

@@ -41,27 +41,9 @@ thread_local std::array<std::vector<uint32_t>, kMaxFilterImages> filter_images;
 
 }  // namespace
 
-// The extent of a text or a bitmap placed by itself (object_bounds knows shapes).
-bool Drawer::own_bounds(const DisplayObject& obj, TwipsBox& out) {
-  if (obj.sprite) return false;
-  const Character* ch = t_.library->find(obj.place.character_id);
-  const swf::Rect* r = nullptr;
-  if (auto* t = ch ? std::get_if<TextCharacter>(ch) : nullptr) r = &t->tag->bounds;
-  if (auto* e = ch ? std::get_if<EditTextCharacter>(ch) : nullptr) r = &e->tag->bounds;
-  if (r) {
-    out = {float(r->x_min.value), float(r->y_min.value), float(r->x_max.value), float(r->y_max.value)};
-    return true;
-  }
-  if (!ch || !std::holds_alternative<BitmapCharacter>(*ch)) return false;
-  const codec::Bitmap* bm = t_.library->bitmap(obj.place.character_id);
-  if (!bm) return false;
-  out = {0, 0, float(bm->width) * 20, float(bm->height) * 20};
-  return true;
-}
-
 bool Drawer::device_bounds(const DisplayObject& obj, const render::Affine& m, DeviceBox& out) {
   TwipsBox b;
-  if (!object_bounds(obj, *t_.library, b) && !own_bounds(obj, b)) return false;
+  if (!object_bounds(obj, *t_.library, b)) return false;
   const render::Point c[4] = {m.apply({b.x0, b.y0}), m.apply({b.x1, b.y0}), m.apply({b.x1, b.y1}),
                               m.apply({b.x0, b.y1})};
   out = {c[0].x, c[0].y, c[0].x, c[0].y};
