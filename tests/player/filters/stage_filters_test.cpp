@@ -165,24 +165,29 @@ TEST(StageFilters, AFilteredObjectSitsOnWholePixels) {
 
 TEST(StageFilters, AFilteredTextFieldSitsOnWholePixelsToo) {
   // A bordered field at 8.5 px: its one-pixel frame lands on column 9 instead of straddling
-  // 8 and 9.
+  // 8 and 9, whether the field itself or a sprite holding it carries the filter.
   swf::DefineEditText e;
   e.id = 1;
   e.bounds = {Twips(0), Twips(100), Twips(0), Twips(100)};
   e.border = true;
-  auto stage = make_stage({background(rgb(255, 255, 255)), tag(e),
-                           place_filtered(1, 1, swf::Matrix::translate(Twips(170), Twips(170)),
-                                          swfwriter::filter_list({swf::ColorMatrixFilter{}})),
-                           show_frame()},
-                          20, 20);
-  ASSERT_TRUE(stage);
-  stage->step();
-  Frame f;
-  stage->draw(f, 20, 20, {});
-  ASSERT_EQ(f.width, 20);
-  EXPECT_EQ(green(f, 8, 11), 255u);
-  EXPECT_EQ(green(f, 9, 11), 0u);
-  EXPECT_EQ(green(f, 10, 11), 255u);
+  for (bool in_sprite : {false, true}) {
+    SCOPED_TRACE(in_sprite ? "inside a sprite" : "by itself");
+    const uint16_t placed = in_sprite ? 2 : 1;
+    auto stage = make_stage({background(rgb(255, 255, 255)), tag(e),
+                             sprite(2, {place(1, 1), show_frame()}),
+                             place_filtered(1, placed, swf::Matrix::translate(Twips(170), Twips(170)),
+                                            swfwriter::filter_list({swf::ColorMatrixFilter{}})),
+                             show_frame()},
+                            20, 20);
+    ASSERT_TRUE(stage);
+    stage->step();
+    Frame f;
+    stage->draw(f, 20, 20, {});
+    ASSERT_EQ(f.width, 20);
+    EXPECT_EQ(green(f, 8, 11), 255u);
+    EXPECT_EQ(green(f, 9, 11), 0u);
+    EXPECT_EQ(green(f, 10, 11), 255u);
+  }
 }
 
 TEST(StageFilters, TheColourTransformTintsWhatTheFiltersMade) {
