@@ -39,6 +39,16 @@ Flattening flattening_for(RasterQuality q) {
   return kFlattenHigh;
 }
 
+namespace {
+
+// How a fill call flattens its curves: by its quality, glyphs finer at Low.
+Flattening fill_flattening(const DrawOptions& options) {
+  if (options.glyph && options.quality == RasterQuality::Low) return kFlattenGlyphLow;
+  return flattening_for(options.quality);
+}
+
+}  // namespace
+
 Sampling sampling_for(RasterQuality q) {
   switch (q) {
     case RasterQuality::Low:
@@ -284,7 +294,7 @@ void Renderer::fill(const Canvas& canvas, std::span<const Edge> edges,
   if (s.styles.size() < paints.size()) s.styles.resize(paints.size());
   const std::span<LineList> lists(s.styles.data(), paints.size());
   for (LineList& l : lists) l.clear();
-  gather_fill_lines(edges, options.transform, flattening_for(options.quality), lists);
+  gather_fill_lines(edges, options.transform, fill_flattening(options), lists);
   const auto filled = std::count_if(lists.begin(), lists.end(), [](const LineList& l) { return !l.empty(); });
   if (filled > 1) {
     paint_layered(s, canvas, lists, paints, options, area);
@@ -309,7 +319,7 @@ void Renderer::fill_mask(Mask& mask, std::span<const Edge> edges, const DrawOpti
   if (area.empty()) return;
   RenderScratch& s = *scratch_;
   s.lines.clear();
-  gather_union_lines(edges, options.transform, flattening_for(options.quality), s.lines);
+  gather_union_lines(edges, options.transform, fill_flattening(options), s.lines);
   mask_lines(s, mask, s.lines, options, area, options.fill_rule);
 }
 

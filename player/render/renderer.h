@@ -64,6 +64,8 @@ struct DrawOptions {
   std::optional<IntRect> clip;
   // When set, coverage is multiplied by the mask's value at each pixel (outside the mask: 0).
   const Mask* mask = nullptr;
+  // The edges are a font glyph's outline, which Low flattens finer (kFlattenGlyphLow).
+  bool glyph = false;
 };
 
 class Renderer {

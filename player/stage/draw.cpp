@@ -363,7 +363,7 @@ void Drawer::draw_mask(const DisplayObject& obj, const render::Affine& m, render
   if (auto* e = ch ? std::get_if<EditTextCharacter>(ch) : nullptr) text = &e->layout;
   if (!text) return;
   for_each_glyph(*text, m, [&](const ShapeGeometry& g, const render::Affine& gm, swf::Rgba) {
-    mask_geometry(g, gm, into, clip);
+    mask_geometry(g, gm, into, clip, true);
   });
 }
 
@@ -426,6 +426,7 @@ void Drawer::fill_geometry(const ShapeGeometry& g, const render::Affine& m,
                            const swf::Rgba* solid, const render::Affine& own) {
   render::DrawOptions o = options(m, color, mask);
   o.fill_rule = g.nonzero ? render::FillRule::NonZero : render::FillRule::EvenOdd;
+  o.glyph = solid != nullptr;  // only glyphs take one colour for all their fills
   std::vector<render::Paint> paints;
   for (const LayerGeometry& layer : g.layers) {
     if (!spend_fill_work(layer, g, m)) return;
@@ -449,8 +450,9 @@ void Drawer::fill_geometry(const ShapeGeometry& g, const render::Affine& m,
 // A mask is the shape's fills alone: Flash leaves a mask's strokes out (simple_shapes/masks,
 // whose mask is outlined by a hairline, shows the region inside the outline's centre).
 void Drawer::mask_geometry(const ShapeGeometry& g, const render::Affine& m, render::Mask& into,
-                           const render::Mask* clip) {
+                           const render::Mask* clip, bool glyph) {
   render::DrawOptions o = options(m, {}, clip);
+  o.glyph = glyph;
   o.fill_rule = g.nonzero ? render::FillRule::NonZero : render::FillRule::EvenOdd;
   for (const LayerGeometry& layer : g.layers) {
     if (layer.fill_edges.empty()) continue;

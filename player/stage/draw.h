@@ -67,8 +67,9 @@ class Drawer {
   // Calls draw(glyph geometry, glyph -> device, colour) for every glyph of a static text.
   template <typename F>
   void for_each_glyph(const swf::DefineText& text, const render::Affine& m, F&& draw);
+  // glyph: g is a font glyph's outline (see render::DrawOptions::glyph).
   void mask_geometry(const ShapeGeometry& g, const render::Affine& m, render::Mask& into,
-                     const render::Mask* clip);
+                     const render::Mask* clip, bool glyph = false);
   const ShapeGeometry* geometry_of(const Placement& p);
   void draw_opaque_background(const DisplayObject& obj, const render::Affine& m,
                               const render::Mask* mask);

@@ -103,7 +103,8 @@ TEST(Fill, LowQualitySamplesPixelCentres) {
 
 // A curve at Low is drawn as its chords in three equal steps of t (the fewest within 0.11 px):
 // pixel centres between the curve and those chords go the chords' way. Two steps or four
-// would each flip one of the pixels checked, and so would the exact curve.
+// would each flip one of the pixels checked, and so would the exact curve, which is what a
+// glyph's outline follows.
 TEST(Fill, LowQualityDrawsCurvesAsTheirChords) {
   const Point a{2.6f, 4.65f}, b{8.35f, 2.4f};
   std::vector<Edge> edges = {Edge::quad(a, {5.35f, 2.4f}, b, 0, 1)};  // region below the curve
@@ -127,6 +128,12 @@ TEST(Fill, LowQualityDrawsCurvesAsTheirChords) {
   for (const Pixel& p : pixels) {
     EXPECT_EQ(alpha(image, p.x, p.y), p.inside ? 255 : 0) << p.x << "," << p.y;
   }
+  // As a glyph's outline the curve is all but exact: its centre at 7.10 takes pixel 7 in.
+  low.glyph = true;
+  const TestImage glyph = draw(edges, {SolidPaint{kWhite}}, 12, 8, low);
+  EXPECT_EQ(alpha(glyph, 7, 2), 255);
+  EXPECT_EQ(alpha(glyph, 6, 2), 0);
+  EXPECT_EQ(alpha(glyph, 4, 3), 255);
 }
 
 TEST(Fill, FillRulesDecideOverlapsAndHoles) {
