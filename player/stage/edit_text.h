@@ -5,15 +5,12 @@
 
 #include <string>
 
+#include "player/stage/html_text.h"
 #include "player/swf/tags.h"
 
 namespace vantorel::player::stage {
 
 struct FontCharacter;
-
-// HTML text reduced to what it shows: tags dropped, <br> and </p> as line breaks, entities
-// decoded.
-std::string plain_text_of_html(const std::string& html);
 
 // The field's text as glyph runs over its font, in the field's own coordinates (the 2-pixel
 // gutter, margins, each paragraph's indent, alignment and leading applied; a word-wrapping

@@ -21,6 +21,36 @@ TEST(EditText, HtmlReducedToWhatItShows) {
   for (const auto& [html, text] : cases) EXPECT_EQ(plain_text_of_html(html), text) << html;
 }
 
+// Each run carries what its <font> and <p> tags set; nested tags inherit and closing ones
+// restore, and text of one format is one run.
+TEST(EditText, HtmlRunsCarryTheirFormat) {
+  const std::vector<HtmlRun> runs = html_runs(
+      "<p align=\"center\"><font size=\"30\" color=\"#FF0000\">big <FONT COLOR='#00ff00' "
+      "letterSpacing=\"1.5\" kerning=\"1\">green</FONT> red</font></p><p>plain &amp; "
+      "<font size=\"x\" color=\"red\">bad values</font></p>");
+  ASSERT_EQ(runs.size(), 5u);
+  EXPECT_EQ(runs[0].text, "big ");
+  EXPECT_EQ(runs[0].style.size, 30.0);
+  EXPECT_EQ(runs[0].style.color, (swf::Rgba{255, 0, 0, 255}));
+  EXPECT_EQ(runs[0].style.align, swf::TextAlign::Center);
+  EXPECT_FALSE(runs[0].style.kerning);
+  EXPECT_EQ(runs[1].text, "green");
+  EXPECT_EQ(runs[1].style.size, 30.0);  // inherited
+  EXPECT_EQ(runs[1].style.color, (swf::Rgba{0, 255, 0, 255}));
+  EXPECT_EQ(runs[1].style.letter_spacing, 1.5);
+  EXPECT_TRUE(runs[1].style.kerning);
+  EXPECT_EQ(runs[2].text, " red");  // restored by </font>
+  EXPECT_EQ(runs[2].style.color, (swf::Rgba{255, 0, 0, 255}));
+  EXPECT_EQ(runs[3].text, "\n");  // </p>, after the font closed
+  EXPECT_FALSE(runs[3].style.size);
+  // The next paragraph has no alignment of its own, and a font tag of values Flash cannot
+  // read changes nothing.
+  EXPECT_EQ(runs[4].text, "plain & bad values");
+  EXPECT_FALSE(runs[4].style.align);
+  EXPECT_FALSE(runs[4].style.size);
+  EXPECT_FALSE(runs[4].style.color);
+}
+
 swf::DefineFont font_of(const std::vector<uint16_t>& codes) {
   swf::DefineFont f;
   f.id = 3;
@@ -160,6 +190,25 @@ TEST(EditText, IndentMovesFirstLinesAndStopsAtTheGutter) {
     EXPECT_EQ(t.records[1].x_offset->value, c.continued_x) << c.indent;
     EXPECT_EQ(t.records[2].x_offset->value, c.first_x) << c.indent << ": the next paragraph";
   }
+}
+
+// Where the format changes a line gets a new record (its own height and colour, no offsets:
+// it follows on), and the line's baseline sits below its tallest glyphs.
+TEST(EditText, FormatChangesSplitRecordsAndTheTallestSetsTheBaseline) {
+  swf::DefineFont font = font_of({'a', 'b'});
+  swf::DefineEditText e = field("<font color=\"#0000ff\">a<font size=\"40\">b</font></font>a");
+  e.html = true;
+  e.color = swf::Rgba{0, 0, 0, 128};
+  const swf::DefineText t = layout_edit_text(e, &font);
+  ASSERT_EQ(t.records.size(), 3u);
+  EXPECT_EQ(t.records[0].color, (swf::Rgba{0, 0, 255, 128}));  // the field's alpha kept
+  EXPECT_EQ(t.records[0].height, 400);
+  EXPECT_EQ(t.records[1].height, 800);
+  EXPECT_FALSE(t.records[1].x_offset);
+  EXPECT_EQ(t.records[1].glyphs[0].advance, 400);  // 512 units at 800/1024
+  EXPECT_EQ(t.records[2].color, (swf::Rgba{0, 0, 0, 128}));
+  // Ascent 800 units at 800/1024 twips = 625, below the 40-twip gutter.
+  EXPECT_EQ(t.records[0].y_offset->value, 665);
 }
 
 TEST(EditText, NothingToLayOutWithoutAnEmbeddedFont) {
