@@ -19,7 +19,8 @@ struct Flattening {
 // Flash's Low quality divides each curve into equal steps of t, as few as keep the chords
 // within 0.11 px of it (any count, not rounded to a power of two). Its hard edges show which
 // side of a pixel centre each chord passes: a finer or a power-of-two division misplaces
-// isolated edge pixels of glyphs and traced shapes. Its round caps and joins are coarser.
+// isolated edge pixels of outlined text and traced shapes. Its round caps and joins are
+// coarser.
 inline constexpr Flattening kFlattenLow{0.11f, 0.2f};
 // Flash flattens a font's glyphs in the font's own units (1024 or 20480 to the em), so at
 // text sizes their curves are all but exact on screen, even at Low (acid-chars, acid-text).
