@@ -85,18 +85,34 @@ swf::DefineText layout_edit_text(const swf::DefineEditText& field, const swf::De
   const swf::Rgba field_color = field.color.value_or(swf::Rgba{0, 0, 0, 255});
   auto ascent_of = [&](double h) { return font->has_layout ? font->ascent * h / em : h * 0.8; };
   auto descent_of = [&](double h) { return font->has_layout ? font->descent * h / em : h * 0.2; };
-  const double left = field.bounds.x_min.value + kGutter + layout.left_margin;
-  const double right = field.bounds.x_max.value - kGutter - layout.right_margin;
-  // The indent is signed as Flash reads it (its scripts print -1638 for 0x8000 twips); a
-  // paragraph's first line starts at the margin plus the indent, but never left of the gutter.
-  const double first_indent =
-      std::max(0.0, double(layout.left_margin) + int16_t(layout.indent)) - layout.left_margin;
+  // A paragraph's place: the field's layout, or what its HTML <p> and <textformat> say.
+  struct Paragraph {
+    double left, right;   // where lines start and end
+    double first_indent;  // of the first line, from left
+    double leading;
+    swf::TextAlign align;
+  };
+  auto paragraph_of = [&](const TextStyle* style) {
+    auto px = [](const std::optional<double>& v, double twips) { return v ? *v * 20 : twips; };
+    const double margin_left = px(style ? style->left_margin : std::nullopt, layout.left_margin);
+    const double margin_right = px(style ? style->right_margin : std::nullopt, layout.right_margin);
+    // The indent is signed as Flash reads it (its scripts print -1638 for 0x8000 twips); a
+    // paragraph's first line starts at the margin plus the indent, never left of the gutter.
+    const double indent = px(style ? style->indent : std::nullopt, int16_t(layout.indent));
+    Paragraph p;
+    p.left = field.bounds.x_min.value + kGutter + margin_left;
+    p.right = field.bounds.x_max.value - kGutter - margin_right;
+    p.first_indent = std::max(0.0, margin_left + indent) - margin_left;
+    p.leading = px(style ? style->leading : std::nullopt, layout.leading);
+    p.align = style && style->align ? *style->align : layout.align;
+    return p;
+  };
   double line_top = field.bounds.y_min.value + kGutter;
 
   // One line: its glyphs from x at a baseline below the tallest of them, a record for each
   // change of size or colour.
   auto emit_line = [&](const std::vector<Placed>& line, size_t from, size_t to, double indent,
-                       swf::TextAlign align) {
+                       const Paragraph& p) {
     double width = 0, ascent = 0, descent = 0;
     for (size_t i = from; i < to; ++i) {
       width += line[i].advance;
@@ -109,9 +125,9 @@ swf::DefineText layout_edit_text(const swf::DefineEditText& field, const swf::De
     }
     // A line wrapped at spaces does not count them at its end.
     for (size_t i = to; i > from && line[i - 1].space; --i) width -= line[i - 1].advance;
-    double x = left + indent;
-    if (align == swf::TextAlign::Right) x = right - width;
-    if (align == swf::TextAlign::Center) x = (left + right - width) / 2;
+    double x = p.left + indent;
+    if (p.align == swf::TextAlign::Right) x = p.right - width;
+    if (p.align == swf::TextAlign::Center) x = (p.left + p.right - width) / 2;
     const double baseline = line_top + ascent;
     for (size_t i = from; i < to; ++i) {
       if (i == from || line[i].height != line[i - 1].height || !(line[i].color == line[i - 1].color)) {
@@ -127,7 +143,7 @@ swf::DefineText layout_edit_text(const swf::DefineEditText& field, const swf::De
       }
       text.records.back().glyphs.push_back({line[i].index, static_cast<int32_t>(std::floor(line[i].advance))});
     }
-    line_top += ascent + descent + layout.leading;
+    line_top += ascent + descent + p.leading;
   };
 
   // The text as code points, each with the format of its run.
@@ -162,14 +178,14 @@ swf::DefineText layout_edit_text(const swf::DefineEditText& field, const swf::De
       color.a = field_color.a;
       glyphs.push_back({it->second, advance, chars[i] == ' ', uint16_t(std::lround(height)), color});
     }
-    const swf::TextAlign align =
-        start < chars.size() && styles[start]->align ? *styles[start]->align : layout.align;
+    const Paragraph paragraph = paragraph_of(start < chars.size() ? styles[start] : nullptr);
     // The paragraph's first line is indented; a wrapping field breaks it into lines that fit.
     size_t from = 0;
-    double indent = first_indent;
+    double indent = paragraph.first_indent;
     do {
-      const size_t to = field.word_wrap ? line_end(glyphs, from, right - left - indent) : glyphs.size();
-      emit_line(glyphs, from, to, indent, align);
+      const double width = paragraph.right - paragraph.left - indent;
+      const size_t to = field.word_wrap ? line_end(glyphs, from, width) : glyphs.size();
+      emit_line(glyphs, from, to, indent, paragraph);
       from = to;
       indent = 0;
     } while (from < glyphs.size() && text.records.size() <= kMaxLines);

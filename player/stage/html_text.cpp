@@ -85,6 +85,15 @@ TextStyle font_style(const std::string& tag, TextStyle style) {
   return style;
 }
 
+// A <textformat> tag's paragraph formats over what encloses it.
+TextStyle paragraph_format(const std::string& tag, TextStyle style) {
+  if (auto v = number(attribute(tag, "leading"), -1000, 1000)) style.leading = *v;
+  if (auto v = number(attribute(tag, "indent"), -1000, 1000)) style.indent = *v;
+  if (auto v = number(attribute(tag, "leftmargin"), 0, 1000)) style.left_margin = *v;
+  if (auto v = number(attribute(tag, "rightmargin"), 0, 1000)) style.right_margin = *v;
+  return style;
+}
+
 class RunBuilder {
  public:
   void add(char c, const TextStyle& style) {
@@ -110,9 +119,16 @@ std::vector<HtmlRun> html_runs(const std::string& html) {
   RunBuilder out;
   std::vector<TextStyle> fonts{TextStyle{}};
   std::optional<swf::TextAlign> align;
+  // <textformat> tags nest like fonts; their paragraph formats apply to what they enclose.
+  std::vector<TextStyle> formats{TextStyle{}};
   auto current = [&] {
     TextStyle s = fonts.back();
+    const TextStyle& f = formats.back();
     s.align = align;
+    s.leading = f.leading;
+    s.indent = f.indent;
+    s.left_margin = f.left_margin;
+    s.right_margin = f.right_margin;
     return s;
   };
   for (size_t i = 0; i < html.size();) {
@@ -130,6 +146,9 @@ std::vector<HtmlRun> html_runs(const std::string& html) {
       if (starts_with_tag(tag, "font") && fonts.size() < kMaxNesting)
         fonts.push_back(font_style(tag, fonts.back()));
       if (starts_with_tag(tag, "/font") && fonts.size() > 1) fonts.pop_back();
+      if (starts_with_tag(tag, "textformat") && formats.size() < kMaxNesting)
+        formats.push_back(paragraph_format(tag, formats.back()));
+      if (starts_with_tag(tag, "/textformat") && formats.size() > 1) formats.pop_back();
       continue;
     }
     if (html[i] == '&') {

@@ -1,6 +1,7 @@
 #pragma once
-// A text field's HTML as what it shows: its text in runs, each with the formatting its <font>
-// and <p> tags give it (size, colour, kerning, letter spacing, paragraph alignment). Tags Flash
+// A text field's HTML as what it shows: its text in runs, each with the formatting its <font>,
+// <p> and <textformat> tags give it (size, colour, kerning, letter spacing; a paragraph's
+// alignment, leading, indent and margins). Tags Flash
 // does not know, and attributes it would not read, are dropped; entities are decoded.
 
 #include <optional>
@@ -17,6 +18,9 @@ struct TextStyle {
   bool kerning = false;            // <font kerning="1">
   double letter_spacing = 0;       // px, <font letterSpacing="..">
   std::optional<swf::TextAlign> align;  // of the paragraph, <p align="..">
+  // Of the paragraph too, px, from <textformat leading=".." indent=".." leftmargin=".."
+  // rightmargin="..">: each replaces the field's own.
+  std::optional<double> leading, indent, left_margin, right_margin;
   friend bool operator==(const TextStyle&, const TextStyle&) = default;
 };
 

@@ -211,6 +211,21 @@ TEST(EditText, FormatChangesSplitRecordsAndTheTallestSetsTheBaseline) {
   EXPECT_EQ(t.records[0].y_offset->value, 665);
 }
 
+// <textformat> replaces the field's leading, margins and indent for the paragraphs inside it.
+TEST(EditText, TextformatSetsItsParagraphsPlace) {
+  swf::DefineFont font = font_of({'a'});
+  swf::DefineEditText e = field(
+      "<textformat leading=\"5\" leftmargin=\"10\" indent=\"-4\"><p>a</p><p>a</p></textformat>"
+      "<p>a</p>");
+  e.html = true;
+  const swf::DefineText t = layout_edit_text(e, &font);
+  ASSERT_EQ(t.records.size(), 3u);
+  EXPECT_EQ(t.records[0].x_offset->value, 40 + 200 - 80);  // gutter, margin 10 px, indent -4 px
+  EXPECT_EQ(t.records[1].y_offset->value - t.records[0].y_offset->value, 400 + 100);
+  EXPECT_EQ(t.records[2].x_offset->value, 40);  // past </textformat>: the field's own
+  EXPECT_EQ(t.records[2].y_offset->value - t.records[1].y_offset->value, 400 + 100);
+}
+
 TEST(EditText, NothingToLayOutWithoutAnEmbeddedFont) {
   swf::DefineFont font = font_of({'a'});
   swf::DefineEditText device = field("a");
