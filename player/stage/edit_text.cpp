@@ -66,53 +66,111 @@ struct Placed {
   swf::Rgba color;
 };
 
-}  // namespace
+// A paragraph's place: the field's layout, or what its HTML <p> and <textformat> say.
+struct Paragraph {
+  double left, right;   // where lines start and end
+  double first_indent;  // of the first line, from left
+  double leading;
+  swf::TextAlign align;
+};
 
-swf::DefineText layout_edit_text(const swf::DefineEditText& field, const swf::DefineFont* font) {
-  swf::DefineText text;
-  text.id = field.id;
-  text.bounds = field.bounds;
-  if (!font || !field.use_outlines || !field.initial_text || !field.font_height) return text;
-  const std::vector<HtmlRun> runs =
-      field.html ? html_runs(*field.initial_text) : std::vector<HtmlRun>{{*field.initial_text, {}}};
-  std::map<uint32_t, uint32_t> index_of;
-  for (uint32_t i = 0; i < font->glyphs.size(); ++i) index_of.try_emplace(font->glyphs[i].code, i);
-  std::map<std::pair<uint32_t, uint32_t>, int> kerning_of;
-  for (const swf::KerningPair& k : font->kerning) kerning_of.try_emplace({k.left, k.right}, k.adjustment);
+// Lays a field's text out paragraph by paragraph, line by line, into glyph records.
+class FieldLayout {
+ public:
+  FieldLayout(const swf::DefineEditText& field, const swf::DefineFont& font)
+      : field_(field), font_(font), layout_(field.layout.value_or(swf::EditTextLayout{})),
+        em_(font.version >= 3 ? 20480.0 : 1024.0),
+        field_color_(field.color.value_or(swf::Rgba{0, 0, 0, 255})),
+        line_top_(field.bounds.y_min.value + kGutter) {
+    for (uint32_t i = 0; i < font.glyphs.size(); ++i) index_of_.try_emplace(font.glyphs[i].code, i);
+    for (const swf::KerningPair& k : font.kerning) kerning_of_.try_emplace({k.left, k.right}, k.adjustment);
+    text_.id = field.id;
+    text_.bounds = field.bounds;
+  }
 
-  const double em = font->version >= 3 ? 20480.0 : 1024.0;
-  const swf::EditTextLayout layout = field.layout.value_or(swf::EditTextLayout{});
-  const swf::Rgba field_color = field.color.value_or(swf::Rgba{0, 0, 0, 255});
-  auto ascent_of = [&](double h) { return font->has_layout ? font->ascent * h / em : h * 0.8; };
-  auto descent_of = [&](double h) { return font->has_layout ? font->descent * h / em : h * 0.2; };
-  // A paragraph's place: the field's layout, or what its HTML <p> and <textformat> say.
-  struct Paragraph {
-    double left, right;   // where lines start and end
-    double first_indent;  // of the first line, from left
-    double leading;
-    swf::TextAlign align;
-  };
-  auto paragraph_of = [&](const TextStyle* style) {
+  swf::DefineText lay_out(const std::vector<HtmlRun>& runs) {
+    // The text as code points, each with the format of its run.
+    for (const HtmlRun& run : runs) {
+      for (uint32_t c : code_points(run.text)) {
+        chars_.push_back(c);
+        styles_.push_back(&run.style);
+      }
+    }
+    size_t start = 0;
+    while (start <= chars_.size()) {
+      size_t end = start;
+      while (end < chars_.size() && chars_[end] != '\n' && chars_[end] != '\r') ++end;
+      lay_out_paragraph(start, end);
+      if (end >= chars_.size() || text_.records.size() > kMaxLines) break;
+      // "\r\n" is one break.
+      start = end + 1;
+      if (chars_[end] == '\r' && start < chars_.size() && chars_[start] == '\n') ++start;
+    }
+    return std::move(text_);
+  }
+
+ private:
+  double ascent_of(double h) const { return font_.has_layout ? font_.ascent * h / em_ : h * 0.8; }
+  double descent_of(double h) const { return font_.has_layout ? font_.descent * h / em_ : h * 0.2; }
+
+  // The paragraph's first line is indented; a wrapping field breaks it into lines that fit.
+  void lay_out_paragraph(size_t start, size_t end) {
+    const std::vector<Placed> glyphs = place(start, end);
+    const Paragraph paragraph = paragraph_of(start < chars_.size() ? styles_[start] : nullptr);
+    size_t from = 0;
+    double indent = paragraph.first_indent;
+    do {
+      const double width = paragraph.right - paragraph.left - indent;
+      const size_t to = field_.word_wrap ? line_end(glyphs, from, width) : glyphs.size();
+      emit_line(glyphs, from, to, indent, paragraph);
+      from = to;
+      indent = 0;
+    } while (from < glyphs.size() && text_.records.size() <= kMaxLines);
+  }
+
+  Paragraph paragraph_of(const TextStyle* style) const {
     auto px = [](const std::optional<double>& v, double twips) { return v ? *v * 20 : twips; };
-    const double margin_left = px(style ? style->left_margin : std::nullopt, layout.left_margin);
-    const double margin_right = px(style ? style->right_margin : std::nullopt, layout.right_margin);
+    const double margin_left = px(style ? style->left_margin : std::nullopt, layout_.left_margin);
+    const double margin_right = px(style ? style->right_margin : std::nullopt, layout_.right_margin);
     // The indent is signed as Flash reads it (its scripts print -1638 for 0x8000 twips); a
     // paragraph's first line starts at the margin plus the indent, never left of the gutter.
-    const double indent = px(style ? style->indent : std::nullopt, int16_t(layout.indent));
+    const double indent = px(style ? style->indent : std::nullopt, int16_t(layout_.indent));
     Paragraph p;
-    p.left = field.bounds.x_min.value + kGutter + margin_left;
-    p.right = field.bounds.x_max.value - kGutter - margin_right;
+    p.left = field_.bounds.x_min.value + kGutter + margin_left;
+    p.right = field_.bounds.x_max.value - kGutter - margin_right;
     p.first_indent = std::max(0.0, margin_left + indent) - margin_left;
-    p.leading = px(style ? style->leading : std::nullopt, layout.leading);
-    p.align = style && style->align ? *style->align : layout.align;
+    p.leading = px(style ? style->leading : std::nullopt, layout_.leading);
+    p.align = style && style->align ? *style->align : layout_.align;
     return p;
-  };
-  double line_top = field.bounds.y_min.value + kGutter;
+  }
+
+  // The glyphs of chars [start, end); characters the font lacks are left out.
+  std::vector<Placed> place(size_t start, size_t end) const {
+    std::vector<Placed> glyphs;
+    for (size_t i = start; i < end; ++i) {
+      auto it = index_of_.find(chars_[i]);
+      if (it == index_of_.end()) continue;
+      const TextStyle& style = *styles_[i];
+      const double height = style.size ? std::clamp(*style.size * 20, 1.0, 65535.0) : *field_.font_height;
+      const double scale = height / em_;
+      double advance = font_.has_layout ? font_.glyphs[it->second].advance * scale : height;
+      // Kerning is a text format's choice; an HTML field turns it on in its font tags.
+      if (style.kerning && i + 1 < end) {
+        auto k = kerning_of_.find({chars_[i], chars_[i + 1]});
+        if (k != kerning_of_.end()) advance += k->second * scale;
+      }
+      advance += style.letter_spacing * 20;
+      swf::Rgba color = style.color.value_or(field_color_);
+      color.a = field_color_.a;
+      glyphs.push_back({it->second, advance, chars_[i] == ' ', uint16_t(std::lround(height)), color});
+    }
+    return glyphs;
+  }
 
   // One line: its glyphs from x at a baseline below the tallest of them, a record for each
   // change of size or colour.
-  auto emit_line = [&](const std::vector<Placed>& line, size_t from, size_t to, double indent,
-                       const Paragraph& p) {
+  void emit_line(const std::vector<Placed>& line, size_t from, size_t to, double indent,
+                 const Paragraph& p) {
     double width = 0, ascent = 0, descent = 0;
     for (size_t i = from; i < to; ++i) {
       width += line[i].advance;
@@ -120,81 +178,57 @@ swf::DefineText layout_edit_text(const swf::DefineEditText& field, const swf::De
       descent = std::max(descent, descent_of(line[i].height));
     }
     if (from == to) {
-      ascent = ascent_of(*field.font_height);
-      descent = descent_of(*field.font_height);
+      ascent = ascent_of(*field_.font_height);
+      descent = descent_of(*field_.font_height);
     }
     // A line wrapped at spaces does not count them at its end.
     for (size_t i = to; i > from && line[i - 1].space; --i) width -= line[i - 1].advance;
     double x = p.left + indent;
     if (p.align == swf::TextAlign::Right) x = p.right - width;
     if (p.align == swf::TextAlign::Center) x = (p.left + p.right - width) / 2;
-    const double baseline = line_top + ascent;
+    const double baseline = line_top_ + ascent;
     for (size_t i = from; i < to; ++i) {
       if (i == from || line[i].height != line[i - 1].height || !(line[i].color == line[i - 1].color)) {
         swf::TextRecord r;
-        r.font_id = font->id;
+        r.font_id = font_.id;
         r.height = line[i].height;
         r.color = line[i].color;
         if (i == from) {
           r.x_offset = Twips(static_cast<int32_t>(std::lround(x)));
           r.y_offset = Twips(static_cast<int32_t>(std::lround(baseline)));
         }
-        text.records.push_back(std::move(r));
+        text_.records.push_back(std::move(r));
       }
-      text.records.back().glyphs.push_back({line[i].index, static_cast<int32_t>(std::floor(line[i].advance))});
+      text_.records.back().glyphs.push_back({line[i].index, static_cast<int32_t>(std::floor(line[i].advance))});
     }
-    line_top += ascent + descent + p.leading;
-  };
+    line_top_ += ascent + descent + p.leading;
+  }
 
-  // The text as code points, each with the format of its run.
-  std::vector<uint32_t> chars;
-  std::vector<const TextStyle*> styles;
-  for (const HtmlRun& run : runs) {
-    for (uint32_t c : code_points(run.text)) {
-      chars.push_back(c);
-      styles.push_back(&run.style);
-    }
+  const swf::DefineEditText& field_;
+  const swf::DefineFont& font_;
+  const swf::EditTextLayout layout_;
+  const double em_;
+  const swf::Rgba field_color_;
+  std::map<uint32_t, uint32_t> index_of_;
+  std::map<std::pair<uint32_t, uint32_t>, int> kerning_of_;
+  std::vector<uint32_t> chars_;
+  std::vector<const TextStyle*> styles_;
+  double line_top_;
+  swf::DefineText text_;
+};
+
+}  // namespace
+
+swf::DefineText layout_edit_text(const swf::DefineEditText& field, const swf::DefineFont* font) {
+  if (!font || !field.use_outlines || !field.initial_text || !field.font_height) {
+    swf::DefineText empty;
+    empty.id = field.id;
+    empty.bounds = field.bounds;
+    return empty;
   }
-  size_t start = 0;
-  while (start <= chars.size()) {
-    size_t end = start;
-    while (end < chars.size() && chars[end] != '\n' && chars[end] != '\r') ++end;
-    // The paragraph's glyphs; characters the font lacks are left out.
-    std::vector<Placed> glyphs;
-    for (size_t i = start; i < end; ++i) {
-      auto it = index_of.find(chars[i]);
-      if (it == index_of.end()) continue;
-      const TextStyle& style = *styles[i];
-      const double height = style.size ? std::clamp(*style.size * 20, 1.0, 65535.0) : *field.font_height;
-      const double scale = height / em;
-      double advance = font->has_layout ? font->glyphs[it->second].advance * scale : height;
-      // Kerning is a text format's choice; an HTML field turns it on in its font tags.
-      if (style.kerning && i + 1 < end) {
-        auto k = kerning_of.find({chars[i], chars[i + 1]});
-        if (k != kerning_of.end()) advance += k->second * scale;
-      }
-      advance += style.letter_spacing * 20;
-      swf::Rgba color = style.color.value_or(field_color);
-      color.a = field_color.a;
-      glyphs.push_back({it->second, advance, chars[i] == ' ', uint16_t(std::lround(height)), color});
-    }
-    const Paragraph paragraph = paragraph_of(start < chars.size() ? styles[start] : nullptr);
-    // The paragraph's first line is indented; a wrapping field breaks it into lines that fit.
-    size_t from = 0;
-    double indent = paragraph.first_indent;
-    do {
-      const double width = paragraph.right - paragraph.left - indent;
-      const size_t to = field.word_wrap ? line_end(glyphs, from, width) : glyphs.size();
-      emit_line(glyphs, from, to, indent, paragraph);
-      from = to;
-      indent = 0;
-    } while (from < glyphs.size() && text.records.size() <= kMaxLines);
-    if (end >= chars.size() || text.records.size() > kMaxLines) break;
-    // "\r\n" is one break.
-    start = end + 1;
-    if (chars[end] == '\r' && start < chars.size() && chars[start] == '\n') ++start;
-  }
-  return text;
+  const std::vector<HtmlRun> runs =
+      field.html ? html_runs(*field.initial_text) : std::vector<HtmlRun>{{*field.initial_text, {}}};
+  return FieldLayout(field, *font).lay_out(runs);
 }
 
 }  // namespace vantorel::player::stage
