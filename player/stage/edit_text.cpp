@@ -122,7 +122,7 @@ class FieldLayout {
     do {
       const double width = paragraph.right - paragraph.left - indent;
       const size_t to = field_.word_wrap ? line_end(glyphs, from, width) : glyphs.size();
-      emit_line(glyphs, from, to, indent, paragraph);
+      emit_line(glyphs, from, to, indent, paragraph, to == glyphs.size());
       from = to;
       indent = 0;
     } while (from < glyphs.size() && text_.records.size() <= kMaxLines);
@@ -168,9 +168,10 @@ class FieldLayout {
   }
 
   // One line: its glyphs from x at a baseline below the tallest of them, a record for each
-  // change of size or colour.
+  // change of size or colour. A justified line, unless its paragraph's last, shares the room
+  // left at its end among its inner spaces.
   void emit_line(const std::vector<Placed>& line, size_t from, size_t to, double indent,
-                 const Paragraph& p) {
+                 const Paragraph& p, bool last) {
     double width = 0, ascent = 0, descent = 0;
     for (size_t i = from; i < to; ++i) {
       width += line[i].advance;
@@ -182,7 +183,15 @@ class FieldLayout {
       descent = descent_of(*field_.font_height);
     }
     // A line wrapped at spaces does not count them at its end.
-    for (size_t i = to; i > from && line[i - 1].space; --i) width -= line[i - 1].advance;
+    size_t trailing = to;
+    for (; trailing > from && line[trailing - 1].space; --trailing) width -= line[trailing - 1].advance;
+    double stretch = 0;  // added to each inner space
+    if (p.align == swf::TextAlign::Justify && !last) {
+      const auto spaces = std::count_if(line.begin() + long(from), line.begin() + long(trailing),
+                                        [](const Placed& g) { return g.space; });
+      const double room = p.right - p.left - indent - width;
+      if (spaces > 0 && room > 0) stretch = room / double(spaces);
+    }
     double x = p.left + indent;
     if (p.align == swf::TextAlign::Right) x = p.right - width;
     if (p.align == swf::TextAlign::Center) x = (p.left + p.right - width) / 2;
@@ -199,7 +208,8 @@ class FieldLayout {
         }
         text_.records.push_back(std::move(r));
       }
-      text_.records.back().glyphs.push_back({line[i].index, static_cast<int32_t>(std::floor(line[i].advance))});
+      const double advance = line[i].advance + (line[i].space && i < trailing ? stretch : 0);
+      text_.records.back().glyphs.push_back({line[i].index, static_cast<int32_t>(std::floor(advance))});
     }
     line_top_ += ascent + descent + p.leading;
   }

@@ -161,6 +161,25 @@ TEST(EditText, WordWrapBreaksAtSpacesAndKeepsLongWordsWhole) {
   }
 }
 
+// A justified paragraph's wrapped lines reach the right edge, their spaces widened; its last
+// line stays as it is.
+TEST(EditText, JustifiedLinesShareTheirRoomAmongSpaces) {
+  swf::DefineFont font = font_of({'a', ' '});
+  swf::DefineEditText e = field("a a aa a");
+  e.bounds.x_max = Twips(1080);  // 1000 for a line: "a a " fits, "a a aa" does not
+  e.word_wrap = true;
+  swf::EditTextLayout l;
+  l.align = swf::TextAlign::Justify;
+  e.layout = l;
+  const swf::DefineText t = layout_edit_text(e, &font);
+  ASSERT_EQ(t.records.size(), 2u);
+  // "a a": 600 wide, 400 to share with its one inner space (the trailing one is not counted).
+  ASSERT_EQ(t.records[0].glyphs.size(), 4u);
+  EXPECT_EQ(t.records[0].glyphs[1].advance, 600);
+  EXPECT_EQ(t.records[0].glyphs[3].advance, 200);
+  for (const swf::GlyphEntry& g : t.records[1].glyphs) EXPECT_EQ(g.advance, 200);
+}
+
 // The indent is signed and moves each paragraph's first line only (not the lines a wrap
 // continues it on), never left of the gutter.
 TEST(EditText, IndentMovesFirstLinesAndStopsAtTheGutter) {
