@@ -253,6 +253,11 @@ void Drawer::draw_field(const EditTextCharacter& field, const render::Affine& m,
       fill_geometry(g, gm, color, through, &c);
     });
   };
+  // Text well inside needs no cutting (and a turned field no mask of its own).
+  if (!field.spills) {
+    draw_text(mask);
+    return;
+  }
   const swf::Rect& b = field.tag->bounds;
   const float x0 = float(b.x_min.value), y0 = float(b.y_min.value);
   const float x1 = float(b.x_max.value), y1 = float(b.y_max.value);

@@ -109,6 +109,8 @@ class FieldLayout {
     return std::move(text_);
   }
 
+  bool spills() const { return spills_; }
+
  private:
   double ascent_of(double h) const { return font_.has_layout ? font_.ascent * h / em_ : h * 0.8; }
   double descent_of(double h) const { return font_.has_layout ? font_.descent * h / em_ : h * 0.2; }
@@ -196,6 +198,12 @@ class FieldLayout {
     if (p.align == swf::TextAlign::Right) x = p.right - width;
     if (p.align == swf::TextAlign::Center) x = (p.left + p.right - width) / 2;
     const double baseline = line_top_ + ascent;
+    double reach = x;
+    for (size_t i = from; i < to; ++i) reach += line[i].advance;
+    const swf::Rect& b = field_.bounds;
+    if (from < to && (x < b.x_min.value || reach > b.x_max.value || baseline - ascent < b.y_min.value ||
+                      baseline + descent > b.y_max.value))
+      spills_ = true;
     for (size_t i = from; i < to; ++i) {
       if (i == from || line[i].height != line[i - 1].height || !(line[i].color == line[i - 1].color)) {
         swf::TextRecord r;
@@ -225,11 +233,14 @@ class FieldLayout {
   std::vector<const TextStyle*> styles_;
   double line_top_;
   swf::DefineText text_;
+  bool spills_ = false;
 };
 
 }  // namespace
 
-swf::DefineText layout_edit_text(const swf::DefineEditText& field, const swf::DefineFont* font) {
+swf::DefineText layout_edit_text(const swf::DefineEditText& field, const swf::DefineFont* font,
+                                 bool* spills) {
+  if (spills) *spills = false;
   if (!font || !field.use_outlines || !field.initial_text || !field.font_height) {
     swf::DefineText empty;
     empty.id = field.id;
@@ -238,7 +249,10 @@ swf::DefineText layout_edit_text(const swf::DefineEditText& field, const swf::De
   }
   const std::vector<HtmlRun> runs =
       field.html ? html_runs(*field.initial_text) : std::vector<HtmlRun>{{*field.initial_text, {}}};
-  return FieldLayout(field, *font).lay_out(runs);
+  FieldLayout layout(field, *font);
+  swf::DefineText text = layout.lay_out(runs);
+  if (spills) *spills = layout.spills();
+  return text;
 }
 
 }  // namespace vantorel::player::stage

@@ -15,7 +15,9 @@ struct FontCharacter;
 // The field's text as glyph runs over its font, in the field's own coordinates (the 2-pixel
 // gutter, margins, each paragraph's indent, alignment and leading applied; a word-wrapping
 // field broken at spaces). Characters the font has no glyph for are left out. Empty when the
-// field has no embedded font. The drawer cuts what runs past the bounds off.
-swf::DefineText layout_edit_text(const swf::DefineEditText& field, const swf::DefineFont* font);
+// field has no embedded font. The drawer cuts what runs past the bounds off; spills, when
+// given, says whether any line (by its advances and the font's ascent and descent) does.
+swf::DefineText layout_edit_text(const swf::DefineEditText& field, const swf::DefineFont* font,
+                                 bool* spills = nullptr);
 
 }  // namespace vantorel::player::stage

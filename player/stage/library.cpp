@@ -27,7 +27,9 @@ Library::Library(const swf::Movie& movie) {
     if (e->font_id) {
       if (auto it = fonts.find(*e->font_id); it != fonts.end()) font = it->second;
     }
-    characters_.try_emplace(e->id, EditTextCharacter{e, layout_edit_text(*e, font)});
+    EditTextCharacter field{e, {}, true};
+    field.layout = layout_edit_text(*e, font, &field.spills);
+    characters_.try_emplace(e->id, std::move(field));
   }
 }
 

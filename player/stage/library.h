@@ -56,6 +56,7 @@ struct TextCharacter {
 struct EditTextCharacter {
   const swf::DefineEditText* tag = nullptr;
   swf::DefineText layout;
+  bool spills = true;  // some of the text may reach past the field's bounds
 };
 
 // A button shows its up state: the records of that state as a one-frame timeline of

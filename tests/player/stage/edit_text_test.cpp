@@ -245,6 +245,29 @@ TEST(EditText, TextformatSetsItsParagraphsPlace) {
   EXPECT_EQ(t.records[2].y_offset->value - t.records[1].y_offset->value, 400 + 100);
 }
 
+// Whether any line reaches past the field's bounds, so that drawing must cut it off.
+TEST(EditText, SaysWhenTextSpillsPastTheBounds) {
+  swf::DefineFont font = font_of({'a'});
+  struct Case {
+    const char* text;
+    int32_t width, height;  // of the field, twips
+    bool spills;
+  };
+  const Case cases[] = {
+      {"aa", 4000, 2000, false},
+      {"aaaaaaaaaaaaaaaaaaaaaaaaaa", 4000, 2000, true},  // 26 x 200 twips across 4000
+      {"a\na\na\na\na\na", 4000, 2000, true},           // six lines of 400 in 2000
+  };
+  for (const Case& c : cases) {
+    swf::DefineEditText e = field(c.text);
+    e.bounds.x_max = Twips(c.width);
+    e.bounds.y_max = Twips(c.height);
+    bool spills = !c.spills;
+    layout_edit_text(e, &font, &spills);
+    EXPECT_EQ(spills, c.spills) << c.text;
+  }
+}
+
 TEST(EditText, NothingToLayOutWithoutAnEmbeddedFont) {
   swf::DefineFont font = font_of({'a'});
   swf::DefineEditText device = field("a");
