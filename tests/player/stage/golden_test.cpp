@@ -347,6 +347,33 @@ const GoldenCase kCases[] = {
      },
      40, 40, 40, 40, "Low", -1,
      {{10, 12, 0xffc80000u}, {23, 12, 0xffc80000u}, {26, 12, 0xffffffffu}, {32, 12, 0xffffffffu}}},
+    {"turned_text_field_cuts_off_too",
+     [] {
+       // The field above turned a quarter clockwise about (20, 20): its text runs down from
+       // y = 7 and is cut at y = 25, through a mask rather than a clip rectangle.
+       swf::DefineEditText e;
+       e.id = 2;
+       e.bounds = {Twips(100), Twips(500), Twips(100), Twips(500)};
+       e.use_outlines = true;
+       e.font_id = 1;
+       e.font_height = 200;
+       e.color = rgb(200, 0, 0);
+       e.initial_text = "AAAA";
+       auto font = square_font(1);
+       auto* f = std::get_if<swf::DefineFont>(&font.body);
+       f->glyphs[0].code = 'A';
+       f->has_layout = true;
+       f->ascent = 1024;
+       for (auto& g : f->glyphs) g.advance = 1200;
+       swf::Matrix turn;
+       turn.a = turn.d = Fixed16::from_double(0);
+       turn.b = Fixed16::from_double(1);
+       turn.c = Fixed16::from_double(-1);
+       turn.tx = Twips(800);
+       return std::vector<swf::Tag>{font, tag(e), place(1, 2, turn), show_frame()};
+     },
+     40, 40, 40, 40, "Low", -1,
+     {{28, 10, 0xffc80000u}, {28, 23, 0xffc80000u}, {28, 26, 0xffffffffu}, {28, 32, 0xffffffffu}}},
     {"blend_modes_and_layers",
      [] {
        auto blended = [](uint16_t depth, uint16_t id, swf::BlendMode mode, swf::Matrix m = {}) {
