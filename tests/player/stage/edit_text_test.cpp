@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "player/stage/edit_text.h"
 
 namespace vantorel::player::stage {
@@ -265,6 +268,33 @@ TEST(EditText, SaysWhenTextSpillsPastTheBounds) {
     bool spills = !c.spills;
     layout_edit_text(e, &font, &spills);
     EXPECT_EQ(spills, c.spills) << c.text;
+  }
+}
+
+// HTML a hostile movie could send: formats out of range are ignored, nesting is bounded, and
+// broken tags end the text; the layout stays sane.
+TEST(EditText, HostileHtmlIsLaidOutSafely) {
+  swf::DefineFont font = font_of({'a'});
+  std::string deep;
+  for (int i = 0; i < 10000; ++i) deep += "<font size=\"" + std::to_string(i % 200) + "\">";
+  deep += "a";
+  const std::string cases[] = {
+      deep,
+      "<font size=\"1e308\" letterSpacing=\"nan\" color=\"#zzzzzz\">a</font>",
+      "<font size=\"-5\" kerning=\"1\">a",
+      "<font color=\"#12345\" size='12>a",
+      "<textformat leading=\"1e9\" indent=\"-1e9\" leftmargin=\"inf\"><p align=\"sideways\">a",
+      "</font></font></p></textformat>a<",
+  };
+  for (const std::string& html : cases) {
+    swf::DefineEditText e = field(html);
+    e.html = true;
+    const swf::DefineText t = layout_edit_text(e, &font);
+    for (const swf::TextRecord& r : t.records) {
+      ASSERT_TRUE(r.height);
+      EXPECT_GE(*r.height, 1) << html.substr(0, 40);
+      for (const swf::GlyphEntry& g : r.glyphs) EXPECT_LT(std::abs(g.advance), 1 << 24) << html.substr(0, 40);
+    }
   }
 }
 
