@@ -251,7 +251,8 @@ swf::DefineText layout_edit_text(const swf::DefineEditText& field, const swf::De
       field.html ? html_runs(*field.initial_text) : std::vector<HtmlRun>{{*field.initial_text, {}}};
   FieldLayout layout(field, *font);
   swf::DefineText text = layout.lay_out(runs);
-  if (spills) *spills = layout.spills();
+  // A field that sizes itself to its text grows to hold it: nothing to cut.
+  if (spills) *spills = layout.spills() && !field.auto_size;
   return text;
 }
 

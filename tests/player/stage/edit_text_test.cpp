@@ -254,17 +254,20 @@ TEST(EditText, SaysWhenTextSpillsPastTheBounds) {
   struct Case {
     const char* text;
     int32_t width, height;  // of the field, twips
+    bool auto_size;
     bool spills;
   };
   const Case cases[] = {
-      {"aa", 4000, 2000, false},
-      {"aaaaaaaaaaaaaaaaaaaaaaaaaa", 4000, 2000, true},  // 26 x 200 twips across 4000
-      {"a\na\na\na\na\na", 4000, 2000, true},           // six lines of 400 in 2000
+      {"aa", 4000, 2000, false, false},
+      {"aaaaaaaaaaaaaaaaaaaaaaaaaa", 4000, 2000, false, true},  // 26 x 200 twips across 4000
+      {"a\na\na\na\na\na", 4000, 2000, false, true},           // six lines of 400 in 2000
+      {"a\na\na\na\na\na", 4000, 2000, true, false},           // the field grows to hold them
   };
   for (const Case& c : cases) {
     swf::DefineEditText e = field(c.text);
     e.bounds.x_max = Twips(c.width);
     e.bounds.y_max = Twips(c.height);
+    e.auto_size = c.auto_size;
     bool spills = !c.spills;
     layout_edit_text(e, &font, &spills);
     EXPECT_EQ(spills, c.spills) << c.text;
