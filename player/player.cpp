@@ -76,6 +76,8 @@ bool has_signature(const std::vector<uint8_t>& b) {
 // The loaded movie and everything that plays it.
 class Engine {
  public:
+  // The system's fonts for text fields that embed none; opened only when a movie needs them.
+  std::unique_ptr<text::DeviceFontSource> device_fonts = text::make_device_font_source();
   std::unique_ptr<stage::Stage> stage;
   stage::FrameClock clock;
   stage::QualityGovernor governor;
@@ -132,7 +134,7 @@ void Player::load(const std::string& path) {
     return;
   }
   engine_->clock = stage::FrameClock(engine_->info->frame_rate);
-  auto st = stage::Stage::create(std::move(*movie));
+  auto st = stage::Stage::create(std::move(*movie), engine_->device_fonts.get());
   if (!st) {
     notice_ = "Damaged movie: " + st.error().message;
     return;

@@ -1,5 +1,8 @@
 #include "player/stage/library.h"
 
+#include <set>
+
+#include "player/stage/device_text.h"
 #include "player/stage/edit_text.h"
 #include "player/stage/morph.h"
 #include "player/swf/bitmap_decode.h"
@@ -11,18 +14,60 @@ namespace {
 // Enough for a handful of morphs animating at once without rebuilding each one twice a frame.
 constexpr size_t kMorphStates = 32;
 
+// A text field's size when it sets none: Flash's 12 points.
+constexpr uint16_t kDefaultFontHeight = 240;
+
 }  // namespace
 
-Library::Library(const swf::Movie& movie) {
+Library::Library(const swf::Movie& movie, text::DeviceFontSource* device_fonts) {
   std::map<uint16_t, const swf::DefineFont*> fonts;
+  std::map<uint16_t, const swf::DefineFontInfo*> infos;
   for (const swf::Tag& tag : movie.tags) {
     define(tag);
     if (auto* f = tag.as<swf::DefineFont>()) fonts.try_emplace(f->id, f);
+    if (auto* i = tag.as<swf::DefineFontInfo>()) infos.try_emplace(i->font_id, i);
   }
-  // Text fields last: their fonts may be defined after them.
+  define_fields(movie, fonts, infos, device_fonts);
+}
+
+// Text fields last: their fonts may be defined after them. Those without outlines are laid
+// out with the device fonts, loaded once for them all.
+void Library::define_fields(const swf::Movie& movie, const std::map<uint16_t, const swf::DefineFont*>& fonts,
+                            const std::map<uint16_t, const swf::DefineFontInfo*>& infos,
+                            text::DeviceFontSource* device_fonts) {
+  DeviceTextFonts device(fonts, infos);
+  if (device_fonts) {
+    for (const swf::Tag& tag : movie.tags)
+      if (auto* e = tag.as<swf::DefineEditText>()) device.want(*e);
+    std::set<uint16_t> used;
+    for (const swf::Tag& tag : movie.tags)
+      if (auto* e = tag.as<swf::DefineEditText>()) used.insert(e->id);
+    // Ids from the top down that nothing of the movie has.
+    uint32_t next = 0xffff;
+    device.load(*device_fonts, [&]() -> uint16_t {
+      for (; next > 0; --next)
+        if (!characters_.count(uint16_t(next)) && !used.count(uint16_t(next))) return uint16_t(next--);
+      return 0;
+    });
+    for (const auto& [id, font] : device.fonts()) {
+      FontCharacter c = font_character(font);
+      c.device = true;
+      for (ShapeGeometry& g : c.glyphs) g.nonzero = true;
+      characters_.try_emplace(id, std::move(c));
+    }
+  }
   for (const swf::Tag& tag : movie.tags) {
     auto* e = tag.as<swf::DefineEditText>();
     if (!e || characters_.count(e->id)) continue;
+    if (const swf::DefineFont* font = DeviceTextFonts::needs_device_font(*e) ? device.font_for(*e) : nullptr) {
+      // Laid out as if the device font were embedded; Flash's default size when none is set.
+      swf::DefineEditText as_embedded = *e;
+      as_embedded.use_outlines = true;
+      as_embedded.font_id = font->id;
+      if (!as_embedded.font_height) as_embedded.font_height = kDefaultFontHeight;
+      characters_.try_emplace(e->id, EditTextCharacter{e, layout_edit_text(as_embedded, font)});
+      continue;
+    }
     const swf::DefineFont* font = nullptr;
     if (e->font_id) {
       if (auto it = fonts.find(*e->font_id); it != fonts.end()) font = it->second;

@@ -16,6 +16,7 @@
 #include "player/codec/image_decoder.h"
 #include "player/stage/shape_geometry.h"
 #include "player/swf/movie.h"
+#include "player/text/device_font.h"
 
 namespace vantorel::player::stage {
 
@@ -46,6 +47,8 @@ struct FontCharacter {
   std::vector<ShapeGeometry> glyphs;
   // Outline units per em: 1024 for DefineFont 1 and 2, 20480 for DefineFont3.
   float units_per_em = 1024;
+  // A system font standing in for one the movie names but does not embed.
+  bool device = false;
 };
 
 struct TextCharacter {
@@ -72,8 +75,10 @@ using Character = std::variant<ShapeCharacter, MorphCharacter, BitmapCharacter, 
 class Library {
  public:
   // Collects every definition of the movie. The movie must outlive the library (characters
-  // point into its records). A second definition of an id is ignored, as Flash does.
-  explicit Library(const swf::Movie& movie);
+  // point into its records). A second definition of an id is ignored, as Flash does. Text
+  // fields without embedded outlines take their fonts from device_fonts (none: they show
+  // their border and background only); the source is not kept.
+  explicit Library(const swf::Movie& movie, text::DeviceFontSource* device_fonts = nullptr);
 
   const Character* find(uint16_t id) const;
 
@@ -86,6 +91,9 @@ class Library {
  private:
   void define(const swf::Tag& tag);
   static FontCharacter font_character(const swf::DefineFont& font);
+  void define_fields(const swf::Movie& movie, const std::map<uint16_t, const swf::DefineFont*>& fonts,
+                     const std::map<uint16_t, const swf::DefineFontInfo*>& infos,
+                     text::DeviceFontSource* device_fonts);
   void define_button(const swf::DefineButton& button);
 
   std::map<uint16_t, Character> characters_;

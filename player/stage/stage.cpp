@@ -32,12 +32,12 @@ render::Affine show_all(const swf::Rect& stage, int width, int height) {
           float(oy - stage.y_min.value * k)};
 }
 
-Expected<std::unique_ptr<Stage>> Stage::create(swf::Movie movie) {
-  return std::unique_ptr<Stage>(new Stage(std::move(movie)));
+Expected<std::unique_ptr<Stage>> Stage::create(swf::Movie movie, text::DeviceFontSource* device_fonts) {
+  return std::unique_ptr<Stage>(new Stage(std::move(movie), device_fonts));
 }
 
-Stage::Stage(swf::Movie movie)
-    : movie_(std::move(movie)), library_(movie_), main_tags_{swf::split_frames(movie_.tags)} {
+Stage::Stage(swf::Movie movie, text::DeviceFontSource* device_fonts)
+    : movie_(std::move(movie)), library_(movie_, device_fonts), main_tags_{swf::split_frames(movie_.tags)} {
   context_.library = &library_;
   background_ = first_background(movie_);
   restart();

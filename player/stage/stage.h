@@ -26,7 +26,9 @@ struct DrawSettings {
 
 class Stage {
  public:
-  static Expected<std::unique_ptr<Stage>> create(swf::Movie movie);
+  // Text fields without embedded outlines take their fonts from device_fonts (nullptr: none).
+  static Expected<std::unique_ptr<Stage>> create(swf::Movie movie,
+                                                 text::DeviceFontSource* device_fonts = nullptr);
   Stage(const Stage&) = delete;
   Stage& operator=(const Stage&) = delete;
 
@@ -47,7 +49,7 @@ class Stage {
   uint32_t background() const { return background_; }
 
  private:
-  explicit Stage(swf::Movie movie);
+  Stage(swf::Movie movie, text::DeviceFontSource* device_fonts);
   void redraw(const render::IntRect& area, const render::Affine& to_device,
               const DrawSettings& settings);
 

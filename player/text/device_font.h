@@ -1,0 +1,88 @@
+#pragma once
+// Device fonts: the system's own fonts, which a text field without embedded outlines asks for
+// by name ("Arial", "_sans", ...). The interface carries no library types: the Debian build
+// realises it over fontconfig and FreeType (device_font_freetype.cpp), the Windows build over
+// GDI; a build with neither has no source, and such fields show their border only.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "player/base/expected.h"
+
+namespace vantorel::player::text {
+
+// What a source hands out at most, whatever a movie asks for.
+inline constexpr size_t kMaxFamilyName = 128;      // bytes of a family name looked up
+inline constexpr size_t kMaxGlyphsPerFont = 2048;  // distinct characters of one request
+inline constexpr size_t kMaxOutlinePoints = 4096;  // points of one glyph; beyond, it is blank
+inline constexpr size_t kMaxKerningCodes = 256;    // kerning is looked up among this many only
+
+// Font units, y growing downwards as on the stage: the ascent lies above the baseline, at
+// negative y.
+struct OutlinePoint {
+  float x = 0, y = 0;
+  friend bool operator==(const OutlinePoint&, const OutlinePoint&) = default;
+};
+
+// A line to `to`, or a quadratic curve through `control` to `to`.
+struct OutlineSegment {
+  OutlinePoint control;
+  OutlinePoint to;
+  bool curved = false;
+  friend bool operator==(const OutlineSegment&, const OutlineSegment&) = default;
+};
+
+// A closed contour: from `start` along the segments, the last of which ends at `start`.
+// Outer contours and holes wind in opposite directions (the nonzero rule fills them).
+struct Contour {
+  OutlinePoint start;
+  std::vector<OutlineSegment> segments;
+};
+
+struct DeviceGlyph {
+  uint32_t code = 0;  // Unicode code point
+  float advance = 0;  // font units
+  std::vector<Contour> contours;
+};
+
+struct DeviceKerning {
+  uint32_t left = 0, right = 0;  // code points
+  float adjustment = 0;          // font units added to the left glyph's advance
+};
+
+struct DeviceFont {
+  float units_per_em = 0;
+  float ascent = 0, descent = 0;  // font units, both positive
+  // The asked characters the font has, in the order asked; the others are left out.
+  std::vector<DeviceGlyph> glyphs;
+  std::vector<DeviceKerning> kerning;  // nonzero pairs among the glyphs
+};
+
+struct FontRequest {
+  std::string_view family;  // from the movie: any bytes
+  bool bold = false;
+  bool italic = false;
+  std::span<const uint32_t> codes;  // code points; repeats and ones past the cap are ignored
+};
+
+class DeviceFontSource {
+ public:
+  virtual ~DeviceFontSource() = default;
+  // The system font that stands for the family (Flash's "_sans", "_serif" and "_typewriter"
+  // included), with the glyphs asked for; an error when the system has no font to offer.
+  virtual Expected<DeviceFont> load(const FontRequest& request) = 0;
+};
+
+// A movie's family name made safe to look up: cut at a NUL, control characters dropped, bytes
+// that are not UTF-8 read as Latin-1, spaces trimmed, at most kMaxFamilyName bytes (whole
+// characters). May be empty.
+std::string clean_family_name(std::string_view name);
+
+// The platform's source; nullptr when this build has none.
+std::unique_ptr<DeviceFontSource> make_device_font_source();
+
+}  // namespace vantorel::player::text
