@@ -92,6 +92,8 @@ class FieldLayout {
     // The text as code points, each with the format of its run.
     for (const HtmlRun& run : runs) {
       for (uint32_t c : code_points(run.text)) {
+        // A password field shows a star for each character.
+        if (field_.password && c != '\n' && c != '\r') c = '*';
         chars_.push_back(c);
         styles_.push_back(&run.style);
       }

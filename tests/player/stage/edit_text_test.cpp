@@ -274,6 +274,17 @@ TEST(EditText, SaysWhenTextSpillsPastTheBounds) {
   }
 }
 
+TEST(EditText, PasswordFieldsShowStars) {
+  swf::DefineFont font = font_of({'a', '*'});
+  swf::DefineEditText e = field("aa\na");
+  e.password = true;
+  const swf::DefineText t = layout_edit_text(e, &font);
+  ASSERT_EQ(t.records.size(), 2u);
+  for (const swf::TextRecord& r : t.records)
+    for (const swf::GlyphEntry& g : r.glyphs) EXPECT_EQ(g.index, 1u);
+  EXPECT_EQ(t.records[0].glyphs.size(), 2u);
+}
+
 // HTML a hostile movie could send: formats out of range are ignored, nesting is bounded, and
 // broken tags end the text; the layout stays sane.
 TEST(EditText, HostileHtmlIsLaidOutSafely) {
