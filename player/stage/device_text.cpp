@@ -1,30 +1,10 @@
 #include "player/stage/device_text.h"
 
+#include "player/base/utf8.h"
 #include "player/stage/html_text.h"
 #include "player/text/device_define_font.h"
 
 namespace vantorel::player::stage {
-
-namespace {
-
-// Code points as the layout reads them: a broken sequence is U+FFFD and one byte.
-void add_code_points(const std::string& s, std::vector<uint32_t>& out) {
-  for (size_t i = 0; i < s.size();) {
-    auto b = static_cast<unsigned char>(s[i]);
-    int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-    if (len == 0 || i + len > s.size()) {
-      out.push_back(0xfffd);
-      ++i;
-      continue;
-    }
-    uint32_t cp = len == 1 ? b : b & (0x7f >> len);
-    for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
-    out.push_back(cp);
-    i += len;
-  }
-}
-
-}  // namespace
 
 bool DeviceTextFonts::needs_device_font(const swf::DefineEditText& field) {
   return !field.use_outlines && field.initial_text && !field.initial_text->empty();
@@ -50,10 +30,8 @@ void DeviceTextFonts::want(const swf::DefineEditText& field) {
   if (!needs_device_font(field)) return;
   Wanted& w = wanted_[face_of(field)];
   if (w.codes.size() >= text::kMaxGlyphsPerFont) return;
-  std::vector<uint32_t> codes;
   const std::string& text = *field.initial_text;
-  add_code_points(field.html ? plain_text_of_html(text) : text, codes);
-  for (uint32_t c : codes) {
+  for (uint32_t c : utf8_code_points(field.html ? plain_text_of_html(text) : text)) {
     if (c == '\n' || c == '\r' || !w.seen.insert(c).second) continue;
     w.codes.push_back(c);
     if (w.codes.size() >= text::kMaxGlyphsPerFont) break;

@@ -5,31 +5,14 @@
 #include <map>
 #include <vector>
 
+#include "player/base/utf8.h"
+
 namespace vantorel::player::stage {
 
 namespace {
 
 // Flash keeps this much space between a field's bounds and its text.
 constexpr int kGutter = 40;  // twips
-
-// Decodes UTF-8 into code points; a broken sequence yields U+FFFD and moves on by one byte.
-std::vector<uint32_t> code_points(const std::string& s) {
-  std::vector<uint32_t> out;
-  for (size_t i = 0; i < s.size();) {
-    auto b = static_cast<unsigned char>(s[i]);
-    int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-    if (len == 0 || i + len > s.size()) {
-      out.push_back(0xfffd);
-      ++i;
-      continue;
-    }
-    uint32_t cp = len == 1 ? b : b & (0x7f >> len);
-    for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
-    out.push_back(cp);
-    i += len;
-  }
-  return out;
-}
 
 // A pathological field draws its first lines only.
 constexpr size_t kMaxLines = 10000;
@@ -91,7 +74,7 @@ class FieldLayout {
   swf::DefineText lay_out(const std::vector<HtmlRun>& runs) {
     // The text as code points, each with the format of its run.
     for (const HtmlRun& run : runs) {
-      for (uint32_t c : code_points(run.text)) {
+      for (uint32_t c : utf8_code_points(run.text)) {
         // A password field shows a star for each character.
         if (field_.password && c != '\n' && c != '\r') c = '*';
         chars_.push_back(c);

@@ -22,12 +22,13 @@ TEST(DeviceFont, FamilyNamesAreCleanedBeforeLookup) {
       {"\x01\x02", ""},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(clean_family_name(in), out) << in;
-  // Long names are cut on a character boundary.
-  std::string long_name;
-  for (int i = 0; i < 200; ++i) long_name += "\xc3\xa9";
-  const std::string cut = clean_family_name(long_name);
-  EXPECT_LE(cut.size(), kMaxFamilyName);
-  EXPECT_EQ(cut.size() % 2, 0u);
+  // Long names are cut between characters, and stay the UTF-8 they were.
+  std::string euros;
+  for (int i = 0; i < 100; ++i) euros += "\xe2\x82\xac";
+  const std::string cut = clean_family_name(euros);
+  EXPECT_GT(cut.size(), kMaxFamilyName - 3);
+  EXPECT_EQ(cut, euros.substr(0, cut.size()));
+  EXPECT_EQ(cut.size() % 3, 0u);
 }
 
 DeviceGlyph square_glyph(uint32_t code) {
