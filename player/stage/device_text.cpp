@@ -32,7 +32,9 @@ void DeviceTextFonts::want(const swf::DefineEditText& field) {
   if (w.codes.size() >= text::kMaxGlyphsPerFont) return;
   const std::string& text = *field.initial_text;
   for (uint32_t c : utf8_code_points(field.html ? plain_text_of_html(text) : text)) {
-    if (c == '\n' || c == '\r' || !w.seen.insert(c).second) continue;
+    if (c == '\n' || c == '\r') continue;
+    if (field.password) c = '*';  // shown for every character
+    if (!w.seen.insert(c).second) continue;
     w.codes.push_back(c);
     if (w.codes.size() >= text::kMaxGlyphsPerFont) break;
   }

@@ -108,7 +108,7 @@ TEST(DeviceText, GlyphsSitAfterTheGutterOnTheAscentLine) {
 }
 
 // Fields of one face share one request of every character they show (HTML as its text); a
-// field with embedded outlines, or no text, asks for nothing.
+// field with embedded outlines, or no text, asks for nothing; a password field for its star.
 TEST(DeviceText, OneRequestPerFace) {
   SquareFonts fonts;
   swf::DefineEditText html = field(3, 0, 0, 50, 30, "<p>ab<font size=\"30\">c</font></p><p>a</p>");
@@ -118,14 +118,17 @@ TEST(DeviceText, OneRequestPerFace) {
   swf::DefineEditText empty = field(5, 0, 0, 50, 30, "");
   swf::DefineEditText other = field(6, 0, 0, 50, 30, "q");
   other.font_id = 7;
+  swf::DefineEditText password = field(8, 0, 0, 50, 30, "secret");
+  password.font_id = 7;
+  password.password = true;
   auto s = stage_with({device_font(1, "_sans"), device_font(7, std::string("Verdana\0junk", 12)), tag(field(2, 0, 0, 50, 30, "ba d")),
-                       tag(html), tag(outlined), tag(empty), tag(other), show_frame()},
+                       tag(html), tag(outlined), tag(empty), tag(other), tag(password), show_frame()},
                       &fonts);
   ASSERT_TRUE(s);
   ASSERT_EQ(fonts.requests.size(), 2u);
   std::map<std::string, std::vector<uint32_t>> codes;
   for (const auto& r : fonts.requests) codes[r.family] = r.codes;
-  EXPECT_EQ(codes["Verdana"], (std::vector<uint32_t>{'q'}));  // cut at the NUL
+  EXPECT_EQ(codes["Verdana"], (std::vector<uint32_t>{'q', '*'}));  // cut at the NUL; stars
   EXPECT_EQ(codes["_sans"], (std::vector<uint32_t>{'b', 'a', ' ', 'd', 'c'}));
 }
 
