@@ -113,6 +113,30 @@ swf::Tag square_font(uint16_t id) {
   return tag(f);
 }
 
+// Font 1 with its square as "A", laid out one em high with advances of 1200 units.
+swf::Tag square_a_font() {
+  swf::Tag font = square_font(1);
+  auto* f = std::get_if<swf::DefineFont>(&font.body);
+  f->glyphs[0].code = 'A';
+  f->has_layout = true;
+  f->ascent = 1024;
+  for (auto& g : f->glyphs) g.advance = 1200;
+  return font;
+}
+
+// Field 2 from (5, 5) to (25, 25) px showing "AAAA" of font 1 at 10 px, in red.
+swf::DefineEditText narrow_aaaa_field() {
+  swf::DefineEditText e;
+  e.id = 2;
+  e.bounds = {Twips(100), Twips(500), Twips(100), Twips(500)};
+  e.use_outlines = true;
+  e.font_id = 1;
+  e.font_height = 200;
+  e.color = rgb(200, 0, 0);
+  e.initial_text = "AAAA";
+  return e;
+}
+
 // Two overlapping squares of one fill, both drawn clockwise: where they overlap the winding is
 // 2, a hole under the even-odd rule and filled under nonzero.
 swf::Tag overlapping_squares(uint16_t id, bool nonzero, int x) {
@@ -329,21 +353,7 @@ const GoldenCase kCases[] = {
      [] {
        // A field from x = 5 to 25 px showing "AAAA" in 10 px squares every 11.7 px from x = 7:
        // the second square is cut at the field's right edge, the third not drawn at all.
-       swf::DefineEditText e;
-       e.id = 2;
-       e.bounds = {Twips(100), Twips(500), Twips(100), Twips(500)};
-       e.use_outlines = true;
-       e.font_id = 1;
-       e.font_height = 200;
-       e.color = rgb(200, 0, 0);
-       e.initial_text = "AAAA";
-       auto font = square_font(1);
-       auto* f = std::get_if<swf::DefineFont>(&font.body);
-       f->glyphs[0].code = 'A';
-       f->has_layout = true;
-       f->ascent = 1024;
-       for (auto& g : f->glyphs) g.advance = 1200;
-       return std::vector<swf::Tag>{font, tag(e), place(1, 2), show_frame()};
+       return std::vector<swf::Tag>{square_a_font(), tag(narrow_aaaa_field()), place(1, 2), show_frame()};
      },
      40, 40, 40, 40, "Low", -1,
      {{10, 12, 0xffc80000u}, {23, 12, 0xffc80000u}, {26, 12, 0xffffffffu}, {32, 12, 0xffffffffu}}},
@@ -351,26 +361,13 @@ const GoldenCase kCases[] = {
      [] {
        // The field above turned a quarter clockwise about (20, 20): its text runs down from
        // y = 7 and is cut at y = 25, through a mask rather than a clip rectangle.
-       swf::DefineEditText e;
-       e.id = 2;
-       e.bounds = {Twips(100), Twips(500), Twips(100), Twips(500)};
-       e.use_outlines = true;
-       e.font_id = 1;
-       e.font_height = 200;
-       e.color = rgb(200, 0, 0);
-       e.initial_text = "AAAA";
-       auto font = square_font(1);
-       auto* f = std::get_if<swf::DefineFont>(&font.body);
-       f->glyphs[0].code = 'A';
-       f->has_layout = true;
-       f->ascent = 1024;
-       for (auto& g : f->glyphs) g.advance = 1200;
        swf::Matrix turn;
        turn.a = turn.d = Fixed16::from_double(0);
        turn.b = Fixed16::from_double(1);
        turn.c = Fixed16::from_double(-1);
        turn.tx = Twips(800);
-       return std::vector<swf::Tag>{font, tag(e), place(1, 2, turn), show_frame()};
+       return std::vector<swf::Tag>{square_a_font(), tag(narrow_aaaa_field()), place(1, 2, turn),
+                                    show_frame()};
      },
      40, 40, 40, 40, "Low", -1,
      {{28, 10, 0xffc80000u}, {28, 23, 0xffc80000u}, {28, 26, 0xffffffffu}, {28, 32, 0xffffffffu}}},
