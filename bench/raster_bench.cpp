@@ -2,14 +2,16 @@
 // times and the ratio Cairo / ours (above 1: we are faster). Each figure is the best of
 // several rounds, so other work on the machine disturbs it little.
 //
-//   raster_bench [rounds]
+//   raster_bench [rounds] [TEXT]    (TEXT: only the scenes whose name contains it)
 
 #include <cairo.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -252,19 +254,82 @@ Row outlines(int rounds, Target& ours, Target& theirs) {
   return {"1000 curved outlines, 1.5 px", ours_ms, cairo_ms};
 }
 
-// A photo-sized image scaled over the whole frame with bilinear sampling, as a movie with a
-// full-stage bitmap asks for every frame.
-Row scaled_bitmap(int rounds, Target& ours, Target& theirs) {
+// The four edges of the whole frame, filled with style 1.
+std::vector<Edge> frame_edges() {
+  return {Edge::line({0, 0}, {kWidth, 0}, 0, 1), Edge::line({kWidth, 0}, {kWidth, kHeight}, 0, 1),
+          Edge::line({kWidth, kHeight}, {0, kHeight}, 0, 1), Edge::line({0, kHeight}, {0, 0}, 0, 1)};
+}
+
+// A gradient over the whole frame at one quality: a slanted linear one across it, or a radial
+// one from its centre, four stops, opaque. Cairo draws the same with its default filter.
+Row frame_gradient(int rounds, Target& ours, Target& theirs, GradientKind kind, RasterQuality quality,
+                   const char* name) {
+  const uint32_t stops[4] = {0xff1040c0, 0xffe0e020, 0xff20a040, 0xffc02060};
+  GradientPaint g;
+  g.kind = kind;
+  g.stops = {{0, stops[0]}, {90, stops[1]}, {170, stops[2]}, {255, stops[3]}};
+  // Linear: across the frame's width, turned a little; radial: a circle of half the width.
+  const float angle = kind == GradientKind::Linear ? 0.3f : 0.0f;
+  const float scale = kind == GradientKind::Linear ? kWidth / (2 * kGradientHalfSize) : kWidth / (4 * kGradientHalfSize);
+  const Affine to_device = Affine::translate(kWidth / 2.0f, kHeight / 2.0f) * Affine{std::cos(angle), std::sin(angle), -std::sin(angle), std::cos(angle), 0, 0} * Affine::scale(scale, scale);
+  g.device_to_gradient = to_device.inverse();
+  const Paint paint[] = {g};
+  const std::vector<Edge> edges = frame_edges();
+  Renderer renderer;
+  DrawOptions options;
+  options.quality = quality;
+  const double ours_ms = best_ms(rounds, [&] {
+    ours.clear();
+    renderer.fill(ours.canvas(), edges, paint, options);
+  });
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(theirs.pixels.data()), CAIRO_FORMAT_ARGB32, kWidth, kHeight,
+      kWidth * 4);
+  cairo_t* cr = cairo_create(surface);
+  cairo_pattern_t* p = kind == GradientKind::Linear
+                           ? cairo_pattern_create_linear(-kGradientHalfSize, 0, kGradientHalfSize, 0)
+                           : cairo_pattern_create_radial(0, 0, 0, 0, 0, kGradientHalfSize);
+  for (const GradientStop& s : g.stops) cairo_stop(p, s.ratio / 255.0, s.argb);
+  cairo_matrix_t m;
+  cairo_matrix_init(&m, to_device.a, to_device.b, to_device.c, to_device.d, to_device.tx, to_device.ty);
+  cairo_matrix_invert(&m);
+  cairo_pattern_set_matrix(p, &m);
+  const double cairo_ms = best_ms(rounds, [&] {
+    theirs.clear();
+    cairo_set_source(cr, p);
+    cairo_paint(cr);
+    cairo_surface_flush(surface);
+  });
+  cairo_pattern_destroy(p);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  return {name, ours_ms, cairo_ms};
+}
+
+Row linear_low(int rounds, Target& ours, Target& theirs) {
+  return frame_gradient(rounds, ours, theirs, GradientKind::Linear, RasterQuality::Low, "linear gradient frame, Low");
+}
+Row linear_high(int rounds, Target& ours, Target& theirs) {
+  return frame_gradient(rounds, ours, theirs, GradientKind::Linear, RasterQuality::High, "linear gradient frame, High");
+}
+Row radial_low(int rounds, Target& ours, Target& theirs) {
+  return frame_gradient(rounds, ours, theirs, GradientKind::Radial, RasterQuality::Low, "radial gradient frame, Low");
+}
+Row radial_high(int rounds, Target& ours, Target& theirs) {
+  return frame_gradient(rounds, ours, theirs, GradientKind::Radial, RasterQuality::High, "radial gradient frame, High");
+}
+
+// A photo-sized image scaled over the whole frame, as a movie with a full-stage bitmap asks for
+// every frame: smooth (bilinear) or not (nearest texel).
+Row scaled_bitmap(int rounds, Target& ours, Target& theirs, bool smooth) {
   const int w = 1280, h = 720;
   std::vector<uint32_t> texels(size_t(w) * h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
       texels[size_t(y) * w + x] = 0xff000000u | uint32_t((x * 255 / w) << 16) | uint32_t((y * 255 / h) << 8) | uint32_t((x ^ y) & 255);
   const float sx = float(kWidth) / w, sy = float(kHeight) / h;
-  const std::vector<Edge> edges = {
-      Edge::line({0, 0}, {kWidth, 0}, 0, 1), Edge::line({kWidth, 0}, {kWidth, kHeight}, 0, 1),
-      Edge::line({kWidth, kHeight}, {0, kHeight}, 0, 1), Edge::line({0, kHeight}, {0, 0}, 0, 1)};
-  const Paint paint[] = {BitmapPaint{Image{texels.data(), w, h, w}, Affine::scale(sx, sy).inverse(), false, true}};
+  const std::vector<Edge> edges = frame_edges();
+  const Paint paint[] = {BitmapPaint{Image{texels.data(), w, h, w}, Affine::scale(sx, sy).inverse(), false, smooth}};
   Renderer renderer;
   const double ours_ms = best_ms(rounds, [&] {
     ours.clear();
@@ -281,7 +346,7 @@ Row scaled_bitmap(int rounds, Target& ours, Target& theirs) {
     cairo_save(cr);
     cairo_scale(cr, sx, sy);
     cairo_set_source_surface(cr, image, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+    cairo_pattern_set_filter(cairo_get_source(cr), smooth ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_paint(cr);
     cairo_restore(cr);
@@ -290,8 +355,11 @@ Row scaled_bitmap(int rounds, Target& ours, Target& theirs) {
   cairo_destroy(cr);
   cairo_surface_destroy(image);
   cairo_surface_destroy(surface);
-  return {"1280x720 bitmap scaled to the frame", ours_ms, cairo_ms};
+  return {smooth ? "1280x720 bitmap scaled to the frame" : "the same bitmap, nearest texel", ours_ms, cairo_ms};
 }
+
+Row smooth_bitmap(int rounds, Target& ours, Target& theirs) { return scaled_bitmap(rounds, ours, theirs, true); }
+Row nearest_bitmap(int rounds, Target& ours, Target& theirs) { return scaled_bitmap(rounds, ours, theirs, false); }
 
 // How far apart the two pictures are: the largest channel difference and the share of pixels
 // differing by more than 8, so a fast but wrong drawing shows up in the table.
@@ -314,7 +382,11 @@ int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
   Target ours, theirs;
   std::printf("%-34s %10s %10s %14s\n", "scene (1920x1080)", "ours ms", "cairo ms", "cairo / ours");
-  for (auto scene : {curved_shapes, gradient_ellipses, mosaics, outlines, scaled_bitmap}) {
+  const char* only = argc > 2 ? argv[2] : nullptr;
+  for (auto scene : {curved_shapes, gradient_ellipses, mosaics, outlines, smooth_bitmap, nearest_bitmap,
+                     linear_low, linear_high, radial_low, radial_high}) {
+    // A call without rounds draws nothing and only names its scene.
+    if (only && !std::strstr(scene(0, ours, theirs).scene, only)) continue;
     const Row r = scene(rounds, ours, theirs);
     std::printf("%-34s %10.2f %10.2f %14.2f\n", r.scene, r.ours_ms, r.cairo_ms, r.cairo_ms / r.ours_ms);
     print_agreement(ours, theirs);
