@@ -1,6 +1,7 @@
 #include "player/render/layers.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "player/render/blend.h"
@@ -34,6 +35,14 @@ uint32_t pixel(Floats4 f) {
   return p;
 }
 
+// float(c) / 255 for each coverage value, without a division a pixel.
+constexpr std::array<float, 256> fractions() {
+  std::array<float, 256> f{};
+  for (int c = 0; c < 256; ++c) f[size_t(c)] = float(c) / 255.0f;
+  return f;
+}
+constexpr std::array<float, 256> kFractions = fractions();
+
 }  // namespace
 
 void Layers::begin(const Canvas& canvas, IntRect area) {
@@ -41,9 +50,12 @@ void Layers::begin(const Canvas& canvas, IntRect area) {
   area_ = area;
   width_ = area.x1 - area.x0;
   const size_t pixels = size_t(width_) * size_t(area.y1 - area.y0);
-  held_.assign(pixels, 0);
-  if (partials_.size() < pixels) partials_.resize(pixels);
+  // Every flag set since the last begin() is in the list, so clearing those clears them all
+  // (resolve() has already, unless it was skipped), without going over the whole area.
+  for (const Held& h : held_list_) held_[h.index] = 0;
   held_list_.clear();
+  if (held_.size() < pixels) held_.resize(pixels, 0);
+  if (partials_.size() < pixels) partials_.resize(pixels);
 }
 
 uint32_t Layers::resolved(size_t i, uint32_t backdrop) const {
@@ -57,21 +69,27 @@ void Layers::add_partial(int y, int x, float coverage, uint32_t color) {
   if (!held_[i]) {
     held_[i] = 1;
     p = Partial{{0, 0, 0, 0}, 0};
-    held_list_.push_back(uint32_t(i));
+    held_list_.push_back({uint32_t(i), y});
   }
   uint32_t& target = canvas_.row(y)[x];
-  const Floats4 s = floats(color), d = floats(target);
+  const Floats4 s = floats(color);
   const float alpha = s[3] * (1.0f / 255.0f);
   // The part over what earlier styles cover, the least it can be; the rest is on backdrop.
   const float over = std::max(0.0f, coverage + p.covered - 1.0f);
   const float bare = coverage - over;
   if (over > 0) p.c = p.c * (1.0f - over * alpha / p.covered) + over * s;
-  p.c += bare * (s + (1.0f - alpha) * d);
+  // An opaque colour hides the backdrop ((1 - alpha) * d is 0), so the canvas is read only
+  // when the pixel is written: a first partial pixel of a row often is not in cache yet.
+  if (alpha == 1.0f) {
+    p.c += bare * s;
+  } else {
+    p.c += bare * (s + (1.0f - alpha) * floats(target));
+  }
   p.covered += bare;
   // Covered all over (any overlap means it is): the pixel is what it shows, and from now on
   // later styles simply composite over it.
   if (over > 0 || p.covered >= 1.0f) {
-    target = pixel(p.c + (1.0f - p.covered) * d);
+    target = pixel(p.c + (1.0f - p.covered) * floats(target));
     held_[i] = 0;
   }
 }
@@ -83,7 +101,7 @@ void Layers::add(int y, int x, int length, const uint8_t* coverage, const uint32
     if (c == 0) {
       ++i;
     } else if (c != 255) {
-      add_partial(y, x + i, float(c) / 255.0f, colors ? colors[i] : color);
+      add_partial(y, x + i, kFractions[c], colors ? colors[i] : color);
       ++i;
     } else {
       int end = i + 1;
@@ -97,7 +115,7 @@ void Layers::add(int y, int x, int length, const uint8_t* coverage, const uint32
 void Layers::add_run(int y, int x, int length, uint8_t coverage, const uint32_t* colors,
                      uint32_t color) {
   if (coverage != 255) {
-    for (int i = 0; i < length; ++i) add_partial(y, x + i, float(coverage) / 255.0f, colors ? colors[i] : color);
+    for (int i = 0; i < length; ++i) add_partial(y, x + i, kFractions[coverage], colors ? colors[i] : color);
     return;
   }
   // Stretches without held pixels go straight to the canvas, many pixels at a time.
@@ -122,12 +140,14 @@ void Layers::add_run(int y, int x, int length, uint8_t coverage, const uint32_t*
 }
 
 void Layers::resolve() {
-  for (const uint32_t i : held_list_) {
-    if (!held_[i]) continue;  // since covered fully and written out
-    held_[i] = 0;
-    uint32_t* dst = canvas_.row(area_.y0 + int(i / size_t(width_))) + area_.x0 + int(i % size_t(width_));
-    *dst = resolved(i, *dst);
+  for (const Held& h : held_list_) {
+    if (!held_[h.index]) continue;  // since covered fully and written out
+    held_[h.index] = 0;
+    const int x = int(h.index - size_t(h.y - area_.y0) * size_t(width_));
+    uint32_t* dst = canvas_.row(h.y) + area_.x0 + x;
+    *dst = resolved(h.index, *dst);
   }
+  held_list_.clear();
 }
 
 }  // namespace vantorel::player::render

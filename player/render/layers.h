@@ -49,7 +49,12 @@ class Layers {
   int width_ = 0;
   std::vector<uint8_t> held_;      // per pixel: is it held apart (a Partial in use)?
   std::vector<Partial> partials_;  // valid where held_
-  std::vector<uint32_t> held_list_;  // pixels as they become held (some more than once)
+  // Pixels as they become held (some more than once), with their rows.
+  struct Held {
+    uint32_t index;
+    int y;
+  };
+  std::vector<Held> held_list_;
 };
 
 }  // namespace vantorel::player::render
