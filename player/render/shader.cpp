@@ -43,12 +43,28 @@ inline int spread_into(int v, int last) {
   return m <= last ? m : period - m;
 }
 
-// (a * (256 - w) + b * w) / 256, rounded, on each channel of two packed pixels, w in 0..256.
-inline uint32_t lerp_pixel(uint32_t a, uint32_t b, uint32_t w) {
+// A blend of neighbouring ramp entries, (a * (256 - w) + b * w) / 256 rounded on each channel
+// (a entry i, b entry i + 1, w 0..255), is a * 256 + (b - a) * w + 128 on the two channel pairs
+// of a packed pixel: a multiply a pair. The words of the difference wrap, but each channel's
+// sum is at most 255 * 256 + 128, so the pair's 32-bit sum is the same as without wrapping.
+// Four words an entry (255 of them): red-blue base and difference, alpha-green base and
+// difference; then the first and the last colour as they are.
+constexpr int kBlendFirst = 4 * 255, kBlendLast = kBlendFirst + 1;
+
+std::vector<uint32_t> blend_table(const uint32_t* colors) {
   constexpr uint32_t kPair = 0x00ff00ffu, kHalf = 0x00800080u;
-  const uint32_t rb = ((a & kPair) * (256 - w) + (b & kPair) * w + kHalf) >> 8;
-  const uint32_t ag = ((a >> 8) & kPair) * (256 - w) + ((b >> 8) & kPair) * w + kHalf;
-  return (rb & kPair) | (ag & ~kPair);
+  std::vector<uint32_t> table(kBlendLast + 1);
+  table[kBlendFirst] = colors[0];
+  table[kBlendLast] = colors[255];
+  for (int i = 0; i < 255; ++i) {
+    const uint32_t a = colors[i], b = colors[i + 1];
+    uint32_t* e = table.data() + 4 * i;
+    e[0] = (a & kPair) * 256 + kHalf;
+    e[1] = (b & kPair) - (a & kPair);
+    e[2] = ((a >> 8) & kPair) * 256 + kHalf;
+    e[3] = ((b >> 8) & kPair) - ((a >> 8) & kPair);
+  }
+  return table;
 }
 
 // The colour at a ramp position (as ramp_position gives it, not yet spread), in one of two
@@ -61,33 +77,37 @@ inline uint32_t lerp_pixel(uint32_t a, uint32_t b, uint32_t w) {
 // - Otherwise a pixel takes one entry, the ramp shifted by a quarter entry: stops that share a
 //   ratio stay bands of one pure colour each (gradient_radial_same_ratios), and an unshifted
 //   ramp would draw radial rings a little further out than Flash does.
+// ramp is the 256 colours, or to blend the blend table (see blend_table below).
 template <Spread spread, bool blend>
-inline uint32_t ramp_color(const uint32_t* colors, int position) {
-  if constexpr (!blend) return colors[spread_into<spread>((position - 64) >> 8, 255)];
+inline uint32_t ramp_color(const uint32_t* ramp, int position) {
+  if constexpr (!blend) return ramp[spread_into<spread>((position - 64) >> 8, 255)];
+  // Before entry 0's centre and past entry 255's the end entries stand alone (a padded
+  // gradient has many such pixels).
   const int f = spread_into<spread>(position, 65535) - 128;
-  if (f < 0) return colors[0];
-  const int i = f >> 8;
-  if (i >= 255) return colors[255];
+  if (f < 0) return ramp[kBlendFirst];
+  if (f >= 255 << 8) return ramp[kBlendLast];
+  const uint32_t* e = ramp + 4 * (f >> 8);
   const uint32_t w = uint32_t(f & 255);
-  return w == 0 ? colors[i] : lerp_pixel(colors[i], colors[i + 1], w);
+  constexpr uint32_t kPair = 0x00ff00ffu;
+  return (((e[0] + e[1] * w) >> 8) & kPair) | ((e[2] + e[3] * w) & ~kPair);
 }
 
 // Fills out[0..length) with the ramp colours of positions along a row: position(gx, gy) gives
 // t for a point of gradient space, which steps by (dx, dy) from pixel to pixel.
 template <Spread spread, bool blend, typename Position>
-void shade_row(const uint32_t* colors, float gx, float gy, float dx, float dy, int length,
+void shade_row(const uint32_t* ramp, float gx, float gy, float dx, float dy, int length,
                uint32_t* out, Position position) {
   for (int i = 0; i < length; ++i, gx += dx, gy += dy) {
-    out[i] = ramp_color<spread, blend>(colors, ramp_position<spread>(position(gx, gy)));
+    out[i] = ramp_color<spread, blend>(ramp, ramp_position<spread>(position(gx, gy)));
   }
 }
 
 // A linear gradient's row: the position steps by a constant, here in 16.16 fixed point.
 template <Spread spread, bool blend>
-void shade_linear_row(const uint32_t* colors, int64_t position, int64_t step, int length,
+void shade_linear_row(const uint32_t* ramp, int64_t position, int64_t step, int length,
                       uint32_t* out) {
   for (int i = 0; i < length; ++i, position += step) {
-    out[i] = ramp_color<spread, blend>(colors, int(position >> 16));
+    out[i] = ramp_color<spread, blend>(ramp, int(position >> 16));
   }
 }
 
@@ -152,6 +172,7 @@ Shader::Shader(const Paint& paint, const ColorTransform& color, bool low_quality
     focal_ = std::clamp(std::isfinite(g->focal) ? g->focal : 0.0f, -0.98f, 0.98f);
     to_paint_ = g->device_to_gradient;
     ramp_ = build_ramp(*g, color);
+    if (blend_ramp_) blend_table_ = blend_table(ramp_.colors.data());
     opaque_ = ramp_.opaque;
     invisible_ = g->stops.empty();
   } else if (const auto* b = std::get_if<BitmapPaint>(&paint)) {
@@ -187,7 +208,7 @@ void Shader::shade_gradient(int x, int y, int length, uint32_t* out) const {
   const Affine& m = to_paint_;
   const float gx = m.a * (float(x) + 0.5f) + m.c * (float(y) + 0.5f) + m.tx;
   const float gy = m.b * (float(x) + 0.5f) + m.d * (float(y) + 0.5f) + m.ty;
-  const uint32_t* colors = ramp_.colors.data();
+  const uint32_t* colors = blend_ramp_ ? blend_table_.data() : ramp_.colors.data();
   constexpr float kInvHalf = 1.0f / kGradientHalfSize;
   switch (gradient_kind_) {
     case GradientKind::Linear: {
@@ -285,9 +306,43 @@ uint32_t Shader::sample_bilinear(float u, float v) const {
   return bilinear(int(fu), int(fv), uint32_t((u - fu) * 256.0f), uint32_t((v - fv) * 256.0f));
 }
 
+namespace {
+
+typedef uint16_t Lanes8 __attribute__((vector_size(16)));
+typedef uint8_t Bytes8 __attribute__((vector_size(8)));
+
+// a * (256 - w) + b * w in every 16-bit lane, as a * 256 + (b - a) * w: the sum is at most
+// 255 * 256, so the wrapping arithmetic of the lanes gives it exactly, with one multiply.
+inline Lanes8 weigh(Lanes8 a, Lanes8 b, Lanes8 w) { return (a << 8) + (b - a) * w; }
+
+// Two texels of each of two rows blended into two columns (spread, as mix() gives them).
+inline void mix_columns2(const uint32_t* top, const uint32_t* bottom, Lanes8 wv, uint64_t* columns) {
+  Bytes8 t, b;
+  std::memcpy(&t, top, sizeof t);
+  std::memcpy(&b, bottom, sizeof b);
+  const Lanes8 mixed =
+      weigh(__builtin_convertvector(t, Lanes8), __builtin_convertvector(b, Lanes8), wv) >> 8;
+  std::memcpy(columns, &mixed, sizeof mixed);
+}
+
+// Two pixels between columns c0, c0 + 1 and c1, c1 + 1, at the weights in the high bytes of
+// fraction's lanes (the first four for the first pixel).
+inline void mix_pixels2(const uint64_t* columns, int c0, int c1, Lanes8 fraction, uint32_t* out) {
+  const uint64_t left[2] = {columns[c0], columns[c1]}, right[2] = {columns[c0 + 1], columns[c1 + 1]};
+  Lanes8 a, b;
+  std::memcpy(&a, left, sizeof a);
+  std::memcpy(&b, right, sizeof b);
+  const Bytes8 pixels = __builtin_convertvector(weigh(a, b, fraction >> 8) >> 8, Bytes8);
+  std::memcpy(out, &pixels, sizeof pixels);
+}
+
+}  // namespace
+
 // A row of bilinear samples where v stays put (an unrotated image): each texel column the row
 // reads is blended between the two texel rows once, and each pixel then only blends two
 // columns. False (nothing done) when the row would read far more columns than it has pixels.
+// The vector steps work on two spread pixels side by side, which is mix() on both at once (the
+// same sums, so the same pixels).
 bool Shader::shade_bilinear_row(int64_t fu, int64_t fv, int64_t step_u, int length,
                                 uint32_t* out) const {
   const int64_t last = fu + step_u * (length - 1);
@@ -296,46 +351,70 @@ bool Shader::shade_bilinear_row(int64_t fu, int64_t fv, int64_t step_u, int leng
   const int j = int(fv >> 16);
   const uint64_t wv = uint64_t(fv >> 8) & 255;
   columns_.resize(size_t(hi - lo + 1));
-  // Two pixels at a time: the lanes of two spread pixels side by side in one vector, which is
-  // mix() on both at once (the same sums, so the same pixels).
-  typedef uint16_t Lanes8 __attribute__((vector_size(16)));
-  typedef uint8_t Bytes8 __attribute__((vector_size(8)));
+  uint64_t* columns = columns_.data();
   int i = lo;
   if (j >= 0 && j + 1 < image_.height) {
-    // Columns inside the image read both rows directly, two at a time.
+    // Columns inside the image read both rows directly.
     const uint32_t* top = image_.row(j);
     const uint32_t* bottom = image_.row(j + 1);
-    for (; i <= hi && i < 0; ++i) columns_[size_t(i - lo)] = mix(spread(texel(i, j)), spread(texel(i, j + 1)), wv);
-    const uint16_t w = uint16_t(wv);
-    for (; i + 1 <= hi && i + 1 < image_.width; i += 2) {
-      Bytes8 t, u;
-      std::memcpy(&t, top + i, sizeof t);
-      std::memcpy(&u, bottom + i, sizeof u);
-      const Lanes8 mixed = (__builtin_convertvector(t, Lanes8) * uint16_t(256 - w) +
-                            __builtin_convertvector(u, Lanes8) * w) >> 8;
-      std::memcpy(&columns_[size_t(i - lo)], &mixed, sizeof mixed);
+    for (; i <= hi && i < 0; ++i) columns[i - lo] = mix(spread(texel(i, j)), spread(texel(i, j + 1)), wv);
+    const Lanes8 weights = Lanes8{} + uint16_t(wv);
+    for (; i + 3 <= hi && i + 3 < image_.width; i += 4) {
+      mix_columns2(top + i, bottom + i, weights, columns + (i - lo));
+      mix_columns2(top + i + 2, bottom + i + 2, weights, columns + (i - lo + 2));
     }
   }
-  for (; i <= hi; ++i) columns_[size_t(i - lo)] = mix(spread(texel(i, j)), spread(texel(i, j + 1)), wv);
-  const uint64_t* columns = columns_.data();
+  for (; i <= hi; ++i) columns[i - lo] = mix(spread(texel(i, j)), spread(texel(i, j + 1)), wv);
+  // The weights step in 16-bit lanes holding u's fraction, which wraps as u's low bits do.
+  const uint16_t f = uint16_t(fu), s = uint16_t(step_u);
+  const uint16_t f1 = uint16_t(f + s), f2 = uint16_t(f1 + s), f3 = uint16_t(f2 + s);
+  Lanes8 first{f, f, f, f, f1, f1, f1, f1}, second{f2, f2, f2, f2, f3, f3, f3, f3};
+  const Lanes8 fraction_step = Lanes8{} + uint16_t(4 * s);
   int k = 0;
-  for (; k + 2 <= length; k += 2, fu += 2 * step_u) {
-    const int64_t fu1 = fu + step_u;
-    const size_t i0 = size_t(int(fu >> 16) - lo), i1 = size_t(int(fu1 >> 16) - lo);
-    const uint64_t left[2] = {columns[i0], columns[i1]}, right[2] = {columns[i0 + 1], columns[i1 + 1]};
-    Lanes8 a, b;
-    std::memcpy(&a, left, sizeof a);
-    std::memcpy(&b, right, sizeof b);
-    const uint16_t w0 = uint16_t((fu >> 8) & 255), w1 = uint16_t((fu1 >> 8) & 255);
-    const Lanes8 w{w0, w0, w0, w0, w1, w1, w1, w1};
-    const Bytes8 pixels = __builtin_convertvector((a * (256 - w) + b * w) >> 8, Bytes8);
-    std::memcpy(out + k, &pixels, sizeof pixels);
+  for (; k + 4 <= length; k += 4, fu += 4 * step_u) {
+    const int c0 = int(fu >> 16) - lo, c1 = int((fu + step_u) >> 16) - lo;
+    const int c2 = int((fu + 2 * step_u) >> 16) - lo, c3 = int((fu + 3 * step_u) >> 16) - lo;
+    mix_pixels2(columns, c0, c1, first, out + k);
+    mix_pixels2(columns, c2, c3, second, out + k + 2);
+    first += fraction_step;
+    second += fraction_step;
   }
   for (; k < length; ++k, fu += step_u) {
-    const size_t i = size_t(int(fu >> 16) - lo);
-    out[k] = pack(mix(columns[i], columns[i + 1], uint64_t(fu >> 8) & 255));
+    const int c = int(fu >> 16) - lo;
+    out[k] = pack(mix(columns[c], columns[c + 1], uint64_t(fu >> 8) & 255));
   }
   return true;
+}
+
+// A row of nearest texels where v stays put (an unrotated image): one texel row, and u stepped
+// and brought into it without a division a pixel.
+void Shader::shade_nearest_row(int64_t fu, int64_t fv, int64_t step_u, int length,
+                               uint32_t* out) const {
+  const int w = image_.width, j = int(fv >> 16);
+  if (!repeat_) {
+    const uint32_t* row = image_.row(std::clamp(j, 0, image_.height - 1));
+    for (int k = 0; k < length; ++k, fu += step_u) out[k] = row[std::clamp(int(fu >> 16), 0, w - 1)];
+    return;
+  }
+  const uint32_t* row = image_.row(wrap(j, image_.height));
+  // u within one period of the image: its texel is (fu >> 16) mod w, as wrap() gives it.
+  const int64_t period = int64_t(w) << 16;
+  const int64_t step = step_u % period;
+  int64_t u = fu % period;
+  if (u < 0) u += period;
+  if (step >= 0) {
+    for (int k = 0; k < length; ++k) {
+      out[k] = row[u >> 16];
+      u += step;
+      if (u >= period) u -= period;
+    }
+  } else {
+    for (int k = 0; k < length; ++k) {
+      out[k] = row[u >> 16];
+      u += step;
+      if (u < 0) u += period;
+    }
+  }
 }
 
 // The span in 16.16 fixed point, stepping without floor() per pixel; false (nothing done) when
@@ -353,7 +432,13 @@ bool Shader::shade_bitmap_fixed(float u, float v, float du, float dv, int length
   }
   int64_t fu = std::llround(double(u) * 65536), fv = std::llround(double(v) * 65536);
   const int64_t step_u = std::llround(double(du) * 65536), step_v = std::llround(double(dv) * 65536);
-  if (smooth_ && step_v == 0 && shade_bilinear_row(fu, fv, step_u, length, out)) return true;
+  if (step_v == 0) {
+    if (!smooth_) {
+      shade_nearest_row(fu, fv, step_u, length, out);
+      return true;
+    }
+    if (shade_bilinear_row(fu, fv, step_u, length, out)) return true;
+  }
   for (int k = 0; k < length; ++k, fu += step_u, fv += step_v) {
     const int i = int(fu >> 16), j = int(fv >> 16);
     if (smooth_) {

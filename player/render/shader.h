@@ -34,6 +34,7 @@ class Shader {
   uint32_t sample_bilinear(float u, float v) const;
   uint32_t texel(int i, int j) const;
   bool shade_bitmap_fixed(float u, float v, float du, float dv, int length, uint32_t* out) const;
+  void shade_nearest_row(int64_t fu, int64_t fv, int64_t step_u, int length, uint32_t* out) const;
   bool shade_bilinear_row(int64_t fu, int64_t fv, int64_t step_u, int length, uint32_t* out) const;
   uint32_t bilinear(int i, int j, uint32_t wu, uint32_t wv) const;
 
@@ -49,6 +50,7 @@ class Shader {
   float focal_ = 0;
   Affine to_paint_;
   Ramp ramp_;
+  std::vector<uint32_t> blend_table_;  // to blend ramp entries (Low quality)
   // Bitmaps.
   Image image_;
   bool repeat_ = false;
