@@ -57,7 +57,9 @@ struct DeviceKerning {
 struct DeviceFont {
   float units_per_em = 0;
   float ascent = 0, descent = 0;  // font units, both positive
-  // The asked characters the font has, in the order asked; the others are left out.
+  // The asked characters the system has, in the order asked: from the family's font, or
+  // else from a font the system falls back on for them (scaled to this em; the ascent and
+  // descent stay the family's). Characters no font has are left out.
   std::vector<DeviceGlyph> glyphs;
   std::vector<DeviceKerning> kerning;  // nonzero pairs among the glyphs
 };

@@ -169,6 +169,31 @@ TEST(SystemFonts, MonospaceAndBoldDiffer) {
   EXPECT_GT(bold->glyphs[1].advance / bold->units_per_em, sans->glyphs[1].advance / sans->units_per_em);
 }
 
+// A character the family's font lacks comes from a font the system has it in, at the size it
+// would have there: the snowman, say, which DejaVu Sans has and the serif fonts do not.
+TEST(SystemFonts, MissingCharactersFallBackOnFontsThatHaveThem) {
+  SystemFonts fonts;
+  SKIP_WITHOUT_SYSTEM_FONTS(fonts);
+  const uint32_t codes[] = {'A', 0x2603};
+  auto reference = fonts.source->load({"DejaVu Sans", false, false, codes});
+  if (!reference || reference->glyphs.size() != 2) GTEST_SKIP() << "no font with a snowman";
+  const float snowman_em = reference->glyphs[1].advance / reference->units_per_em;
+  for (const char* family : {"_serif", "Times New Roman"}) {
+    SCOPED_TRACE(family);
+    auto f = fonts.source->load({family, false, false, codes});
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->glyphs.size(), 2u);
+    EXPECT_EQ(f->glyphs[1].code, 0x2603u);
+    EXPECT_FALSE(f->glyphs[1].contours.empty());
+    EXPECT_NEAR(f->glyphs[1].advance / f->units_per_em, snowman_em, 0.01);
+  }
+  // Characters no font has are left out.
+  const uint32_t unassigned[] = {'A', 0x10fffd};
+  auto f = fonts.source->load({"_sans", false, false, unassigned});
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->glyphs.size(), 1u);
+}
+
 // A name is only ever a family to match: what would mean a file, a weight or spacing in
 // fontconfig's pattern syntax means nothing, and the system's fallback font answers.
 TEST(SystemFonts, HostileFamilyNamesAreJustNames) {

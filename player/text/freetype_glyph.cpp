@@ -1,0 +1,113 @@
+#include "player/text/freetype_glyph.h"
+
+#include FT_OUTLINE_H
+
+#include <algorithm>
+#include <cmath>
+
+namespace vantorel::player::text {
+
+namespace {
+
+// A cubic becomes at most this many quadratics.
+constexpr int kMaxQuadsPerCubic = 16;
+
+// Collects an FT_Outline as contours, y turned downwards, cubics split into quadratics.
+struct OutlineBuilder {
+  std::vector<Contour> contours;
+  float tolerance = 1;  // font units a quadratic may stray from the cubic it stands for
+
+  static OutlinePoint point(const FT_Vector* v) { return {float(v->x), -float(v->y)}; }
+  OutlinePoint last() const {
+    const Contour& c = contours.back();
+    return c.segments.empty() ? c.start : c.segments.back().to;
+  }
+
+  static int move_to(const FT_Vector* to, void* user) {
+    auto* b = static_cast<OutlineBuilder*>(user);
+    if (!b->contours.empty() && b->contours.back().segments.empty()) b->contours.pop_back();
+    b->contours.push_back({point(to), {}});
+    return 0;
+  }
+  static int line_to(const FT_Vector* to, void* user) {
+    auto* b = static_cast<OutlineBuilder*>(user);
+    if (b->contours.empty()) return 1;
+    b->contours.back().segments.push_back({point(to), point(to), false});
+    return 0;
+  }
+  static int conic_to(const FT_Vector* control, const FT_Vector* to, void* user) {
+    auto* b = static_cast<OutlineBuilder*>(user);
+    if (b->contours.empty()) return 1;
+    b->contours.back().segments.push_back({point(control), point(to), true});
+    return 0;
+  }
+  static int cubic_to(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
+    auto* b = static_cast<OutlineBuilder*>(user);
+    if (b->contours.empty()) return 1;
+    b->add_cubic(b->last(), point(c1), point(c2), point(to));
+    return 0;
+  }
+
+  // Pieces of equal parameter length, as many as keep each quadratic within the tolerance
+  // (a quadratic's distance from a cubic piece of length 1/n shrinks with n cubed).
+  void add_cubic(OutlinePoint p0, OutlinePoint p1, OutlinePoint p2, OutlinePoint p3) {
+    const float dx = p3.x - 3 * p2.x + 3 * p1.x - p0.x, dy = p3.y - 3 * p2.y + 3 * p1.y - p0.y;
+    const float error = std::sqrt(3.0f) / 36 * std::hypot(dx, dy);
+    int n = int(std::ceil(std::cbrt(error / tolerance)));
+    n = std::clamp(n, 1, kMaxQuadsPerCubic);
+    auto at = [&](float t) {
+      float u = 1 - t;
+      float a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+      return OutlinePoint{a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y};
+    };
+    auto tangent = [&](float t) {  // derivative over 3
+      float u = 1 - t;
+      return OutlinePoint{u * u * (p1.x - p0.x) + 2 * u * t * (p2.x - p1.x) + t * t * (p3.x - p2.x),
+                          u * u * (p1.y - p0.y) + 2 * u * t * (p2.y - p1.y) + t * t * (p3.y - p2.y)};
+    };
+    for (int i = 0; i < n; ++i) {
+      const float t0 = float(i) / n, t1 = float(i + 1) / n, h = (t1 - t0) * 3;
+      const OutlinePoint a = at(t0), d = at(t1), ta = tangent(t0), td = tangent(t1);
+      // The quadratic's control point: the mean of where the piece's end tangents would put it.
+      const OutlinePoint c{(a.x + ta.x * h / 2 + d.x - td.x * h / 2) / 2,
+                           (a.y + ta.y * h / 2 + d.y - td.y * h / 2) / 2};
+      contours.back().segments.push_back({c, d, true});
+    }
+  }
+};
+
+}  // namespace
+
+std::optional<DeviceGlyph> freetype_glyph(FT_Face face, uint32_t code, GlyphStyle style) {
+  const FT_UInt index = FT_Get_Char_Index(face, code);
+  if (index == 0) return std::nullopt;
+  constexpr FT_Int32 kFlags = FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | FT_LOAD_IGNORE_TRANSFORM;
+  if (FT_Load_Glyph(face, index, kFlags)) return std::nullopt;
+  FT_GlyphSlot slot = face->glyph;
+  DeviceGlyph g;
+  g.code = code;
+  g.advance = float(slot->metrics.horiAdvance);
+  if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return g;
+  FT_Outline& outline = slot->outline;
+  // A glyph of too many points is drawn blank rather than held.
+  if (size_t(std::max<short>(outline.n_points, 0)) > kMaxOutlinePoints) return g;
+  const FT_Pos em = face->units_per_EM;
+  if (style.embolden) {
+    // As FreeType's own synthetic bold: a 24th of an em wider, the advance with it.
+    if (FT_Outline_Embolden(&outline, em / 24) == 0) g.advance += float(em / 24);
+  }
+  if (style.slant) {
+    FT_Matrix shear{0x10000, 0x0366a, 0, 0x10000};  // FreeType's oblique: x += 0.21 y
+    FT_Outline_Transform(&outline, &shear);
+  }
+  OutlineBuilder b;
+  b.tolerance = std::max(float(em) / 2048, 0.5f);
+  FT_Outline_Funcs funcs{&OutlineBuilder::move_to, &OutlineBuilder::line_to, &OutlineBuilder::conic_to,
+                         &OutlineBuilder::cubic_to, 0, 0};
+  if (FT_Outline_Decompose(&outline, &funcs, &b)) return g;
+  if (!b.contours.empty() && b.contours.back().segments.empty()) b.contours.pop_back();
+  g.contours = std::move(b.contours);
+  return g;
+}
+
+}  // namespace vantorel::player::text
