@@ -28,15 +28,21 @@ DeviceTextFonts::Face DeviceTextFonts::face_of(const swf::DefineEditText& field)
 
 void DeviceTextFonts::want(const swf::DefineEditText& field) {
   if (!needs_device_font(field)) return;
-  Wanted& w = wanted_[face_of(field)];
-  if (w.codes.size() >= text::kMaxGlyphsPerFont) return;
+  const Face face = face_of(field);
+  auto it = wanted_.find(face);
+  if (it == wanted_.end()) {
+    if (wanted_.size() >= kMaxFaces) return;
+    it = wanted_.emplace(face, Wanted{}).first;
+  }
+  Wanted& w = it->second;
   const std::string& text = *field.initial_text;
   for (uint32_t c : utf8_code_points(field.html ? plain_text_of_html(text) : text)) {
+    if (w.codes.size() >= text::kMaxGlyphsPerFont || characters_ >= kMaxCharacters) break;
     if (c == '\n' || c == '\r') continue;
     if (field.password) c = '*';  // shown for every character
     if (!w.seen.insert(c).second) continue;
     w.codes.push_back(c);
-    if (w.codes.size() >= text::kMaxGlyphsPerFont) break;
+    ++characters_;
   }
 }
 

@@ -24,6 +24,11 @@ class DeviceTextFonts {
                   const std::map<uint16_t, const swf::DefineFontInfo*>& infos)
       : fonts_(fonts), infos_(infos) {}
 
+  // What one movie asks of the system at most: fields of further faces show their border
+  // only, characters past the budget are left out.
+  static constexpr size_t kMaxFaces = 32;
+  static constexpr size_t kMaxCharacters = 8192;
+
   // Whether the field is drawn with a device font: it has text and no embedded outlines.
   static bool needs_device_font(const swf::DefineEditText& field);
 
@@ -52,6 +57,7 @@ class DeviceTextFonts {
   const std::map<uint16_t, const swf::DefineFont*>& fonts_;
   const std::map<uint16_t, const swf::DefineFontInfo*>& infos_;
   std::map<Face, Wanted> wanted_;
+  size_t characters_ = 0;  // over all faces
   std::map<Face, uint16_t> ids_;
   std::map<uint16_t, swf::DefineFont> loaded_;
 };

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "player/base/utf8.h"
+#include "player/stage/device_text.h"
 #include "player/text/device_font.h"
 #include "tests/player/stage/fixtures.h"
 
@@ -130,6 +132,29 @@ TEST(DeviceText, OneRequestPerFace) {
   for (const auto& r : fonts.requests) codes[r.family] = r.codes;
   EXPECT_EQ(codes["Verdana"], (std::vector<uint32_t>{'q', '*'}));  // cut at the NUL; stars
   EXPECT_EQ(codes["_sans"], (std::vector<uint32_t>{'b', 'a', ' ', 'd', 'c'}));
+}
+
+// A movie of many faces and characters asks for a bounded number of each.
+TEST(DeviceText, WhatAMovieAsksForIsBounded) {
+  SquareFonts fonts;
+  std::vector<swf::Tag> tags;
+  std::string utf8;  // 3000 distinct characters
+  for (uint32_t c = 0x4e00; c < 0x4e00 + 3000; ++c) append_utf8(utf8, c);
+  for (uint16_t i = 0; i < 100; ++i) {
+    tags.push_back(device_font(uint16_t(1000 + i), "Face " + std::to_string(i)));
+    swf::DefineEditText e = field(uint16_t(2000 + i), 0, 0, 50, 30, utf8);
+    e.font_id = uint16_t(1000 + i);
+    tags.push_back(tag(e));
+  }
+  tags.push_back(show_frame());
+  ASSERT_TRUE(stage_with(std::move(tags), &fonts));
+  EXPECT_EQ(fonts.requests.size(), DeviceTextFonts::kMaxFaces);
+  size_t total = 0;
+  for (const auto& r : fonts.requests) {
+    EXPECT_LE(r.codes.size(), text::kMaxGlyphsPerFont);
+    total += r.codes.size();
+  }
+  EXPECT_EQ(total, DeviceTextFonts::kMaxCharacters);
 }
 
 // The device font takes an id the movie leaves free: a shape at the top id still draws.
