@@ -76,7 +76,8 @@ bool has_signature(const std::vector<uint8_t>& b) {
 // The loaded movie and everything that plays it.
 class Engine {
  public:
-  // The system's fonts for text fields that embed none; opened only when a movie needs them.
+  // The system's fonts for text fields that embed none; opened only when a movie needs them,
+  // then kept for the player's next movies.
   std::unique_ptr<text::DeviceFontSource> device_fonts = text::make_device_font_source();
   std::unique_ptr<stage::Stage> stage;
   stage::FrameClock clock;
@@ -106,7 +107,10 @@ Player& Player::operator=(Player&&) noexcept = default;
 
 void Player::load(const std::string& path) {
   notice_.clear();
+  // The device fonts stay open from movie to movie.
+  std::unique_ptr<text::DeviceFontSource> device_fonts = engine_ ? std::move(engine_->device_fonts) : nullptr;
   engine_ = std::make_unique<Engine>();
+  if (device_fonts) engine_->device_fonts = std::move(device_fonts);
   engine_->governor = stage::QualityGovernor(quality_ != Quality::AutoLow);
   playing_ = false;
   if (path.empty()) {

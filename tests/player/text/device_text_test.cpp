@@ -212,5 +212,33 @@ TEST(DeviceText, SystemFontTextStaysInsideItsField) {
   }
 }
 
+// The player hands its device fonts to each movie it loads, the next one too; a DefineFont 1
+// takes its name from its DefineFontInfo.
+TEST(DeviceText, PlayerDrawsDeviceTextMovieAfterMovie) {
+  auto probe_fonts = text::make_device_font_source();
+  const uint32_t probe[] = {'H'};
+  if (!probe_fonts || !probe_fonts->load({"_sans", false, false, probe})) GTEST_SKIP() << "no system fonts";
+  swf::DefineFont font;
+  font.version = 1;
+  font.id = 1;
+  swf::DefineFontInfo info;
+  info.font_id = 1;
+  info.name = "_sans";
+  const std::string path = write_file(
+      "device_text.swf", movie({tag(font), tag(info), tag(field(2, 0, 0, 100, 40, "HHHHHHHH")), place(1, 2), show_frame()}, 100, 40));
+  Player p;
+  for (int load = 0; load < 2; ++load) {
+    p.load(path);
+    p.play();
+    p.advance(Clock::now());  // frame 1
+    Frame f;
+    p.render(f, 100, 40);
+    int inked = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 100; ++x) inked += dark(f.at(x, y));
+    EXPECT_GT(inked, 50) << "load " << load;
+  }
+}
+
 }  // namespace
 }  // namespace vantorel::player::stage
