@@ -63,23 +63,23 @@ uint32_t Layers::resolved(size_t i, uint32_t backdrop) const {
   return pixel(p.c + (1.0f - p.covered) * floats(backdrop));
 }
 
-void Layers::add_partial(int y, int x, float coverage, uint32_t color) {
-  const size_t i = index(y, x);
+inline void Layers::add_partial(size_t i, int y, uint32_t& target, float coverage, Floats4 s) {
   Partial& p = partials_[i];
-  if (!held_[i]) {
-    held_[i] = 1;
-    p = Partial{{0, 0, 0, 0}, 0};
-    held_list_.push_back({uint32_t(i), y});
-  }
-  uint32_t& target = canvas_.row(y)[x];
-  const Floats4 s = floats(color);
   const float alpha = s[3] * (1.0f / 255.0f);
+  // An opaque colour hides the backdrop ((1 - alpha) * d is 0), so the canvas is read only
+  // when the pixel is written: a first partial pixel of a row often is not in cache yet.
+  if (!held_[i]) {
+    // Nothing covers it yet: all of the coverage is on bare backdrop, and less than all.
+    held_[i] = 1;
+    held_list_.push_back({uint32_t(i), y});
+    p.c = coverage * (alpha == 1.0f ? s : s + (1.0f - alpha) * floats(target));
+    p.covered = coverage;
+    return;
+  }
   // The part over what earlier styles cover, the least it can be; the rest is on backdrop.
   const float over = std::max(0.0f, coverage + p.covered - 1.0f);
   const float bare = coverage - over;
   if (over > 0) p.c = p.c * (1.0f - over * alpha / p.covered) + over * s;
-  // An opaque colour hides the backdrop ((1 - alpha) * d is 0), so the canvas is read only
-  // when the pixel is written: a first partial pixel of a row often is not in cache yet.
   if (alpha == 1.0f) {
     p.c += bare * s;
   } else {
@@ -96,12 +96,15 @@ void Layers::add_partial(int y, int x, float coverage, uint32_t color) {
 
 void Layers::add(int y, int x, int length, const uint8_t* coverage, const uint32_t* colors,
                  uint32_t color) {
+  const size_t first = index(y, x);
+  uint32_t* target = canvas_.row(y) + x;
+  const Floats4 solid = floats(color);
   for (int i = 0; i < length;) {
     const uint32_t c = coverage[i];
     if (c == 0) {
       ++i;
     } else if (c != 255) {
-      add_partial(y, x + i, kFractions[c], colors ? colors[i] : color);
+      add_partial(first + size_t(i), y, target[i], kFractions[c], colors ? floats(colors[i]) : solid);
       ++i;
     } else {
       int end = i + 1;
@@ -114,27 +117,36 @@ void Layers::add(int y, int x, int length, const uint8_t* coverage, const uint32
 
 void Layers::add_run(int y, int x, int length, uint8_t coverage, const uint32_t* colors,
                      uint32_t color) {
+  const size_t first = index(y, x);
+  uint32_t* target = canvas_.row(y) + x;
   if (coverage != 255) {
-    for (int i = 0; i < length; ++i) add_partial(y, x + i, kFractions[coverage], colors ? colors[i] : color);
+    const Floats4 solid = floats(color);
+    for (int i = 0; i < length; ++i) {
+      add_partial(first + size_t(i), y, target[i], kFractions[coverage], colors ? floats(colors[i]) : solid);
+    }
+    return;
+  }
+  uint8_t* held = held_.data() + first;
+  if (!colors && alpha_of(color) == 255) {
+    // An opaque colour over all of them: what held pixels showed no longer matters.
+    std::fill(target, target + length, color);
+    std::memset(held, 0, size_t(length));
     return;
   }
   // Stretches without held pixels go straight to the canvas, many pixels at a time.
-  uint32_t* dst = canvas_.row(y);
-  const uint8_t* held = held_.data() + index(y, x);
   for (int i = 0; i < length;) {
     const void* next = std::memchr(held + i, 1, size_t(length - i));
     const int end = next ? int(static_cast<const uint8_t*>(next) - held) : length;
     if (end > i) {
-      if (colors) blend_colors_run(dst + x + i, end - i, 255, colors + i);
-      else blend_solid_run(dst + x + i, end - i, 255, color);
+      if (colors) blend_colors_run(target + i, end - i, 255, colors + i);
+      else blend_solid_run(target + i, end - i, 255, color);
       i = end;
       continue;
     }
     // Full cover over a held pixel: composite over what it shows so far, which is then all
     // there is.
-    const size_t k = index(y, x + i);
-    dst[x + i] = blend_over(resolved(k, dst[x + i]), colors ? colors[i] : color, 255);
-    held_[k] = 0;
+    target[i] = blend_over(resolved(first + size_t(i), target[i]), colors ? colors[i] : color, 255);
+    held[i] = 0;
     ++i;
   }
 }

@@ -41,7 +41,8 @@ class Layers {
     float covered;  // 0..1
   };
   size_t index(int y, int x) const { return size_t(y - area_.y0) * size_t(width_) + size_t(x - area_.x0); }
-  void add_partial(int y, int x, float coverage, uint32_t color);
+  // Pixel i (of row y, at target) partly covered by colour s.
+  void add_partial(size_t i, int y, uint32_t& target, float coverage, Floats4 s);
   uint32_t resolved(size_t i, uint32_t backdrop) const;
 
   Canvas canvas_;
