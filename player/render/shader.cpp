@@ -284,28 +284,6 @@ uint64_t mix(uint64_t a, uint64_t b, uint64_t w) {
 
 }  // namespace
 
-// The four texels around (i + wu / 256, j + wv / 256), weighted; wu and wv in 0..255.
-uint32_t Shader::bilinear(int i, int j, uint32_t wu, uint32_t wv) const {
-  uint32_t tl, tr, bl, br;
-  if (i >= 0 && j >= 0 && i + 1 < image_.width && j + 1 < image_.height) {
-    const uint32_t* row = image_.row(j) + i;
-    const uint32_t* below = image_.row(j + 1) + i;
-    tl = row[0], tr = row[1], bl = below[0], br = below[1];
-  } else {
-    tl = texel(i, j), tr = texel(i + 1, j), bl = texel(i, j + 1), br = texel(i + 1, j + 1);
-  }
-  // Vertically first, as the unrotated row path does, so both give the same pixels.
-  return pack(mix(mix(spread(tl), spread(bl), wv), mix(spread(tr), spread(br), wv), wu));
-}
-
-uint32_t Shader::sample_bilinear(float u, float v) const {
-  constexpr float kLimit = float(1 << 28);
-  u = bounded(u - 0.5f, kLimit);
-  v = bounded(v - 0.5f, kLimit);
-  const float fu = std::floor(u), fv = std::floor(v);
-  return bilinear(int(fu), int(fv), uint32_t((u - fu) * 256.0f), uint32_t((v - fv) * 256.0f));
-}
-
 namespace {
 
 typedef uint16_t Lanes8 __attribute__((vector_size(16)));
@@ -336,7 +314,33 @@ inline void mix_pixels2(const uint64_t* columns, int c0, int c1, Lanes8 fraction
   std::memcpy(out, &pixels, sizeof pixels);
 }
 
+// The four texels at top[0..1] and bottom[0..1] weighted, wu and wv in 0..255: vertically
+// first, as the unrotated row path does, so both give the same pixels (both columns at once, as
+// mix_columns2 blends them), then the two columns as mix() does.
+inline uint32_t bilinear4(const uint32_t* top, const uint32_t* bottom, uint32_t wu, uint32_t wv) {
+  uint64_t columns[2];
+  mix_columns2(top, bottom, Lanes8{} + uint16_t(wv), columns);
+  return pack(mix(columns[0], columns[1], wu));
+}
+
 }  // namespace
+
+// The four texels around (i + wu / 256, j + wv / 256), weighted; wu and wv in 0..255.
+uint32_t Shader::bilinear(int i, int j, uint32_t wu, uint32_t wv) const {
+  if (i >= 0 && j >= 0 && i + 1 < image_.width && j + 1 < image_.height) {
+    return bilinear4(image_.row(j) + i, image_.row(j + 1) + i, wu, wv);
+  }
+  const uint32_t top[2] = {texel(i, j), texel(i + 1, j)}, bottom[2] = {texel(i, j + 1), texel(i + 1, j + 1)};
+  return bilinear4(top, bottom, wu, wv);
+}
+
+uint32_t Shader::sample_bilinear(float u, float v) const {
+  constexpr float kLimit = float(1 << 28);
+  u = bounded(u - 0.5f, kLimit);
+  v = bounded(v - 0.5f, kLimit);
+  const float fu = std::floor(u), fv = std::floor(v);
+  return bilinear(int(fu), int(fv), uint32_t((u - fu) * 256.0f), uint32_t((v - fv) * 256.0f));
+}
 
 // A row of bilinear samples where v stays put (an unrotated image): each texel column the row
 // reads is blended between the two texel rows once, and each pixel then only blends two
@@ -442,7 +446,13 @@ bool Shader::shade_bitmap_fixed(float u, float v, float du, float dv, int length
   for (int k = 0; k < length; ++k, fu += step_u, fv += step_v) {
     const int i = int(fu >> 16), j = int(fv >> 16);
     if (smooth_) {
-      out[k] = bilinear(i, j, uint32_t(fu >> 8) & 255, uint32_t(fv >> 8) & 255);
+      const uint32_t wu = uint32_t(fu >> 8) & 255, wv = uint32_t(fv >> 8) & 255;
+      if (i >= 0 && j >= 0 && i + 1 < image_.width && j + 1 < image_.height) {
+        const uint32_t* top = image_.row(j) + i;
+        out[k] = bilinear4(top, top + image_.stride, wu, wv);
+      } else {
+        out[k] = bilinear(i, j, wu, wv);
+      }
     } else if (i >= 0 && j >= 0 && i < image_.width && j < image_.height) {
       out[k] = image_.row(j)[i];
     } else {

@@ -60,6 +60,55 @@ TEST(FastPaths, BitmapSpansMatchSinglePixels) {
   }
 }
 
+// A turned smooth bitmap: each pixel blends its four texels, each channel vertically
+// ((top * (256 - wv) + bottom * wv) >> 8 for both columns) and then horizontally, at the
+// pixel's 16.16 coordinates (pixel centre, half a texel back, stepped from the span's start);
+// texels beyond the image clamp to its edge or repeat.
+TEST(FastPaths, TurnedBitmapsBlendFourTexelsPerChannel) {
+  std::mt19937 rng(31);
+  const int w = 17, h = 11;
+  std::vector<uint32_t> texels(size_t(w) * h);
+  for (uint32_t& t : texels) t = random_premultiplied(rng);
+  std::uniform_real_distribution<float> entry(-1.4f, 1.4f), offset(-20, 30);
+  for (const bool repeat : {false, true}) {
+    for (int trial = 0; trial < 60; ++trial) {
+      const Affine m{entry(rng), entry(rng), entry(rng), entry(rng), offset(rng), offset(rng)};
+      if (m.b == 0) continue;
+      const Shader shader(BitmapPaint{Image{texels.data(), w, h, w}, m, repeat, true}, ColorTransform{}, false);
+      const int x = int(rng() % 30), y = int(rng() % 30), length = 1 + int(rng() % 60);
+      std::vector<uint32_t> out(static_cast<size_t>(length));
+      shader.shade(x, y, length, out.data());
+      const float u = m.a * (float(x) + 0.5f) + m.c * (float(y) + 0.5f) + m.tx - 0.5f;
+      const float v = m.b * (float(x) + 0.5f) + m.d * (float(y) + 0.5f) + m.ty - 0.5f;
+      const int64_t fu = std::llround(double(u) * 65536), fv = std::llround(double(v) * 65536);
+      const int64_t su = std::llround(double(m.a) * 65536), sv = std::llround(double(m.b) * 65536);
+      auto at = [&](int64_t i, int64_t j) {
+        if (repeat) {
+          i = ((i % w) + w) % w;
+          j = ((j % h) + h) % h;
+        } else {
+          i = std::clamp<int64_t>(i, 0, w - 1);
+          j = std::clamp<int64_t>(j, 0, h - 1);
+        }
+        return texels[size_t(j * w + i)];
+      };
+      for (int k = 0; k < length; ++k) {
+        const int64_t pu = fu + k * su, pv = fv + k * sv;
+        const int64_t i = pu >> 16, j = pv >> 16;
+        const uint32_t wu = uint32_t(pu >> 8) & 255, wv = uint32_t(pv >> 8) & 255;
+        uint32_t expected = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+          auto ch = [&](uint32_t p) { return (p >> shift) & 255; };
+          const uint32_t left = (ch(at(i, j)) * (256 - wv) + ch(at(i, j + 1)) * wv) >> 8;
+          const uint32_t right = (ch(at(i + 1, j)) * (256 - wv) + ch(at(i + 1, j + 1)) * wv) >> 8;
+          expected |= ((left * (256 - wu) + right * wu) >> 8) << shift;
+        }
+        ASSERT_EQ(out[size_t(k)], expected) << "repeat " << repeat << " trial " << trial << " pixel " << k;
+      }
+    }
+  }
+}
+
 // Low quality blends the two ramp entries around a position, each channel
 // (a * (256 - w) + b * w + 128) / 256 with a the entry below (i = (p - 128) >> 8, w its low
 // byte), the end entries alone beyond their centres; p spread into 0..65535 first. A linear
