@@ -50,8 +50,9 @@ void Library::define_fields(const swf::Movie& movie, const std::map<uint16_t, co
       return 0;
     });
     for (const auto& [id, font] : device.fonts()) {
+      // System fonts' outlines overlap where their contours meet: filled nonzero, as their
+      // own rasterizer fills them.
       FontCharacter c = font_character(font);
-      c.device = true;
       for (ShapeGeometry& g : c.glyphs) g.nonzero = true;
       characters_.try_emplace(id, std::move(c));
     }
@@ -59,21 +60,21 @@ void Library::define_fields(const swf::Movie& movie, const std::map<uint16_t, co
   for (const swf::Tag& tag : movie.tags) {
     auto* e = tag.as<swf::DefineEditText>();
     if (!e || characters_.count(e->id)) continue;
-    if (const swf::DefineFont* font = DeviceTextFonts::needs_device_font(*e) ? device.font_for(*e) : nullptr) {
+    const swf::DefineEditText* laid_out = e;
+    swf::DefineEditText as_embedded;
+    const swf::DefineFont* font = DeviceTextFonts::needs_device_font(*e) ? device.font_for(*e) : nullptr;
+    if (font) {
       // Laid out as if the device font were embedded; Flash's default size when none is set.
-      swf::DefineEditText as_embedded = *e;
+      as_embedded = *e;
       as_embedded.use_outlines = true;
       as_embedded.font_id = font->id;
       if (!as_embedded.font_height) as_embedded.font_height = kDefaultFontHeight;
-      characters_.try_emplace(e->id, EditTextCharacter{e, layout_edit_text(as_embedded, font)});
-      continue;
-    }
-    const swf::DefineFont* font = nullptr;
-    if (e->font_id) {
+      laid_out = &as_embedded;
+    } else if (e->font_id) {
       if (auto it = fonts.find(*e->font_id); it != fonts.end()) font = it->second;
     }
     EditTextCharacter field{e, {}, true};
-    field.layout = layout_edit_text(*e, font, &field.spills);
+    field.layout = layout_edit_text(*laid_out, font, &field.spills);
     characters_.try_emplace(e->id, std::move(field));
   }
 }

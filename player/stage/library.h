@@ -47,8 +47,6 @@ struct FontCharacter {
   std::vector<ShapeGeometry> glyphs;
   // Outline units per em: 1024 for DefineFont 1 and 2, 20480 for DefineFont3.
   float units_per_em = 1024;
-  // A system font standing in for one the movie names but does not embed.
-  bool device = false;
 };
 
 struct TextCharacter {
