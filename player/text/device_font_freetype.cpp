@@ -183,15 +183,18 @@ class FreeTypeSource final : public DeviceFontSource {
   // fails or the font has no outlines.
   void open_font(const FcPattern* font, bool bold, bool italic, CachedFace& out) {
     FcChar8* file = nullptr;
-    int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+    int index = 0, weight = FC_WEIGHT_REGULAR;
     if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !file) return;
     FcPatternGetInteger(font, FC_INDEX, 0, &index);
     FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
-    FcPatternGetInteger(font, FC_SLANT, 0, &slant);
     if (FT_New_Face(library_, reinterpret_cast<const char*>(file), index, &out.face)) out.face = nullptr;
     if (out.face && (!FT_IS_SCALABLE(out.face) || out.face->units_per_EM == 0)) close(out);
     if (!out.face) return;
-    out.style = {bold && weight < FC_WEIGHT_DEMIBOLD, italic && slant == FC_SLANT_ROMAN};
+    // The face's own style flags decide: fontconfig's configuration may already have marked a
+    // roman face oblique for a request for italic (and left the slanting to the renderer).
+    const bool face_bold = (out.face->style_flags & FT_STYLE_FLAG_BOLD) || weight >= FC_WEIGHT_DEMIBOLD;
+    const bool face_italic = out.face->style_flags & FT_STYLE_FLAG_ITALIC;
+    out.style = {bold && !face_bold, italic && !face_italic};
     set_metrics(out);
   }
 

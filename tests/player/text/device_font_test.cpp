@@ -169,6 +169,47 @@ TEST(SystemFonts, MonospaceAndBoldDiffer) {
   EXPECT_GT(bold->glyphs[1].advance / bold->units_per_em, sans->glyphs[1].advance / sans->units_per_em);
 }
 
+// The middle of a glyph's outline points in its top and bottom fifths (y downwards).
+std::pair<float, float> top_and_bottom_middles(const DeviceGlyph& g) {
+  float y0 = 0, y1 = 0;
+  for (const Contour& c : g.contours)
+    for (const OutlineSegment& s : c.segments) y0 = std::min(y0, s.to.y), y1 = std::max(y1, s.to.y);
+  const float band = (y1 - y0) / 5;
+  float top[2] = {1e9f, -1e9f}, bottom[2] = {1e9f, -1e9f};
+  for (const Contour& c : g.contours) {
+    for (const OutlineSegment& s : c.segments) {
+      float* b = s.to.y < y0 + band ? top : s.to.y > y1 - band ? bottom : nullptr;
+      if (!b) continue;
+      b[0] = std::min(b[0], s.to.x);
+      b[1] = std::max(b[1], s.to.x);
+    }
+  }
+  return {(top[0] + top[1]) / 2, (bottom[0] + bottom[1]) / 2};
+}
+
+// Italic leans whether the family has an italic face or only an upright one that is slanted
+// for it (fontconfig may already call such a face oblique: the face itself is asked).
+TEST(SystemFonts, ItalicLeansAndRomanStandsUp) {
+  SystemFonts fonts;
+  SKIP_WITHOUT_SYSTEM_FONTS(fonts);
+  const uint32_t codes[] = {'I'};
+  for (const char* family : {"_sans", "_serif", "_typewriter", "DejaVu Sans Mono", "Noto Sans Mono", "Droid Sans Fallback"}) {
+    for (bool italic : {false, true}) {
+      SCOPED_TRACE(std::string(family) + (italic ? " italic" : ""));
+      auto f = fonts.source->load({family, false, italic, codes});
+      ASSERT_TRUE(f);
+      ASSERT_EQ(f->glyphs.size(), 1u);
+      auto [top, bottom] = top_and_bottom_middles(f->glyphs[0]);
+      const float lean = (top - bottom) / f->units_per_em;
+      if (italic) {
+        EXPECT_GT(lean, 0.05f);
+      } else {
+        EXPECT_NEAR(lean, 0, 0.02f);
+      }
+    }
+  }
+}
+
 // A character the family's font lacks comes from a font the system has it in, at the size it
 // would have there: the snowman, say, which DejaVu Sans has and the serif fonts do not.
 TEST(SystemFonts, MissingCharactersFallBackOnFontsThatHaveThem) {
