@@ -13,6 +13,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "player/text/device_font.h"
 #include "player/text/freetype_glyph.h"
@@ -30,14 +31,16 @@ constexpr int kMaxFallbackCandidates = 64;
 // Outline segments kept over all faces; past this the glyph caches start again.
 constexpr size_t kMaxCachedSegments = size_t{1} << 20;
 
-// Flash's generic names, as fontconfig calls them.
-std::string fontconfig_family(std::string_view name) {
-  if (name == "_sans") return "sans-serif";
-  if (name == "_serif") return "serif";
-  if (name == "_typewriter") return "monospace";
+// The families to ask fontconfig for, best first. Flash's generic names stand for the fonts
+// Flash shows for them on Windows, which movies were laid out with (fontconfig's aliases give
+// their metric-compatible stand-ins), then for the system's own generic family.
+std::vector<std::string> fontconfig_families(std::string_view name) {
+  if (name == "_sans") return {"Arial", "sans-serif"};
+  if (name == "_serif") return {"Times New Roman", "serif"};
+  if (name == "_typewriter") return {"Courier New", "monospace"};
   // A field naming no font gets Flash's default one.
-  if (name.empty()) return "Times New Roman";
-  return std::string(name);
+  if (name.empty()) return {"Times New Roman", "serif"};
+  return {std::string(name)};
 }
 
 struct CachedFace {
@@ -153,8 +156,8 @@ class FreeTypeSource final : public DeviceFontSource {
   FcPattern* request_pattern(const std::string& family, bool bold, bool italic) {
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return nullptr;
-    const std::string name = fontconfig_family(family);
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+    for (const std::string& name : fontconfig_families(family))
+      FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);

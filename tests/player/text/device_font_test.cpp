@@ -153,7 +153,26 @@ TEST(SystemFonts, GenericNamesGiveOutlinesAndMetrics) {
   }
 }
 
-TEST(SystemFonts, MonospaceAndBoldDiffer) {
+// Flash's generic names take the fonts Windows shows for them (or what the system has in
+// their place), so text measures as the movie's author saw it.
+TEST(SystemFonts, GenericNamesMeasureLikeWindowsFonts) {
+  SystemFonts fonts;
+  SKIP_WITHOUT_SYSTEM_FONTS(fonts);
+  const std::u32string text = U"Wide iiii text";
+  const std::vector<uint32_t> codes(text.begin(), text.end());
+  const std::pair<const char*, const char*> cases[] = {
+      {"_sans", "Arial"}, {"_serif", "Times New Roman"}, {"_typewriter", "Courier New"}, {"", "Times New Roman"}};
+  for (const auto& [generic, windows] : cases) {
+    auto a = fonts.source->load({generic, false, false, codes});
+    auto b = fonts.source->load({windows, false, false, codes});
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->glyphs.size(), b->glyphs.size());
+    for (size_t i = 0; i < a->glyphs.size(); ++i)
+      EXPECT_EQ(a->glyphs[i].advance / a->units_per_em, b->glyphs[i].advance / b->units_per_em) << generic;
+  }
+}
+
+TEST(SystemFonts, MonospaceAndBoldShowInTheGlyphs) {
   SystemFonts fonts;
   SKIP_WITHOUT_SYSTEM_FONTS(fonts);
   const uint32_t codes[] = {'i', 'W'};
@@ -166,7 +185,14 @@ TEST(SystemFonts, MonospaceAndBoldDiffer) {
   ASSERT_EQ(bold->glyphs.size(), 2u);
   EXPECT_EQ(mono->glyphs[0].advance, mono->glyphs[1].advance);
   EXPECT_LT(sans->glyphs[0].advance, sans->glyphs[1].advance);
-  EXPECT_GT(bold->glyphs[1].advance / bold->units_per_em, sans->glyphs[1].advance / sans->units_per_em);
+  // Bold's stems are thicker: the i is wider in ink.
+  auto ink_width = [](const DeviceFont& f) {
+    float x0 = 1e9f, x1 = -1e9f;
+    for (const Contour& c : f.glyphs[0].contours)
+      for (const OutlineSegment& s : c.segments) x0 = std::min(x0, s.to.x), x1 = std::max(x1, s.to.x);
+    return (x1 - x0) / f.units_per_em;
+  };
+  EXPECT_GT(ink_width(*bold), ink_width(*sans) * 1.2f);
 }
 
 // The middle of a glyph's outline points in its top and bottom fifths (y downwards).
