@@ -63,7 +63,7 @@ uint32_t Layers::resolved(size_t i, uint32_t backdrop) const {
   return pixel(p.c + (1.0f - p.covered) * floats(backdrop));
 }
 
-inline void Layers::add_partial(size_t i, int y, uint32_t& target, float coverage, Floats4 s) {
+__attribute__((always_inline)) inline void Layers::add_partial(size_t i, int y, uint32_t& target, float coverage, Floats4 s) {
   Partial& p = partials_[i];
   const float alpha = s[3] * (1.0f / 255.0f);
   // An opaque colour hides the backdrop ((1 - alpha) * d is 0), so the canvas is read only
