@@ -397,7 +397,16 @@ void Shader::shade_nearest_row(int64_t fu, int64_t fv, int64_t step_u, int lengt
   const int w = image_.width, j = int(fv >> 16);
   if (!repeat_) {
     const uint32_t* row = image_.row(std::clamp(j, 0, image_.height - 1));
-    for (int k = 0; k < length; ++k, fu += step_u) out[k] = row[std::clamp(int(fu >> 16), 0, w - 1)];
+    int k = 0;
+    if (step_u > 0) {
+      // Left of the image, then inside it without clamping (as many pixels as stay inside),
+      // then right of it.
+      for (; k < length && fu < 0; ++k, fu += step_u) out[k] = row[0];
+      const int64_t room = (int64_t(w) << 16) - fu;
+      const int inside = room <= 0 ? 0 : int(std::min<int64_t>(length - k, (room + step_u - 1) / step_u));
+      for (const int end = k + inside; k < end; ++k, fu += step_u) out[k] = row[fu >> 16];
+    }
+    for (; k < length; ++k, fu += step_u) out[k] = row[std::clamp(int(fu >> 16), 0, w - 1)];
     return;
   }
   const uint32_t* row = image_.row(wrap(j, image_.height));
