@@ -36,7 +36,16 @@ void DeviceTextFonts::want(const swf::DefineEditText& field) {
   }
   Wanted& w = it->second;
   const std::string& text = *field.initial_text;
-  for (uint32_t c : utf8_code_points(field.html ? plain_text_of_html(text) : text)) {
+  std::string shown = text;
+  if (field.html) {
+    // Kerning is a format of HTML text only.
+    shown.clear();
+    for (const HtmlRun& run : html_runs(text)) {
+      shown += run.text;
+      w.kerning = w.kerning || run.style.kerning;
+    }
+  }
+  for (uint32_t c : utf8_code_points(shown)) {
     if (w.codes.size() >= text::kMaxGlyphsPerFont || characters_ >= kMaxCharacters) break;
     if (c == '\n' || c == '\r') continue;
     if (field.password) c = '*';  // shown for every character
@@ -48,7 +57,7 @@ void DeviceTextFonts::want(const swf::DefineEditText& field) {
 
 void DeviceTextFonts::load(text::DeviceFontSource& source, const std::function<uint16_t()>& next_id) {
   for (const auto& [face, wanted] : wanted_) {
-    auto font = source.load({face.family, face.bold, face.italic, wanted.codes});
+    auto font = source.load({face.family, face.bold, face.italic, wanted.codes, wanted.kerning});
     if (!font) continue;
     const uint16_t id = next_id();
     if (id == 0) return;

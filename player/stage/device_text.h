@@ -51,6 +51,7 @@ class DeviceTextFonts {
   struct Wanted {
     std::vector<uint32_t> codes;  // distinct, in first-seen order
     std::set<uint32_t> seen;
+    bool kerning = false;  // some field of the face kerns its text
   };
   Face face_of(const swf::DefineEditText& field) const;
 

@@ -61,7 +61,7 @@ struct DeviceFont {
   // else from a font the system falls back on for them (scaled to this em; the ascent and
   // descent stay the family's). Characters no font has are left out.
   std::vector<DeviceGlyph> glyphs;
-  std::vector<DeviceKerning> kerning;  // nonzero pairs among the glyphs
+  std::vector<DeviceKerning> kerning;  // nonzero pairs among the glyphs, when asked for
 };
 
 struct FontRequest {
@@ -69,6 +69,7 @@ struct FontRequest {
   bool bold = false;
   bool italic = false;
   std::span<const uint32_t> codes;  // code points; repeats and ones past the cap are ignored
+  bool kerning = false;             // the pairs among them too (a cost: every pair is looked up)
 };
 
 class DeviceFontSource {

@@ -119,7 +119,7 @@ class FreeTypeSource final : public DeviceFontSource {
         out.glyphs.push_back(std::move(*fb));
       }
     }
-    add_kerning(*f, out);
+    if (request.kerning) add_kerning(*f, out);
     return out;
   }
 

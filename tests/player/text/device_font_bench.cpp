@@ -1,7 +1,8 @@
 // What device text costs a movie: opening the font system and a face with its first glyphs
-// (once per player), the same request again from the caches, and a movie of 50 fields of
-// device text built into a stage (the layout included), next to the same fields with the
-// source absent. Run by hand; it prints a table.
+// (once per player), the same request again from the caches (with and without looking up the
+// kerning of every pair), and a movie of 50 fields of device text built into a stage (the
+// layout included), next to the same fields with the source absent. Run by hand; it prints a
+// table.
 
 #include <benchmark/benchmark.h>
 
@@ -37,18 +38,20 @@ BENCHMARK(BM_FirstLoad)->Unit(benchmark::kMillisecond);
 
 void BM_CachedLoad(benchmark::State& state) {
   const std::vector<uint32_t> codes = ascii();
+  const bool kerning = state.range(0) != 0;
   auto source = text::make_device_font_source();
   if (!source) {
     state.SkipWithError("no device fonts in this build");
     return;
   }
-  benchmark::DoNotOptimize(source->load({"_sans", false, false, codes}));
+  benchmark::DoNotOptimize(source->load({"_sans", false, false, codes, kerning}));
   for (auto _ : state) {
-    auto font = source->load({"_sans", false, false, codes});
+    auto font = source->load({"_sans", false, false, codes, kerning});
     benchmark::DoNotOptimize(font);
   }
+  state.SetLabel(kerning ? "with kerning pairs" : "glyphs");
 }
-BENCHMARK(BM_CachedLoad)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CachedLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 swf::Movie fields_movie() {
   swf::Movie m;

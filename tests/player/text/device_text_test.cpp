@@ -21,12 +21,13 @@ class SquareFonts final : public text::DeviceFontSource {
     std::string family;
     bool bold, italic;
     std::vector<uint32_t> codes;
+    bool kerning;
   };
   std::vector<Request> requests;
   bool fail = false;
 
   Expected<text::DeviceFont> load(const text::FontRequest& r) override {
-    requests.push_back({std::string(r.family), r.bold, r.italic, {r.codes.begin(), r.codes.end()}});
+    requests.push_back({std::string(r.family), r.bold, r.italic, {r.codes.begin(), r.codes.end()}, r.kerning});
     if (fail) return make_error("no fonts");
     text::DeviceFont f;
     f.units_per_em = 1000;
@@ -113,7 +114,7 @@ TEST(DeviceText, GlyphsSitAfterTheGutterOnTheAscentLine) {
 // field with embedded outlines, or no text, asks for nothing; a password field for its star.
 TEST(DeviceText, OneRequestPerFace) {
   SquareFonts fonts;
-  swf::DefineEditText html = field(3, 0, 0, 50, 30, "<p>ab<font size=\"30\">c</font></p><p>a</p>");
+  swf::DefineEditText html = field(3, 0, 0, 50, 30, "<p>ab<font size=\"30\" kerning=\"1\">c</font></p><p>a</p>");
   html.html = true;
   swf::DefineEditText outlined = field(4, 0, 0, 50, 30, "xyz");
   outlined.use_outlines = true;
@@ -129,9 +130,13 @@ TEST(DeviceText, OneRequestPerFace) {
   ASSERT_TRUE(s);
   ASSERT_EQ(fonts.requests.size(), 2u);
   std::map<std::string, std::vector<uint32_t>> codes;
-  for (const auto& r : fonts.requests) codes[r.family] = r.codes;
+  std::map<std::string, bool> kerning;
+  for (const auto& r : fonts.requests) codes[r.family] = r.codes, kerning[r.family] = r.kerning;
   EXPECT_EQ(codes["Verdana"], (std::vector<uint32_t>{'q', '*'}));  // cut at the NUL; stars
   EXPECT_EQ(codes["_sans"], (std::vector<uint32_t>{'b', 'a', ' ', 'd', 'c'}));
+  // Kerning pairs are asked for only where a field's HTML kerns.
+  EXPECT_TRUE(kerning["_sans"]);
+  EXPECT_FALSE(kerning["Verdana"]);
 }
 
 // A movie of many faces and characters asks for a bounded number of each.
