@@ -34,8 +34,9 @@ GradientPaint gradient(GradientKind kind, Spread spread) {
 }
 
 // Shades every row of the frame once per iteration.
-void shade_frame(benchmark::State& state, const Paint& paint, bool low_quality) {
-  const Shader shader(paint, ColorTransform{}, low_quality);
+void shade_frame(benchmark::State& state, const Paint& paint, bool low_quality,
+                 const ColorTransform& color = {}) {
+  const Shader shader(paint, color, low_quality);
   std::vector<uint32_t> row(kWidth);
   for (auto _ : state) {
     for (int y = 0; y < kHeight; ++y) shader.shade(0, y, kWidth, row.data());
@@ -64,6 +65,23 @@ void BM_Bitmap(benchmark::State& state) {
   shade_frame(state, BitmapPaint{Image{texels.data(), w, h, w}, to_device.inverse(), repeat, smooth}, false);
 }
 BENCHMARK(BM_Bitmap)->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})->ArgNames({"smooth", "repeat", "turned"});
+
+// The same image, unrotated, half faded and tinted by a colour transform, as a movie fades a
+// photo in.
+void BM_BitmapTransformed(benchmark::State& state) {
+  const int w = 1280, h = 720;
+  std::vector<uint32_t> texels(size_t(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) texels[size_t(y) * w + x] = 0xff000000u | uint32_t(x * 255 / w) << 16 | uint32_t(y * 255 / h) << 8 | uint32_t((x ^ y) & 255);
+  ColorTransform fade;
+  fade.mul_a = 0.5f;
+  fade.mul_r = 0.8f;
+  fade.add_b = 40;
+  const bool smooth = state.range(0) != 0;
+  shade_frame(state, BitmapPaint{Image{texels.data(), w, h, w}, Affine::scale(float(kWidth) / w, float(kHeight) / h).inverse(), false, smooth},
+              false, fade);
+}
+BENCHMARK(BM_BitmapTransformed)->Arg(0)->Arg(1)->ArgName("smooth");
 
 }  // namespace
 
