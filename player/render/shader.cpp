@@ -485,7 +485,28 @@ void Shader::shade_bitmap(int x, int y, int length, uint32_t* out) const {
     }
   }
   if (color_.identity()) return;
-  for (int i = 0; i < length; ++i) out[i] = premultiply(color_.apply(unpremultiply(out[i])));
+  // The transform works on each channel alone, so a table of what it makes of each value
+  // replaces its float maths and rounding calls a pixel. An opaque texel (most are) always
+  // comes out with one alpha, so a second table holds its channels already premultiplied.
+  if (transform_table_.empty()) {
+    transform_table_.resize(512);
+    for (uint32_t v = 0; v < 256; ++v) transform_table_[v] = color_.apply(v * 0x01010101u);
+    const uint32_t alpha = transform_table_[255] & 0xff000000u;
+    for (uint32_t v = 0; v < 256; ++v) transform_table_[256 + v] = premultiply(alpha | (transform_table_[v] & 0x00ffffffu));
+  }
+  const uint32_t* t = transform_table_.data();
+  const uint32_t* opaque = t + 256;
+  for (int i = 0; i < length; ++i) {
+    const uint32_t p = out[i];
+    if (alpha_of(p) == 255) {
+      out[i] = (opaque[(p >> 16) & 255] & 0xffff0000u) | (opaque[(p >> 8) & 255] & 0x0000ff00u) |
+               (opaque[p & 255] & 0x000000ffu);
+      continue;
+    }
+    const uint32_t s = unpremultiply(p);
+    out[i] = premultiply((t[s >> 24] & 0xff000000u) | (t[(s >> 16) & 255] & 0x00ff0000u) |
+                         (t[(s >> 8) & 255] & 0x0000ff00u) | (t[s & 255] & 0x000000ffu));
+  }
 }
 
 }  // namespace vantorel::player::render

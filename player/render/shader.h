@@ -58,6 +58,9 @@ class Shader {
   // Scratch for axis-aligned bilinear rows: the texel columns a row reads, already blended
   // between its two texel rows.
   mutable std::vector<uint64_t> columns_;
+  // What the colour transform makes of each channel value (all four channels), then of each
+  // value of an opaque texel, premultiplied; built on the first bitmap span that needs it.
+  mutable std::vector<uint32_t> transform_table_;
 };
 
 }  // namespace vantorel::player::render

@@ -1,7 +1,7 @@
 // The rasterizer's fast paths against plain per-pixel arithmetic, on random inputs (fixed
 // seeds), exact equality: bitmap rows stepped in fixed point and blended four lanes at a time,
-// Low-quality ramp blends through their table, and Layers' shortcuts for opaque colours and
-// full coverage.
+// colour transforms on bitmaps through tables, Low-quality ramp blends through their table,
+// and Layers' shortcuts for opaque colours and full coverage.
 
 #include <gtest/gtest.h>
 
@@ -109,6 +109,30 @@ TEST(FastPaths, TurnedBitmapsBlendFourTexelsPerChannel) {
   }
 }
 
+// A colour transform on a bitmap goes through tables; it must be the transform itself on each
+// straight texel, premultiplied again.
+TEST(FastPaths, TransformedBitmapsMatchTheTransformPerTexel) {
+  std::mt19937 rng(5);
+  const int w = 64, h = 4;
+  std::vector<uint32_t> texels(size_t(w) * h);
+  for (uint32_t& t : texels) t = random_premultiplied(rng);
+  std::uniform_real_distribution<float> mul(-0.5f, 2.0f), add(-300, 300);
+  for (int trial = 0; trial < 40; ++trial) {
+    ColorTransform ct{mul(rng), mul(rng), mul(rng), mul(rng), add(rng), add(rng), add(rng), add(rng)};
+    if (trial % 4 == 0) ct.add_a = 0, ct.mul_a = 1;  // opaque texels stay opaque
+    // Texel for pixel, nearest.
+    const Shader shader(BitmapPaint{Image{texels.data(), w, h, w}, Affine{}, false, false}, ct, false);
+    std::vector<uint32_t> out(static_cast<size_t>(w));
+    for (int y = 0; y < h; ++y) {
+      shader.shade(0, y, w, out.data());
+      for (int x = 0; x < w; ++x) {
+        const uint32_t texel = texels[size_t(y * w + x)];
+        ASSERT_EQ(out[size_t(x)], premultiply(ct.apply(unpremultiply(texel)))) << "trial " << trial << " texel " << std::hex << texel;
+      }
+    }
+  }
+}
+
 // Low quality blends the two ramp entries around a position, each channel
 // (a * (256 - w) + b * w + 128) / 256 with a the entry below (i = (p - 128) >> 8, w its low
 // byte), the end entries alone beyond their centres; p spread into 0..65535 first. A linear
@@ -140,19 +164,27 @@ uint32_t reference_blend(const Ramp& ramp, Spread spread, int p) {
 
 TEST(FastPaths, LowQualityRampBlendsMatchPerChannelArithmetic) {
   std::mt19937 rng(77);
-  for (int trial = 0; trial < 60; ++trial) {
+  // Besides random rows, rows stepping a 65536th of an entry a pixel across the first and the
+  // last entry's centre, either way, padded: every position there, the edges included.
+  const double centres[] = {128.0 * 65536, (128.0 + 255 * 256) * 65536};
+  for (int trial = 0; trial < 64; ++trial) {
     GradientPaint g;
-    g.spread = Spread(trial % 3);
+    g.spread = trial < 60 ? Spread(trial % 3) : Spread::Pad;
     const int stops = 2 + int(rng() % 5);
     for (int s = 0; s < stops; ++s) g.stops.push_back({uint8_t(s * 255 / (stops - 1)), uint32_t(rng())});
     // From a fraction of a pixel an entry to several entries a pixel, either way, offset so
     // spans run past both ends of the square.
-    const float scale = std::uniform_real_distribution<float>(0.02f, 3.0f)(rng) * (rng() % 2 ? 1 : -1);
-    const float offset = std::uniform_real_distribution<float>(-2500, 2500)(rng);
+    float scale = std::uniform_real_distribution<float>(0.02f, 3.0f)(rng) * (rng() % 2 ? 1 : -1);
+    float offset = std::uniform_real_distribution<float>(-2500, 2500)(rng);
+    if (trial >= 60) {
+      const double sign = trial % 2 ? 1 : -1, unit = double(kGradientHalfSize) / (32768.0 * 65536);
+      scale = float(sign * unit);
+      offset = float(((centres[(trial - 60) / 2] - sign * 300) / (32768.0 * 65536) - 1) * kGradientHalfSize);
+    }
     g.device_to_gradient = Affine{scale, 0, 0, 1, offset, 0};
     const Ramp ramp = build_ramp(g, ColorTransform{});
     const Shader shader(g, ColorTransform{}, true);
-    const int x = int(rng() % 200), length = 1 + int(rng() % 700);
+    const int x = trial < 60 ? int(rng() % 200) : 0, length = trial < 60 ? 1 + int(rng() % 700) : 700;
     std::vector<uint32_t> out(static_cast<size_t>(length));
     shader.shade(x, 0, length, out.data());
     const float gx = scale * (float(x) + 0.5f) + offset;
