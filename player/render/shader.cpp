@@ -488,6 +488,11 @@ void Shader::shade_bitmap(int x, int y, int length, uint32_t* out) const {
   // The transform works on each channel alone, so a table of what it makes of each value
   // replaces its float maths and rounding calls a pixel. An opaque texel (most are) always
   // comes out with one alpha, so a second table holds its channels already premultiplied.
+  // The table costs what 256 pixels do, so the first pixels of a bitmap go without.
+  if (transform_table_.empty() && (untabled_pixels_ += int64_t(length)) < 256) {
+    for (int i = 0; i < length; ++i) out[i] = premultiply(color_.apply(unpremultiply(out[i])));
+    return;
+  }
   if (transform_table_.empty()) {
     transform_table_.resize(512);
     for (uint32_t v = 0; v < 256; ++v) transform_table_[v] = color_.apply(v * 0x01010101u);

@@ -61,6 +61,7 @@ class Shader {
   // What the colour transform makes of each channel value (all four channels), then of each
   // value of an opaque texel, premultiplied; built on the first bitmap span that needs it.
   mutable std::vector<uint32_t> transform_table_;
+  mutable int64_t untabled_pixels_ = 0;  // transformed without the table so far
 };
 
 }  // namespace vantorel::player::render

@@ -113,7 +113,8 @@ TEST(FastPaths, TurnedBitmapsBlendFourTexelsPerChannel) {
 // straight texel, premultiplied again.
 TEST(FastPaths, TransformedBitmapsMatchTheTransformPerTexel) {
   std::mt19937 rng(5);
-  const int w = 64, h = 4;
+  // Rows of 64 pixels: the first 256 pixels go without the tables, the rest through them.
+  const int w = 64, h = 12;
   std::vector<uint32_t> texels(size_t(w) * h);
   for (uint32_t& t : texels) t = random_premultiplied(rng);
   std::uniform_real_distribution<float> mul(-0.5f, 2.0f), add(-300, 300);
