@@ -303,15 +303,21 @@ inline void mix_columns2(const uint32_t* top, const uint32_t* bottom, Lanes8 wv,
   std::memcpy(columns, &mixed, sizeof mixed);
 }
 
-// Two pixels between columns c0, c0 + 1 and c1, c1 + 1, at the weights in the high bytes of
-// fraction's lanes (the first four for the first pixel).
-inline void mix_pixels2(const uint64_t* columns, int c0, int c1, Lanes8 fraction, uint32_t* out) {
-  const uint64_t left[2] = {columns[c0], columns[c1]}, right[2] = {columns[c0 + 1], columns[c1 + 1]};
+// Two pixels, each between its left and right column (pairs: the two lefts, then the two
+// rights), at the weights in the high bytes of fraction's lanes (the first four for the first
+// pixel).
+inline void mix_pixels2(const uint64_t* pairs, Lanes8 fraction, uint32_t* out) {
   Lanes8 a, b;
-  std::memcpy(&a, left, sizeof a);
-  std::memcpy(&b, right, sizeof b);
+  std::memcpy(&a, pairs, sizeof a);
+  std::memcpy(&b, pairs + 2, sizeof b);
   const Bytes8 pixels = __builtin_convertvector(weigh(a, b, fraction >> 8) >> 8, Bytes8);
   std::memcpy(out, &pixels, sizeof pixels);
+}
+
+// Two pixels between columns c0, c0 + 1 and c1, c1 + 1.
+inline void mix_pixels2(const uint64_t* columns, int c0, int c1, Lanes8 fraction, uint32_t* out) {
+  const uint64_t pairs[4] = {columns[c0], columns[c1], columns[c0 + 1], columns[c1 + 1]};
+  mix_pixels2(pairs, fraction, out);
 }
 
 // The four texels at top[0..1] and bottom[0..1] weighted, wu and wv in 0..255: vertically
@@ -452,7 +458,36 @@ bool Shader::shade_bitmap_fixed(float u, float v, float du, float dv, int length
     }
     if (shade_bilinear_row(fu, fv, step_u, length, out)) return true;
   }
-  for (int k = 0; k < length; ++k, fu += step_u, fv += step_v) {
+  int k = 0;
+  if (smooth_) {
+    // Two pixels at a time: where both have their four texels inside the image, the columns
+    // of each blended vertically, then both pixels' columns in one vector.
+    const auto inside = [this](int i, int j) { return i >= 0 && j >= 0 && i + 1 < image_.width && j + 1 < image_.height; };
+    const ptrdiff_t stride = image_.stride;
+    for (; k + 2 <= length; k += 2) {
+      const int64_t fu1 = fu + step_u, fv1 = fv + step_v;
+      const int i0 = int(fu >> 16), j0 = int(fv >> 16), i1 = int(fu1 >> 16), j1 = int(fv1 >> 16);
+      if (!inside(i0, j0) || !inside(i1, j1)) {
+        out[k] = bilinear(i0, j0, uint32_t(fu >> 8) & 255, uint32_t(fv >> 8) & 255);
+        out[k + 1] = bilinear(i1, j1, uint32_t(fu1 >> 8) & 255, uint32_t(fv1 >> 8) & 255);
+        fu = fu1 + step_u;
+        fv = fv1 + step_v;
+        continue;
+      }
+      uint64_t columns[4];
+      const uint32_t* top0 = image_.row(j0) + i0;
+      const uint32_t* top1 = image_.row(j1) + i1;
+      mix_columns2(top0, top0 + stride, Lanes8{} + uint16_t((fv >> 8) & 255), columns);
+      mix_columns2(top1, top1 + stride, Lanes8{} + uint16_t((fv1 >> 8) & 255), columns + 2);
+      const uint16_t w0 = uint16_t((fu >> 8) & 255), w1 = uint16_t((fu1 >> 8) & 255);
+      // columns: left and right of pixel 0, then of pixel 1; lanes 0-3 of each weight pixel 0.
+      const uint64_t pairs[4] = {columns[0], columns[2], columns[1], columns[3]};
+      mix_pixels2(pairs, Lanes8{w0, w0, w0, w0, w1, w1, w1, w1} << 8, out + k);
+      fu = fu1 + step_u;
+      fv = fv1 + step_v;
+    }
+  }
+  for (; k < length; ++k, fu += step_u, fv += step_v) {
     const int i = int(fu >> 16), j = int(fv >> 16);
     if (smooth_) {
       const uint32_t wu = uint32_t(fu >> 8) & 255, wv = uint32_t(fv >> 8) & 255;
