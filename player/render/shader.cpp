@@ -77,7 +77,7 @@ std::vector<uint32_t> blend_table(const uint32_t* colors) {
 // - Otherwise a pixel takes one entry, the ramp shifted by a quarter entry: stops that share a
 //   ratio stay bands of one pure colour each (gradient_radial_same_ratios), and an unshifted
 //   ramp would draw radial rings a little further out than Flash does.
-// ramp is the 256 colours, or to blend the blend table (see blend_table below).
+// ramp is the 256 colours, or to blend the blend table (see blend_table above).
 template <Spread spread, bool blend>
 inline uint32_t ramp_color(const uint32_t* ramp, int position) {
   if constexpr (!blend) return ramp[spread_into<spread>((position - 64) >> 8, 255)];
@@ -281,10 +281,6 @@ uint32_t pack(uint64_t q) {
 uint64_t mix(uint64_t a, uint64_t b, uint64_t w) {
   return ((a * (256 - w) + b * w) >> 8) & 0x00ff00ff00ff00ffull;
 }
-
-}  // namespace
-
-namespace {
 
 typedef uint16_t Lanes8 __attribute__((vector_size(16)));
 typedef uint8_t Bytes8 __attribute__((vector_size(8)));

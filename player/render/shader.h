@@ -59,7 +59,7 @@ class Shader {
   // between its two texel rows.
   mutable std::vector<uint64_t> columns_;
   // What the colour transform makes of each channel value (all four channels), then of each
-  // value of an opaque texel, premultiplied; built on the first bitmap span that needs it.
+  // value of an opaque texel, premultiplied; built once a bitmap has transformed 256 pixels.
   mutable std::vector<uint32_t> transform_table_;
   mutable int64_t untabled_pixels_ = 0;  // transformed without the table so far
 };
