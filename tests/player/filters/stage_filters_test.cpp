@@ -28,17 +28,22 @@ swf::BlurFilter blur(double b, uint8_t passes = 1) {
   return {Fixed16::from_double(b), Fixed16::from_double(b), passes};
 }
 
-// A black 4x4 square at (8, 8) on white, in a 20x20 movie drawn at `scale`.
-Frame draw(std::vector<uint8_t> list, int scale = 1) {
-  auto stage = make_stage({background(rgb(255, 255, 255)), solid_rect(1, 0, 0, 4, 4, rgb(0, 0, 0)),
-                           place_filtered(1, 1, at(8, 8), std::move(list)), show_frame()},
-                          20, 20);
+// The first frame of a 20x20 movie, drawn at `scale`.
+Frame draw_tags(std::vector<swf::Tag> tags, int scale = 1) {
+  auto stage = make_stage(std::move(tags), 20, 20);
   EXPECT_TRUE(stage);
   Frame f;
   if (!stage) return f;
   stage->step();
   stage->draw(f, 20 * scale, 20 * scale, {});
   return f;
+}
+
+// A black 4x4 square at (8, 8) on white, in a 20x20 movie drawn at `scale`.
+Frame draw(std::vector<uint8_t> list, int scale = 1) {
+  return draw_tags({background(rgb(255, 255, 255)), solid_rect(1, 0, 0, 4, 4, rgb(0, 0, 0)),
+                    place_filtered(1, 1, at(8, 8), std::move(list)), show_frame()},
+                   scale);
 }
 
 uint32_t green(const Frame& f, int x, int y) { return f.pixels[y * f.width + x] >> 8 & 0xff; }
@@ -85,16 +90,11 @@ TEST(StageFilters, WhatLiesBeyondTheCanvasStillBlursIn) {
   // three: the pixels at both edges see the squares' hidden parts, so they stay black; the
   // blur's spread inside the stage is as usual. A square wholly off-stage, but within the
   // blur's reach, darkens the edge pixel by a third.
-  auto stage = make_stage({background(rgb(255, 255, 255)), solid_rect(1, 0, 0, 8, 8, rgb(0, 0, 0)),
-                           place_filtered(1, 1, at(-4, 2), swfwriter::filter_list({blur(3)})),
-                           place_filtered(2, 1, at(16, 2), swfwriter::filter_list({blur(3)})),
-                           place_filtered(3, 1, at(-8, 12), swfwriter::filter_list({blur(3)})),
-                           show_frame()},
-                          20, 20);
-  ASSERT_TRUE(stage);
-  stage->step();
-  Frame f;
-  stage->draw(f, 20, 20, {});
+  Frame f = draw_tags({background(rgb(255, 255, 255)), solid_rect(1, 0, 0, 8, 8, rgb(0, 0, 0)),
+                       place_filtered(1, 1, at(-4, 2), swfwriter::filter_list({blur(3)})),
+                       place_filtered(2, 1, at(16, 2), swfwriter::filter_list({blur(3)})),
+                       place_filtered(3, 1, at(-8, 12), swfwriter::filter_list({blur(3)})),
+                       show_frame()});
   ASSERT_EQ(f.width, 20);
   EXPECT_EQ(green(f, 0, 5), 0u);
   EXPECT_EQ(green(f, 19, 5), 0u);
@@ -147,15 +147,10 @@ TEST(StageFilters, AHugeFilteredObjectStillDraws) {
 TEST(StageFilters, AFilteredObjectSitsOnWholePixels) {
   // The square at 8.5 px: drawn plainly its edges are half-covered pixels; with a filter (one
   // that changes nothing) Flash puts it on 9..12, crisp.
-  auto stage = make_stage({background(rgb(255, 255, 255)), solid_rect(1, 0, 0, 4, 4, rgb(0, 0, 0)),
-                           place_filtered(1, 1, swf::Matrix::translate(Twips(170), Twips(170)),
-                                          swfwriter::filter_list({swf::ColorMatrixFilter{}})),
-                           show_frame()},
-                          20, 20);
-  ASSERT_TRUE(stage);
-  stage->step();
-  Frame f;
-  stage->draw(f, 20, 20, {});
+  Frame f = draw_tags({background(rgb(255, 255, 255)), solid_rect(1, 0, 0, 4, 4, rgb(0, 0, 0)),
+                       place_filtered(1, 1, swf::Matrix::translate(Twips(170), Twips(170)),
+                                      swfwriter::filter_list({swf::ColorMatrixFilter{}})),
+                       show_frame()});
   ASSERT_EQ(f.width, 20);
   EXPECT_EQ(green(f, 8, 10), 255u);
   EXPECT_EQ(green(f, 9, 10), 0u);
@@ -173,16 +168,11 @@ TEST(StageFilters, AFilteredTextFieldSitsOnWholePixelsToo) {
   for (bool in_sprite : {false, true}) {
     SCOPED_TRACE(in_sprite ? "inside a sprite" : "by itself");
     const uint16_t placed = in_sprite ? 2 : 1;
-    auto stage = make_stage({background(rgb(255, 255, 255)), tag(e),
-                             sprite(2, {place(1, 1), show_frame()}),
-                             place_filtered(1, placed, swf::Matrix::translate(Twips(170), Twips(170)),
-                                            swfwriter::filter_list({swf::ColorMatrixFilter{}})),
-                             show_frame()},
-                            20, 20);
-    ASSERT_TRUE(stage);
-    stage->step();
-    Frame f;
-    stage->draw(f, 20, 20, {});
+    Frame f = draw_tags({background(rgb(255, 255, 255)), tag(e),
+                         sprite(2, {place(1, 1), show_frame()}),
+                         place_filtered(1, placed, swf::Matrix::translate(Twips(170), Twips(170)),
+                                        swfwriter::filter_list({swf::ColorMatrixFilter{}})),
+                         show_frame()});
     ASSERT_EQ(f.width, 20);
     EXPECT_EQ(green(f, 8, 11), 255u);
     EXPECT_EQ(green(f, 9, 11), 0u);
@@ -206,13 +196,8 @@ TEST(StageFilters, TheColourTransformTintsWhatTheFiltersMade) {
   red.add_r = 255;
   p.color_transform = red;
   p.filters = swfwriter::filter_list({g});
-  auto stage = make_stage({background(rgb(255, 255, 255)), solid_rect(1, 0, 0, 4, 4, rgb(0, 0, 0)),
-                           tag(p), show_frame()},
-                          20, 20);
-  ASSERT_TRUE(stage);
-  stage->step();
-  Frame f;
-  stage->draw(f, 20, 20, {});
+  Frame f = draw_tags({background(rgb(255, 255, 255)), solid_rect(1, 0, 0, 4, 4, rgb(0, 0, 0)),
+                       tag(p), show_frame()});
   ASSERT_EQ(f.width, 20);
   auto red_of = [&](int x, int y) { return f.pixels[y * f.width + x] >> 16 & 0xff; };
   EXPECT_EQ(red_of(10, 10), 255u);  // the square
@@ -229,15 +214,10 @@ TEST(StageFilters, AClipMaskCutsTheFilteredObject) {
   mask_place.character_id = 2;
   mask_place.matrix = at(0, 0);
   mask_place.clip_depth = 3;
-  auto stage = make_stage({background(rgb(255, 255, 255)), solid_rect(1, 0, 0, 4, 4, rgb(0, 0, 0)),
-                           solid_rect(2, 0, 0, 10, 20, rgb(0, 0, 0)), tag(mask_place),
-                           place_filtered(2, 1, at(8, 8), swfwriter::filter_list({blur(2)})),
-                           show_frame()},
-                          20, 20);
-  ASSERT_TRUE(stage);
-  stage->step();
-  Frame f;
-  stage->draw(f, 20, 20, {});
+  Frame f = draw_tags({background(rgb(255, 255, 255)), solid_rect(1, 0, 0, 4, 4, rgb(0, 0, 0)),
+                       solid_rect(2, 0, 0, 10, 20, rgb(0, 0, 0)), tag(mask_place),
+                       place_filtered(2, 1, at(8, 8), swfwriter::filter_list({blur(2)})),
+                       show_frame()});
   ASSERT_EQ(f.width, 20);
   EXPECT_EQ(green(f, 7, 10), 192u);
   EXPECT_EQ(green(f, 9, 10), 0u);
