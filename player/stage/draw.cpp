@@ -248,6 +248,8 @@ void Drawer::draw_field(const EditTextCharacter& field, const render::Affine& m,
                         const render::ColorTransform& color, const render::Mask* mask) {
   if (field.tag->border) draw_field_border(field.tag->bounds, m, color, mask);
   if (field.layout.records.empty()) return;
+  // A system font is only ever drawn upright: turned or skewed, Flash shows no device text.
+  if (field.device_font && (m.b != 0 || m.c != 0)) return;
   auto draw_text = [&](const render::Mask* through) {
     for_each_glyph(field.layout, m, [&](const ShapeGeometry& g, const render::Affine& gm, swf::Rgba c) {
       fill_geometry(g, gm, color, through, &c);

@@ -73,7 +73,7 @@ void Library::define_fields(const swf::Movie& movie, const std::map<uint16_t, co
     } else if (e->font_id) {
       if (auto it = fonts.find(*e->font_id); it != fonts.end()) font = it->second;
     }
-    EditTextCharacter field{e, {}, true};
+    EditTextCharacter field{e, {}, true, DeviceTextFonts::needs_device_font(*e)};
     field.layout = layout_edit_text(*laid_out, font, &field.spills);
     characters_.try_emplace(e->id, std::move(field));
   }

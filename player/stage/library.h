@@ -58,6 +58,8 @@ struct EditTextCharacter {
   const swf::DefineEditText* tag = nullptr;
   swf::DefineText layout;
   bool spills = true;  // some of the text may reach past the field's bounds
+  // Its text is in a system font: Flash draws such text only upright and unskewed.
+  bool device_font = false;
 };
 
 // A button shows its up state: the records of that state as a one-frame timeline of

@@ -110,6 +110,36 @@ TEST(DeviceText, GlyphsSitAfterTheGutterOnTheAscentLine) {
   EXPECT_FALSE(fonts.requests[0].italic);
 }
 
+// Flash draws text in a system font only upright: a turned or skewed device-text field shows
+// no text at all (its border stays), while one scaled or moved still does.
+TEST(DeviceText, TurnedOrSkewedDeviceTextIsNotDrawn) {
+  struct Case {
+    const char* name;
+    double a, b, c, d;
+    bool text_shows;
+  };
+  const Case cases[] = {{"upright", 1, 0, 0, 1, true},
+                        {"scaled", 1.5, 0, 0, 0.8, true},
+                        {"turned a quarter", 0, 1, -1, 0, false},
+                        {"skewed", 1, 0, 0.3, 1, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    SquareFonts fonts;
+    swf::DefineEditText e = field(2, 0, 0, 30, 30, "AB");
+    swf::Matrix m = swf::Matrix::translate(Twips(600), Twips(300));
+    m.a = Fixed16::from_double(k.a);
+    m.b = Fixed16::from_double(k.b);
+    m.c = Fixed16::from_double(k.c);
+    m.d = Fixed16::from_double(k.d);
+    auto s = stage_with({device_font(1, "Arial"), tag(e), place(1, 2, m), show_frame()}, &fonts);
+    ASSERT_TRUE(s);
+    const Frame f = draw(*s);
+    int dark_pixels = 0;
+    for (uint32_t p : f.pixels) dark_pixels += dark(p);
+    EXPECT_EQ(dark_pixels > 0, k.text_shows) << dark_pixels << " dark pixels";
+  }
+}
+
 // Fields of one face share one request of every character they show (HTML as its text); a
 // field with embedded outlines, or no text, asks for nothing; a password field for its star.
 TEST(DeviceText, OneRequestPerFace) {
