@@ -86,6 +86,13 @@ IntRect drawable_area(int width, int height, const DrawOptions& options) {
 }
 
 
+// A row of length pixels of one coverage, in the scratch memory, for a run that becomes a span.
+const uint8_t* constant_row(RenderScratch& s, int length, uint8_t coverage) {
+  if (s.run.size() < size_t(length)) s.run.resize(size_t(length));
+  std::fill(s.run.begin(), s.run.begin() + length, coverage);
+  return s.run.data();
+}
+
 // Coverage of one row multiplied by the mask, when there is one; otherwise as it is.
 const uint8_t* apply_mask(const Mask* mask, int y, int x, int length, const uint8_t* coverage,
                           std::vector<uint8_t>& scratch) {
@@ -132,9 +139,7 @@ class PaintSink {
   void run(int y, int x, int length, uint8_t coverage) {
     if (mask_) {
       // Through a mask the coverage varies after all.
-      if (s_.run.size() < size_t(length)) s_.run.resize(size_t(length));
-      std::fill(s_.run.begin(), s_.run.begin() + length, coverage);
-      span(y, x, length, s_.run.data());
+      span(y, x, length, constant_row(s_, length, coverage));
       return;
     }
     uint32_t* dst = canvas_.row(y) + x;
@@ -171,9 +176,7 @@ class LayerSink {
 
   void run(int y, int x, int length, uint8_t coverage) {
     if (mask_) {
-      if (s_.run.size() < size_t(length)) s_.run.resize(size_t(length));
-      std::fill(s_.run.begin(), s_.run.begin() + length, coverage);
-      span(y, x, length, s_.run.data());
+      span(y, x, length, constant_row(s_, length, coverage));
       return;
     }
     layers_.add_run(y, x, length, coverage, shade(x, y, length), shader_.solid_color());
