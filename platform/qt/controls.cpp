@@ -1,13 +1,13 @@
 #include "platform/qt/controls.h"
 
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
 
 #include "platform/qt/convert.h"
+#include "platform/qt/frame_box.h"
 #include "platform/qt/player_widget.h"
 #include "platform/qt/twips.h"
 
@@ -31,7 +31,7 @@ QWidget* Create(const ControlDesign& c, QWidget* parent) {
       return label;
     }
     case ControlKind::Frame:
-      return new QGroupBox(caption, parent);
+      return new FrameBox(caption, parent);
     case ControlKind::OptionButton:
       return new QRadioButton(caption, parent);
   }

@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QScreen>
+#include <algorithm>
+#include <utility>
 
 #include "platform/qt/convert.h"
 #include "platform/qt/handler_guard.h"
@@ -43,6 +45,19 @@ QString TypedText(const QKeyEvent& key) {
   if (key.key() == Qt::Key_Delete || key.modifiers().testFlag(Qt::AltModifier)) return {};
   if (key.key() == Qt::Key_Escape) return QString(QChar(27));
   return key.text();
+}
+
+// The client area a window first opens with: the designed one, grown where a control placed
+// on the form reaches past it. (The settings window's hint is designed to run 225 twips below
+// its client area; shown whole, it reads as the two lines it wraps to.)
+std::pair<WinTwips, WinTwips> FirstClientSize(const FormDesign& design) {
+  WinTwips width = design.ClientWidth, height = design.ClientHeight;
+  for (const ControlDesign& c : design.Controls) {
+    if (!c.Container.empty()) continue;
+    width = std::max(width, c.Left + c.Width);
+    height = std::max(height, c.Top + c.Height);
+  }
+  return {width, height};
 }
 
 }  // namespace
@@ -86,7 +101,8 @@ void FormWindow::PlaceOnScreen() {
     return;
   }
   const double dpi = LogicalDpi(screen);
-  resize(TwipsToPixels(design_.ClientWidth, dpi), TwipsToPixels(design_.ClientHeight, dpi));
+  const auto [client_width, client_height] = FirstClientSize(design_);
+  resize(TwipsToPixels(client_width, dpi), TwipsToPixels(client_height, dpi));
   if (design_.StartUp == StartUpPosition::CenterScreen && screen) {
     const QRect area = screen->availableGeometry();
     move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
