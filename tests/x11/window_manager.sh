@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The same windows behind a re-parenting, EWMH window manager (Openbox): the saver's window
 # still covers the screen in the full-screen state and out of the taskbar, a later saver finds
-# it inside the manager's frame, and the settings window is framed and closes by its close
-# button.
+# it inside the manager's frame, and the settings window is framed, asks for no minimise
+# button and closes by its close button.
 source "$(dirname "$0")/lib.sh"
 install_app
 
@@ -48,6 +48,34 @@ id=$(wait_window Settings) || fail "no Settings window"
 parent=$(xwininfo -id "$id" -tree | awk '/Parent window id:/ {print $4}')
 root=$(xwininfo -root | awk '/Window id:/ {print $4}')
 [ "$parent" != "$root" ] || fail "the settings window has no frame"
+# No minimise button, asked for in both halves of the Motif hints (functions: 0x8 minimise,
+# 0x10 maximise, 0x20 close; decorations: 0x20 minimise, 0x40 maximise), and still so once
+# the manager has taken the window and after a maximise and a restore.
+motif_ok() {
+  local hints flags functions decorations
+  hints=$(xprop -id "$id" _MOTIF_WM_HINTS)
+  [[ $hints =~ =\ (0x[0-9a-f]+),\ (0x[0-9a-f]+),\ (0x[0-9a-f]+) ]] || fail "no Motif hints: $hints"
+  flags=${BASH_REMATCH[1]} functions=${BASH_REMATCH[2]} decorations=${BASH_REMATCH[3]}
+  (( (flags & 3) == 3 )) || fail "Motif hints without functions and decorations: $hints"
+  (( (functions & 0x1) == 0 && (functions & 0x8) == 0 && (functions & 0x30) == 0x30 )) ||
+    fail "Motif functions $functions $1"
+  (( (decorations & 0x1) == 0 && (decorations & 0x20) == 0 && (decorations & 0x48) == 0x48 )) ||
+    fail "Motif decorations $decorations $1"
+}
+motif_ok "when mapped"
+"$X11PROBE" maximize "$id" on
+for _ in $(seq 100); do
+  [[ $(xprop -id "$id" _NET_WM_STATE) == *_NET_WM_STATE_MAXIMIZED_HORZ* ]] && break
+  sleep 0.05
+done
+[[ $(xprop -id "$id" _NET_WM_STATE) == *_NET_WM_STATE_MAXIMIZED_HORZ* ]] || fail "the settings window does not maximise"
+motif_ok "when maximised"
+"$X11PROBE" maximize "$id" off
+sleep 0.3
+motif_ok "when restored"
+actions=$(xprop -id "$id" _NET_WM_ALLOWED_ACTIONS)
+[[ $actions == *_NET_WM_ACTION_MAXIMIZE_HORZ* && $actions == *_NET_WM_ACTION_CLOSE* ]] ||
+  fail "the manager does not offer maximise and close: $actions"
 "$X11PROBE" close "$id"
 wait_exit "$config" || fail "the close button did not end the settings"
 [ "$exit_status" -eq 0 ] || fail "settings: status $exit_status"
