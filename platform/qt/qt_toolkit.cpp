@@ -1,6 +1,8 @@
 #include "platform/qt/qt_toolkit.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QSessionManager>
 #include <QPointer>
 #include <algorithm>
 #include <xcb/xcb.h>
@@ -9,9 +11,20 @@
 
 namespace vantorel::platform::qt {
 
-QtToolkit::QtToolkit() { QCoreApplication::instance()->installNativeEventFilter(this); }
+QtToolkit::QtToolkit() {
+  QCoreApplication* app = QCoreApplication::instance();
+  app->installNativeEventFilter(this);
+  connections_.push_back(QObject::connect(app, &QCoreApplication::aboutToQuit, app, [this] { UnloadAll(); }));
+#if QT_CONFIG(sessionmanager)
+  if (auto* gui = qobject_cast<QGuiApplication*>(app)) {
+    connections_.push_back(QObject::connect(gui, &QGuiApplication::commitDataRequest, gui,
+                                            [this](QSessionManager&) { UnloadAll(); }));
+  }
+#endif
+}
 
 QtToolkit::~QtToolkit() {
+  for (const QMetaObject::Connection& c : connections_) QObject::disconnect(c);
   if (auto* app = QCoreApplication::instance()) app->removeNativeEventFilter(this);
   for (FormWindow* window : windows_) {
     window->Detach();
@@ -46,6 +59,12 @@ bool QtToolkit::nativeEventFilter(const QByteArray& type, void* message, qintptr
         window, [alive] { if (alive) alive->Unload(); }, Qt::QueuedConnection);
   }
   return false;
+}
+
+void QtToolkit::UnloadAll() {
+  std::vector<QPointer<FormWindow>> open(windows_.begin(), windows_.end());
+  for (const QPointer<FormWindow>& window : open)
+    if (window) window->Unload();
 }
 
 void QtToolkit::Forget(FormWindow* window) {
