@@ -34,7 +34,7 @@ void Step(F&& step) {
 // The test of a conditional step in such a handler: a test that fails counts as passed, so the
 // step's action runs.
 template <class F>
-bool Test(F&& test) {
+bool Passes(F&& test) {
   try {
     return test();
   } catch (const std::exception&) {
@@ -110,12 +110,12 @@ void frmConfig::Form_Load() {
   Step([&] { Flash().SetQuality2(GetSetting(store, kOption, kQuality, kDefaultQuality)); });
   Step([&] { PlayMovie(GetSetting(store, kFile, kAnim, DefaultMoviePath(p_.process))); });
   // A cursor flag that does not convert ticks the box.
-  if (Test([&] { return TextToBool(GetSetting(store, kOption, kShowCursor, kDefaultShowCursor)).value_or(true); }))
+  if (Passes([&] { return TextToBool(GetSetting(store, kOption, kShowCursor, kDefaultShowCursor)).value_or(true); }))
     Step([&] { window_->SetCheckBoxValue("chkCursor", 1); });
   // Selecting the option whose caption is the stored quality runs Option1_Click, which records
   // it in the frame's tag. Every index is visited.
   for (int i = 0; i < kQualityOptions; ++i) {
-    const bool matches = Test([&] {
+    const bool matches = Passes([&] {
       const Text stored = GetSetting(store, kOption, kQuality, kDefaultQuality);
       return stored == window_->ControlCaption("Option1", i);
     });
