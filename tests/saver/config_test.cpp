@@ -372,5 +372,33 @@ TEST(ConfigColourChoice, OpensOnBlackAndACancelKeepsTheChosenColour) {
   EXPECT_EQ(run.CloseAndWrites()[1], "Write Vantorel/Option/BackColor=255");
 }
 
+// What the dialog stores is what the next full-screen saver plays.
+TEST(ConfigUnload, TheNextSaverPlaysWhatTheDialogStored) {
+  ConfigRun config;
+  config.fake.file_dialogs.push_back({1, T("/movies/sea.swf"), T("sea.swf"), 0, 1});
+  config.fake.color_dialogs.push_back({1, 0x00FF00, std::nullopt});
+  config.window().UserClick("cmdChange");
+  config.window().UserClick("cmdBack");
+  config.window().UserClick("Option1", 4);
+  config.window().UserClick("chkCursor");
+  config.window().Close();
+
+  SaverRun saver("/S");
+  saver.fake.store = config.fake.store;
+  saver.Start();
+  EXPECT_THAT(saver.Calls("frmScreen.Flash.BackgroundColor="), ElementsAre("frmScreen.Flash.BackgroundColor=65280"));
+  EXPECT_THAT(saver.Calls("frmScreen.Flash.Quality2="), ElementsAre("frmScreen.Flash.Quality2=Best"));
+  EXPECT_THAT(saver.Calls("frmScreen.Flash.Movie="), ElementsAre("frmScreen.Flash.Movie=/movies/sea.swf"));
+  EXPECT_THAT(saver.Calls("ShowCursor"), ElementsAre("ShowCursor(-1)"));
+
+  // The dialog opened again on those texts shows it all.
+  ConfigRun reopened(Stored{{"File", "Anim", "/movies/sea.swf"}, {"Option", "BackColor", "65280"},
+                            {"Option", "Quality", "Best"}, {"Option", "ShowCursor", "1"}});
+  EXPECT_EQ(reopened.Selected(), 4);
+  EXPECT_EQ(reopened.Box(), 1);
+  EXPECT_EQ(reopened.flash().background, 65280);
+  EXPECT_EQ(reopened.fake.store, config.fake.store);
+}
+
 }  // namespace
 }  // namespace vantorel::testing
