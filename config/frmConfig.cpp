@@ -119,8 +119,7 @@ void frmConfig::Form_Load() {
       const Text stored = GetSetting(store, kOption, kQuality, kDefaultQuality);
       return stored == window_->ControlCaption("Option1", i);
     });
-    if (matches)
-      Step([&] { window_->SetOptionValue("Option1", i, true); });
+    if (matches) Step([&] { window_->SetOptionValue("Option1", i, true); });
   }
 }
 
