@@ -5,6 +5,7 @@ add_library(vantorel_core STATIC
   display/player_control.cpp
   display/frmScreen.cpp
   config/frmConfig.cpp
+  dialogs/mCommonDialog.cpp
   startup/SubMain.cpp
 )
 target_include_directories(vantorel_core PUBLIC ${CMAKE_SOURCE_DIR})
