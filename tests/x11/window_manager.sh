@@ -42,15 +42,15 @@ press "$id" Escape
 wait_exit "$first" || fail "Esc did not end the first saver"
 [ "$exit_status" -eq 0 ] || fail "first saver: status $exit_status"
 
-start_saver /C
-config=$last_pid
-id=$(wait_window Settings) || fail "no Settings window"
+open_settings
+id=$settings_id
 parent=$(xwininfo -id "$id" -tree | awk '/Parent window id:/ {print $4}')
 root=$(xwininfo -root | awk '/Window id:/ {print $4}')
 [ "$parent" != "$root" ] || fail "the settings window has no frame"
 # No minimise button, asked for in both halves of the Motif hints (functions: 0x8 minimise,
 # 0x10 maximise, 0x20 close; decorations: 0x20 minimise, 0x40 maximise), and still so once
-# the manager has taken the window and after a maximise and a restore.
+# the manager has taken the window and after a maximise and a restore. (Openbox itself keeps
+# its own minimise button whatever the hints say.)
 motif_ok() {
   local hints flags functions decorations
   hints=$(xprop -id "$id" _MOTIF_WM_HINTS)
@@ -62,21 +62,34 @@ motif_ok() {
   (( (decorations & 0x1) == 0 && (decorations & 0x20) == 0 && (decorations & 0x48) == 0x48 )) ||
     fail "Motif decorations $decorations $1"
 }
+# The fixed column (everything left of x = 1800 twips), and where the player ends: the
+# window's colour begins 120 twips (8 pixels) right of and below it.
+column() { "$X11PROBE" checksum "$wx" "$wy" 120 "$(px 3795)"; }
+player_fills() {
+  read -r _ wx wy ww wh _ <<<"$("$X11PROBE" mapped | grep "^$id ")"
+  [ "$(pixel_at 120 8)" != f0f0f0 ] && [ "$(pixel_at $((ww - 9)) $((wh - 9)))" != f0f0f0 ] &&
+    [ "$(pixel_at $((ww - 8)) $((wh - 9)))" = f0f0f0 ] && [ "$(pixel_at $((ww - 9)) $((wh - 8)))" = f0f0f0 ]
+}
+maximized() { [[ $(xprop -id "$id" _NET_WM_STATE) == *_NET_WM_STATE_MAXIMIZED_HORZ* ]]; }
+restored() { ! maximized; }
+
 motif_ok "when mapped"
+settle
+until_true 2 player_fills || fail "the player does not fill the window at its first size"
+before=$(column) small="$ww $wh"
 "$X11PROBE" maximize "$id" on
-for _ in $(seq 100); do
-  [[ $(xprop -id "$id" _NET_WM_STATE) == *_NET_WM_STATE_MAXIMIZED_HORZ* ]] && break
-  sleep 0.05
-done
-[[ $(xprop -id "$id" _NET_WM_STATE) == *_NET_WM_STATE_MAXIMIZED_HORZ* ]] || fail "the settings window does not maximise"
+until_true 5 maximized || fail "the settings window does not maximise"
+until_true 2 player_fills || fail "the player does not follow the maximised window (${ww}x$wh)"
+[ "$ww $wh" != "$small" ] || fail "maximising left the window at $small"
+[ "$(column)" = "$before" ] || fail "maximising moved the fixed column"
 motif_ok "when maximised"
 "$X11PROBE" maximize "$id" off
-sleep 0.3
+until_true 5 restored || fail "the settings window does not restore"
+until_true 2 player_fills || fail "the player does not come back with the restored window"
+[ "$ww $wh" = "$small" ] || fail "restored to ${ww}x$wh, not $small"
 motif_ok "when restored"
 actions=$(xprop -id "$id" _NET_WM_ALLOWED_ACTIONS)
 [[ $actions == *_NET_WM_ACTION_MAXIMIZE_HORZ* && $actions == *_NET_WM_ACTION_CLOSE* ]] ||
   fail "the manager does not offer maximise and close: $actions"
-"$X11PROBE" close "$id"
-wait_exit "$config" || fail "the close button did not end the settings"
-[ "$exit_status" -eq 0 ] || fail "settings: status $exit_status"
+close_settings button
 echo "ok"
