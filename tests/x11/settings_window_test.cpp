@@ -1,13 +1,15 @@
-// The state and the clicks of a form's buttons, check box and option buttons, on real
-// windows: what a person does with the mouse and keyboard, and what the program sets.
+// The settings window realised by the Qt toolkit on real windows: how its frame and hint are
+// drawn, and the state and clicks of its buttons, check box and option buttons, from what a
+// person does with the mouse and keyboard and from what the program sets.
 #include <gtest/gtest.h>
 
-#include <QCheckBox>
+#include <QLabel>
 #include <QProcess>
 #include <QRadioButton>
 #include <QTimer>
 
 #include "config/frmConfig.h"
+#include "platform/qt/frame_box.h"
 #include "platform/qt/qt_toolkit.h"
 #include "window_test_util.h"
 
@@ -19,29 +21,42 @@ using testing::RecordingForm;
 using testing::WaitFor;
 using Log = std::vector<std::string>;
 
-class DialogControls : public ::testing::Test {
+// The settings window as designed, realised by the toolkit; shown by the tests that need it,
+// with its pixels read from the root as another program sees them.
+class SettingsWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    design_ = config::frmConfig::Design();
-    design_.Controls[4].Tag = T("High");  // fraQuality
-    ASSERT_EQ(design_.Controls[4].Name, "fraQuality");
-    window_ = &toolkit_.CreateWindow(design_, form_);
+    window_ = &toolkit_.CreateWindow(config::frmConfig::Design(), form_);
     widget_ = dynamic_cast<QWidget*>(window_);
   }
   void ShowAndWait() {
     window_->Show();
     id_ = static_cast<unsigned long>(window_->hWnd());
     ASSERT_TRUE(WaitFor([&] { return x_.Viewable(id_); }));
-    testing::Pump(100);
+    testing::Pump(200);  // the first paint
     form_.log.clear();
   }
+
+  // A control's rectangle on the root.
+  QRect OnRoot(const QWidget* w) const {
+    const auto [left, top] = x_.RootPosition(id_);
+    return QRect(w->mapTo(widget_, QPoint(0, 0)) + QPoint(left, top), w->size());
+  }
+  unsigned long Background() const { return 0xF0F0F0; }
+  // Whether any pixel of the root rectangle differs from the window's background.
+  bool Inked(const QRect& r) const {
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x)
+        if (x_.RootPixel(x, y) != Background()) return true;
+    return false;
+  }
+
   // A click of the mouse's first button in the middle of the named control, through the X
   // server as a person's.
   void ClickOn(const char* object_name) {
     auto* w = widget_->findChild<QWidget*>(object_name);
     ASSERT_NE(w, nullptr) << object_name;
-    const auto [left, top] = x_.RootPosition(id_);
-    const QPoint centre = w->mapTo(widget_, w->rect().center()) + QPoint(left, top);
+    const QPoint centre = OnRoot(w).center();
     QProcess::execute("xdotool", {"mousemove", QString::number(centre.x()), QString::number(centre.y()), "click", "1"});
   }
   void Keys(const QStringList& keys) {
@@ -58,14 +73,63 @@ class DialogControls : public ::testing::Test {
 
   QtToolkit toolkit_;
   RecordingForm form_;
-  FormDesign design_;
   Observer x_;
   Window* window_ = nullptr;
   QWidget* widget_ = nullptr;
   unsigned long id_ = 0;
 };
 
-TEST_F(DialogControls, APersonsClicksAndKeysReachTheForm) {
+// The frame's top line runs through the caption's middle, broken where the caption is, and
+// the first option ("Low", 240 twips down from the frame's outer corner) sits below both.
+TEST_F(SettingsWindow, FrameCaptionSitsInTheTopBorderAboveTheFirstOption) {
+  ShowAndWait();
+  auto* frame = widget_->findChild<FrameBox*>("fraQuality");
+  auto* low = widget_->findChild<QRadioButton*>("Option1(0)");
+  ASSERT_NE(frame, nullptr);
+  ASSERT_NE(low, nullptr);
+  EXPECT_EQ(low->geometry(), QRect(8, 16, 45, 13)) << "placed from the outer corner";
+  const QRect f = OnRoot(frame);
+  const QRect caption = frame->CaptionRect().translated(f.topLeft());
+
+  // The line, followed down a column right of the caption and of every option.
+  const int column = f.right() - 4;
+  int line = -1;
+  for (int y = f.top(); y < f.top() + low->y() && line < 0; ++y)
+    if (x_.RootPixel(column, y) != Background()) line = y;
+  ASSERT_GE(line, 0) << "no top border above the first option";
+  EXPECT_GT(line, caption.top());
+  EXPECT_LT(line, caption.bottom()) << "the border runs below the caption, not through it";
+  EXPECT_LT(caption.bottom(), OnRoot(low).top()) << "the caption overlaps \"Low\"";
+
+  // The line reaches the left corner, stops for the caption, and the caption is drawn there.
+  EXPECT_NE(x_.RootPixel(f.left() + 2, line), Background());
+  EXPECT_EQ(x_.RootPixel(caption.left(), line), Background()) << "the line runs into the caption";
+  EXPECT_TRUE(Inked(caption)) << "no caption";
+  // Nothing crosses "Low" but the control itself: the rows just above it are clear.
+  EXPECT_FALSE(Inked(QRect(f.left() + 4, f.top() + low->y() - 2, f.width() - 8, 2)));
+}
+
+// The hint wraps inside its 1590 x 435 twip box into two lines, both inside the window: the
+// window opens tall enough for the box (it is designed to run past the client area).
+TEST_F(SettingsWindow, HintReadsWholeOnTwoLines) {
+  ShowAndWait();
+  auto* label = widget_->findChild<QLabel*>("Label1");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->geometry(), QRect(4, 224, 106, 29));
+  EXPECT_LE(label->geometry().bottom(), widget_->height() - 1) << "the hint runs out of the window";
+  const int line = label->fontMetrics().lineSpacing();
+  EXPECT_LE(label->heightForWidth(label->width()), label->height()) << "the wrapped text does not fit its box";
+  EXPECT_GT(label->heightForWidth(label->width()), line) << "the text does not wrap";
+  const QRect r = OnRoot(label);
+  EXPECT_TRUE(Inked(QRect(r.left(), r.top(), r.width(), line)));
+  EXPECT_TRUE(Inked(QRect(r.left(), r.top() + line, r.width(), line))) << "no second line";
+  // The window is still centred at its grown size.
+  EXPECT_EQ(x_.Size(id_), std::make_pair(422, 253));
+  EXPECT_EQ(x_.RootPosition(id_), std::make_pair((800 - 422) / 2, (600 - 253) / 2));
+  EXPECT_EQ(window_->ScaleHeight(), WinTwips(3795));
+}
+
+TEST_F(SettingsWindow, APersonsClicksAndKeysReachTheForm) {
   ShowAndWait();
   ClickOn("cmdChange");
   ClickOn("cmdBack");
@@ -101,7 +165,7 @@ TEST_F(DialogControls, APersonsClicksAndKeysReachTheForm) {
 
 // The program's selection raises the click inside the call, before the window is shown (as a
 // Load handler does it); clearing and setting the check box raise nothing.
-TEST_F(DialogControls, TheProgramsSelectionClicksAtOnce) {
+TEST_F(SettingsWindow, TheProgramsSelectionClicksAtOnce) {
   std::vector<bool> seen_in_click;
   form_.on_click = [&](const std::string&, int index) {
     seen_in_click.push_back(window_->OptionValue("Option1", index));
@@ -127,7 +191,7 @@ TEST_F(DialogControls, TheProgramsSelectionClicksAtOnce) {
   EXPECT_TRUE(Logged({"Click Option1(4)"})) << ::testing::PrintToString(form_.log);
 }
 
-TEST_F(DialogControls, CaptionsTagsAndRefusals) {
+TEST_F(SettingsWindow, CaptionsTagsAndRefusals) {
   EXPECT_EQ(window_->ControlCaption("Option1", 2), T("AutoHigh"));
   EXPECT_EQ(window_->ControlCaption("Label1"), T("(ESC for quit Screen Saver)"));
   EXPECT_EQ(window_->Tag("fraQuality"), T("High"));
@@ -146,7 +210,7 @@ TEST_F(DialogControls, CaptionsTagsAndRefusals) {
 }
 
 // A handler that fails inside the program's selection does not unwind into the caller.
-TEST_F(DialogControls, AFailingClickStaysInsideTheToolkit) {
+TEST_F(SettingsWindow, AFailingClickStaysInsideTheToolkit) {
   form_.on_click = [](const std::string&, int) { throw PlatformError("the player refused the quality"); };
   EXPECT_NO_THROW(window_->SetOptionValue("Option1", 1, true));
   EXPECT_TRUE(window_->OptionValue("Option1", 1));
