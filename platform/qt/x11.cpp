@@ -112,6 +112,15 @@ _XDisplay* QtDisplay() {
   return x11 ? x11->display() : nullptr;
 }
 
+bool DisplayAnswers(const char* name) {
+  Display* display = XOpenDisplay(name);
+  if (!display) return false;
+  XCloseDisplay(display);
+  return true;
+}
+
+std::string DisplayName(const char* name) { return XDisplayName(name); }
+
 void SetSkipTaskbar(_XDisplay* display, XWindowId window) {
   if (!display || !window) return;
   const Atom state = XInternAtom(display, "_NET_WM_STATE", False);

@@ -15,6 +15,13 @@ namespace vantorel::platform::qt {
 // Qt's own connection; null when the application does not run on X11.
 _XDisplay* QtDisplay();
 
+// Whether the display takes a connection now (one is opened and closed); a null name is
+// the one DISPLAY names.
+bool DisplayAnswers(const char* name);
+// The name Xlib goes by for that display: the name itself, else DISPLAY's value; empty when
+// neither is set.
+std::string DisplayName(const char* name);
+
 // Adds _NET_WM_STATE_SKIP_TASKBAR and _NET_WM_STATE_SKIP_PAGER to the window's _NET_WM_STATE.
 // Window managers read that property when the window is mapped, so call it before.
 void SetSkipTaskbar(_XDisplay* display, XWindowId window);
