@@ -60,11 +60,18 @@ class Observer {
   unsigned long ForeignWindow(const char* title, bool framed) const;
   void PlaceForeign(unsigned long w, int x, int y, int width, int height) const;
   void Destroy(unsigned long w) const;
+  void Map(unsigned long w) const;
+  void Unmap(unsigned long w) const;
+  // From the first call on, the windows mapped as children of the root (by any client),
+  // in order; each call returns all seen so far.
+  std::vector<unsigned long> TopLevelMaps();
   unsigned long Parent(unsigned long w) const;
   unsigned long Root() const;
 
  private:
   _XDisplay* d_;
+  bool watching_maps_ = false;
+  std::vector<unsigned long> maps_;
 };
 
 // A form's handlers that write down what they are told, and answer as the test sets them.
