@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <cstdio>
-#include <string>
 #include <cstring>
+#include <string>
 
 #include "platform/qt/handler_guard.h"
 #include "platform/qt/qt_process.h"

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# A Vantorel.conf typed by hand: comments, blank lines, a key the saver does not know, and a
+# movie path with blanks, commas, a semicolon and quotes, unquoted. The saver plays that movie
+# on the stored background; the store's own writes leave the hand-typed lines as they were.
+source "$(dirname "$0")/lib.sh"
+install_app
+
+folder="$X11_TEST_TMP/my movies; best, \"really\""
+mkdir -p "$folder"
+cp "$(dirname "$VANTOREL")/plane.swf" "$folder/a, b.swf"
+ini="$XDG_CONFIG_HOME/Vantorel/Vantorel.conf"
+mkdir -p "$(dirname "$ini")"
+cat >"$ini" <<CONF
+; typed by hand
+[File]
+Anim=$folder/a, b.swf
+
+[Option]
+# red
+BackColor=255
+Mine=kept
+CONF
+
+start_saver /S
+saver=$last_pid
+id=$(wait_window Form1) || fail "no Form1 window"
+settle
+[ "$("$X11PROBE" pixel 5 5)" = "ff0000" ] || fail "background $("$X11PROBE" pixel 5 5), not the stored red"
+# A movie that does not open shows a notice across the middle; this one opens.
+[ "$("$X11PROBE" colours 100 280 600 40)" -eq 1 ] || fail "a notice is shown: the typed path did not open"
+press "$id" Escape
+wait_exit "$saver" || fail "Esc did not end the saver"
+
+before=$(cat "$ini")
+write_setting Option Quality Best
+# The new key goes below the section's last key; everything else stays byte for byte.
+[ "$(cat "$ini")" = "$(printf '%s\n' "$before" | sed 's/^Mine=kept$/Mine=kept\nQuality=Best/')" ] ||
+  fail "the hand-typed lines changed: $(cat "$ini")"
+[ "$("$STORE_TOOL" read Vantorel File Anim)" = "$folder/a, b.swf" ] || fail "Anim reads $("$STORE_TOOL" read Vantorel File Anim)"
+echo "ok"
