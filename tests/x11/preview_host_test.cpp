@@ -1,11 +1,8 @@
 // A window of this program embedded in another client's window, the way the preview does it:
 // it draws only while its host is on the screen, and goes when its host goes or never was.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 
 #include "platform/qt/player_widget.h"
 #include "platform/qt/qt_toolkit.h"
@@ -18,36 +15,14 @@ namespace {
 using testing::Pump;
 using testing::WaitFor;
 
-// An empty 550x400 stage with a green background and one frame.
-std::string SmallMovie() {
-  static const std::string path = [] {
-    const std::string p =
-        (std::filesystem::temp_directory_path() / ("vantorel-preview-" + std::to_string(getpid()) + ".swf")).string();
-    const unsigned char bytes[] = {0x46, 0x57, 0x53, 0x06, 0x1e, 0x00, 0x00, 0x00, 0x78, 0x00,
-                                   0x05, 0x5f, 0x00, 0x00, 0x0f, 0xa0, 0x00, 0x00, 0x0c, 0x01,
-                                   0x00, 0x43, 0x02, 0x00, 0x80, 0x00, 0x40, 0x00, 0x00, 0x00};
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
-    return p;
-  }();
-  return path;
-}
-
 class PreviewHostTest : public ::testing::Test {
  protected:
   // A saver-like form: borderless, maximised, one player playing the movie.
   Window& CreateSaverWindow() {
-    FormDesign design;
-    design.Caption = T("Preview");
-    design.Border = BorderStyle::None;
-    design.State = WindowState::Maximized;
-    ControlDesign flash;
-    flash.Name = "Flash";
-    flash.Kind = ControlKind::Player;
-    design.Controls.push_back(flash);
-    Window& window = toolkit_.CreateWindow(design, form_);
+    Window& window = toolkit_.CreateWindow(testing::SaverDesign("Preview"), form_);
     PlayerControl& player = window.Player("Flash");
     player.Move(WinTwips(0), WinTwips(0), window.ScaleWidth(), window.ScaleHeight());
-    player.SetMovie(T(SmallMovie().c_str()));
+    player.SetMovie(T(testing::SmallMovie().c_str()));
     return window;
   }
 
