@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A Vantorel.conf typed by hand: comments, blank lines, a key the saver does not know, and a
 # movie path with blanks, commas, a semicolon and quotes, unquoted. The saver plays that movie
-# on the stored background; the store's own writes leave the hand-typed lines as they were.
+# on the stored background; the store's own writes, and the settings dialog's four on closing,
+# leave the hand-typed lines as they were.
 source "$(dirname "$0")/lib.sh"
 install_app
 
@@ -16,8 +17,8 @@ cat >"$ini" <<CONF
 Anim=$folder/a, b.swf
 
 [Option]
-# red
-BackColor=255
+# red, with a leading zero that the dialog's write drops
+BackColor=0255
 Mine=kept
 CONF
 
@@ -37,4 +38,18 @@ write_setting Option Quality Best
 [ "$(cat "$ini")" = "$(printf '%s\n' "$before" | sed 's/^Mine=kept$/Mine=kept\nQuality=Best/')" ] ||
   fail "the hand-typed lines changed: $(cat "$ini")"
 [ "$("$STORE_TOOL" read Vantorel File Anim)" = "$folder/a, b.swf" ] || fail "Anim reads $("$STORE_TOOL" read Vantorel File Anim)"
+
+# Closed untouched, the settings dialog writes its four keys back: the typed path reads the
+# same, and the comments and the unknown key stay.
+start_saver /C
+config=$last_pid
+id=$(wait_window Settings) || fail "no Settings window"
+settle
+press "$id" Escape
+wait_exit "$config" || fail "Esc did not close the settings"
+[ "$("$STORE_TOOL" read Vantorel File Anim)" = "$folder/a, b.swf" ] || fail "after the dialog Anim reads $("$STORE_TOOL" read Vantorel File Anim)"
+grep -qx "BackColor=255" "$ini" || fail "the dialog did not write BackColor: $(cat "$ini")"
+for line in "; typed by hand" "# red, with a leading zero that the dialog's write drops" "Mine=kept" "Quality=Best"; do
+  grep -qxF "$line" "$ini" || fail "'$line' is gone: $(cat "$ini")"
+done
 echo "ok"
