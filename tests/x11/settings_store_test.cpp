@@ -123,6 +123,27 @@ TEST_F(StoreTest, ValuesReadBackExactly) {
   }
 }
 
+// Any text at all, built from the characters that quoting, escaping and line breaks turn on,
+// comes back from the file as it went in, and leaves the other lines alone.
+TEST(IniTextTest, RandomTextsRoundTrip) {
+  const std::string alphabet = std::string("\"\\,; =x1a@[]#\t\n\r\x01\x7f\xc3\xa9", 20) + std::string(1, '\0');
+  std::mt19937 random(2024);
+  for (int round = 0; round < 20000; ++round) {
+    std::string value;
+    const int length = static_cast<int>(random() % 12);
+    for (int i = 0; i < length; ++i) value += alphabet[random() % alphabet.size()];
+    // Now and then a value that is already a quoted one, to nest the quoting.
+    if (random() % 4 == 0) value = "\"" + value + "\"";
+    IniText text("; keep\n[Option]\nOther=1\n");
+    ASSERT_TRUE(text.Set("Option", "Anim", value));
+    const std::string bytes = text.Bytes();
+    ASSERT_EQ(bytes.rfind("; keep\n[Option]\nOther=1\nAnim=", 0), 0u) << ::testing::PrintToString(bytes);
+    ASSERT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 4) << ::testing::PrintToString(value);
+    ASSERT_EQ(IniText(bytes).Get("Option", "Anim"), value) << ::testing::PrintToString(value);
+    ASSERT_EQ(IniText(bytes).Get("Option", "Other"), "1");
+  }
+}
+
 // Files that earlier builds wrote: values with commas, semicolons, equals signs or blanks at
 // either end were quoted and escaped, and read back without the quotes.
 TEST_F(StoreTest, ReadsTheQuotedValuesOfEarlierBuilds) {
