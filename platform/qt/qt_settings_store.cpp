@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,6 +46,25 @@ class Fd {
 
  private:
   int fd_;
+};
+
+// Writers in other processes take turns: each reads the file, changes one line and replaces
+// the file, and two at once would each drop the other's change (two settings dialogs closed
+// together). The turn is the folder's lock, released when the folder is closed. A writer that
+// does not get its turn within two seconds (the holder is stopped) writes anyway.
+class FolderLock {
+ public:
+  explicit FolderLock(const fs::path& folder) : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_.get() < 0) return;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+      if (::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0) return;
+      if (errno != EWOULDBLOCK && errno != EINTR) return;
+      ::usleep(10000);
+    }
+  }
+
+ private:
+  Fd fd_;
 };
 
 // What stands at the path now.
@@ -165,6 +185,11 @@ std::optional<Text> QtSettingsStore::Read(const Text& app, const Text& section, 
 
 void QtSettingsStore::Write(const Text& app, const Text& section, const Text& key, const Text& value) {
   const std::string path = FilePath(app);
+  const fs::path folder = fs::path(path).parent_path();
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) Fail("cannot create its folder", path, ec.value());
+  const FolderLock turn(folder);
   const Current file = Look(path);
   if (file.exists && !file.regular) Fail("is not a regular file", path);
   // A file that is there but cannot be read whole is left as it is rather than replaced by

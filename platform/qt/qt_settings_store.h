@@ -6,7 +6,8 @@
 // Every read and write opens the file afresh, so what another process wrote meanwhile is
 // seen. A write replaces the file in one step (a new file beside it, flushed to disk, then
 // renamed over it), so the file holds either the old or the new settings whenever the
-// program stops; the lines it does not change survive it. A path that names something other
+// program stops; the lines it does not change survive it. Writers in several processes take
+// turns (a lock on the folder), so none loses another's key. A path that names something other
 // than a regular file (a FIFO, a device) is never opened: it reads as an empty store and
 // cannot be written.
 

@@ -250,6 +250,34 @@ TEST_F(StoreTest, AStoreThatIsNotARegularFileIsNotOpened) {
   EXPECT_THROW(store_.Write(app_, T("Option"), T("Quality"), T("Best")), PlatformError);
 }
 
+// Processes writing at the same time (two dialogs closed together) lose none of each other's keys.
+TEST_F(StoreTest, WritersInSeveralProcessesKeepEachOthersKeys) {
+  constexpr int kWriters = 4, kWrites = 40;
+  std::vector<pid_t> children;
+  for (int w = 0; w < kWriters; ++w) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      QtSettingsStore store;
+      try {
+        for (int n = 1; n <= kWrites; ++n)
+          store.Write(app_, T("Option"), T(("Key" + std::to_string(w)).c_str()), T(std::to_string(n).c_str()));
+      } catch (...) {
+        _exit(1);
+      }
+      _exit(0);
+    }
+    children.push_back(child);
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  for (int w = 0; w < kWriters; ++w)
+    EXPECT_EQ(Read("Option", ("Key" + std::to_string(w)).c_str()), T(std::to_string(kWrites).c_str())) << FileText();
+}
+
 // Killed at any moment while it writes, the program leaves the old or the new settings.
 TEST_F(StoreTest, AKillDuringWritesLeavesTheOldOrTheNewFile) {
   const std::string comment = "; kept through every write\n";
