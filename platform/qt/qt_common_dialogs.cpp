@@ -196,13 +196,13 @@ int32_t QtCommonDialogs::GetOpenFileNameA(OPENFILENAMEA& lpofn, Memory32& memory
 }
 
 int32_t QtCommonDialogs::ChooseColorA(CHOOSECOLORA& lpcc, Memory32& memory) {
-  if (!qt_custom_colours_) {
-    std::array<QRgb, 16> before{};
-    for (int i = 0; i < 16; ++i) before[static_cast<size_t>(i)] = QColorDialog::customColor(i).rgb();
-    qt_custom_colours_ = before;
-  }
   std::span<char> custom = memory.At(lpcc.lpCustColors);
   const bool has_custom = custom.size() >= 16 * sizeof(uint32_t);
+  // Qt's dialog offers one set of custom colours, which Qt keeps in a file for every Qt program
+  // of the user and writes when a dialog goes: the record's are offered while this one is
+  // open, and the user's own set is back before it goes.
+  std::array<QRgb, 16> qt_own{};
+  for (int i = 0; i < 16; ++i) qt_own[static_cast<size_t>(i)] = QColorDialog::customColor(i).rgba();
   if (has_custom) {
     for (int i = 0; i < 16; ++i) {
       uint32_t bgr = 0;
@@ -221,14 +221,10 @@ int32_t QtCommonDialogs::ChooseColorA(CHOOSECOLORA& lpcc, Memory32& memory) {
       std::memcpy(custom.data() + i * sizeof bgr, &bgr, sizeof bgr);
     }
   }
+  for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, QColor::fromRgba(qt_own[static_cast<size_t>(i)]));
   if (!chosen) return 0;
   lpcc.rgbResult = BgrOf(dialog.selectedColor());
   return 1;
-}
-
-QtCommonDialogs::~QtCommonDialogs() {
-  if (!qt_custom_colours_) return;
-  for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, QColor::fromRgb((*qt_custom_colours_)[static_cast<size_t>(i)]));
 }
 
 uint32_t QtCommonDialogs::GetSysColor(int32_t nIndex) {

@@ -40,11 +40,6 @@ bool WriteOpenFileName(OPENFILENAMEA& record, Memory32& memory, const AnsiCodePa
 class QtCommonDialogs final : public CommonDialogs {
  public:
   explicit QtCommonDialogs(const AnsiCodePage& ansi) : ansi_(ansi) {}
-  // Qt keeps its colour dialog's custom colours for every Qt program of the user: the ones it
-  // had before this program's first colour dialog are put back.
-  ~QtCommonDialogs() override;
-  QtCommonDialogs(const QtCommonDialogs&) = delete;
-  QtCommonDialogs& operator=(const QtCommonDialogs&) = delete;
 
   int32_t GetOpenFileNameA(OPENFILENAMEA& lpofn, Memory32& memory) override;
   int32_t ChooseColorA(CHOOSECOLORA& lpcc, Memory32& memory) override;
@@ -54,7 +49,6 @@ class QtCommonDialogs final : public CommonDialogs {
 
  private:
   const AnsiCodePage& ansi_;
-  std::optional<std::array<QRgb, 16>> qt_custom_colours_;
 };
 
 }  // namespace vantorel::platform::qt

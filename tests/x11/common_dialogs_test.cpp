@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
@@ -280,25 +281,28 @@ TEST(ColourDialog, OpensOnTheRecordsColourAndGivesTheChosenOne) {
   EXPECT_EQ(record.r.rgbResult, 0x0000FFu) << "red in 0x00BBGGRR";
 }
 
-// Custom colours the user adds stay in the table even when the dialog is cancelled; Qt's own
-// set (which it keeps for every Qt program) is put back when the dialogs go.
-TEST(ColourDialog, CustomColoursComeBackAndQtsOwnAreRestored) {
+// Custom colours the user adds stay in the table even when the dialog is cancelled. Qt's own
+// set, which it keeps in a file for every Qt program of the user, is back when the dialog has
+// gone, in memory and in the file.
+TEST(ColourDialog, CustomColoursComeBackAndQtsOwnStay) {
   Utf8CodePage ansi;
-  const QColor qt_before = QColorDialog::customColor(0);
+  QtCommonDialogs dialogs(ansi);
+  QColorDialog::setCustomColor(0, QColor(1, 2, 3));
   ColourRecord record(0x000000FF);
-  {
-    QtCommonDialogs dialogs(ansi);
-    WhenShown<QColorDialog>([&](QColorDialog* d) {
-      TypeInto(d, {"key", "alt+a"});  // "Add to Custom Colors": the current red, first slot
-      WaitFor([&] { return QColorDialog::customColor(0) == QColor(255, 0, 0); }, 2000);
-      TypeInto(d, {"key", "Escape"});
-    });
-    EXPECT_EQ(dialogs.ChooseColorA(record.r, record.memory), 0);
-    EXPECT_EQ(record.custom[0], 0x0000FFu);
-    EXPECT_EQ(record.custom[1], 0x010101u);
-    EXPECT_EQ(record.r.rgbResult, 0x0000FFu) << "a cancelled dialog leaves the colour";
-  }
-  EXPECT_EQ(QColorDialog::customColor(0), qt_before);
+  WhenShown<QColorDialog>([&](QColorDialog* d) {
+    EXPECT_EQ(QColorDialog::customColor(0), QColor(0, 0, 0)) << "the record's first custom colour";
+    TypeInto(d, {"key", "alt+a"});  // "Add to Custom Colors": the current red, first slot
+    WaitFor([&] { return QColorDialog::customColor(0) == QColor(255, 0, 0); }, 2000);
+    TypeInto(d, {"key", "Escape"});
+  });
+  EXPECT_EQ(dialogs.ChooseColorA(record.r, record.memory), 0);
+  EXPECT_EQ(record.custom[0], 0x0000FFu);
+  EXPECT_EQ(record.custom[1], 0x010101u);
+  EXPECT_EQ(record.r.rgbResult, 0x0000FFu) << "a cancelled dialog leaves the colour";
+  EXPECT_EQ(QColorDialog::customColor(0), QColor(1, 2, 3));
+  const QSettings qt_file(QSettings::UserScope, QStringLiteral("QtProject"));
+  const QVariant stored = qt_file.value(QStringLiteral("Qt/customColors/0"));
+  EXPECT_TRUE(!stored.isValid() || stored.toUInt() == QColor(1, 2, 3).rgba()) << std::hex << stored.toUInt();
 }
 
 TEST(SystemColours, ClassicSchemeAndLengths) {
