@@ -1,8 +1,6 @@
 #include "platform/qt/qt_toolkit.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QSessionManager>
 #include <QPointer>
 #include <algorithm>
 #include <xcb/xcb.h>
@@ -14,13 +12,10 @@ namespace vantorel::platform::qt {
 QtToolkit::QtToolkit() {
   QCoreApplication* app = QCoreApplication::instance();
   app->installNativeEventFilter(this);
+  // A logout reaches the program as the session manager's "die", which Qt turns into the end
+  // of its event loop. (Qt's commitDataRequest is no sign of it: it also comes at a mere
+  // checkpoint, after which the session goes on.)
   connections_.push_back(QObject::connect(app, &QCoreApplication::aboutToQuit, app, [this] { UnloadAll(); }));
-#if QT_CONFIG(sessionmanager)
-  if (auto* gui = qobject_cast<QGuiApplication*>(app)) {
-    connections_.push_back(QObject::connect(gui, &QGuiApplication::commitDataRequest, gui,
-                                            [this](QSessionManager&) { UnloadAll(); }));
-  }
-#endif
 }
 
 QtToolkit::~QtToolkit() {

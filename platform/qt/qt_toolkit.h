@@ -23,8 +23,8 @@ class QtToolkit final : public Toolkit, private QAbstractNativeEventFilter {
   Window& CreateWindow(const FormDesign& design, FormEvents& events) override;
 
   bool AnyWindow() const { return !windows_.empty(); }
-  // Closes every window still open as its close button would, Unload included: the session
-  // is ending (the session manager asks the program to save its work) or the event loop is.
+  // Closes every window still open as its close button would, Unload included: the event loop
+  // is ending, the session with it (a logout) or the program's own way.
   void UnloadAll();
   // A window that is gone; the last one ends the event loop.
   void Forget(FormWindow* window);
