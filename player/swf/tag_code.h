@@ -1,5 +1,5 @@
 #pragma once
-// Tag codes of the SWF format (Adobe's SWF File Format Specification, v19).
+// Tag codes of the SWF file format (version 19 of Adobe's description).
 
 #include <cstdint>
 #include <string_view>
