@@ -1,5 +1,5 @@
 #pragma once
-// Tag codes of the SWF file format (version 19 of Adobe's description).
+// Tag codes of the SWF file format (as of its version 19, the last Adobe published).
 
 #include <cstdint>
 #include <string_view>
