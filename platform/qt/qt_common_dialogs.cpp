@@ -47,6 +47,7 @@ std::optional<QString> MemberText(const Memory32& memory, Ptr32 p, const AnsiCod
   if (!p) return std::nullopt;
   std::span<char> bytes = memory.At(p);
   bytes = bytes.first(std::min(bytes.size(), limit));
+  if (bytes.empty()) return QString();
   const auto* zero = static_cast<const char*>(std::memchr(bytes.data(), 0, bytes.size()));
   return FromAnsi(ansi, std::string_view(bytes.data(), zero ? static_cast<size_t>(zero - bytes.data()) : bytes.size()));
 }
