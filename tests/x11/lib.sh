@@ -108,6 +108,7 @@ open_settings() {
   start_saver /C
   settings_pid=$last_pid
   settings_id=$(wait_window Settings) || fail "no Settings window"
+  # shellcheck disable=SC2034  # read by the scripts
   read -r _ wx wy ww wh _ <<<"$("$X11PROBE" mapped | grep "^$settings_id ")"
 }
 
