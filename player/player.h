@@ -1,6 +1,6 @@
 #pragma once
 // The engine as a host sees it: one movie, its clock and its pictures.
-// Hosts (the Qt player control, the Win32 one, vantorel-render) use only this header.
+// Hosts (the Qt player control, vantorel-render) use only this header.
 
 #include <chrono>
 #include <cstdint>
