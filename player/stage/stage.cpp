@@ -54,7 +54,7 @@ void Stage::step() {
   root_->advance();
 }
 
-render::IntRect Stage::draw(Frame& out, int width, int height, const DrawSettings& settings) {
+render::IntRect Stage::draw(render::Frame& out, int width, int height, const DrawSettings& settings) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (width == 0 || height == 0) {

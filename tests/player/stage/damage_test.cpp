@@ -85,7 +85,7 @@ TEST(Damage, PartialRedrawsEqualFullRedraws) {
   for (const char* q : {"low", "high"}) {
     DrawSettings s;
     s.quality = std::string(q) == "low" ? render::RasterQuality::Low : render::RasterQuality::High;
-    Frame a, b;
+    render::Frame a, b;
     for (int frame = 0; frame < 30; ++frame) {
       incremental->step();
       const std::vector<uint32_t> before = a.pixels;
@@ -152,7 +152,7 @@ TEST(Damage, FillWorkIsBoundedPerFrame) {
   };
   auto hostile = make_stage({many(3000, 40), place(1, 1), show_frame()}, 40, 40);
   hostile->step();
-  Frame f;
+  render::Frame f;
   hostile->draw(f, 400, 400, {});
   EXPECT_EQ(f.at(200, 200), 0xffffffffu);  // left out: only background
 
