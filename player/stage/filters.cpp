@@ -59,7 +59,7 @@ bool Drawer::device_bounds(const DisplayObject& obj, const render::Affine& m, De
 
 void Drawer::draw_filtered(const DisplayObject& obj, const render::Affine& m,
                            const render::Canvas& layer, const render::IntRect& area, int nesting) {
-  const std::span<const swf::Filter> filters = *obj.place.filters;
+  const std::span<const render::filters::Filter> filters = *obj.place.filters;
   const float scale = t_.device_pixels_per_twip * Twips::kPerPixel;
   render::Affine moved = m;
   DeviceBox box;
@@ -103,7 +103,7 @@ bool Drawer::draw_filtered_beyond(const DisplayObject& obj, const render::Affine
                                   const render::filters::FilterReach& r,
                                   const render::Canvas& layer, const render::IntRect& area,
                                   int nesting) {
-  const std::span<const swf::Filter> filters = *obj.place.filters;
+  const std::span<const render::filters::Filter> filters = *obj.place.filters;
   const float scale = t_.device_pixels_per_twip * Twips::kPerPixel;
   const int rx = std::max(r.left, r.right), ry = std::max(r.top, r.bottom);
   const render::IntRect image =
