@@ -88,7 +88,7 @@ void Drawer::draw_filtered(const DisplayObject& obj, const render::Affine& m,
   const render::Canvas target = t_.canvas;
   t_.canvas = layer;
   ++layer_depth_;
-  draw_object(obj, moved, {}, nullptr, nesting);
+  draw_moved(obj, moved, nesting);
   --layer_depth_;
   t_.canvas = target;
   if (filtered) render::filters::filter_layer(layer, area, filters, scale, filter_budget_);
@@ -125,8 +125,7 @@ bool Drawer::draw_filtered_beyond(const DisplayObject& obj, const render::Affine
   t_.canvas = canvas;
   t_.clip.reset();
   ++layer_depth_;
-  draw_object(obj, render::Affine::translate(float(-image.x0), float(-image.y0)) * m, {}, nullptr,
-              nesting);
+  draw_moved(obj, render::Affine::translate(float(-image.x0), float(-image.y0)) * m, nesting);
   --layer_depth_;
   t_.canvas = target;
   t_.clip = clip;

@@ -50,7 +50,7 @@ class Stage {
 
  private:
   Stage(swf::Movie movie, text::DeviceFontSource* device_fonts);
-  void redraw(const render::IntRect& area, const render::Affine& to_device,
+  void redraw(const render::IntRect& area, const Scene& scene, const render::Affine& to_device,
               const DrawSettings& settings);
 
   swf::Movie movie_;
