@@ -8,6 +8,7 @@
 #include "player/swf/read_morph.h"
 #include "player/swf/read_place.h"
 #include "player/swf/read_shape.h"
+#include "player/swf/read_sound.h"
 #include "player/swf/read_tags.h"
 #include "player/swf/read_text.h"
 #include "player/swf/record_size.h"
@@ -127,16 +128,17 @@ class TagListReader {
       case TagCode::DefineScalingGrid: return as_body(read_define_scaling_grid(r));
       case TagCode::DefineFontInfo: return as_body(read_define_font_info(r, 1));
       case TagCode::DefineFontInfo2: return as_body(read_define_font_info(r, 2));
+      case TagCode::DefineSound: return as_body(read_define_sound(r));
+      case TagCode::StartSound: return as_body(read_start_sound(r, 1));
+      case TagCode::StartSound2: return as_body(read_start_sound(r, 2));
+      case TagCode::SoundStreamHead: return as_body(read_sound_stream_head(r, 1));
+      case TagCode::SoundStreamHead2: return as_body(read_sound_stream_head(r, 2));
+      case TagCode::SoundStreamBlock: return as_body(read_sound_stream_block(r));
+      case TagCode::DefineButtonSound: return as_body(read_define_button_sound(r));
       // Kept as stored for the parts of the engine that interpret them.
       case TagCode::End:
-      case TagCode::DefineSound:
-      case TagCode::StartSound:
-      case TagCode::DefineButtonSound:
-      case TagCode::SoundStreamHead:
-      case TagCode::SoundStreamBlock:
       case TagCode::DefineButtonCxform:
       case TagCode::Protect:
-      case TagCode::SoundStreamHead2:
       case TagCode::EnableDebugger:
       case TagCode::DefineVideoStream:
       case TagCode::VideoFrame:
@@ -149,7 +151,6 @@ class TagListReader {
       case TagCode::DefineSceneAndFrameLabelData:
       case TagCode::DefineBinaryData:
       case TagCode::DefineFontName:
-      case TagCode::StartSound2:
       case TagCode::DefineFont4:
       case TagCode::EnableTelemetry:
         break;

@@ -68,6 +68,17 @@ struct Size {
     for (const auto& a : v) n += sizeof(AssetName) + a.name.size();
     return n;
   }
+  static size_t of_info(const SoundInfo& i) {
+    return i.envelope ? i.envelope->size() * sizeof(EnvelopePoint) : 0;
+  }
+  size_t operator()(const DefineSound& t) const { return t.data.size(); }
+  size_t operator()(const StartSound& t) const { return t.class_name.size() + of_info(t.info); }
+  size_t operator()(const SoundStreamHead&) const { return 0; }
+  size_t operator()(const SoundStreamBlock& t) const { return t.data.size(); }
+  size_t operator()(const DefineButtonSound& t) const {
+    return of_info(t.over_up_to_idle.info) + of_info(t.idle_to_over_up.info) +
+           of_info(t.over_up_to_over_down.info) + of_info(t.over_down_to_over_up.info);
+  }
   size_t operator()(const DefineButton& t) const {
     size_t n = t.actions.size();
     for (const auto& r : t.records) n += sizeof(ButtonRecord) + (r.filters ? r.filters->size() : 0);

@@ -11,6 +11,7 @@
 #include "player/swf/basic_types.h"
 #include "player/swf/button_records.h"
 #include "player/swf/shape.h"
+#include "player/swf/sound_records.h"
 #include "player/swf/tag_code.h"
 #include "player/swf/text_records.h"
 
@@ -211,7 +212,7 @@ struct DefineFontInfo {
   friend bool operator==(const DefineFontInfo&, const DefineFontInfo&) = default;
 };
 
-// Any tag not interpreted above (sounds, video, DefineFont4, ...): the body as stored.
+// Any tag not interpreted above (video, DefineFont4, ...): the body as stored.
 struct RawTag {
   ByteVector data;
   friend bool operator==(const RawTag&, const RawTag&) = default;
@@ -222,7 +223,8 @@ using TagBody = std::variant<RawTag, ShowFrame, SetBackgroundColor, FrameLabel, 
                              PlaceObject, RemoveObject, DefineSprite, FileAttributes, DoAction,
                              DoInitAction, DoAbc, DefineFont, DefineText, DefineEditText,
                              DefineButton, ExportAssets, ImportAssets, ScriptLimits,
-                             DefineScalingGrid, DefineFontInfo>;
+                             DefineScalingGrid, DefineFontInfo, DefineSound, StartSound,
+                             SoundStreamHead, SoundStreamBlock, DefineButtonSound>;
 
 struct Tag {
   uint16_t code = 0;    // TagCode, or any other value for an unknown tag

@@ -8,6 +8,7 @@
 
 #include "tools/swfwriter/write_basic.h"
 #include "tools/swfwriter/write_shape.h"
+#include "tools/swfwriter/write_sound.h"
 #include "tools/swfwriter/write_text.h"
 
 namespace vantorel::swfwriter {
@@ -187,6 +188,11 @@ struct BodyWriter {
     }
     return std::move(w.data());
   }
+  std::vector<uint8_t> operator()(const swf::DefineSound& t) const { return define_sound_body(t); }
+  std::vector<uint8_t> operator()(const swf::StartSound& t) const { return start_sound_body(t); }
+  std::vector<uint8_t> operator()(const swf::SoundStreamHead& t) const { return sound_stream_head_body(t); }
+  std::vector<uint8_t> operator()(const swf::SoundStreamBlock& t) const { return t.data; }
+  std::vector<uint8_t> operator()(const swf::DefineButtonSound& t) const { return define_button_sound_body(t); }
   std::vector<uint8_t> operator()(const swf::DoAbc& t) const {
     ByteWriter w;
     w.u32(t.flags);
@@ -249,6 +255,15 @@ struct CodeOf {
   uint16_t operator()(const swf::DefineFontInfo& t) const {
     return code(t.version >= 2 ? TagCode::DefineFontInfo2 : TagCode::DefineFontInfo);
   }
+  uint16_t operator()(const swf::DefineSound&) const { return code(TagCode::DefineSound); }
+  uint16_t operator()(const swf::StartSound& t) const {
+    return code(t.version >= 2 ? TagCode::StartSound2 : TagCode::StartSound);
+  }
+  uint16_t operator()(const swf::SoundStreamHead& t) const {
+    return code(t.version >= 2 ? TagCode::SoundStreamHead2 : TagCode::SoundStreamHead);
+  }
+  uint16_t operator()(const swf::SoundStreamBlock&) const { return code(TagCode::SoundStreamBlock); }
+  uint16_t operator()(const swf::DefineButtonSound&) const { return code(TagCode::DefineButtonSound); }
   uint16_t operator()(const swf::DefineButton& t) const {
     return code(t.version >= 2 ? TagCode::DefineButton2 : TagCode::DefineButton);
   }

@@ -329,6 +329,16 @@ DefineButton button(uint8_t version) {
   return b;
 }
 
+SoundInfo full_sound_info() {
+  SoundInfo i;
+  i.sync_no_multiple = true;
+  i.in_point = 441;
+  i.out_point = 88200;
+  i.loop_count = 3;
+  i.envelope = std::vector<EnvelopePoint>{{0, 0, 32768}, {44100, 32768, 0}, {0xffffffff, 1, 2}};
+  return i;
+}
+
 struct Case {
   std::string name;
   std::function<TagBody()> make;
@@ -496,6 +506,25 @@ std::vector<Case> cases() {
       {"FontInfo", [] { return DefineFontInfo{1, 30, "Arial", true, false, true, false, true, false, 0, {'a', 'b', 255}}; }},
       {"FontInfo2", [] { return DefineFontInfo{2, 30, "_sans", false, false, false, true, false, true, 2, {0x4e2d, 'x'}}; }},
       {"Button2WithoutActions", [] { DefineButton b = button(2); b.actions.clear(); return b; }},
+      {"DefineSoundAdpcmStereo", [] { return DefineSound{9, {SoundFormat::Adpcm, 2, true, true}, 70000, {1, 2, 3, 4, 5}}; }},
+      {"DefineSoundPcm8Mono", [] { return DefineSound{1, {SoundFormat::PcmNative, 0, false, false}, 3, {0x80, 0xff, 0}}; }},
+      {"DefineSoundUnknownFormat", [] { return DefineSound{2, {static_cast<SoundFormat>(9), 1, true, false}, 0, {}}; }},
+      {"StartSoundBare", [] { return StartSound{1, 9, "", {}}; }},
+      {"StartSoundEveryField", [] { return StartSound{1, 9, "", full_sound_info()}; }},
+      {"StartSoundSyncStop", [] { SoundInfo i; i.sync_stop = true; return StartSound{1, 3, "", i}; }},
+      {"StartSound2", [] { SoundInfo i; i.sync_no_multiple = true; i.loop_count = 0; return StartSound{2, 0, "Music", i}; }},
+      {"StartSoundEmptyEnvelope", [] { SoundInfo i; i.envelope.emplace(); return StartSound{1, 4, "", i}; }},
+      {"SoundStreamHeadMp3", [] { return SoundStreamHead{1, {SoundFormat::PcmNative, 3, true, true}, {SoundFormat::Mp3, 3, true, true}, 1837, -529}; }},
+      {"SoundStreamHead2Nellymoser", [] { return SoundStreamHead{2, {SoundFormat::PcmNative, 1, true, false}, {SoundFormat::Nellymoser, 1, true, false}, 512, std::nullopt}; }},
+      {"SoundStreamBlock", [] { return SoundStreamBlock{{9, 8, 7}}; }},
+      {"DefineButtonSoundTwoOfFour",
+       [] {
+         DefineButtonSound b;
+         b.button_id = 4;
+         b.idle_to_over_up = {7, full_sound_info()};
+         b.over_down_to_over_up = {8, {}};
+         return b;
+       }},
   };
 }
 
@@ -531,14 +560,42 @@ INSTANTIATE_TEST_SUITE_P(Records, RoundTrip, ::testing::ValuesIn(cases()),
 
 TEST(RoundTrip, UnknownTagsKeepTheirCodeAndBytes) {
   Tag unknown{1000, 0, RawTag{{1, 2, 3}}};
-  Tag sound{static_cast<uint16_t>(TagCode::DefineSound), 0, RawTag{std::vector<uint8_t>(100, 9)}};
+  Tag sound{static_cast<uint16_t>(TagCode::DefineVideoStream), 0, RawTag{std::vector<uint8_t>(100, 9)}};
   auto movie = read_movie(testing::movie_of({unknown, sound}));
   ASSERT_TRUE(movie);
   ASSERT_EQ(movie->tags.size(), 2u);
   EXPECT_EQ(movie->tags[0].code, 1000);
   EXPECT_EQ(movie->tags[0].as<RawTag>()->data, (std::vector<uint8_t>{1, 2, 3}));
-  EXPECT_EQ(movie->tags[1].code, static_cast<uint16_t>(TagCode::DefineSound));
+  EXPECT_EQ(movie->tags[1].code, static_cast<uint16_t>(TagCode::DefineVideoStream));
   EXPECT_EQ(movie->tags[1].as<RawTag>()->data.size(), 100u);
+}
+
+// SOUNDINFO as the SWF file format lays it out: flags, in, out, loops, envelope.
+TEST(RoundTrip, SoundInfoIsPinnedToItsBytes) {
+  auto body = swfwriter::tag_body(tag(StartSound{1, 0x0102, "", full_sound_info()}));
+  const std::vector<uint8_t> expected = {
+      0x02, 0x01,              // sound id
+      0x1f,                    // no-multiple, envelope, loops, out point, in point
+      0xb9, 0x01, 0, 0,        // in point 441
+      0x88, 0x58, 0x01, 0,     // out point 88200
+      3, 0,                    // loops
+      3,                       // envelope points
+      0, 0, 0, 0, 0, 0, 0, 0x80,
+      0x44, 0xac, 0, 0, 0, 0x80, 0, 0,
+      0xff, 0xff, 0xff, 0xff, 1, 0, 2, 0};
+  EXPECT_EQ(body, expected);
+}
+
+// A short tag, an envelope that claims more points than it carries: reported and skipped,
+// the tags after it still read.
+TEST(RoundTrip, DamagedSoundTagsAreReportedAndSkipped) {
+  Tag cut{static_cast<uint16_t>(TagCode::StartSound), 0, RawTag{{1, 0, 0x08, 200, 0, 0}}};
+  Tag head{static_cast<uint16_t>(TagCode::SoundStreamHead), 0, RawTag{{0x0f}}};
+  auto movie = read_movie(testing::movie_of({cut, head, tag(ShowFrame{})}));
+  ASSERT_TRUE(movie);
+  EXPECT_EQ(movie->problems.size(), 2u);
+  ASSERT_EQ(movie->tags.size(), 1u);
+  EXPECT_TRUE(movie->tags[0].as<ShowFrame>());
 }
 
 }  // namespace
