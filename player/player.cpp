@@ -5,9 +5,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "player/audio/mixer.h"
+#include "player/audio/output.h"
 #include "player/render/renderer.h"
 #include "player/stage/frame_clock.h"
 #include "player/stage/quality_governor.h"
+#include "player/stage/sounds.h"
 #include "player/stage/stage.h"
 #include "player/swf/reader.h"
 
@@ -94,9 +97,25 @@ bool has_signature(const std::vector<uint8_t>& b) {
 
 }  // namespace
 
+// Streaming sound keeps the timeline in step: when the stream has less than this many frames
+// of the timeline fed ahead of what has played, frames run sooner (their pictures are
+// dropped); with more than kMaxLead the timeline waits for the sound.
+constexpr double kMinLead = 0.5;
+constexpr double kMaxLead = 4;
+constexpr int kMaxStreamCatchUp = 4;
+
 // The loaded movie and everything that plays it.
 class Engine {
  public:
+  ~Engine() {
+    // The mixer's voices read the movie's bytes: silence them before the movie goes.
+    if (mixer) mixer->stop_all();
+  }
+  // Kept from movie to movie, like the fonts.
+  std::shared_ptr<audio::Mixer> mixer = std::make_shared<audio::Mixer>();
+  std::unique_ptr<audio::SoundOutput> output;
+  std::unique_ptr<stage::StageSounds> sounds;
+
   // The system's fonts for text fields that embed none; opened only when a movie needs them,
   // then kept for the player's next movies.
   std::unique_ptr<text::DeviceFontSource> device_fonts = text::make_device_font_source();
@@ -124,8 +143,13 @@ void Player::load(const std::string& path) {
   notice_.clear();
   // The device fonts stay open from movie to movie.
   std::unique_ptr<text::DeviceFontSource> device_fonts = engine_ ? std::move(engine_->device_fonts) : nullptr;
+  std::shared_ptr<audio::Mixer> mixer = engine_ ? engine_->mixer : nullptr;
+  std::unique_ptr<audio::SoundOutput> output = engine_ ? std::move(engine_->output) : nullptr;
+  if (mixer) mixer->stop_all();
   engine_ = std::make_unique<Engine>();
   if (device_fonts) engine_->device_fonts = std::move(device_fonts);
+  if (mixer) engine_->mixer = std::move(mixer);
+  engine_->output = std::move(output);
   engine_->governor = stage::QualityGovernor(quality_ != Quality::AutoLow);
   playing_ = false;
   if (path.empty()) {
@@ -159,6 +183,7 @@ void Player::load(const std::string& path) {
     return;
   }
   engine_->stage = std::move(*st);
+  engine_->sounds = std::make_unique<stage::StageSounds>((*engine_->stage).movie());
 }
 
 void Player::play() {
@@ -166,6 +191,7 @@ void Player::play() {
   if (!engine_->stage) return;
   engine_->stage->restart();
   engine_->clock.restart();
+  engine_->mixer->stop_all();
 }
 
 void Player::set_background(int32_t colour_bgr) { background_ = colour_bgr; }
@@ -181,8 +207,58 @@ void Player::set_quality(std::string_view text) {
 Clock::time_point Player::advance(Clock::time_point now) {
   if (!playing_ || !engine_->stage) return now + std::chrono::milliseconds(83);
   int frames = engine_->clock.due_frames(now);
-  for (int i = 0; i < frames; ++i) engine_->stage->step();
+  if (sound_live()) {
+    const double fps = std::chrono::duration<double>(1) / engine_->clock.period();
+    if (auto lead = engine_->sounds->stream_lead(engine_->stage->root(), *engine_->mixer, fps)) {
+      if (*lead > kMaxLead) frames = 0;
+      if (*lead < kMinLead) frames = std::min(std::max(frames, 1) + 1, kMaxStreamCatchUp);
+    }
+  }
+  for (int i = 0; i < frames; ++i) step_frame();
   return engine_->clock.next_due();
+}
+
+bool Player::sound_live() {
+  switch (sound_) {
+    case SoundMode::Off:
+      return false;
+    case SoundMode::Pulled:
+      return true;
+    case SoundMode::Device:
+      break;
+  }
+  if (!engine_->output) return false;
+  switch (engine_->output->state()) {
+    case audio::SoundOutput::State::Playing:
+      return true;
+    case audio::SoundOutput::State::Starting:
+      return false;
+    case audio::SoundOutput::State::Failed:
+      // The server went away (it said so): what played is let go, the movie goes on silent.
+      engine_->output.reset();
+      engine_->mixer->stop_all();
+      return false;
+  }
+  return false;
+}
+
+void Player::set_sound(SoundMode mode) {
+  if (mode == sound_) return;
+  sound_ = mode;
+  engine_->mixer->stop_all();
+  if (mode == SoundMode::Device) {
+    engine_->output = audio::open_sound_output(engine_->mixer);
+  } else {
+    engine_->output.reset();
+  }
+}
+
+void Player::pull_sound(int16_t* out, size_t frames) {
+  if (sound_ != SoundMode::Pulled) {
+    std::fill(out, out + frames * 2, int16_t{0});
+    return;
+  }
+  engine_->mixer->mix(out, frames);
 }
 
 FrameArea Player::render(Frame& out, int width, int height) {
@@ -215,7 +291,10 @@ double Player::frame_rate() const {
 std::optional<MovieInfo> Player::movie_info() const { return engine_->info; }
 
 void Player::step_frame() {
-  if (engine_->stage) engine_->stage->step();
+  if (!engine_->stage) return;
+  engine_->stage->step();
+  std::vector<stage::SoundCue> cues = engine_->stage->take_sound_cues();
+  if (sound_live()) engine_->sounds->play(cues, *engine_->mixer);
 }
 
 }  // namespace vantorel::player

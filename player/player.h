@@ -41,6 +41,14 @@ struct MovieInfo {
   bool actionscript3 = false;
 };
 
+// Where the movie's sound goes. Off: nowhere (nothing is decoded). Device: the desktop's
+// sound server, on a thread of its own; without one the movie plays silently after one line
+// on standard error. Pulled: the caller takes the mixed sound with pull_sound() (tools, tests).
+enum class SoundMode { Off, Device, Pulled };
+
+// The mixed sound: 16-bit stereo frames at this rate.
+constexpr int kSoundRate = 44100;
+
 class Engine;
 
 class Player {
@@ -84,12 +92,22 @@ class Player {
   // Runs exactly one frame of the timeline whatever the clock says (headless tools, tests).
   void step_frame();
 
+  // Off until a host turns it on; kept from movie to movie.
+  void set_sound(SoundMode mode);
+  SoundMode sound() const { return sound_; }
+  // In Pulled mode, the next frames of the mix (2 * frames samples); silence otherwise.
+  void pull_sound(int16_t* out, size_t frames);
+
  private:
+  // Sound goes somewhere now (a Device output that has failed is let go here).
+  bool sound_live();
+
   std::unique_ptr<Engine> engine_;
   std::string notice_;
   int32_t background_ = -1;
   Quality quality_ = Quality::High;
   bool playing_ = false;
+  SoundMode sound_ = SoundMode::Off;
 };
 
 }  // namespace vantorel::player

@@ -46,6 +46,7 @@ Stage::Stage(swf::Movie movie, text::DeviceFontSource* device_fonts)
 void Stage::restart() {
   root_.reset();
   context_.created_this_frame = 0;
+  context_.sound_cues.clear();
   root_ = std::make_unique<Timeline>(&main_tags_, &context_, 0);
 }
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "player/render/frame.h"
 #include "player/render/renderer.h"
@@ -45,6 +47,8 @@ class Stage {
 
   const swf::Movie& movie() const { return movie_; }
   const Timeline& root() const { return *root_; }
+  // The sound tags the frames run since the last call, in the order they ran.
+  std::vector<SoundCue> take_sound_cues() { return std::exchange(context_.sound_cues, {}); }
   // The movie's SetBackgroundColor (white when it has none), opaque ARGB.
   uint32_t background() const { return background_; }
 

@@ -89,7 +89,16 @@ void Timeline::goto_frame(size_t index) {
   for (auto& [depth, obj] : list_) obj.fresh = false;
 }
 
+void Timeline::queue_sounds(size_t index) {
+  for (const swf::Tag& tag : tags_->frames[index]) {
+    if (!tag.as<swf::StartSound>() && !tag.as<swf::SoundStreamBlock>()) continue;
+    if (context_->sound_cues.size() >= StageContext::kMaxSoundCues) return;
+    context_->sound_cues.push_back({this, tags_, &tag});
+  }
+}
+
 void Timeline::run_frame_tags(size_t index) {
+  queue_sounds(index);
   for (const swf::Tag& tag : tags_->frames[index]) {
     if (auto* p = tag.as<swf::PlaceObject>()) {
       place(*p);
@@ -159,6 +168,7 @@ void Timeline::remove(uint16_t depth) {
 // whose depth holds the same character afterwards is kept (with the new placement), so a
 // sprite there keeps its own frame; everything else is removed or started anew.
 void Timeline::rebuild_to(size_t index) {
+  queue_sounds(index);
   Layout layout;
   for (size_t f = 0; f <= index; ++f) {
     for (const swf::Tag& tag : tags_->frames[f]) {

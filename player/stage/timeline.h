@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "player/render/filters/filter.h"
 #include "player/render/geometry.h"
@@ -19,6 +20,14 @@
 namespace vantorel::player::stage {
 
 class Timeline;
+
+// A sound tag a frame ran (StartSound, SoundStreamBlock), for the sound side to play once the
+// frame is built: the timeline that ran it and its tag lists (where its stream's head is).
+struct SoundCue {
+  const Timeline* timeline = nullptr;
+  const TimelineTags* tags = nullptr;
+  const swf::Tag* tag = nullptr;
+};
 
 // Shared by every timeline of one stage: the characters and the caps on what a movie may
 // build (sprites placing themselves would otherwise nest without end).
@@ -32,6 +41,9 @@ struct StageContext {
   const Library* library = nullptr;
   size_t live_objects = 0;
   size_t created_this_frame = 0;
+  // Sound tags run since the sound side last took them; later ones are dropped past the cap.
+  static constexpr size_t kMaxSoundCues = 1024;
+  std::vector<SoundCue> sound_cues;
 
   bool may_create() const { return created_this_frame < kMaxCreatedPerFrame; }
 };
@@ -80,6 +92,7 @@ class Timeline {
 
  private:
   void run_frame_tags(size_t index);
+  void queue_sounds(size_t index);
   void place(const swf::PlaceObject& p);
   void remove(uint16_t depth);
   void advance_children();

@@ -1,0 +1,143 @@
+#include "player/stage/sounds.h"
+
+#include <algorithm>
+
+namespace vantorel::player::stage {
+
+audio::Format audio_format(const swf::SoundType& type) {
+  audio::Format f;
+  f.rate = type.rate();
+  f.channels = type.stereo ? 2 : 1;
+  f.sixteen_bit = type.sixteen_bit;
+  switch (type.format) {
+    case swf::SoundFormat::PcmNative: f.codec = audio::Codec::PcmNative; break;
+    case swf::SoundFormat::PcmLittle: f.codec = audio::Codec::PcmLittle; break;
+    case swf::SoundFormat::Adpcm: f.codec = audio::Codec::Adpcm; break;
+    case swf::SoundFormat::Mp3: f.codec = audio::Codec::Mp3; break;
+    case swf::SoundFormat::Nellymoser16k:
+    case swf::SoundFormat::Nellymoser8k:
+    case swf::SoundFormat::Nellymoser:
+      f.codec = audio::Codec::Nellymoser;
+      f.channels = 1;  // Nellymoser is mono whatever the flag says
+      break;
+    case swf::SoundFormat::Speex:
+      f.codec = audio::Codec::Speex;
+      f.channels = 1;
+      break;
+    default:
+      f.codec = audio::Codec::Unknown;
+      break;
+  }
+  return f;
+}
+
+namespace {
+
+audio::PlayOptions options_of(const swf::SoundInfo& info) {
+  audio::PlayOptions o;
+  o.in44 = info.in_point.value_or(0);
+  o.out44 = info.out_point;
+  o.loops = std::max<uint32_t>(1, info.loop_count.value_or(1));
+  if (info.envelope) {
+    for (const auto& p : *info.envelope) {
+      o.envelope.push_back({p.pos44, std::min(p.left, uint16_t{32768}) / 32768.0f,
+                            std::min(p.right, uint16_t{32768}) / 32768.0f});
+    }
+  }
+  return o;
+}
+
+uint16_t le16(swf::ByteVector const& d, size_t at) {
+  return static_cast<uint16_t>(d[at] | (d[at + 1] << 8));
+}
+
+}  // namespace
+
+StageSounds::StageSounds(const swf::Movie& movie) {
+  for (const swf::Tag& tag : movie.tags) {
+    if (auto* s = tag.as<swf::DefineSound>()) sounds_.emplace(s->id, s);  // the first one wins
+  }
+}
+
+void StageSounds::play(std::span<const SoundCue> cues, audio::Mixer& mixer) {
+  for (const SoundCue& cue : cues) {
+    if (auto* s = cue.tag->as<swf::StartSound>()) {
+      start(*s, mixer);
+    } else if (auto* b = cue.tag->as<swf::SoundStreamBlock>()) {
+      feed(cue, *b, mixer);
+    }
+  }
+}
+
+void StageSounds::start(const swf::StartSound& s, audio::Mixer& mixer) {
+  if (s.version != 1) return;  // StartSound2 names an ActionScript 3 class
+  if (s.info.sync_stop) {
+    mixer.stop(s.sound_id);
+    return;
+  }
+  auto it = sounds_.find(s.sound_id);
+  if (it == sounds_.end()) return;
+  if (s.info.sync_no_multiple && mixer.playing(s.sound_id)) return;
+  const swf::DefineSound& d = *it->second;
+  audio::EventSound sound;
+  sound.format = audio_format(d.type);
+  sound.data = d.data;
+  sound.sample_count = d.sample_count;
+  if (d.type.format == swf::SoundFormat::Mp3) {
+    // MP3 sound data starts with the number of frames the encoder put before the sound.
+    if (d.data.size() < 2) return;
+    sound.skip = static_cast<uint32_t>(std::max<int16_t>(0, static_cast<int16_t>(le16(d.data, 0))));
+    sound.data = sound.data.subspan(2);
+  }
+  mixer.start(s.sound_id, sound, options_of(s.info));
+}
+
+const swf::SoundStreamHead* StageSounds::head_of(const TimelineTags* tags) {
+  auto [it, fresh] = heads_.try_emplace(tags, nullptr);
+  if (!fresh) return it->second;
+  for (const auto& frame : tags->frames) {
+    for (const swf::Tag& tag : frame) {
+      if (auto* h = tag.as<swf::SoundStreamHead>()) return it->second = h;
+    }
+  }
+  return nullptr;
+}
+
+void StageSounds::feed(const SoundCue& cue, const swf::SoundStreamBlock& block, audio::Mixer& mixer) {
+  const swf::SoundStreamHead* head = head_of(cue.tags);
+  if (!head) return;
+  const audio::Format format = audio_format(head->stream);
+  Bytes data = block.data;
+  uint32_t frames = head->samples_per_block;
+  switch (format.codec) {
+    case audio::Codec::Mp3:
+      // Sample count and seek samples first.
+      if (data.size() < 4) return;
+      frames = le16(block.data, 0);
+      data = data.subspan(4);
+      break;
+    case audio::Codec::PcmNative:
+    case audio::Codec::PcmLittle:
+      frames = static_cast<uint32_t>(data.size() / (static_cast<size_t>(format.channels) * (format.sixteen_bit ? 2 : 1)));
+      break;
+    case audio::Codec::Adpcm:
+    case audio::Codec::Nellymoser:
+    case audio::Codec::Speex:
+    case audio::Codec::Unknown:
+      break;
+  }
+  stream_rates_[cue.timeline] = format.rate;
+  const uint32_t skip = static_cast<uint32_t>(std::max<int16_t>(0, head->latency_seek.value_or(0)));
+  mixer.stream_block(stream_key(cue.timeline), format, data, frames, skip);
+}
+
+std::optional<double> StageSounds::stream_lead(const Timeline& timeline, const audio::Mixer& mixer,
+                                               double frame_rate) const {
+  auto rate = stream_rates_.find(&timeline);
+  if (rate == stream_rates_.end() || frame_rate <= 0) return std::nullopt;
+  auto backlog = mixer.stream_backlog(stream_key(&timeline));
+  if (!backlog) return std::nullopt;
+  return double(*backlog) / (rate->second / frame_rate);
+}
+
+}  // namespace vantorel::player::stage

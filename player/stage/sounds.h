@@ -1,0 +1,45 @@
+#pragma once
+// The movie's sounds on the mixer: each frame's StartSound tags start or stop event sounds as
+// their SOUNDINFO says, and each timeline's SoundStreamBlocks feed that timeline's stream in
+// the format its SoundStreamHead declares. Button sounds are read but never play: a saver's
+// buttons see no pointer (any input ends it).
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+
+#include "player/audio/mixer.h"
+#include "player/stage/timeline.h"
+#include "player/swf/movie.h"
+
+namespace vantorel::player::stage {
+
+audio::Format audio_format(const swf::SoundType& type);
+
+class StageSounds {
+ public:
+  // The movie must outlive this (and the mixer's use of its bytes: stop_all() first).
+  explicit StageSounds(const swf::Movie& movie);
+
+  void play(std::span<const SoundCue> cues, audio::Mixer& mixer);
+
+  // How far (in frames of the timeline) the stream of timeline runs ahead of what the mixer
+  // has played of it; nullopt when the timeline has no stream playing.
+  std::optional<double> stream_lead(const Timeline& timeline, const audio::Mixer& mixer,
+                                    double frame_rate) const;
+
+  static uint64_t stream_key(const Timeline* t) { return reinterpret_cast<uintptr_t>(t); }
+
+ private:
+  void start(const swf::StartSound& s, audio::Mixer& mixer);
+  void feed(const SoundCue& cue, const swf::SoundStreamBlock& block, audio::Mixer& mixer);
+  const swf::SoundStreamHead* head_of(const TimelineTags* tags);
+
+  std::map<uint16_t, const swf::DefineSound*> sounds_;
+  std::map<const TimelineTags*, const swf::SoundStreamHead*> heads_;
+  // The stream format of each timeline that has played a block (for stream_lead()).
+  std::map<const Timeline*, int> stream_rates_;
+};
+
+}  // namespace vantorel::player::stage

@@ -1,0 +1,45 @@
+#pragma once
+// Movies that play a tone, built with our writer, and what comes out of the player for them.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "encode.h"
+#include "player/swf/tags.h"
+
+namespace vantorel::player::audio::testing {
+
+constexpr int kFps = 25;
+constexpr size_t kFramesPerTick = 44100 / kFps;  // output frames per movie frame
+
+// A tone in one SWF sound format, as sound data ready for a DefineSound, or as one
+// SoundStreamBlock per movie frame.
+struct ToneCase {
+  std::string name;
+  swf::SoundType type;
+  std::string encoder;  // "" for our own PCM/ADPCM paths
+  int adpcm_bits = 4;
+};
+
+struct ToneSound {
+  std::vector<uint8_t> data;  // DefineSound data (MP3 with its seek samples first)
+  uint32_t sample_count = 0;
+  std::string error;
+};
+
+ToneSound event_tone(const ToneCase& c, double freq, double seconds);
+// The blocks of a stream of the tone: one per movie frame, each the block's data.
+std::vector<std::vector<uint8_t>> stream_tone(const ToneCase& c, double freq, double seconds,
+                                              uint16_t& samples_per_block, std::string& error,
+                                              uint32_t& delay);
+
+// The frames of a movie at kFps: frames[i] holds the control tags of frame i (ShowFrame added).
+std::vector<uint8_t> movie_of_frames(const std::vector<swf::Tag>& definitions,
+                                     const std::vector<std::vector<swf::Tag>>& frames);
+
+// Plays the movie through a Player in Pulled mode for `frames` frames, taking kFramesPerTick
+// of sound after each: the sound as it came out.
+std::vector<int16_t> play_and_capture(const std::vector<uint8_t>& movie, int frames);
+
+}  // namespace vantorel::player::audio::testing
