@@ -101,7 +101,7 @@ bool has_signature(const std::vector<uint8_t>& b) {
 // of the timeline fed ahead of what has played, frames run sooner (their pictures are
 // dropped); with more than kMaxLead the timeline waits for the sound.
 constexpr double kMinLead = 0.5;
-constexpr double kMaxLead = 4;
+constexpr double kMaxLead = 2;
 constexpr int kMaxStreamCatchUp = 4;
 
 // The loaded movie and everything that plays it.
@@ -241,6 +241,8 @@ bool Player::sound_live() {
   }
   return false;
 }
+
+size_t Player::frame() const { return engine_->stage ? engine_->stage->root().current_frame() : 0; }
 
 void Player::set_sound(SoundMode mode) {
   if (mode == sound_) return;

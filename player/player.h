@@ -92,6 +92,9 @@ class Player {
   // Runs exactly one frame of the timeline whatever the clock says (headless tools, tests).
   void step_frame();
 
+  // The main timeline's frame (0-based) now showing; 0 before the first.
+  size_t frame() const;
+
   // Off until a host turns it on; kept from movie to movie.
   void set_sound(SoundMode mode);
   SoundMode sound() const { return sound_; }
