@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/qt/handler_guard.h"
+#include "platform/qt/player_widget.h"
 #include "platform/qt/qt_common_dialogs.h"
 #include "platform/qt/qt_process.h"
 #include "platform/qt/qt_settings_store.h"
@@ -21,6 +22,13 @@ const char* DisplayArgument(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; ++i)
     if (std::strcmp(argv[i], "-display") == 0) return argv[i + 1];
   return nullptr;
+}
+
+// /P (any case): the thumbnail inside the system's screen-saver settings, which stays silent.
+bool IsPreview(int argc, char** argv) {
+  if (argc < 2) return false;
+  const char* a = argv[1];
+  return a[0] == '/' && (a[1] == 'p' || a[1] == 'P');
 }
 
 }  // namespace
@@ -45,6 +53,7 @@ int main(int argc, char** argv) {
   // Windows leave through Unload; the toolkit ends the loop when the last one is gone.
   QApplication::setQuitOnLastWindowClosed(false);
 
+  PlayerWidget::SetSoundAllowed(!IsPreview(argc, argv));
   QtProcess process;
   QtSettingsStore store;
   Utf8CodePage ansi;

@@ -19,6 +19,8 @@ constexpr int kMaxDelayMs = 60'000;
 // The largest frame side Player::render draws.
 constexpr int kMaxFrameSide = 8192;
 
+bool sound_allowed = false;
+
 }  // namespace
 
 PlayerWidget::PlayerWidget(const PlayerDesign& design, QWidget* parent) : QWidget(parent) {
@@ -45,7 +47,10 @@ void PlayerWidget::SetMovie(const Text& path) {
   Invalidate();
 }
 
+void PlayerWidget::SetSoundAllowed(bool allowed) { sound_allowed = allowed; }
+
 void PlayerWidget::Play() {
+  if (sound_allowed) player_.set_sound(player::SoundMode::Device);
   player_.play();
   playing_ = true;
   if (Animating()) Schedule(player::Clock::now());

@@ -29,6 +29,11 @@ class PlayerWidget final : public QWidget, public PlayerControl {
   void SetHeight(WinTwips v) override;
   void Move(WinTwips left, WinTwips top, WinTwips width, WinTwips height) override;
 
+  // Whether the player controls of this process play the movie's sound (through the desktop's
+  // sound server), from their next Play on. Off unless the entry point turns it on: /S and the
+  // settings window's preview play sound, /P's thumbnail stays silent.
+  static void SetSoundAllowed(bool allowed);
+
   // While the window is fully covered the timeline runs on but no frame is drawn.
   void SetObscured(bool obscured);
 
