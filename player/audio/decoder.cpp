@@ -40,6 +40,8 @@ std::unique_ptr<Decoder> make_decoder(const Format& format) {
     case Codec::Mp3:
     case Codec::Nellymoser:
     case Codec::Speex:
+    case Codec::G711ALaw:
+    case Codec::G711MuLaw:
       return make_library_decoder(format);
     case Codec::Unknown:
       return nullptr;

@@ -1,6 +1,6 @@
-// MP3, Nellymoser and Speex through libavcodec. MP3 data is cut into frames by libavcodec's
-// own parser (stream blocks need not end on a frame); Nellymoser goes in whole 64-byte blocks;
-// a Speex packet goes whole. Every frame comes out as 16-bit interleaved samples with the
+// MP3, Nellymoser, Speex and G.711 through libavcodec. MP3 data is cut into frames by libavcodec's
+// own parser (stream blocks need not end on a frame); Nellymoser goes in whole 64-byte blocks,
+// G.711 in whole frames; Speex a frame at a time. Every frame comes out as 16-bit interleaved samples with the
 // format's channel count, whatever sample layout the decoder prefers.
 
 extern "C" {
@@ -76,6 +76,8 @@ class LibraryDecoder final : public Decoder {
       case Codec::Mp3: id = AV_CODEC_ID_MP3; break;
       case Codec::Nellymoser: id = AV_CODEC_ID_NELLYMOSER; break;
       case Codec::Speex: id = AV_CODEC_ID_SPEEX; break;
+      case Codec::G711ALaw: id = AV_CODEC_ID_PCM_ALAW; break;
+      case Codec::G711MuLaw: id = AV_CODEC_ID_PCM_MULAW; break;
       case Codec::PcmNative:
       case Codec::PcmLittle:
       case Codec::Adpcm:
@@ -128,15 +130,17 @@ class LibraryDecoder final : public Decoder {
         send_speex_frame(p);
         continue;
       }
-      size_t n = p.size();
-      if (format_.codec == Codec::Nellymoser) {
-        n = std::min(p.size(), kChunk) / kNellyBlock * kNellyBlock;
-        if (n == 0) n = p.size();  // a short tail: the decoder drops what is not a block
+      // Whole Nellymoser blocks, whole G.711 frames, a chunk at a time.
+      const size_t block = format_.codec == Codec::Nellymoser ? kNellyBlock : static_cast<size_t>(format_.channels);
+      const size_t n = std::min(p.size(), kChunk) / block * block;
+      if (n == 0) {  // a short tail, less than a block: dropped
+        packets_.pop_front();
+        continue;
       }
       std::vector<uint8_t> copy(p.begin(), p.begin() + static_cast<ptrdiff_t>(n));
       p = p.subspan(n);
       if (p.empty()) packets_.pop_front();
-      if (copy.size() >= kNellyBlock || format_.codec != Codec::Nellymoser) send(copy.data(), static_cast<int>(copy.size()));
+      send(copy.data(), static_cast<int>(copy.size()));
     }
   }
 

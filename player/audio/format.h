@@ -13,6 +13,8 @@ enum class Codec : uint8_t {
   Mp3,
   Nellymoser,
   Speex,
+  G711ALaw,
+  G711MuLaw,
   Unknown,
 };
 

@@ -24,6 +24,8 @@ audio::Format audio_format(const swf::SoundType& type) {
       f.codec = audio::Codec::Speex;
       f.channels = 1;
       break;
+    case swf::SoundFormat::G711ALaw: f.codec = audio::Codec::G711ALaw; break;
+    case swf::SoundFormat::G711MuLaw: f.codec = audio::Codec::G711MuLaw; break;
     default:
       f.codec = audio::Codec::Unknown;
       break;
@@ -124,6 +126,10 @@ void StageSounds::feed(const SoundCue& cue, const swf::SoundStreamBlock& block, 
     case audio::Codec::Nellymoser:
     case audio::Codec::Speex:
     case audio::Codec::Unknown:
+      break;
+    case audio::Codec::G711ALaw:
+    case audio::Codec::G711MuLaw:
+      frames = static_cast<uint32_t>(data.size() / static_cast<size_t>(format.channels));
       break;
   }
   stream_rates_[cue.timeline] = format.rate;

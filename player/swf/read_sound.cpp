@@ -25,6 +25,8 @@ int SoundType::rate() const {
     case SoundFormat::Mp3:
     case SoundFormat::PcmLittle:
     case SoundFormat::Nellymoser:
+    case SoundFormat::G711ALaw:
+    case SoundFormat::G711MuLaw:
       break;
   }
   static constexpr int kRates[] = {5512, 11025, 22050, 44100};

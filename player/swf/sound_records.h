@@ -10,8 +10,9 @@
 
 namespace vantorel::player::swf {
 
-// The 4-bit format code of the SWF file format. Codes it does not name (7 to 10, 12 to 15)
-// read as their number; such a sound stays silent.
+// The 4-bit format code of the SWF file format, with the G.711 codes that FLV files use
+// (Flash Player plays them in DefineSound too). Codes it does not name (9, 10, 12 to 15) read
+// as their number; such a sound stays silent.
 enum class SoundFormat : uint8_t {
   PcmNative = 0,  // byte order of the authoring machine: little-endian in every real movie
   Adpcm = 1,
@@ -20,6 +21,8 @@ enum class SoundFormat : uint8_t {
   Nellymoser16k = 4,
   Nellymoser8k = 5,
   Nellymoser = 6,
+  G711ALaw = 7,
+  G711MuLaw = 8,
   Speex = 11,
 };
 

@@ -76,7 +76,6 @@ std::string unsupported_reason(const TomlValue& root) {
       return v && v->boolean() && *v->boolean();
     };
     if (flag("with_video")) return "needs video";
-    if (flag("with_audio")) return "needs audio";
   }
   auto flag = [&](const char* key) {
     auto* v = root.find(key);

@@ -28,7 +28,7 @@ struct TestCase {
   std::optional<int> viewport_height;
   std::vector<ImageComparison> images;
   // Set when the case asks for something this runner cannot interpret (subtests, compilers,
-  // filters, a different output file, network, video or audio); the case is then skipped.
+  // filters, a different output file, network or video); the case is then skipped.
   std::string unsupported;
 };
 

@@ -87,7 +87,8 @@ TEST(Decoders, HostileBytesEndAndStayBounded) {
   }
   Encoded mp3 = encode("mp3", tone(440, 44100, 0.3, 2), 44100, 2);
   for (const auto& p : mp3.packets) inputs.push_back(std::vector<uint8_t>(p.begin(), p.begin() + p.size() / 2));
-  for (Codec codec : {Codec::PcmNative, Codec::PcmLittle, Codec::Adpcm, Codec::Mp3, Codec::Nellymoser, Codec::Speex}) {
+  for (Codec codec : {Codec::PcmNative, Codec::PcmLittle, Codec::Adpcm, Codec::Mp3, Codec::Nellymoser, Codec::Speex,
+                      Codec::G711ALaw, Codec::G711MuLaw}) {
     for (int channels : {1, 2}) {
       for (const auto& in : inputs) {
         auto d = make_decoder({codec, 22050, channels, true});

@@ -29,6 +29,7 @@ Encoded encode(const std::string& name, const std::vector<int16_t>& samples, int
   if (name == "nellymoser") codec = avcodec_find_encoder(AV_CODEC_ID_NELLYMOSER);
   if (name == "speex") codec = avcodec_find_encoder_by_name("libspeex");
   if (name == "adpcm_swf") codec = avcodec_find_encoder(AV_CODEC_ID_ADPCM_SWF);
+  if (name == "pcm_alaw" || name == "pcm_mulaw") codec = avcodec_find_encoder_by_name(name.c_str());
   if (!codec) {
     out.error = "no " + name + " encoder in this libavcodec";
     return out;

@@ -21,7 +21,7 @@ struct Encoded {
   std::string error;   // set when this build cannot encode it
 };
 
-// codec: "mp3", "nellymoser", "speex", "adpcm_swf".
+// codec: "mp3", "nellymoser", "speex", "adpcm_swf", "pcm_alaw", "pcm_mulaw".
 Encoded encode(const std::string& codec, const std::vector<int16_t>& samples, int rate, int channels);
 
 // The SWF ADPCM of libavcodec's packets (one 4096-frame block each, 4-bit codes) as one

@@ -40,6 +40,8 @@ std::vector<ToneCase> cases() {
       {"Nellymoser8k", {SoundFormat::Nellymoser8k, 0, true, false}, "nellymoser"},
       {"Nellymoser22k", {SoundFormat::Nellymoser, 2, true, false}, "nellymoser"},
       {"Speex16k", {SoundFormat::Speex, 0, true, false}, "speex"},
+      {"G711ALaw11k", {SoundFormat::G711ALaw, 1, false, false}, "pcm_alaw"},
+      {"G711MuLawStereo22k", {SoundFormat::G711MuLaw, 2, false, true}, "pcm_mulaw"},
   };
 }
 
