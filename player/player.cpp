@@ -115,6 +115,10 @@ class Engine {
   std::shared_ptr<audio::Mixer> mixer = std::make_shared<audio::Mixer>();
   std::unique_ptr<audio::SoundOutput> output;
   std::unique_ptr<stage::StageSounds> sounds;
+  // Pulled, or a device that takes sound now: what the stream sync may go by.
+  bool output_playing() const {
+    return !output || output->state() == audio::SoundOutput::State::Playing;
+  }
 
   // The system's fonts for text fields that embed none; opened only when a movie needs them,
   // then kept for the player's next movies.
@@ -207,7 +211,7 @@ void Player::set_quality(std::string_view text) {
 Clock::time_point Player::advance(Clock::time_point now) {
   if (!playing_ || !engine_->stage) return now + std::chrono::milliseconds(83);
   int frames = engine_->clock.due_frames(now);
-  if (sound_live()) {
+  if (sound_live() && engine_->output_playing()) {
     const double fps = std::chrono::duration<double>(1) / engine_->clock.period();
     if (auto lead = engine_->sounds->stream_lead(engine_->stage->root(), *engine_->mixer, fps)) {
       if (*lead > kMaxLead) frames = 0;
@@ -232,7 +236,7 @@ bool Player::sound_live() {
     case audio::SoundOutput::State::Playing:
       return true;
     case audio::SoundOutput::State::Starting:
-      return false;
+      return true;  // what starts now plays as soon as the server takes sound
     case audio::SoundOutput::State::Failed:
       // The server went away (it said so): what played is let go, the movie goes on silent.
       engine_->output.reset();

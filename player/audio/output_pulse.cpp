@@ -121,7 +121,9 @@ class Connection {
     pa_buffer_attr attr;
     attr.maxlength = static_cast<uint32_t>(-1);
     attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(kTargetLatency, &spec));
-    attr.prebuf = static_cast<uint32_t>(-1);
+    // Playing starts with the first bytes: the mixer always has some (silence at least), and
+    // a server waiting to fill a larger buffer first may not ask for the rest for a while.
+    attr.prebuf = 0;
     attr.minreq = static_cast<uint32_t>(-1);
     attr.fragsize = static_cast<uint32_t>(-1);
     auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY);
