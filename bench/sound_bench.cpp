@@ -1,0 +1,87 @@
+// What sound costs: a 44.1 kHz stereo MP3 stream (our writer's movie, LAME through libavcodec)
+// played through the player with its mixer pulled as a device would, against decoding the
+// same MP3 alone, in the same run. Prints CPU time and the share of one core; never fails.
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+
+#include "player/audio/decoder.h"
+#include "player/player.h"
+#include "tests/player/audio/encode.h"
+#include "tests/player/audio/sound_movies.h"
+#include "tools/swfwriter/write_tags.h"
+
+using namespace vantorel::player;
+using namespace vantorel::player::audio::testing;
+
+namespace {
+
+double cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+}  // namespace
+
+int main() {
+  constexpr double kSeconds = 60;
+  const swf::SoundType type{swf::SoundFormat::Mp3, 3, true, true};
+  ToneCase c{"mp3", type, "mp3"};
+  uint16_t per_block = 0;
+  std::string error;
+  uint32_t delay = 0;
+  auto blocks = stream_tone(c, 440, kSeconds, per_block, error, delay);
+  if (!error.empty()) {
+    std::printf("sound_bench: %s\n", error.c_str());
+    return 0;
+  }
+  std::vector<std::vector<swf::Tag>> frames(blocks.size() + kFps);
+  swf::SoundStreamHead head{2, type, type, per_block, static_cast<int16_t>(delay)};
+  frames[0].push_back(vantorel::swfwriter::make_tag(head));
+  for (size_t i = 0; i < blocks.size(); ++i) frames[i].push_back(vantorel::swfwriter::make_tag(swf::SoundStreamBlock{blocks[i]}));
+  auto movie = movie_of_frames({}, frames);
+  const std::string path = "/tmp/vantorel-sound-bench.swf";
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(movie.data()), std::streamsize(movie.size()));
+
+  // Decoding alone: the stream's MP3 frames through the decoder, nothing else.
+  double decode_cpu = 0;
+  {
+    auto d = audio::make_decoder({audio::Codec::Mp3, 44100, 2, true});
+    std::vector<int16_t> out(4096 * 2);
+    const double t0 = cpu_seconds();
+    for (const auto& b : blocks) {
+      d->push(Bytes(b).subspan(4));
+      while (d->pull(out.data(), 4096) > 0) {
+      }
+    }
+    decode_cpu = cpu_seconds() - t0;
+  }
+
+  // The player: each frame's block to the mixer, the mix pulled a frame's worth at a time.
+  double player_cpu = 0;
+  {
+    Player p;
+    p.set_sound(SoundMode::Pulled);
+    p.load(path);
+    p.play();
+    std::vector<int16_t> tick(kFramesPerTick * 2);
+    const double t0 = cpu_seconds();
+    for (size_t i = 0; i < blocks.size(); ++i) {
+      p.step_frame();
+      p.pull_sound(tick.data(), kFramesPerTick);
+    }
+    player_cpu = cpu_seconds() - t0;
+  }
+  std::remove(path.c_str());
+  std::printf("44.1 kHz stereo MP3 stream, %.0f s of sound:\n", kSeconds);
+  std::printf("  decoding alone:               %7.1f ms CPU  (%.2f%% of one core)\n", decode_cpu * 1e3,
+              100 * decode_cpu / kSeconds);
+  std::printf("  player (timeline, decode, mix): %5.1f ms CPU  (%.2f%% of one core), %.2fx decoding alone\n",
+              player_cpu * 1e3, 100 * player_cpu / kSeconds, player_cpu / decode_cpu);
+  return 0;
+}
