@@ -1,5 +1,5 @@
 // Whole frames through the Player, compared with golden images made by this code and checked
-// by eye (tests/player/stage/golden/; set VANTOREL_UPDATE_GOLDEN=1 to write them afresh).
+// by eye (tests/player/stage/golden/; scripts/bless-goldens.sh writes them afresh).
 // Each case also probes a few pixels whose colour follows from the movie alone, so a golden
 // image can never bless a wrong picture.
 
@@ -11,6 +11,7 @@
 
 #include "player/player.h"
 #include "tests/player/stage/fixtures.h"
+#include "tests/support/checks.h"
 #include "tools/render/png_io.h"
 
 namespace vantorel::player::stage {
@@ -476,6 +477,8 @@ int channel_diff(uint32_t a, uint32_t b) {
   return m;
 }
 
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
+
 class Golden : public testing::TestWithParam<GoldenCase> {};
 
 TEST_P(Golden, MatchesImageAndProbes) {
@@ -497,10 +500,16 @@ TEST_P(Golden, MatchesImageAndProbes) {
   }
   auto image = tools::to_rgba(f);
   std::string path = golden_dir() + "/" + c.name + ".png";
-  if (std::getenv("VANTOREL_UPDATE_GOLDEN") || !std::filesystem::exists(path)) {
-    ASSERT_TRUE(tools::write_png(path, image));
-    GTEST_SKIP() << "wrote " << path;
+  switch (vantorel::test_support::golden_mode()) {
+    case vantorel::test_support::GoldenMode::Refused:
+      FAIL() << "VANTOREL_BLESS_GOLDENS is set under CI: golden images are never written there";
+    case vantorel::test_support::GoldenMode::Bless:
+      ASSERT_TRUE(tools::write_png(path, image)) << "cannot write " << path;
+      return;
+    case vantorel::test_support::GoldenMode::Compare:
+      break;
   }
+  ASSERT_TRUE(std::filesystem::exists(path)) << vantorel::test_support::missing_golden(path);
   auto golden = tools::read_png(path);
   ASSERT_TRUE(golden) << golden.error().message;
   ASSERT_EQ(golden->width, image.width);
