@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 
 #include "fixtures.h"
@@ -195,25 +196,31 @@ std::function<Bytes()> literal(Bytes b) {
   return [b] { return b; };
 }
 
+// A shape of one black line of `width` twips from the first corner through the others and
+// back to the first.
+DefineShape outline(uint8_t version, uint16_t id, uint16_t width,
+                    std::initializer_list<std::pair<int32_t, int32_t>> corners, Rect bounds) {
+  swfwriter::ShapeBuilder b;
+  LineStyle line;
+  line.width = width;
+  line.color = {0, 0, 0, 255};
+  b.line(b.add_line(line));
+  b.move_to(corners.begin()->first, corners.begin()->second);
+  for (auto it = corners.begin() + 1; it != corners.end(); ++it) b.line_to(it->first, it->second);
+  b.line_to(corners.begin()->first, corners.begin()->second);
+  DefineShape s;
+  s.version = version;
+  s.id = id;
+  s.shape = b.shape();
+  s.bounds = s.edge_bounds = bounds;
+  return s;
+}
+
 // The stroked rectangle of a worked example of a one-rectangle SWF 3 movie published with the
 // format's description: a 1 px black line from (4900, 1680) down 2320, left 2880, up, right.
 DefineShape example_rectangle() {
-  swfwriter::ShapeBuilder b;
-  LineStyle line;
-  line.width = 20;
-  line.color = {0, 0, 0, 255};
-  b.line(b.add_line(line));
-  b.move_to(4900, 1680);
-  b.line_to(4900, 4000);
-  b.line_to(2020, 4000);
-  b.line_to(2020, 1680);
-  b.line_to(4900, 1680);
-  DefineShape s;
-  s.version = 1;
-  s.id = 1;
-  s.shape = b.shape();
-  s.bounds = s.edge_bounds = rect(2010, 4910, 1670, 4010);
-  return s;
+  return outline(1, 1, 20, {{4900, 1680}, {4900, 4000}, {2020, 4000}, {2020, 1680}},
+                 rect(2010, 4910, 1670, 4010));
 }
 
 PlaceObject place2(uint16_t depth, uint16_t id, std::optional<Matrix> m) {
@@ -314,6 +321,14 @@ std::function<Bytes()> cut(const char* case_dir, size_t offset, size_t size) {
 constexpr const char* kStrokes = "visual/simple_shapes/strokes/scale";
 constexpr const char* kBlur = "visual/filters/blur_size_grows";
 
+// The blur movie's placements of its shape 2: PlaceObject3 at (2160, 860), cached as a bitmap.
+PlaceObject cached_shape_2(uint16_t depth) {
+  PlaceObject p = place2(depth, 2, matrix(0x10000, 0, 0, 0x10000, 2160, 860));
+  p.version = 3;
+  p.cache_as_bitmap = true;
+  return p;
+}
+
 std::vector<PinnedTag> corpus_tags() {
   return {
       {"FileAttributesWithMetadata", cut(kBlur, 21, 6), [] { return FileAttributes{false, false, true, false, false}; }},
@@ -321,21 +336,7 @@ std::vector<PinnedTag> corpus_tags() {
       // A 1 px square of hairline (2 twips) stroke, its DefineShape4 with the long header.
       {"DefineShape4Hairline", cut(kStrokes, 93, 39),
        [] {
-         swfwriter::ShapeBuilder b;
-         LineStyle line;
-         line.width = 2;
-         line.color = {0, 0, 0, 255};
-         b.line(b.add_line(line));
-         b.move_to(20, 20);
-         b.line_to(0, 20);
-         b.line_to(0, 0);
-         b.line_to(20, 0);
-         b.line_to(20, 20);
-         DefineShape s;
-         s.version = 4;
-         s.id = 2;
-         s.shape = b.shape();
-         s.bounds = rect(-1, 21, -1, 21);
+         DefineShape s = outline(4, 2, 2, {{20, 20}, {0, 20}, {0, 0}, {20, 0}}, rect(-1, 21, -1, 21));
          s.edge_bounds = rect(0, 20, 0, 20);
          s.uses_scaling_strokes = true;
          return s;
@@ -349,29 +350,15 @@ std::vector<PinnedTag> corpus_tags() {
       // a blue glow (30 x 30, strength 1, composite source, one pass), cached as a bitmap.
       {"PlaceObject3Filters", cut(kBlur, 1452, 45),
        [] {
-         PlaceObject p;
-         p.version = 3;
-         p.depth = 1;
-         p.character_id = 2;
-         p.matrix = matrix(0x10000, 0, 0, 0x10000, 2160, 860);
+         PlaceObject p = cached_shape_2(1);
          GlowFilter glow;
          glow.color = {0, 0, 255, 255};
          glow.blur_x = glow.blur_y = Fixed16(30 << 16);
          glow.strength = Fixed8(256);
          p.filters = swfwriter::filter_list({BlurFilter{Fixed16(30 << 16), Fixed16(30 << 16), 1}, glow});
-         p.cache_as_bitmap = true;
          return p;
        }},
-      {"PlaceObject3CacheAsBitmap", cut(kBlur, 1497, 14),
-       [] {
-         PlaceObject p;
-         p.version = 3;
-         p.depth = 3;
-         p.character_id = 2;
-         p.matrix = matrix(0x10000, 0, 0, 0x10000, 2160, 860);
-         p.cache_as_bitmap = true;
-         return p;
-       }},
+      {"PlaceObject3CacheAsBitmap", cut(kBlur, 1497, 14), [] { return cached_shape_2(3); }},
   };
 }
 
