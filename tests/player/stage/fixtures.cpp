@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 
 namespace vantorel::player::stage::fixtures {
 
@@ -32,9 +31,7 @@ const std::string& test_dir() {
 
 std::string write_file(const std::string& name, const swf::Movie& m) {
   auto path = (std::filesystem::path(test_dir()) / name).string();
-  auto bytes = sw::write_movie(m.header, m.tags);
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  sw::write_file(path, sw::write_movie(m.header, m.tags));
   return path;
 }
 

@@ -12,6 +12,7 @@
 #include "player/player.h"
 #include "tests/player/stage/fixtures.h"
 #include "tests/support/checks.h"
+#include "tools/corpus/image_compare.h"
 #include "tools/render/png_io.h"
 
 namespace vantorel::player::stage {
@@ -34,14 +35,6 @@ struct GoldenCase {
   int32_t background = -1;
   std::vector<Probe> probes;
 };
-
-swf::FillStyle gradient(swf::FillKind kind, swf::Matrix m, std::vector<swf::GradientStop> stops) {
-  swf::FillStyle f;
-  f.kind = kind;
-  f.matrix = m;
-  f.gradient.stops = std::move(stops);
-  return f;
-}
 
 // Maps the gradient square (32768 twips wide) onto w x h pixels at (x, y).
 swf::Matrix square_to(int x, int y, int w, int h) {
@@ -164,16 +157,16 @@ const GoldenCase kCases[] = {
      40, 20, 80, 80, "High", 0x00ff0000 /* blue as 0x00BBGGRR */,
      {{40, 40, 0xffff0000u}, {40, 5, 0xff0000ffu}, {40, 75, 0xff0000ffu}, {2, 40, 0xffff0000u}}},
     {"linear_gradient",
-     [] { return std::vector<swf::Tag>{rect_shape(1, 0, 0, 40, 40, gradient(swf::FillKind::LinearGradient, square_to(0, 0, 40, 40), {{0, rgb(255, 0, 0)}, {255, rgb(0, 0, 255)}})), place(1, 1), show_frame()}; },
+     [] { return std::vector<swf::Tag>{rect_shape(1, 0, 0, 40, 40, sw::gradient_fill(swf::FillKind::LinearGradient, square_to(0, 0, 40, 40), {{0, rgb(255, 0, 0)}, {255, rgb(0, 0, 255)}})), place(1, 1), show_frame()}; },
      40, 40, 40, 40, "High", -1,
      {{0, 20, 0xfffa0005u, 8}, {39, 20, 0xff0500fau, 8}, {20, 5, 0xff800080u, 10}}},
     {"radial_gradient",
-     [] { return std::vector<swf::Tag>{rect_shape(1, 0, 0, 40, 40, gradient(swf::FillKind::RadialGradient, square_to(0, 0, 40, 40), {{0, rgb(255, 255, 255)}, {255, rgb(0, 0, 0)}})), place(1, 1), show_frame()}; },
+     [] { return std::vector<swf::Tag>{rect_shape(1, 0, 0, 40, 40, sw::gradient_fill(swf::FillKind::RadialGradient, square_to(0, 0, 40, 40), {{0, rgb(255, 255, 255)}, {255, rgb(0, 0, 0)}})), place(1, 1), show_frame()}; },
      40, 40, 40, 40, "High", -1,
      {{20, 20, 0xfffafafau, 8}, {0, 0, 0xff000000u}, {39, 39, 0xff000000u}}},
     {"focal_gradient",
      [] {
-       auto f = gradient(swf::FillKind::FocalGradient, square_to(0, 0, 40, 40), {{0, rgb(255, 255, 0)}, {255, rgb(0, 0, 0)}});
+       auto f = sw::gradient_fill(swf::FillKind::FocalGradient, square_to(0, 0, 40, 40), {{0, rgb(255, 255, 0)}, {255, rgb(0, 0, 0)}});
        f.gradient.focal_point = Fixed8::from_double(0.75);
        return std::vector<swf::Tag>{rect_shape(1, 0, 0, 40, 40, f), place(1, 1), show_frame()};
      },
@@ -336,13 +329,8 @@ const GoldenCase kCases[] = {
        e.color = rgb(200, 0, 0);
        e.initial_text = "<p>AB</p>";
        e.html = true;
-       auto font = square_font(1);
-       auto* f = std::get_if<swf::DefineFont>(&font.body);
-       f->glyphs[0].code = 'A';
-       f->glyphs[1].code = 'B';
-       f->has_layout = true;
-       f->ascent = 1024;
-       for (auto& g : f->glyphs) g.advance = 1200;
+       auto font = square_a_font();
+       std::get_if<swf::DefineFont>(&font.body)->glyphs[1].code = 'B';
        return std::vector<swf::Tag>{background(rgb(0, 0, 128)), font, tag(e), place(1, 2), show_frame()};
      },
      40, 40, 40, 40, "Low", -1,
@@ -515,10 +503,8 @@ TEST_P(Golden, MatchesImageAndProbes) {
   ASSERT_EQ(golden->width, image.width);
   ASSERT_EQ(golden->height, image.height);
   // Anti-aliasing may round differently as the rasterizer improves; the structure may not.
-  long outliers = 0;
-  for (size_t i = 0; i < image.rgba.size(); ++i)
-    if (std::abs(int(image.rgba[i]) - int(golden->rgba[i])) > 8) ++outliers;
-  EXPECT_LE(outliers, static_cast<long>(image.rgba.size() / 100)) << c.name;
+  EXPECT_LE(corpus::count_outliers(image, *golden, 8), static_cast<long>(image.rgba.size() / 100))
+      << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Stage, Golden, testing::ValuesIn(kCases),
