@@ -319,14 +319,9 @@ const GoldenCase kCases[] = {
     {"text_field_with_border",
      [] {
        // A bordered field at (5,5)-(35,25) showing "AB" in 10 px squares of font 1 (codes A, B).
-       swf::DefineEditText e;
-       e.id = 2;
-       e.bounds = {Twips(100), Twips(700), Twips(100), Twips(500)};
+       swf::DefineEditText e = narrow_aaaa_field();
+       e.bounds.x_max = Twips(700);
        e.border = true;
-       e.use_outlines = true;
-       e.font_id = 1;
-       e.font_height = 200;
-       e.color = rgb(200, 0, 0);
        e.initial_text = "<p>AB</p>";
        e.html = true;
        auto font = square_a_font();
