@@ -9,6 +9,9 @@ if [ -n "${CI:-}" ] && [ "${CI}" != "0" ]; then
   echo "bless-goldens: CI is set; golden images are never written in CI" >&2
   exit 1
 fi
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  VANTOREL_BUILD_DIR="$build" "$here/scripts/build.sh"
+fi
 cmake --build "$build" --target render_test stage_test
 VANTOREL_BLESS_GOLDENS=1 "$build/bin/render_test" --gtest_filter='Golden.*'
 VANTOREL_BLESS_GOLDENS=1 "$build/bin/stage_test" --gtest_filter='Stage/Golden.*'

@@ -487,6 +487,8 @@ TEST_P(Golden, MatchesImageAndProbes) {
     case vantorel::test_support::GoldenMode::Refused:
       FAIL() << "VANTOREL_BLESS_GOLDENS is set under CI: golden images are never written there";
     case vantorel::test_support::GoldenMode::Bless:
+      // A picture its probes reject is never blessed.
+      ASSERT_FALSE(HasFailure()) << "not writing " << path << ": the probes fail";
       ASSERT_TRUE(tools::write_png(path, image)) << "cannot write " << path;
       return;
     case vantorel::test_support::GoldenMode::Compare:
