@@ -8,7 +8,6 @@
 #include <zlib.h>
 
 #include <array>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -51,6 +50,41 @@ ColorTransform cxform(std::array<int16_t, 4> mult, std::array<int16_t, 4> add) {
   c.add_b = add[2];
   c.add_a = add[3];
   return c;
+}
+
+// ---- Where the bytes come from ---------------------------------------------------------------
+
+std::function<Bytes()> literal(Bytes b) {
+  return [b] { return b; };
+}
+
+// The whole file as Flash Player sees it: the header, then the body inflated when compressed.
+Bytes uncompressed_movie(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  Bytes file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (file.size() < 8 || file[0] != 'C') return file;
+  const uint32_t length = uint32_t(file[4]) | uint32_t(file[5]) << 8 | uint32_t(file[6]) << 16 |
+                          uint32_t(file[7]) << 24;
+  if (length < 8 || length > (64u << 20)) return {};
+  Bytes out(file.begin(), file.begin() + 8);
+  out.resize(length);
+  uLongf size = length - 8;
+  if (uncompress(out.data() + 8, &size, file.data() + 8, file.size() - 8) != Z_OK) return {};
+  out.resize(8 + size);
+  return out;
+}
+
+// `size` bytes at `offset` of the case's uncompressed test.swf.
+std::function<Bytes()> cut(const char* case_dir, size_t offset, size_t size) {
+  return [=] {
+    const auto path = test_support::corpus_root() / "ruffle" / case_dir / "test.swf";
+    const Bytes movie = uncompressed_movie(path);
+    if (movie.size() < offset + size) {
+      ADD_FAILURE() << path << " has no " << size << " bytes at " << offset;
+      return Bytes{};
+    }
+    return Bytes(movie.begin() + offset, movie.begin() + offset + size);
+  };
 }
 
 // ---- Value records ---------------------------------------------------------------------------
@@ -133,6 +167,84 @@ void PrintTo(const PinnedValue& v, std::ostream* os) { *os << v.name; }
 INSTANTIATE_TEST_SUITE_P(Records, PinnedValues, ::testing::ValuesIn(values()),
                          [](const auto& info) { return info.param.name; });
 
+// ---- Filter lists ----------------------------------------------------------------------------
+
+struct PinnedFilters {
+  std::string name;
+  std::function<Bytes()> bytes;  // FILTERLIST: a count, then the filters
+  std::vector<Filter> filters;
+};
+
+// Twenty 32-bit floats of the identity colour matrix, little-endian (1.0f is 0x3f800000).
+Bytes identity_colour_matrix_list() {
+  Bytes b = {1, 6};
+  for (int i = 0; i < 20; ++i) {
+    const bool one = i % 6 == 0;
+    b.insert(b.end(), {0x00, 0x00, uint8_t(one ? 0x80 : 0), uint8_t(one ? 0x3f : 0)});
+  }
+  return b;
+}
+
+Fixed16 fixed16(int32_t whole) { return Fixed16(whole << 16); }
+
+std::vector<PinnedFilters> filter_lists() {
+  DropShadowFilter shadow;
+  shadow.color = {0, 0, 0, 255};
+  shadow.blur_x = shadow.blur_y = fixed16(4);
+  shadow.angle = Fixed16(51472);  // pi / 4 in 16.16, rounded
+  shadow.distance = fixed16(4);
+  shadow.strength = Fixed8(256);
+  GlowFilter inner_glow;
+  inner_glow.color = {255, 0, 0, 128};
+  inner_glow.blur_x = fixed16(6);
+  inner_glow.blur_y = Fixed16(0x8000);
+  inner_glow.strength = Fixed8(512);
+  inner_glow.flags = {true, true, false, false, 3};
+  GlowFilter blue_glow;
+  blue_glow.color = {0, 0, 255, 255};
+  blue_glow.blur_x = blue_glow.blur_y = fixed16(30);
+  blue_glow.strength = Fixed8(256);
+  return {
+      // Id 1, BlurX and BlurY 16.16, then passes in the top five bits of the last byte.
+      {"Blur", literal({1, 1, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x02, 0x00, 0x18}),
+       {BlurFilter{fixed16(4), fixed16(2), 3}}},
+      // Id 0, RGBA, BlurX, BlurY, Angle, Distance (16.16), Strength (8.8), then InnerShadow,
+      // Knockout, CompositeSource and five bits of passes: 0010 0001.
+      {"DropShadow",
+       literal({1, 0, 0x00, 0x00, 0x00, 0xff, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x04, 0x00, 0x10,
+                0xc9, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x01, 0x21}),
+       {shadow}},
+      // Id 2, RGBA, BlurX 6.0, BlurY 0.5, Strength 2.0; inner, knockout, no composite source,
+      // three passes: 1100 0011.
+      {"InnerKnockoutGlow",
+       literal({1, 2, 0xff, 0x00, 0x00, 0x80, 0x00, 0x00, 0x06, 0x00, 0x00, 0x80, 0x00, 0x00, 0x00,
+                0x02, 0xc3}),
+       {inner_glow}},
+      {"IdentityColourMatrix", identity_colour_matrix_list, {ColorMatrixFilter{}}},
+      // Flash's own: the blur movie's list (in its PlaceObject3 at 1452, after 17 bytes of header,
+      // flags, depth, character and matrix), a blur then a glow.
+      {"CorpusBlurThenGlow", cut("visual/filters/blur_size_grows", 1469, 27),
+       {BlurFilter{fixed16(30), fixed16(30), 1}, blue_glow}},
+  };
+}
+
+void PrintTo(const PinnedFilters& f, std::ostream* os) { *os << f.name; }
+
+class PinnedFilterLists : public ::testing::TestWithParam<PinnedFilters> {};
+
+TEST_P(PinnedFilterLists, ReadAndWrittenAsTheFormatSays) {
+  const PinnedFilters& f = GetParam();
+  if (f.name.starts_with("Corpus")) VANTOREL_REQUIRE_CORPUS(test_support::corpus_root() / "ruffle");
+  const Bytes bytes = f.bytes();
+  auto parsed = parse_filters(bytes);
+  ASSERT_TRUE(parsed) << parsed.error().message;
+  EXPECT_TRUE(*parsed == f.filters) << "the reader gives other filters";
+  EXPECT_EQ(swfwriter::filter_list(f.filters), bytes) << "the writer gives other bytes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, PinnedFilterLists, ::testing::ValuesIn(filter_lists()),
+                         [](const auto& info) { return info.param.name; });
+
 // ---- The file header -------------------------------------------------------------------------
 
 // FWS, version 10, 23 bytes in all, the 550 x 400 stage, 24.0 frames a second, 1 frame, End.
@@ -167,7 +279,7 @@ Bytes movie_around(const Bytes& tag) {
   m.insert(m.end(), tag.begin(), tag.end());
   m.insert(m.end(), {0, 0});
   const uint32_t length = static_cast<uint32_t>(m.size());
-  std::memcpy(&m[4], &length, 4);  // little-endian, as this machine
+  for (int i = 0; i < 4; ++i) m[4 + i] = uint8_t(length >> (8 * i));
   return m;
 }
 
@@ -190,10 +302,6 @@ void check_tag(const PinnedTag& t) {
   else
     swfwriter::append_tag(written, record);
   EXPECT_EQ(written, bytes) << "the writer gives other bytes";
-}
-
-std::function<Bytes()> literal(Bytes b) {
-  return [b] { return b; };
 }
 
 // A shape of one black line of `width` twips from the first corner through the others and
@@ -288,35 +396,7 @@ std::vector<PinnedTag> format_tags() {
   };
 }
 
-// ---- Cut out of corpus movies ----------------------------------------------------------------
-
-// The whole file as Flash Player sees it: the header, then the body inflated when compressed.
-Bytes uncompressed_movie(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  Bytes file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (file.size() < 8 || file[0] != 'C') return file;
-  uint32_t length = 0;
-  std::memcpy(&length, &file[4], 4);
-  Bytes out(file.begin(), file.begin() + 8);
-  out.resize(length);
-  uLongf size = length - 8;
-  if (uncompress(out.data() + 8, &size, file.data() + 8, file.size() - 8) != Z_OK) return {};
-  out.resize(8 + size);
-  return out;
-}
-
-// `size` bytes at `offset` of the case's uncompressed test.swf.
-std::function<Bytes()> cut(const char* case_dir, size_t offset, size_t size) {
-  return [=] {
-    const auto path = test_support::corpus_root() / "ruffle" / case_dir / "test.swf";
-    const Bytes movie = uncompressed_movie(path);
-    if (movie.size() < offset + size) {
-      ADD_FAILURE() << path << " has no " << size << " bytes at " << offset;
-      return Bytes{};
-    }
-    return Bytes(movie.begin() + offset, movie.begin() + offset + size);
-  };
-}
+// ---- Tags cut out of corpus movies ---------------------------------------------------------
 
 constexpr const char* kStrokes = "visual/simple_shapes/strokes/scale";
 constexpr const char* kBlur = "visual/filters/blur_size_grows";
