@@ -29,10 +29,14 @@ const std::string& test_dir() {
   return name;
 }
 
-std::string write_file(const std::string& name, const swf::Movie& m) {
+std::string write_bytes(const std::string& name, const std::vector<uint8_t>& bytes) {
   auto path = (std::filesystem::path(test_dir()) / name).string();
-  sw::write_file(path, sw::write_movie(m.header, m.tags));
+  sw::write_file(path, bytes);
   return path;
+}
+
+std::string write_file(const std::string& name, const swf::Movie& m) {
+  return write_bytes(name, sw::write_movie(m.header, m.tags));
 }
 
 }  // namespace vantorel::player::stage::fixtures

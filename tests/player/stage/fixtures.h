@@ -69,7 +69,8 @@ inline std::unique_ptr<Stage> make_stage(std::vector<swf::Tag> tags, int w = 100
 // process), removed when the process ends.
 const std::string& test_dir();
 
-// Writes the movie to a file of the test's temporary folder and returns its path.
+// Writes the movie (or bytes) to a file of the test's temporary folder and returns its path.
 std::string write_file(const std::string& name, const swf::Movie& m);
+std::string write_bytes(const std::string& name, const std::vector<uint8_t>& bytes);
 
 }  // namespace vantorel::player::stage::fixtures
