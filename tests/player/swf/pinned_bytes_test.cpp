@@ -138,6 +138,9 @@ std::vector<PinnedValue> values() {
       // HasAddTerms, HasMultTerms, Nbits 1010: multipliers 256, 128, 0; additions 10, -20, 255.
       pin("CxformBoth", {0xe9, 0x00, 0x20, 0x00, 0x00, 0x2b, 0xec, 0x3f, 0xc0},
           cxform({256, 128, 0, 256}, {10, -20, 255, 0}), cx, write_cx),
+      // Multipliers only, Nbits 1001 for 128, 64, 0: the alpha a CXFORM does not hold takes no
+      // part in the count.
+      pin("CxformMultOnly", {0x65, 0x00, 0x40, 0x00, 0x00}, cxform({128, 64, 0, 256}, {0, 0, 0, 0}), cx, write_cx),
       // Additions only (the multipliers stay 1.0), Nbits 0110: 10, -20, 0.
       pin("CxformAddsOnly", {0x98, 0xab, 0x00}, cxform({256, 256, 256, 256}, {10, -20, 0, 0}), cx, write_cx),
       // With alpha, multipliers only, Nbits 1010: 256, 256, 256 and alpha 128.
