@@ -353,6 +353,70 @@ std::vector<PinnedTag> format_tags() {
               0x7d, 0x50, 0x00, 0x01, 0x14, 0x00, 0x00, 0x00, 0x00, 0x01, 0x25, 0xc9, 0x92, 0x0d,
               0x21, 0xed, 0x48, 0x87, 0x65, 0x30, 0x3b, 0x6d, 0xe1, 0xd8, 0xb4, 0x00, 0x00}),
        [] { return example_rectangle(); }},
+      // DefineShape3 (code 32, length 30: 0x081e), id 1, bounds 20..420 x 20..320 in 10 bits; one
+      // solid RGBA fill, no lines; 1 fill bit, 0 line bits. Records: a style change (MoveTo and
+      // FillStyle1, MoveBits 6: to (20, 20), fill 1); a horizontal line of 400 (NumBits 10);
+      // a curve, control (0, 300) and anchor (-400, 0) in 10 bits; a vertical line of -300;
+      // the end record; padding.
+      {"DefineShape3FillAndCurve",
+       literal({0x1e, 0x08, 0x01, 0x00, 0x50, 0x28, 0xd2, 0x02, 0x8a, 0x00, 0x01, 0x00, 0xc8, 0x0a,
+                0x0a, 0x80, 0x00, 0x10, 0x14, 0xca, 0x29, 0xe0, 0x64, 0x28, 0x00, 0x12, 0xc9, 0xc0,
+                0x00, 0xe1, 0xb5, 0x00}),
+       [] {
+         swfwriter::ShapeBuilder b;
+         b.fill1(b.add_fill(FillStyle::solid({200, 10, 10, 128})));
+         b.move_to(20, 20);
+         b.line_to(420, 20);
+         b.curve_to(420, 320, 20, 320);
+         b.line_to(20, 20);
+         DefineShape s;
+         s.version = 3;
+         s.id = 1;
+         s.shape = b.shape();
+         s.bounds = s.edge_bounds = rect(20, 420, 20, 320);
+         return s;
+       }},
+      // DefineShape4 (code 83, length 61: 0x14fd), id 2: bounds -20..220 x -20..120 and edge
+      // bounds 0..200 x 0..100, 9 bits each; flags UsesScalingStrokes. One linear gradient fill
+      // (type 0x10; MATRIX of scale 1/16 in 14 bits, moved (200, 100) in 9; GRADIENT 0x02: pad,
+      // normal, two stops of ratio and RGBA). One LINESTYLE2: width 40, round start cap, miter
+      // join (0x20), square end cap (0x02), miter limit 3.0, RGBA. 1 fill bit, 1 line bit.
+      // Records: move to (200, 100) in 9 bits with fill 1 and line 1, then lines of -200
+      // across, -100 down, 200 across, 100 down (horizontal and vertical forms), the end.
+      {"DefineShape4GradientAndLineStyle2",
+       literal({0xfd, 0x14, 0x02, 0x00, 0x4f, 0xb1, 0xb9, 0xec, 0x3c, 0x00, 0x48, 0x01, 0x90, 0x00,
+                0x32, 0x00, 0x01, 0x01, 0x10, 0xb9, 0x00, 0x04, 0x00, 0x09, 0x64, 0x19, 0x00, 0x02,
+                0x00, 0xff, 0x00, 0x00, 0xff, 0xff, 0x00, 0x00, 0xff, 0x80, 0x01, 0x28, 0x00, 0x20,
+                0x02, 0x00, 0x03, 0x00, 0x00, 0xff, 0xff, 0x11, 0x35, 0x2c, 0x83, 0x27, 0xb9, 0x38,
+                0xd9, 0x9c, 0xdc, 0x64, 0x6c, 0xb2, 0x00}),
+       [] {
+         FillStyle fill;
+         fill.kind = FillKind::LinearGradient;
+         fill.matrix = matrix(0x1000, 0, 0, 0x1000, 200, 100);
+         fill.gradient.stops = {{0, {255, 0, 0, 255}}, {255, {0, 0, 255, 128}}};
+         LineStyle line;
+         line.width = 40;
+         line.color = {0, 0, 255, 255};
+         line.end_cap = CapStyle::Square;
+         line.join = JoinStyle::Miter;
+         line.miter_limit = Fixed8(0x300);
+         swfwriter::ShapeBuilder b;
+         b.fill1(b.add_fill(fill));
+         b.line(b.add_line(line));
+         b.move_to(200, 100);
+         b.line_to(0, 100);
+         b.line_to(0, 0);
+         b.line_to(200, 0);
+         b.line_to(200, 100);
+         DefineShape s;
+         s.version = 4;
+         s.id = 2;
+         s.shape = b.shape();
+         s.bounds = rect(-20, 220, -20, 120);
+         s.edge_bounds = rect(0, 200, 0, 100);
+         s.uses_scaling_strokes = true;
+         return s;
+       }},
       // Code 26, length 6: flags HasMatrix | HasCharacter, depth 1, character 1, MATRIX 00.
       {"PlaceObject2FromTheExampleMovie", literal({0x86, 0x06, 0x06, 0x01, 0x00, 0x01, 0x00, 0x00}),
        [] { return place2(1, 1, Matrix{}); }},
