@@ -286,6 +286,13 @@ Bytes movie_around(const Bytes& tag) {
   return m;
 }
 
+// The reader notes where each tag stood, down into sprites; records made here say nothing.
+void clear_offsets(Tag& t) {
+  t.offset = 0;
+  if (auto* s = std::get_if<DefineSprite>(&t.body))
+    for (Tag& inner : s->tags) clear_offsets(inner);
+}
+
 void check_tag(const PinnedTag& t) {
   const Bytes bytes = t.bytes();
   ASSERT_GE(bytes.size(), 2u);
@@ -295,7 +302,7 @@ void check_tag(const PinnedTag& t) {
   for (const auto& p : movie->problems) ADD_FAILURE() << p.message;
   ASSERT_EQ(movie->tags.size(), 1u);
   Tag read = movie->tags[0];
-  read.offset = 0;
+  clear_offsets(read);
   EXPECT_EQ(read.code, record.code);
   EXPECT_TRUE(read == record) << "the reader gives another record";
   // Flash's tools write some short tags with the long header; the writer does so on request.
@@ -493,6 +500,10 @@ std::vector<PinnedTag> corpus_tags() {
       // Scaled 80 times (24 bits each), moved by (2570, 320) in 13 bits.
       {"PlaceObject2Scaled", cut(kStrokes, 132, 18),
        [] { return place2(2, 2, matrix(0x500000, 0, 0, 0x500000, 2570, 320)); }},
+      // DefineSprite 2 of one frame (long header): PlaceObject2 of character 1 at depth 1 with
+      // MATRIX 00, ShowFrame, End.
+      {"DefineSpriteOfOneFrame", cut(kBlur, 1430, 22),
+       [] { return DefineSprite{2, 1, {testing::tag(place2(1, 1, Matrix{})), testing::tag(ShowFrame{})}}; }},
       // PlaceObject3 with the long header, moved by (2160, 860): a blur (30 x 30, one pass) and
       // a blue glow (30 x 30, strength 1, composite source, one pass), cached as a bitmap.
       {"PlaceObject3Filters", cut(kBlur, 1452, 45),
