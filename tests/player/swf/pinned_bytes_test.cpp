@@ -474,6 +474,7 @@ std::vector<PinnedTag> format_tags() {
 
 constexpr const char* kStrokes = "visual/simple_shapes/strokes/scale";
 constexpr const char* kBlur = "visual/filters/blur_size_grows";
+constexpr const char* kGlow = "visual/filters/glow_without_composite_source";
 
 // The blur movie's placements of its shape 2: PlaceObject3 at (2160, 860), cached as a bitmap.
 PlaceObject cached_shape_2(uint16_t depth) {
@@ -504,6 +505,35 @@ std::vector<PinnedTag> corpus_tags() {
       // MATRIX 00, ShowFrame, End.
       {"DefineSpriteOfOneFrame", cut(kBlur, 1430, 22),
        [] { return DefineSprite{2, 1, {testing::tag(place2(1, 1, Matrix{})), testing::tag(ShowFrame{})}}; }},
+      // DefineFont2 1 without glyphs (a device font), long header: flags 0x04 (wide codes),
+      // language 1, the name "Arial" (length 5), no glyphs, then the code table's offset, 2.
+      {"DefineFont2DeviceArial", cut("avm1/watch_textfield", 334, 20),
+       [] {
+         DefineFont f;
+         f.version = 2;
+         f.id = 1;
+         f.name = "Arial";
+         f.wide_codes = true;
+         f.language = 1;
+         return f;
+       }},
+      // DefineEditText 4 (long header): bounds -40..858 x -40..779 in 11 bits; flags 0xad
+      // (HasText, Multiline, ReadOnly, HasTextColor, HasFont) and 0x34 (HasLayout, NoSelect,
+      // WasStatic); font 3 at 580 twips, opaque black, left-aligned with leading 40, no
+      // variable name, the text "K" and a carriage return.
+      {"DefineEditTextDevice", cut(kGlow, 1856, 38),
+       [] {
+         DefineEditText e;
+         e.id = 4;
+         e.bounds = rect(-40, 858, -40, 779);
+         e.multiline = e.read_only = e.no_select = e.was_static = true;
+         e.font_id = 3;
+         e.font_height = 580;
+         e.color = Rgba{0, 0, 0, 255};
+         e.layout = EditTextLayout{TextAlign::Left, 0, 0, 0, 40};
+         e.initial_text = "K\r";
+         return e;
+       }},
       // PlaceObject3 with the long header, moved by (2160, 860): a blur (30 x 30, one pass) and
       // a blue glow (30 x 30, strength 1, composite source, one pass), cached as a bitmap.
       {"PlaceObject3Filters", cut(kBlur, 1452, 45),
