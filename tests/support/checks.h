@@ -24,13 +24,13 @@ std::string corpus_missing(const std::filesystem::path& dir);
 bool corpus_optional();
 
 // Ends the calling test when `dir` is missing: skipped or failed, as above.
-#define VANTOREL_REQUIRE_CORPUS(dir)                                                  \
-  do {                                                                               \
+#define VANTOREL_REQUIRE_CORPUS(dir)                                                      \
+  do {                                                                                    \
     const std::string vantorel_missing_ = ::vantorel::test_support::corpus_missing(dir);  \
-    if (!vantorel_missing_.empty()) {                                                \
+    if (!vantorel_missing_.empty()) {                                                     \
       if (::vantorel::test_support::corpus_optional()) GTEST_SKIP() << vantorel_missing_; \
-      FAIL() << vantorel_missing_;                                                   \
-    }                                                                                \
+      FAIL() << vantorel_missing_;                                                        \
+    }                                                                                     \
   } while (0)
 
 // ---- Golden images --------------------------------------------------------------------------

@@ -48,7 +48,7 @@ swf::Matrix vertical_gradient(int32_t from, int32_t span) {
 swf::Tag sky() {
   ShapeBuilder b;
   b.fill1(b.add_fill(gradient_fill(swf::FillKind::LinearGradient, vertical_gradient(0, kHeight),
-                              {{0, {38, 86, 168, 255}}, {150, {110, 170, 228, 255}}, {255, {206, 228, 246, 255}}})));
+                                   {{0, {38, 86, 168, 255}}, {150, {110, 170, 228, 255}}, {255, {206, 228, 246, 255}}})));
   b.rect(0, 0, kWidth, kHeight);
   return shape_tag(Sky, b);
 }
@@ -58,10 +58,10 @@ swf::Tag sun() {
   double s = r / 16384.0;
   ShapeBuilder b;
   b.fill1(b.add_fill(gradient_fill(swf::FillKind::RadialGradient, transform(s, s, 0, 0, 0),
-                              {{0, {255, 252, 224, 255}},
-                               {90, {255, 226, 110, 255}},
-                               {130, {255, 190, 70, 150}},
-                               {255, {255, 190, 70, 0}}})));
+                                   {{0, {255, 252, 224, 255}},
+                                    {90, {255, 226, 110, 255}},
+                                    {130, {255, 190, 70, 150}},
+                                    {255, {255, 190, 70, 0}}})));
   b.ellipse(0, 0, r, r);
   return shape_tag(Sun, b);
 }
@@ -69,7 +69,7 @@ swf::Tag sun() {
 swf::Tag hills() {
   ShapeBuilder b;
   b.fill1(b.add_fill(gradient_fill(swf::FillKind::LinearGradient, vertical_gradient(5600, 2400),
-                              {{0, {120, 178, 96, 255}}, {255, {70, 128, 66, 255}}})));
+                                   {{0, {120, 178, 96, 255}}, {255, {70, 128, 66, 255}}})));
   b.move_to(0, kHeight);
   b.line_to(0, 6300);
   b.curve_to(2600, 5200, 5200, 6300);
@@ -78,7 +78,7 @@ swf::Tag hills() {
   b.line_to(0, kHeight);
   b.new_layer();
   b.fill1(b.add_fill(gradient_fill(swf::FillKind::LinearGradient, vertical_gradient(6600, 1400),
-                              {{0, {86, 150, 72, 255}}, {255, {44, 96, 48, 255}}})));
+                                   {{0, {86, 150, 72, 255}}, {255, {44, 96, 48, 255}}})));
   b.move_to(0, kHeight);
   b.line_to(0, 7300);
   b.curve_to(3800, 6300, 7200, 7200);
@@ -121,7 +121,7 @@ swf::Tag body() {
   b.new_layer();
   // Shaded from top to bottom: the gradient square turned onto the fuselage's height.
   b.fill1(b.add_fill(gradient_fill(swf::FillKind::LinearGradient, transform(760 / 32768.0, 760 / 32768.0, M_PI / 2, 0, -50),
-                              {{0, {246, 248, 252, 255}}, {255, {176, 186, 204, 255}}})));
+                                   {{0, {246, 248, 252, 255}}, {255, {176, 186, 204, 255}}})));
   b.line(b.add_line(outline(28, ink)));
   b.move_to(-1150, -100);
   b.curve_to(-100, -430, 950, -230);
@@ -140,7 +140,7 @@ swf::Tag body() {
   b.line_to(-400, 560);
   b.line_to(-260, 40);
   b.fill1(b.add_fill(gradient_fill(swf::FillKind::LinearGradient, transform(0.02, 0.02, 0.6, 640, -170),
-                              {{0, {170, 220, 250, 255}}, {255, {60, 110, 170, 255}}})));
+                                   {{0, {170, 220, 250, 255}}, {255, {60, 110, 170, 255}}})));
   b.ellipse(640, -170, 190, 95);
   b.line(swf::kNoStyle);
   b.fill1(b.add_fill(swf::FillStyle::solid({206, 48, 50, 255})));
@@ -164,7 +164,7 @@ swf::Tag blade() {
 swf::Tag lamp() {
   ShapeBuilder b;
   b.fill1(b.add_fill(gradient_fill(swf::FillKind::RadialGradient, transform(140 / 16384.0, 140 / 16384.0, 0, 0, 0),
-                              {{0, {255, 250, 220, 255}}, {110, {255, 60, 50, 255}}, {255, {255, 40, 30, 0}}})));
+                                   {{0, {255, 250, 220, 255}}, {110, {255, 60, 50, 255}}, {255, {255, 40, 30, 0}}})));
   b.ellipse(0, 0, 140, 140);
   return shape_tag(Lamp, b);
 }
