@@ -118,7 +118,10 @@ class LibraryDecoder final : public Decoder {
         uint8_t* data = nullptr;
         int size = 0;
         const size_t n = std::min(p.size(), kChunk);
-        int used = av_parser_parse2(parser_, context_, &data, &size, p.data(), static_cast<int>(n),
+        // libavcodec reads a little past what it is given: the chunk goes in with zeroed padding.
+        padded_.assign(n + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+        std::copy_n(p.begin(), n, padded_.begin());
+        int used = av_parser_parse2(parser_, context_, &data, &size, padded_.data(), static_cast<int>(n),
                                     AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
         if (used < 0) used = static_cast<int>(n);
         p = p.subspan(static_cast<size_t>(used));
@@ -216,6 +219,7 @@ class LibraryDecoder final : public Decoder {
   AVFrame* frame_ = nullptr;
   bool flushed_ = false;
   size_t speex_bit_ = 0;  // where the next Speex frame starts in the front packet
+  std::vector<uint8_t> padded_;
 };
 
 }  // namespace
