@@ -26,6 +26,21 @@ double cpu_seconds() {
   return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
+// Resident memory now, in KiB.
+long rss_kib() {
+  std::ifstream in("/proc/self/status");
+  std::string key;
+  long value = 0;
+  while (in >> key) {
+    if (key == "VmRSS:") {
+      in >> value;
+      return value;
+    }
+    in.ignore(1 << 20, '\n');
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -64,6 +79,7 @@ int main() {
 
   // The player: each frame's block to the mixer, the mix pulled a frame's worth at a time.
   double player_cpu = 0;
+  long rss_after_5s = 0, rss_at_end = 0;
   {
     Player p;
     p.set_sound(SoundMode::Pulled);
@@ -74,8 +90,10 @@ int main() {
     for (size_t i = 0; i < blocks.size(); ++i) {
       p.step_frame();
       p.pull_sound(tick.data(), kFramesPerTick);
+      if (i == size_t(kFps) * 5) rss_after_5s = rss_kib();
     }
     player_cpu = cpu_seconds() - t0;
+    rss_at_end = rss_kib();
   }
   std::remove(path.c_str());
   std::printf("44.1 kHz stereo MP3 stream, %.0f s of sound:\n", kSeconds);
@@ -83,5 +101,8 @@ int main() {
               100 * decode_cpu / kSeconds);
   std::printf("  player (timeline, decode, mix): %5.1f ms CPU  (%.2f%% of one core), %.2fx decoding alone\n",
               player_cpu * 1e3, 100 * player_cpu / kSeconds, player_cpu / decode_cpu);
+  // Decoded as it plays: what the process holds does not grow with the sound played.
+  std::printf("  resident memory after 5 s: %ld KiB, after %.0f s: %ld KiB (%+ld KiB)\n", rss_after_5s,
+              kSeconds, rss_at_end, rss_at_end - rss_after_5s);
   return 0;
 }
