@@ -1,6 +1,8 @@
 // For the end-to-end test on a sound server's null sink:
 //   sound_probe movie OUT.swf   writes a movie: a 0.1 s 2 kHz blip on frame 1, then on frame
 //                               26 (one second later) a 1 kHz tone of 1 s played twice
+//   sound_probe seeds DIR       writes short tone movies in each format (event and stream), as
+//                               seeds for fuzz/sound_fuzzer
 //   sound_probe measure IN.raw  reads 16-bit stereo at 44.1 kHz and prints each loud stretch
 //                               as "START LENGTH FREQUENCY" (seconds, seconds, Hz), one a line
 
@@ -42,6 +44,39 @@ int write_movie(const char* path) {
   return 0;
 }
 
+int write_seeds(const std::string& dir) {
+  using vantorel::swfwriter::make_tag;
+  const std::vector<ToneCase> cases = {
+      {"pcm", {swf::SoundFormat::PcmLittle, 1, true, true}, ""},
+      {"adpcm", {swf::SoundFormat::Adpcm, 1, true, false}, "", 3},
+      {"mp3", {swf::SoundFormat::Mp3, 2, true, true}, "mp3"},
+      {"nellymoser", {swf::SoundFormat::Nellymoser8k, 0, true, false}, "nellymoser"},
+      {"speex", {swf::SoundFormat::Speex, 0, true, false}, "speex"},
+  };
+  for (const ToneCase& c : cases) {
+    ToneSound t = event_tone(c, 440, 0.1);
+    swf::SoundInfo info;
+    info.loop_count = 2;
+    info.envelope = std::vector<swf::EnvelopePoint>{{0, 0, 32768}, {2000, 32768, 0}};
+    std::vector<std::vector<swf::Tag>> frames(4);
+    frames[0].push_back(make_tag(swf::StartSound{1, 1, "", info}));
+    auto event = movie_of_frames({make_tag(swf::DefineSound{1, c.type, t.sample_count, t.data})}, frames);
+    uint16_t per_block = 0;
+    std::string error;
+    uint32_t delay = 0;
+    auto blocks = stream_tone(c, 440, 0.1, per_block, error, delay);
+    std::vector<std::vector<swf::Tag>> sframes(blocks.size());
+    sframes[0].push_back(make_tag(swf::SoundStreamHead{2, c.type, c.type, per_block, static_cast<int16_t>(delay)}));
+    for (size_t i = 0; i < blocks.size(); ++i) sframes[i].push_back(make_tag(swf::SoundStreamBlock{blocks[i]}));
+    auto stream = movie_of_frames({}, sframes);
+    for (auto [name, bytes] : {std::pair{"event", &event}, std::pair{"stream", &stream}}) {
+      std::ofstream(dir + "/" + c.name + "_" + name + ".swf", std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes->data()), std::streamsize(bytes->size()));
+    }
+  }
+  return 0;
+}
+
 int measure_file(const char* path) {
   std::ifstream in(path, std::ios::binary);
   std::vector<char> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -75,6 +110,7 @@ int measure_file(const char* path) {
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "movie") == 0) return write_movie(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "measure") == 0) return measure_file(argv[2]);
-  std::fprintf(stderr, "usage: sound_probe movie OUT.swf | measure IN.raw\n");
+  if (argc == 3 && std::strcmp(argv[1], "seeds") == 0) return write_seeds(argv[2]);
+  std::fprintf(stderr, "usage: sound_probe movie OUT.swf | seeds DIR | measure IN.raw\n");
   return 2;
 }
