@@ -2,7 +2,8 @@
 # vantorel /S plays the movie's sound through the sound server: a private PulseAudio with a
 # null sink, its monitor captured with parec. A blip on frame 1 and, one second later, a 1 kHz
 # tone played twice come out at their frequencies, for as long as they last, the tone starting
-# one second (within 50 ms) after the blip.
+# one second (within 50 ms) after the blip. Then the server goes away under a playing saver:
+# one line says so, and the movie plays on.
 source "$(dirname "$0")/lib.sh"
 for tool in pulseaudio parec; do
   command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
@@ -11,11 +12,12 @@ install_app
 
 pulse="$X11_TEST_TMP/pulse"
 mkdir -p "$pulse/home" "$pulse/run"
-HOME="$pulse/home" XDG_RUNTIME_DIR="$pulse/run" pulseaudio --daemonize=no -n --exit-idle-time=-1 \
+env HOME="$pulse/home" XDG_RUNTIME_DIR="$pulse/run" pulseaudio --daemonize=no -n --exit-idle-time=-1 \
   --use-pid-file=no -F /dev/null \
   --load="module-native-protocol-unix socket=$pulse/native auth-anonymous=1" \
   --load="module-null-sink sink_name=capture rate=44100" >"$pulse/log" 2>&1 &
-started+=("$!")
+pulse_pid=$!
+started+=("$pulse_pid")
 export PULSE_SERVER="unix:$pulse/native"
 for _ in $(seq 100); do
   [ -S "$pulse/native" ] && pactl info >/dev/null 2>&1 && break
@@ -68,4 +70,19 @@ near "$tone_len" 2.0 0.05 || fail "tone lasts $tone_len s (one second, twice)"
 near "$(awk -v a="$tone_at" -v b="$blip_at" 'BEGIN { print a - b }')" 1.0 0.05 ||
   fail "tone starts $tone_at s, blip $blip_at s: not one second apart"
 echo "heard: ${parts[*]}"
+
+: >"$X11_TEST_TMP/vantorel.log"
+start_saver /S
+saver=$last_pid
+id=$(wait_window Form1) || fail "no window captioned Form1 the second time"
+sleep 1.5
+kill "$pulse_pid"
+sleep 1.5
+kill -0 "$saver" 2>/dev/null || fail "the saver ended with the sound server"
+[ "$(grep -c '^vantorel: ' "$X11_TEST_TMP/vantorel.log")" -eq 1 ] ||
+  fail "not one line about the sound server: $(cat "$X11_TEST_TMP/vantorel.log")"
+grep -q '^vantorel: sound stopped' "$X11_TEST_TMP/vantorel.log" || fail "no word of the sound stopping"
+press "$id" Escape
+wait_exit "$saver" || fail "Esc did not end the saver after the server went"
+[ "$exit_status" -eq 0 ] || fail "exit status $exit_status"
 echo "ok"
