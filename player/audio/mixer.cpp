@@ -145,6 +145,16 @@ std::optional<uint64_t> Mixer::stream_backlog(uint64_t key) const {
   return std::nullopt;
 }
 
+std::optional<double> Mixer::stream_backlog_seconds(uint64_t key) const {
+  std::lock_guard lock(mutex_);
+  for (const auto& v : voices_) {
+    if (v->stream && v->stream_key == key) {
+      return double(v->fed > v->position ? v->fed - v->position : 0) / v->rate();
+    }
+  }
+  return std::nullopt;
+}
+
 void Mixer::end_stream(uint64_t key) {
   std::lock_guard lock(mutex_);
   std::erase_if(voices_, [&](const auto& v) { return v->stream && v->stream_key == key; });

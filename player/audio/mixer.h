@@ -64,6 +64,8 @@ class Mixer {
                     uint32_t skip = 0);
   // Frames of stream key fed and not yet played, at the stream's rate; nullopt: no such stream.
   std::optional<uint64_t> stream_backlog(uint64_t key) const;
+  // The same in seconds.
+  std::optional<double> stream_backlog_seconds(uint64_t key) const;
   void end_stream(uint64_t key);
 
   // Silences everything and lets go of every sound's bytes.

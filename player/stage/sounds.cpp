@@ -132,18 +132,16 @@ void StageSounds::feed(const SoundCue& cue, const swf::SoundStreamBlock& block, 
       frames = static_cast<uint32_t>(data.size() / static_cast<size_t>(format.channels));
       break;
   }
-  stream_rates_[cue.timeline] = format.rate;
   const uint32_t skip = static_cast<uint32_t>(std::max<int16_t>(0, head->latency_seek.value_or(0)));
   mixer.stream_block(stream_key(cue.timeline), format, data, frames, skip);
 }
 
 std::optional<double> StageSounds::stream_lead(const Timeline& timeline, const audio::Mixer& mixer,
                                                double frame_rate) const {
-  auto rate = stream_rates_.find(&timeline);
-  if (rate == stream_rates_.end() || frame_rate <= 0) return std::nullopt;
-  auto backlog = mixer.stream_backlog(stream_key(&timeline));
+  if (frame_rate <= 0) return std::nullopt;
+  auto backlog = mixer.stream_backlog_seconds(stream_key(&timeline));
   if (!backlog) return std::nullopt;
-  return double(*backlog) / (rate->second / frame_rate);
+  return *backlog * frame_rate;
 }
 
 }  // namespace vantorel::player::stage

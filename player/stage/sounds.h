@@ -38,8 +38,6 @@ class StageSounds {
 
   std::map<uint16_t, const swf::DefineSound*> sounds_;
   std::map<const TimelineTags*, const swf::SoundStreamHead*> heads_;
-  // The stream format of each timeline that has played a block (for stream_lead()).
-  std::map<const Timeline*, int> stream_rates_;
 };
 
 }  // namespace vantorel::player::stage
