@@ -1,5 +1,7 @@
 #include "player/stage/timeline.h"
 
+#include <algorithm>
+
 namespace vantorel::player::stage {
 
 namespace {
@@ -44,10 +46,75 @@ void replay(const swf::PlaceObject& p, Layout& layout) {
 
 }  // namespace
 
-Timeline::Timeline(const TimelineTags* tags, StageContext* context, int nesting)
-    : tags_(tags), context_(context), nesting_(nesting) {}
+Timeline::Timeline(const TimelineTags* tags, StageContext* context, int nesting, Timeline* parent)
+    : tags_(tags), context_(context), nesting_(nesting), parent_(parent), id_(context->next_id++) {
+  context_->timelines[id_] = this;
+}
 
-Timeline::~Timeline() { context_->live_objects -= list_.size(); }
+Timeline::~Timeline() {
+  context_->live_objects -= list_.size();
+  // Children go first (the list is cleared before this object goes), then this one.
+  list_.clear();
+  context_->timelines.erase(id_);
+}
+
+std::optional<size_t> Timeline::frame_of_label(std::string_view label) const {
+  auto same = [](std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+      char x = a[i], y = b[i];
+      if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+      if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+      if (x != y) return false;
+    }
+    return true;
+  };
+  for (size_t f = 0; f < frame_count(); ++f) {
+    for (const swf::Tag& tag : tags_->frames[f]) {
+      if (auto* l = tag.as<swf::FrameLabel>(); l && same(l->name, label)) return f;
+    }
+  }
+  return std::nullopt;
+}
+
+Timeline* Timeline::child_named(std::string_view name, bool case_sensitive) const {
+  for (const auto& [depth, obj] : list_) {
+    if (!obj.sprite || obj.place.name.size() != name.size()) continue;
+    bool same = true;
+    for (size_t i = 0; i < name.size() && same; ++i) {
+      char x = name[i], y = obj.place.name[i];
+      if (!case_sensitive) {
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+      }
+      same = x == y;
+    }
+    if (same) return obj.sprite.get();
+  }
+  return nullptr;
+}
+
+Placement* Timeline::placement() {
+  if (!parent_) return nullptr;
+  for (auto& [depth, obj] : parent_->list_) {
+    if (obj.sprite.get() == this) return &obj.place;
+  }
+  return nullptr;
+}
+
+void Timeline::queue_scripts(size_t index) {
+  for (const swf::Tag& tag : tags_->frames[index]) {
+    auto* init = tag.as<swf::DoInitAction>();
+    if (!init) continue;
+    auto& done = context_->initialized;
+    if (std::find(done.begin(), done.end(), init->sprite_id) != done.end()) continue;
+    done.push_back(init->sprite_id);
+    context_->scripts.push_back({id_, &init->actions});
+  }
+  for (const swf::Tag& tag : tags_->frames[index]) {
+    if (auto* a = tag.as<swf::DoAction>()) context_->scripts.push_back({id_, &a->actions});
+  }
+}
 
 void Timeline::enter_first_frame() {
   entered_ = true;
@@ -62,7 +129,7 @@ void Timeline::advance() {
     return;
   }
   size_t n = frame_count();
-  if (n > 1) {
+  if (n > 1 && playing_) {
     if (current_ + 1 < n) {
       ++current_;
       run_frame_tags(current_);
@@ -82,12 +149,16 @@ void Timeline::goto_frame(size_t index) {
   if (index < current_) {
     rebuild_to(index);
   } else {
-    while (current_ < index) run_frame_tags(++current_);
+    while (current_ < index) {
+      ++current_;
+      run_frame_tags(current_, current_ == index);
+    }
   }
   for (auto& [depth, obj] : list_) obj.fresh = false;
 }
 
-void Timeline::run_frame_tags(size_t index) {
+void Timeline::run_frame_tags(size_t index, bool with_scripts) {
+  if (with_scripts) queue_scripts(index);
   for (const swf::Tag& tag : tags_->frames[index]) {
     if (auto* p = tag.as<swf::PlaceObject>()) {
       place(*p);
@@ -114,7 +185,7 @@ DisplayObject Timeline::make_object(const Placement& p) {
   if (auto* sprite = ch ? std::get_if<SpriteCharacter>(ch) : nullptr) tags = &sprite->timeline;
   if (auto* button = ch ? std::get_if<ButtonCharacter>(ch) : nullptr) tags = &button->timeline;
   if (tags && nesting_ + 1 < StageContext::kMaxNesting) {
-    obj.sprite = std::make_unique<Timeline>(tags, context_, nesting_ + 1);
+    obj.sprite = std::make_unique<Timeline>(tags, context_, nesting_ + 1, this);
     obj.sprite->enter_first_frame();
   }
   return obj;
@@ -157,6 +228,7 @@ void Timeline::remove(uint16_t depth) {
 // whose depth holds the same character afterwards is kept (with the new placement), so a
 // sprite there keeps its own frame; everything else is removed or started anew.
 void Timeline::rebuild_to(size_t index) {
+  queue_scripts(index);
   Layout layout;
   for (size_t f = 0; f <= index; ++f) {
     for (const swf::Tag& tag : tags_->frames[f]) {

@@ -9,6 +9,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "player/render/geometry.h"
 #include "player/stage/library.h"
@@ -19,6 +22,13 @@
 namespace vantorel::player::stage {
 
 class Timeline;
+
+// A frame's actions waiting to run once the frame's display list is built: the timeline they
+// belong to (by id: the timeline may be gone by then) and the bytes, which the movie owns.
+struct FrameScript {
+  uint64_t timeline = 0;
+  const swf::ByteVector* actions = nullptr;
+};
 
 // Shared by every timeline of one stage: the characters and the caps on what a movie may
 // build (sprites placing themselves would otherwise nest without end).
@@ -32,6 +42,15 @@ struct StageContext {
   const Library* library = nullptr;
   size_t live_objects = 0;
   size_t created_this_frame = 0;
+
+  // Every live timeline by its id (ids are never reused), for scripts that name clips.
+  std::unordered_map<uint64_t, Timeline*> timelines;
+  uint64_t next_id = 1;
+  // Frame scripts in the order they run: DoInitAction before the frame's DoAction, a parent's
+  // before those of the children its frame places.
+  std::vector<FrameScript> scripts;
+  // Sprites whose DoInitAction has run (once per movie).
+  std::vector<uint16_t> initialized;
 
   bool may_create() const { return created_this_frame < kMaxCreatedPerFrame; }
 };
@@ -63,7 +82,7 @@ struct DisplayObject {
 class Timeline {
  public:
   // A timeline starts before its first frame: call enter_first_frame() to show frame 1.
-  Timeline(const TimelineTags* tags, StageContext* context, int nesting);
+  Timeline(const TimelineTags* tags, StageContext* context, int nesting, Timeline* parent = nullptr);
   ~Timeline();
   Timeline(const Timeline&) = delete;
   Timeline& operator=(const Timeline&) = delete;
@@ -78,8 +97,24 @@ class Timeline {
   size_t frame_count() const { return tags_ ? tags_->frames.size() : 0; }
   const std::map<uint16_t, DisplayObject>& display_list() const { return list_; }
 
+  // What scripts see and do: a stopped timeline stays on its frame (its children still play).
+  uint64_t id() const { return id_; }
+  Timeline* parent() const { return parent_; }
+  bool playing() const { return playing_; }
+  void play() { playing_ = true; }
+  void stop() { playing_ = false; }
+  // The first frame (0-based) labelled so, compared without case.
+  std::optional<size_t> frame_of_label(std::string_view label) const;
+  // The sprite placed under that instance name.
+  Timeline* child_named(std::string_view name, bool case_sensitive) const;
+  // This timeline's placement in its parent's display list; null for the root.
+  Placement* placement();
+
  private:
-  void run_frame_tags(size_t index);
+  // Runs a frame's control tags; with_scripts queues its actions too (a goto skips those of
+  // the frames it passes).
+  void run_frame_tags(size_t index, bool with_scripts = true);
+  void queue_scripts(size_t index);
   void place(const swf::PlaceObject& p);
   void remove(uint16_t depth);
   void advance_children();
@@ -91,6 +126,9 @@ class Timeline {
   const TimelineTags* tags_;
   StageContext* context_;
   int nesting_;
+  Timeline* parent_;
+  uint64_t id_;
+  bool playing_ = true;
   size_t current_ = 0;
   bool entered_ = false;
   std::map<uint16_t, DisplayObject> list_;

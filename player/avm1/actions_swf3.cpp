@@ -1,0 +1,173 @@
+// Timeline control: the SWF 3 frame actions and SWF 4's actions on clips (SetTarget2,
+// GotoFrame2, GetProperty, SetProperty, Call, drag and clone). Network actions do nothing: a
+// movie has no network.
+#include <cmath>
+
+#include "player/avm1/convert.h"
+#include "player/avm1/machine.h"
+#include "player/base/byte_reader.h"
+
+namespace vantorel::player::avm1 {
+
+namespace {
+
+void set_target(Vm& vm, Activation& act, Object* to) {
+  act.target = to;
+  Object* scope_target = to ? to : act.base_clip;
+  for (auto it = act.scope.rbegin(); it != act.scope.rend(); ++it) {
+    if (it->kind == Scope::Kind::Target) {
+      it->object = scope_target;
+      return;
+    }
+  }
+  (void)vm;
+}
+
+// "label", "12", or "target:frame" as GotoFrame2 takes them; 0 when nothing matches.
+int frame_of(Vm& vm, ClipObject* clip, const Value& v) {
+  if (!v.is_string()) {
+    double n = vm.to_number(v);
+    return std::isnan(n) ? 0 : static_cast<int>(std::max(-1e9, std::min(1e9, std::trunc(n))));
+  }
+  const std::string& s = v.as_string();
+  double n = string_to_number(s, 5);
+  if (!std::isnan(n)) return static_cast<int>(std::max(-1e9, std::min(1e9, std::trunc(n))));
+  auto f = vm.host()->frame_of_label(clip->id, s);
+  return f ? *f : 0;
+}
+
+}  // namespace
+
+bool swf3_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
+  (void)flow;
+  switch (a.code) {
+    case 0x04:    // NextFrame
+    case 0x05: {  // PrevFrame
+      if (ClipObject* c = target_clip(vm, act)) {
+        int f = vm.host()->current_frame(c->id) + (a.code == 0x04 ? 1 : -1);
+        if (f >= 1) vm.host()->goto_frame(c->id, f, false);
+      }
+      return true;
+    }
+    case 0x06:  // Play
+      if (ClipObject* c = target_clip(vm, act)) vm.host()->play(c->id);
+      return true;
+    case 0x07:  // Stop
+      if (ClipObject* c = target_clip(vm, act)) vm.host()->stop(c->id);
+      return true;
+    case 0x08:  // ToggleQuality
+    case 0x09:  // StopSounds
+    case 0x28:  // EndDrag
+      return true;
+    case 0x81: {  // GotoFrame
+      ByteReader r(a.payload);
+      uint16_t frame = r.u16();
+      if (ClipObject* c = target_clip(vm, act); c && r.ok()) vm.host()->goto_frame(c->id, frame + 1, false);
+      return true;
+    }
+    case 0x8C: {  // GoToLabel
+      ByteReader r(a.payload);
+      std::string label = r.cstring();
+      if (ClipObject* c = target_clip(vm, act); c && r.ok()) {
+        if (auto f = vm.host()->frame_of_label(c->id, label)) vm.host()->goto_frame(c->id, *f, false);
+      }
+      return true;
+    }
+    case 0x83:  // GetURL
+      return true;
+    case 0x9A:  // GetURL2
+      pop(vm, act);
+      pop(vm, act);
+      return true;
+    case 0x8A:  // WaitForFrame: every frame is loaded, nothing is skipped
+      return true;
+    case 0x8D:  // WaitForFrame2
+      pop(vm, act);
+      return true;
+    case 0x8B: {  // SetTarget
+      ByteReader r(a.payload);
+      std::string path = r.cstring();
+      set_target(vm, act, path.empty() ? act.base_clip : resolve_target(vm, act, path));
+      return true;
+    }
+    case 0x20: {  // SetTarget2
+      Value v = pop(vm, act);
+      Object* to = v.is_object() ? v.as_object() : resolve_target(vm, act, vm.to_string(v));
+      if (v.is_string() && v.as_string().empty()) to = act.base_clip;
+      set_target(vm, act, to);
+      return true;
+    }
+    case 0x9F: {  // GotoFrame2
+      ByteReader r(a.payload);
+      uint8_t flags = r.u8();
+      int bias = (flags & 2) ? r.u16() : 0;
+      Value frame = pop(vm, act);
+      ClipObject* c = target_clip(vm, act);
+      if (frame.is_string()) {
+        // "path:frame" names another clip's frame.
+        const std::string& s = frame.as_string();
+        size_t colon = s.rfind(':');
+        if (colon != std::string::npos) {
+          c = vm.as_clip(Value(resolve_target(vm, act, s.substr(0, colon))));
+          frame = Value(s.substr(colon + 1));
+        }
+      }
+      if (!c || !vm.host()->exists(c->id)) return true;
+      int f = frame_of(vm, c, frame);
+      if (f > 0 && !frame.is_string()) f += bias;
+      if (f > 0) vm.host()->goto_frame(c->id, f, flags & 1);
+      return true;
+    }
+    case 0x22: {  // GetProperty
+      double index = vm.to_number(pop(vm, act));
+      Value target = pop(vm, act);
+      Object* o = target.is_object() ? target.as_object() : resolve_target(vm, act, vm.to_string(target));
+      static const char* const kNames[kClipPropertyCount] = {
+          "_x", "_y", "_xscale", "_yscale", "_currentframe", "_totalframes", "_alpha", "_visible",
+          "_width", "_height", "_rotation", "_target", "_framesloaded", "_name", "_droptarget",
+          "_url", "_highquality", "_focusrect", "_soundbuftime", "_quality", "_xmouse", "_ymouse"};
+      if (!vm.as_clip(Value(o)) || std::isnan(index) || index < 0 || index >= kClipPropertyCount) {
+        push(vm, Value());
+        return true;
+      }
+      push(vm, vm.get(o, kNames[static_cast<int>(index)]));
+      return true;
+    }
+    case 0x23: {  // SetProperty
+      Value v = pop(vm, act);
+      double index = vm.to_number(pop(vm, act));
+      Value target = pop(vm, act);
+      Object* o = target.is_object() ? target.as_object() : resolve_target(vm, act, vm.to_string(target));
+      static const char* const kNames[kClipPropertyCount] = {
+          "_x", "_y", "_xscale", "_yscale", "_currentframe", "_totalframes", "_alpha", "_visible",
+          "_width", "_height", "_rotation", "_target", "_framesloaded", "_name", "_droptarget",
+          "_url", "_highquality", "_focusrect", "_soundbuftime", "_quality", "_xmouse", "_ymouse"};
+      if (vm.as_clip(Value(o)) && !std::isnan(index) && index >= 0 && index < kClipPropertyCount) {
+        vm.set(o, kNames[static_cast<int>(index)], std::move(v));
+      }
+      return true;
+    }
+    case 0x9E:  // Call: another frame's actions; not run yet
+      pop(vm, act);
+      return true;
+    case 0x24:  // CloneSprite
+      pop(vm, act);
+      pop(vm, act);
+      pop(vm, act);
+      return true;
+    case 0x25:  // RemoveSprite
+      pop(vm, act);
+      return true;
+    case 0x27: {  // StartDrag
+      pop(vm, act);
+      pop(vm, act);
+      if (vm.to_boolean(pop(vm, act))) {
+        for (int i = 0; i < 4; ++i) pop(vm, act);
+      }
+      return true;
+    }
+    default: return false;
+  }
+}
+
+}  // namespace vantorel::player::avm1

@@ -1,0 +1,87 @@
+// MovieClip: the timeline methods, through the stage interface.
+#include <cmath>
+
+#include "player/avm1/builtins/builtins.h"
+#include "player/avm1/convert.h"
+
+namespace vantorel::player::avm1::builtins {
+
+namespace {
+
+ClipObject* this_clip(Vm& vm, const CallInfo& call) {
+  ClipObject* c = vm.as_clip(call.this_value);
+  if (!c || !vm.host() || !vm.host()->exists(c->id)) return nullptr;
+  return c;
+}
+
+Value play(Vm& vm, const CallInfo& call) {
+  if (ClipObject* c = this_clip(vm, call)) vm.host()->play(c->id);
+  return Value();
+}
+
+Value stop(Vm& vm, const CallInfo& call) {
+  if (ClipObject* c = this_clip(vm, call)) vm.host()->stop(c->id);
+  return Value();
+}
+
+void go(Vm& vm, const CallInfo& call, bool and_play) {
+  ClipObject* c = this_clip(vm, call);
+  if (!c || call.args.empty()) return;
+  const Value& f = call.args[0];
+  int frame = 0;
+  if (f.is_string()) {
+    double n = string_to_number(f.as_string(), vm.version());
+    if (!std::isnan(n)) {
+      frame = static_cast<int>(std::max(-1e9, std::min(1e9, n)));
+    } else if (auto at = vm.host()->frame_of_label(c->id, f.as_string())) {
+      frame = *at;
+    }
+  } else {
+    double n = vm.to_number(f);
+    if (!std::isnan(n)) frame = static_cast<int>(std::max(-1e9, std::min(1e9, std::trunc(n))));
+  }
+  if (frame >= 1) vm.host()->goto_frame(c->id, frame, and_play);
+}
+
+Value goto_and_play(Vm& vm, const CallInfo& call) {
+  go(vm, call, true);
+  return Value();
+}
+
+Value goto_and_stop(Vm& vm, const CallInfo& call) {
+  go(vm, call, false);
+  return Value();
+}
+
+Value next_frame(Vm& vm, const CallInfo& call) {
+  if (ClipObject* c = this_clip(vm, call)) vm.host()->goto_frame(c->id, vm.host()->current_frame(c->id) + 1, false);
+  return Value();
+}
+
+Value prev_frame(Vm& vm, const CallInfo& call) {
+  if (ClipObject* c = this_clip(vm, call)) {
+    int f = vm.host()->current_frame(c->id) - 1;
+    if (f >= 1) vm.host()->goto_frame(c->id, f, false);
+  }
+  return Value();
+}
+
+Value movie_clip_ctor(Vm&, const CallInfo& call) { return call.this_value; }
+
+}  // namespace
+
+void install_movie_clip(Vm& vm) {
+  vm.clip_proto = vm.new_object(vm.object_proto);
+  FunctionObject* ctor = vm.new_native(movie_clip_ctor);
+  link_constructor(vm, ctor, vm.clip_proto);
+  vm.define(vm.global, "MovieClip", Value(ctor));
+  Object* p = vm.clip_proto;
+  vm.define_method(p, "play", play);
+  vm.define_method(p, "stop", stop);
+  vm.define_method(p, "gotoAndPlay", goto_and_play);
+  vm.define_method(p, "gotoAndStop", goto_and_stop);
+  vm.define_method(p, "nextFrame", next_frame);
+  vm.define_method(p, "prevFrame", prev_frame);
+}
+
+}  // namespace vantorel::player::avm1::builtins

@@ -1,0 +1,168 @@
+#include "player/script_host.h"
+
+#include <cmath>
+
+#include "player/avm1/limits.h"
+
+namespace vantorel::player {
+
+namespace {
+
+// Trace output kept between two reads; a movie that prints more loses the rest.
+constexpr size_t kMaxTraceBytes = 16u << 20;
+constexpr double kPi = 3.14159265358979323846;
+
+}  // namespace
+
+avm1::ClipId ScriptHost::root() { return stage_.root().id(); }
+
+bool ScriptHost::exists(avm1::ClipId clip) { return stage_.timeline(clip) != nullptr; }
+
+avm1::ClipId ScriptHost::parent(avm1::ClipId clip) {
+  stage::Timeline* t = stage_.timeline(clip);
+  return t && t->parent() ? t->parent()->id() : 0;
+}
+
+avm1::ClipId ScriptHost::child(avm1::ClipId clip, std::string_view name, bool case_sensitive) {
+  stage::Timeline* t = stage_.timeline(clip);
+  stage::Timeline* c = t ? t->child_named(name, case_sensitive) : nullptr;
+  return c ? c->id() : 0;
+}
+
+std::string ScriptHost::name(avm1::ClipId clip) {
+  stage::Timeline* t = stage_.timeline(clip);
+  stage::Placement* p = t ? t->placement() : nullptr;
+  return p ? p->name : "";
+}
+
+int ScriptHost::current_frame(avm1::ClipId clip) {
+  stage::Timeline* t = stage_.timeline(clip);
+  return t ? static_cast<int>(t->current_frame()) + 1 : 0;
+}
+
+int ScriptHost::total_frames(avm1::ClipId clip) {
+  stage::Timeline* t = stage_.timeline(clip);
+  return t ? static_cast<int>(t->frame_count()) : 0;
+}
+
+std::optional<int> ScriptHost::frame_of_label(avm1::ClipId clip, std::string_view label) {
+  stage::Timeline* t = stage_.timeline(clip);
+  if (!t) return std::nullopt;
+  auto f = t->frame_of_label(label);
+  if (!f) return std::nullopt;
+  return static_cast<int>(*f) + 1;
+}
+
+void ScriptHost::play(avm1::ClipId clip) {
+  if (stage::Timeline* t = stage_.timeline(clip)) t->play();
+}
+
+void ScriptHost::stop(avm1::ClipId clip) {
+  if (stage::Timeline* t = stage_.timeline(clip)) t->stop();
+}
+
+void ScriptHost::goto_frame(avm1::ClipId clip, int frame, bool play) {
+  stage::Timeline* t = stage_.timeline(clip);
+  if (!t || frame < 1) return;
+  if (play) {
+    t->play();
+  } else {
+    t->stop();
+  }
+  t->goto_frame(static_cast<size_t>(frame - 1));
+}
+
+double ScriptHost::get_property(avm1::ClipId clip, avm1::ClipProperty p) {
+  stage::Timeline* t = stage_.timeline(clip);
+  stage::Placement* place = t ? t->placement() : nullptr;
+  swf::Matrix m = place ? place->matrix : swf::Matrix{};
+  double a = m.a.to_double(), b = m.b.to_double(), c = m.c.to_double(), d = m.d.to_double();
+  switch (p) {
+    case avm1::ClipProperty::X: return m.tx.to_pixels();
+    case avm1::ClipProperty::Y: return m.ty.to_pixels();
+    case avm1::ClipProperty::XScale: return std::sqrt(a * a + b * b) * 100;
+    case avm1::ClipProperty::YScale: return std::sqrt(c * c + d * d) * 100;
+    case avm1::ClipProperty::Rotation: return std::atan2(b, a) * 180 / kPi;
+    case avm1::ClipProperty::Alpha: return place ? place->color.mult_a.to_double() * 100 : 100;
+    case avm1::ClipProperty::Visible: return !place || place->visible ? 1 : 0;
+    default: return 0;
+  }
+}
+
+void ScriptHost::set_property(avm1::ClipId clip, avm1::ClipProperty p, double value) {
+  stage::Timeline* t = stage_.timeline(clip);
+  stage::Placement* place = t ? t->placement() : nullptr;
+  if (!place || !std::isfinite(value)) return;
+  swf::Matrix& m = place->matrix;
+  double a = m.a.to_double(), b = m.b.to_double(), c = m.c.to_double(), d = m.d.to_double();
+  double sx = std::sqrt(a * a + b * b), sy = std::sqrt(c * c + d * d);
+  double rot = std::atan2(b, a);
+  auto rebuild = [&](double nsx, double nsy, double nrot) {
+    m.a = Fixed16::from_double(nsx * std::cos(nrot));
+    m.b = Fixed16::from_double(nsx * std::sin(nrot));
+    m.c = Fixed16::from_double(-nsy * std::sin(nrot));
+    m.d = Fixed16::from_double(nsy * std::cos(nrot));
+  };
+  switch (p) {
+    case avm1::ClipProperty::X: m.tx = Twips::from_pixels(value); break;
+    case avm1::ClipProperty::Y: m.ty = Twips::from_pixels(value); break;
+    case avm1::ClipProperty::XScale: rebuild(value / 100, sy, rot); break;
+    case avm1::ClipProperty::YScale: rebuild(sx, value / 100, rot); break;
+    case avm1::ClipProperty::Rotation: rebuild(sx, sy, value * kPi / 180); break;
+    case avm1::ClipProperty::Alpha: place->color.mult_a = Fixed8::from_double(value / 100); break;
+    case avm1::ClipProperty::Visible: place->visible = value != 0; break;
+    default: break;
+  }
+}
+
+Scripts::Scripts(stage::Stage& stage) : stage_(stage), host_(stage) {
+  vm_ = std::make_unique<avm1::Vm>(stage.movie().header.version, &host_);
+  for (const swf::Tag& tag : stage.movie().tags) {
+    if (auto* l = tag.as<swf::ScriptLimits>()) {
+      vm_->max_depth = std::min<int>(avm1::limits::kMaxRecursion, std::max<int>(1, l->max_recursion_depth));
+    }
+  }
+  vm_->on_trace = [this](const std::string& line) {
+    if (trace_bytes_ > kMaxTraceBytes) return;
+    trace_bytes_ += line.size() + 1;
+    trace_.push_back(line);
+  };
+  vm_->on_note = [this](const std::string& line) {
+    if (notes_.size() < 1000) notes_.push_back(line);
+  };
+}
+
+void Scripts::run_queued() {
+  vm_->begin_frame();
+  size_t ran = 0;
+  while (true) {
+    std::vector<stage::FrameScript> queue = stage_.take_scripts();
+    if (queue.empty()) break;
+    for (const stage::FrameScript& s : queue) {
+      if (++ran > avm1::limits::kMaxScriptsPerFrame) {
+        vm_->note("too many frame scripts in one frame; the rest are skipped");
+        stage_.take_scripts();
+        vm_->collect_if_due();
+        return;
+      }
+      if (!stage_.timeline(s.timeline) || !s.actions) continue;
+      vm_->run_script(s.timeline, *s.actions);
+    }
+  }
+  vm_->collect_if_due();
+}
+
+std::vector<std::string> Scripts::take_trace() {
+  std::vector<std::string> out;
+  out.swap(trace_);
+  trace_bytes_ = 0;
+  return out;
+}
+
+std::vector<std::string> Scripts::take_notes() {
+  std::vector<std::string> out;
+  out.swap(notes_);
+  return out;
+}
+
+}  // namespace vantorel::player
