@@ -117,8 +117,10 @@ bool function_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
       }
       Value fn = vm.get_member(obj, n);
       Value self = s ? s->this_value : obj;
-      Object* start = s ? s->proto() : obj.as_object();
-      Object* home = start ? holder_of(vm, start, n) : nullptr;
+      // The method's home is the prototype holding it, looked for above the object itself.
+      Object* from = s ? s->proto() : obj.as_object() ? obj.as_object()->proto() : nullptr;
+      Object* home = from ? holder_of(vm, from, n) : nullptr;
+      if (!home) home = from;
       if (!fn.is_object() && !obj.is_nullish()) {
         vm.note("method " + n + " is not a function");
       }

@@ -101,8 +101,10 @@ bool swf4_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
     case 0x0B:    // Subtract
     case 0x0C:    // Multiply
     case 0x0D: {  // Divide
-      double b = vm.to_number(pop(vm, act));
-      double x = vm.to_number(pop(vm, act));
+      Value vb = pop(vm, act);
+      Value vx = pop(vm, act);
+      double x = vm.to_number(vx);
+      double b = vm.to_number(vb);
       double r = a.code == 0x0A ? x + b : a.code == 0x0B ? x - b : a.code == 0x0C ? x * b : x / b;
       if (a.code == 0x0D && b == 0 && act.version < 5) {
         push(vm, Value("#ERROR#"));
@@ -112,21 +114,26 @@ bool swf4_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
       return true;
     }
     case 0x0E: {  // Equals
+      // Flash converts the top operand first here (Add and Less take the other one first).
       double b = vm.to_number(pop(vm, act));
       double x = vm.to_number(pop(vm, act));
       push(vm, boolean_result(act, x == b));
       return true;
     }
     case 0x0F: {  // Less
-      double b = vm.to_number(pop(vm, act));
-      double x = vm.to_number(pop(vm, act));
+      Value vb = pop(vm, act);
+      Value vx = pop(vm, act);
+      double x = vm.to_number(vx);
+      double b = vm.to_number(vb);
       push(vm, boolean_result(act, x < b));
       return true;
     }
     case 0x10:    // And
     case 0x11: {  // Or
-      bool b = vm.to_boolean(pop(vm, act));
-      bool x = vm.to_boolean(pop(vm, act));
+      Value vb = pop(vm, act);
+      Value vx = pop(vm, act);
+      bool x = vm.to_boolean(vx);
+      bool b = vm.to_boolean(vb);
       push(vm, boolean_result(act, a.code == 0x10 ? (x && b) : (x || b)));
       return true;
     }
@@ -134,14 +141,18 @@ bool swf4_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
       push(vm, boolean_result(act, !vm.to_boolean(pop(vm, act))));
       return true;
     case 0x13: {  // StringEquals
-      std::string b = vm.to_string(pop(vm, act));
-      std::string x = vm.to_string(pop(vm, act));
+      Value vb = pop(vm, act);
+      Value vx = pop(vm, act);
+      std::string x = vm.to_string(vx);
+      std::string b = vm.to_string(vb);
       push(vm, boolean_result(act, x == b));
       return true;
     }
     case 0x29: {  // StringLess
-      std::string b = vm.to_string(pop(vm, act));
-      std::string x = vm.to_string(pop(vm, act));
+      Value vb = pop(vm, act);
+      Value vx = pop(vm, act);
+      std::string x = vm.to_string(vx);
+      std::string b = vm.to_string(vb);
       push(vm, boolean_result(act, x < b));
       return true;
     }
@@ -167,8 +178,10 @@ bool swf4_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
       return true;
     }
     case 0x21: {  // StringAdd
-      std::string b = vm.to_string(pop(vm, act));
-      std::string x = vm.to_string(pop(vm, act));
+      Value vb = pop(vm, act);
+      Value vx = pop(vm, act);
+      std::string x = vm.to_string(vx);
+      std::string b = vm.to_string(vb);
       push(vm, Value(concat(x, b)));
       return true;
     }

@@ -23,7 +23,9 @@ size_t stack_count(Vm& vm, Activation& act, const Value& v, size_t per_item) {
 void push_enumeration(Vm& vm, Activation& act, Object* o) {
   push(vm, Value::null());
   if (!o) return;
-  for (std::string& name : vm.enumerate(o)) push(vm, Value(std::move(name)));
+  // The loop pops them: the first name to come out goes on last.
+  std::vector<std::string> names = vm.enumerate(o);
+  for (auto it = names.rbegin(); it != names.rend(); ++it) push(vm, Value(std::move(*it)));
 }
 
 int32_t shift_count(Vm& vm, const Value& v) { return to_int32(vm.to_number(v)) & 31; }
@@ -52,12 +54,14 @@ bool swf5_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
     case 0x41: {  // DefineLocal2
       std::string name = vm.to_string(pop(vm, act));
       Object* where = act.locals ? act.locals : act.target;
-      if (where && !where->own(vm.key(name))) define_local(vm, act, name, Value());
+      if (where && !vm.has(where, name)) define_local(vm, act, name, Value());
       return true;
     }
     case 0x3F: {  // Modulo
-      double b = vm.to_number(pop(vm, act));
-      double x = vm.to_number(pop(vm, act));
+      Value vb = pop(vm, act);
+      Value vx = pop(vm, act);
+      double x = vm.to_number(vx);
+      double b = vm.to_number(vb);
       push(vm, Value(std::fmod(x, b)));
       return true;
     }
@@ -160,8 +164,10 @@ bool swf5_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
     case 0x60:    // BitAnd
     case 0x61:    // BitOr
     case 0x62: {  // BitXor
-      int32_t b = to_int32(vm.to_number(pop(vm, act)));
-      int32_t x = to_int32(vm.to_number(pop(vm, act)));
+      Value vb = pop(vm, act);
+      Value vx = pop(vm, act);
+      int32_t x = to_int32(vm.to_number(vx));
+      int32_t b = to_int32(vm.to_number(vb));
       int32_t r = a.code == 0x60 ? (x & b) : a.code == 0x61 ? (x | b) : (x ^ b);
       push(vm, Value(static_cast<double>(r)));
       return true;

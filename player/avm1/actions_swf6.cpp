@@ -17,7 +17,8 @@ bool swf6_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
       Value obj = pop(vm, act);
       push(vm, Value::null());
       if (Object* o = obj.as_object()) {
-        for (std::string& name : vm.enumerate(o)) push(vm, Value(std::move(name)));
+        std::vector<std::string> names = vm.enumerate(o);
+        for (auto it = names.rbegin(); it != names.rend(); ++it) push(vm, Value(std::move(*it)));
       }
       return true;
     }
@@ -35,8 +36,10 @@ bool swf6_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
       return true;
     }
     case 0x68: {  // StringGreater
-      std::string b = vm.to_string(pop(vm, act));
-      std::string x = vm.to_string(pop(vm, act));
+      Value vb = pop(vm, act);
+      Value vx = pop(vm, act);
+      std::string x = vm.to_string(vx);
+      std::string b = vm.to_string(vb);
       push(vm, Value::boolean(x > b));
       return true;
     }

@@ -100,12 +100,17 @@ bool swf7_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
       push(vm, vm.instance_of(obj, ctor.as_object()) ? obj : Value::null());
       return true;
     }
-    case 0x2C: {  // ImplementsOp: interfaces are not kept yet
-      pop(vm, act);
+    case 0x2C: {  // ImplementsOp
+      Value ctor = pop(vm, act);
       double n = vm.to_number(pop(vm, act));
       size_t available = vm.stack.size() - std::min(vm.stack.size(), act.stack_base);
-      size_t count = std::isnan(n) || n <= 0 ? 0 : std::min<double>(n, available);
-      for (size_t i = 0; i < count; ++i) pop(vm, act);
+      size_t count = std::isnan(n) || n <= 0 ? 0 : static_cast<size_t>(std::min<double>(n, available));
+      std::vector<Object*> interfaces;
+      for (size_t i = 0; i < count; ++i) {
+        if (Object* o = pop(vm, act).as_object()) interfaces.push_back(o);
+      }
+      Object* c = ctor.as_object();
+      if (Object* proto = c ? vm.get(c, "prototype").as_object() : nullptr) proto->interfaces = std::move(interfaces);
       return true;
     }
     default: return false;

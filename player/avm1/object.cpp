@@ -39,6 +39,7 @@ bool Object::remove(std::string_view key) {
 void Object::refs(std::vector<Object*>& out) const {
   if (proto_) out.push_back(proto_);
   if (Object* o = primitive.as_object()) out.push_back(o);
+  for (Object* i : interfaces) out.push_back(i);
   for (const Property& p : props_) {
     if (Object* o = p.value.as_object()) out.push_back(o);
     if (p.getter) out.push_back(p.getter);

@@ -58,6 +58,8 @@ class Object {
 
   // The value a Boolean, Number or String object boxes.
   Value primitive;
+  // ImplementsOp on a class's prototype: the interfaces (constructors) it implements.
+  std::vector<Object*> interfaces;
   bool marked = false;
 
  private:

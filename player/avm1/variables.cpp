@@ -35,6 +35,15 @@ std::optional<Value> special_name(Vm& vm, Activation& act, std::string_view name
   if (name == "this" || (!vm.case_sensitive() && equals_ignoring_case(name, "this"))) {
     return act.this_value.is_undefined() && act.target ? Value(act.target) : act.this_value;
   }
+  if (act.callee && (name == "super" || (!vm.case_sensitive() && equals_ignoring_case(name, "super")))) {
+    if (!vm.has(act.locals, name)) return make_super(vm, act);
+  }
+  return std::nullopt;
+}
+
+// _global, _root and _parent, when no scope has a variable of that name.
+std::optional<Value> global_name(Vm& vm, Activation& act, std::string_view name) {
+  if (name.empty() || name[0] != '_') return std::nullopt;
   if (equals_ignoring_case(name, "_global")) return Value(vm.global);
   if (equals_ignoring_case(name, "_root") || equals_ignoring_case(name, "_level0")) {
     Object* r = root_object(vm);
@@ -43,9 +52,6 @@ std::optional<Value> special_name(Vm& vm, Activation& act, std::string_view name
   if (equals_ignoring_case(name, "_parent")) {
     Object* p = parent_of(vm, act.target);
     return p ? Value(p) : Value();
-  }
-  if (act.callee && (name == "super" || (!vm.case_sensitive() && equals_ignoring_case(name, "super")))) {
-    if (!vm.has(act.locals, name)) return make_super(vm, act);
   }
   return std::nullopt;
 }
@@ -62,6 +68,7 @@ Value step(Vm& vm, Activation& act, const Value& from, std::string_view segment,
   }
   if (first) {
     if (auto v = special_name(vm, act, segment)) return *v;
+    if (auto v = global_name(vm, act, segment)) return *v;
     // The first name is a child of the current target, else a variable in scope.
     Value own = vm.get(from.as_object(), segment);
     if (!own.is_undefined()) return own;
@@ -148,6 +155,7 @@ Value get_variable(Vm& vm, Activation& act, std::string_view name) {
   for (auto it = act.scope.rbegin(); it != act.scope.rend(); ++it) {
     if (vm.has(it->object, name)) return vm.get(it->object, name);
   }
+  if (auto v = global_name(vm, act, name)) return *v;
   if (has_path_syntax(name)) {
     if (auto parts = split_variable(name)) {
       Value base = parts->first.empty() ? Value(root_object(vm)) : resolve_path_value(vm, act, parts->first);
@@ -185,6 +193,12 @@ void define_local(Vm& vm, Activation& act, std::string_view name, Value v) {
 }
 
 bool delete_variable(Vm& vm, Activation& act, std::string_view name) {
+  if (has_path_syntax(name)) {
+    if (auto parts = split_variable(name)) {
+      Value base = parts->first.empty() ? Value(root_object(vm)) : resolve_path_value(vm, act, parts->first);
+      return vm.remove(base.as_object(), parts->second);
+    }
+  }
   for (auto it = act.scope.rbegin(); it != act.scope.rend(); ++it) {
     if (vm.has(it->object, name)) return vm.remove(it->object, name);
   }

@@ -590,9 +590,21 @@ bool Vm::instance_of(const Value& v, Object* constructor) {
   Value proto = get(constructor, "prototype");
   Object* p = proto.as_object();
   if (!p) return false;
+  // A prototype also stands for the interfaces it implements, and theirs in turn.
+  std::vector<Object*> seen;
+  std::function<bool(Object*, int)> implements = [&](Object* proto, int depth) {
+    if (proto == p) return true;
+    if (depth > 32 || std::find(seen.begin(), seen.end(), proto) != seen.end()) return false;
+    seen.push_back(proto);
+    for (Object* iface : proto->interfaces) {
+      Object* ip = get(iface, "prototype").as_object();
+      if (ip && implements(ip, depth + 1)) return true;
+    }
+    return false;
+  };
   int guard = 0;
   for (Object* cur = o->proto(); cur && guard < 1000; cur = cur->proto(), ++guard) {
-    if (cur == p) return true;
+    if (implements(cur, 0)) return true;
   }
   return false;
 }

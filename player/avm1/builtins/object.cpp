@@ -87,7 +87,8 @@ void install_object(Vm& vm) {
   vm.object_proto = vm.new_object(nullptr);
   vm.function_proto = vm.new_object(vm.object_proto);
   vm.function_proto->set_kind(Object::Kind::Function);
-  vm.global = vm.new_object(vm.object_proto);
+  // _global inherits nothing: not even toString.
+  vm.global = vm.new_object(nullptr);
 
   FunctionObject* ctor = vm.new_native(object_ctor);
   vm.object_ctor = ctor;
