@@ -30,9 +30,9 @@ Flow run_range(Vm& vm, Activation& act, size_t begin, size_t end) {
     Action a;
     if (!decode_action(act.code.first(end), pc, a)) {
       vm.note("script ended: an action runs past the end of its block at offset " + std::to_string(pc));
-      return {Flow::Kind::End};
+      return Flow{Flow::Kind::End, 0, Value()};
     }
-    if (a.code == 0) return {Flow::Kind::End};
+    if (a.code == 0) return Flow{Flow::Kind::End, 0, Value()};
     Flow flow;
     bool known = swf4_action(vm, act, a, flow) || swf5_action(vm, act, a, flow) ||
                  function_action(vm, act, a, flow) || swf3_action(vm, act, a, flow) ||
@@ -48,7 +48,7 @@ Flow run_range(Vm& vm, Activation& act, size_t begin, size_t end) {
       case Flow::Kind::End: return flow;
     }
   }
-  return {Flow::Kind::Next};
+  return Flow{Flow::Kind::Next, 0, Value()};
 }
 
 Value execute(Vm& vm, Activation& act) {

@@ -17,11 +17,14 @@ constexpr unsigned kActionsPerClockCheck = 4096;
 // Values on the operand stack of all running scripts together.
 constexpr size_t kMaxStack = 1u << 18;
 // Objects alive at once; a script that would make more is ended.
-constexpr size_t kMaxObjects = 4u << 20;
+constexpr size_t kMaxObjects = 1u << 20;
 // Characters in one string (a doubling loop reaches this in a few dozen steps).
 constexpr size_t kMaxString = 16u << 20;
 // Array elements kept in an array's dense store; an index beyond is an ordinary property.
-constexpr size_t kMaxDenseArray = 1u << 22;
+constexpr size_t kMaxDenseArray = 1u << 20;
+// How far one write may grow an array's dense store (a.length = 1e9 or a[900000] = x on an
+// empty array): a farther index is an ordinary property, a farther length is not kept.
+constexpr size_t kMaxArrayJump = 1u << 16;
 // Registers of one DefineFunction2 (the record stores a byte).
 constexpr int kMaxRegisters = 256;
 // Queued frame scripts run in one step (a goto loop between clips could queue forever).

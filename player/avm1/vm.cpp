@@ -448,10 +448,7 @@ Value Vm::get(Object* o, std::string_view name) {
     if (cur->kind() == Object::Kind::Array) {
       auto* a = static_cast<ArrayObject*>(cur);
       if (k == "length") return Value(static_cast<double>(a->elements.size()));
-      if (auto i = array_index(k)) {
-        if (*i < a->elements.size()) return a->elements[*i];
-        if (cur == self) return Value();
-      }
+      if (auto i = array_index(k); i && *i < a->elements.size()) return a->elements[*i];
     }
     if (const Property* p = cur->own(k)) {
       if (p->getter) return call(Value(p->getter), Value(self), {});
@@ -495,10 +492,11 @@ void Vm::set(Object* o, std::string_view name, Value v) {
     if (k == "length") {
       double n = to_number(v);
       if (std::isnan(n) || n < 0) return;
-      a->elements.resize(static_cast<size_t>(std::min<double>(n, limits::kMaxDenseArray)));
+      if (n > static_cast<double>(a->elements.size() + limits::kMaxArrayJump) || n > limits::kMaxDenseArray) return;
+      a->elements.resize(static_cast<size_t>(n));
       return;
     }
-    if (auto i = array_index(k)) {
+    if (auto i = array_index(k); i && *i < a->elements.size() + limits::kMaxArrayJump) {
       if (*i >= a->elements.size()) a->elements.resize(*i + 1);
       a->elements[*i] = std::move(v);
       return;
