@@ -25,21 +25,13 @@ bool same_color(const render::ColorTransform& a, const render::ColorTransform& b
 
 // The device box of a twips rectangle through m, widened by pad pixels.
 render::IntRect device_box(const render::Affine& m, float x0, float y0, float x1, float y1, float pad) {
-  const render::Point corners[4] = {m.apply({x0, y0}), m.apply({x1, y0}), m.apply({x1, y1}),
-                                    m.apply({x0, y1})};
-  float lx = corners[0].x, hx = lx, ly = corners[0].y, hy = ly;
-  for (const render::Point& p : corners) {
-    lx = std::min(lx, p.x);
-    hx = std::max(hx, p.x);
-    ly = std::min(ly, p.y);
-    hy = std::max(hy, p.y);
-  }
+  const render::Box b = render::transformed_bounds(m, x0, y0, x1, y1);
   auto to_int = [](float v) {
     if (!std::isfinite(v)) return v < 0 ? -(1 << 30) : (1 << 30);
     return static_cast<int>(std::clamp(v, -1e9f, 1e9f));
   };
-  return {to_int(std::floor(lx - pad)), to_int(std::floor(ly - pad)), to_int(std::ceil(hx + pad)) + 1,
-          to_int(std::ceil(hy + pad)) + 1};
+  return {to_int(std::floor(b.x0 - pad)), to_int(std::floor(b.y0 - pad)), to_int(std::ceil(b.x1 + pad)) + 1,
+          to_int(std::ceil(b.y1 + pad)) + 1};
 }
 
 render::IntRect unite(const render::IntRect& a, const render::IntRect& b) {
@@ -147,18 +139,16 @@ class Collector {
 namespace {
 
 void add_box(TwipsBox& box, bool& any, const render::Affine& m, float x0, float y0, float x1, float y1) {
-  const render::Point c[4] = {m.apply({x0, y0}), m.apply({x1, y0}), m.apply({x1, y1}), m.apply({x0, y1})};
-  for (const render::Point& p : c) {
-    if (!any) {
-      box = {p.x, p.y, p.x, p.y};
-      any = true;
-      continue;
-    }
-    box.x0 = std::min(box.x0, p.x);
-    box.y0 = std::min(box.y0, p.y);
-    box.x1 = std::max(box.x1, p.x);
-    box.y1 = std::max(box.y1, p.y);
+  const render::Box b = render::transformed_bounds(m, x0, y0, x1, y1);
+  if (!any) {
+    box = {b.x0, b.y0, b.x1, b.y1};
+    any = true;
+    return;
   }
+  box.x0 = std::min(box.x0, b.x0);
+  box.y0 = std::min(box.y0, b.y0);
+  box.x1 = std::max(box.x1, b.x1);
+  box.y1 = std::max(box.y1, b.y1);
 }
 
 void gather_bounds(const DisplayObject& obj, const render::Affine& m, Library& library,

@@ -401,17 +401,10 @@ render::StrokeStyle Drawer::stroke_style(const swf::LineStyle& line,
 
 // The canvas pixels a twips box covers through m (NaN or infinite corners count as all).
 uint64_t Drawer::device_area(const render::Affine& m, float x0, float y0, float x1, float y1) const {
-  const render::Point c[4] = {m.apply({x0, y0}), m.apply({x1, y0}), m.apply({x1, y1}), m.apply({x0, y1})};
-  float lx = c[0].x, hx = lx, ly = c[0].y, hy = ly;
-  for (const render::Point& p : c) {
-    lx = std::min(lx, p.x);
-    hx = std::max(hx, p.x);
-    ly = std::min(ly, p.y);
-    hy = std::max(hy, p.y);
-  }
+  const render::Box b = render::transformed_bounds(m, x0, y0, x1, y1);
   const float w = float(t_.canvas.width), h = float(t_.canvas.height);
-  double cw = !(hx >= lx) ? w : std::clamp(hx, 0.0f, w) - std::clamp(lx, 0.0f, w) + 1;
-  double ch = !(hy >= ly) ? h : std::clamp(hy, 0.0f, h) - std::clamp(ly, 0.0f, h) + 1;
+  double cw = !(b.x1 >= b.x0) ? w : std::clamp(b.x1, 0.0f, w) - std::clamp(b.x0, 0.0f, w) + 1;
+  double ch = !(b.y1 >= b.y0) ? h : std::clamp(b.y1, 0.0f, h) - std::clamp(b.y0, 0.0f, h) + 1;
   return static_cast<uint64_t>(std::max(1.0, cw) * std::max(1.0, ch));
 }
 

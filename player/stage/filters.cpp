@@ -44,15 +44,8 @@ thread_local std::array<std::vector<uint32_t>, kMaxFilterImages> filter_images;
 bool Drawer::device_bounds(const DisplayObject& obj, const render::Affine& m, DeviceBox& out) {
   TwipsBox b;
   if (!object_bounds(obj, *t_.library, b)) return false;
-  const render::Point c[4] = {m.apply({b.x0, b.y0}), m.apply({b.x1, b.y0}), m.apply({b.x1, b.y1}),
-                              m.apply({b.x0, b.y1})};
-  out = {c[0].x, c[0].y, c[0].x, c[0].y};
-  for (const render::Point& p : c) {
-    out.x0 = std::min(out.x0, p.x);
-    out.y0 = std::min(out.y0, p.y);
-    out.x1 = std::max(out.x1, p.x);
-    out.y1 = std::max(out.y1, p.y);
-  }
+  const render::Box r = render::transformed_bounds(m, b.x0, b.y0, b.x1, b.y1);
+  out = {r.x0, r.y0, r.x1, r.y1};
   return std::isfinite(out.x0) && std::isfinite(out.y0) && std::isfinite(out.x1) &&
          std::isfinite(out.y1);
 }

@@ -37,9 +37,10 @@ wait_window() {
   return 1
 }
 
-# wait_exit PID: waits up to 10 s for the process to end; its status is in $exit_status.
+# wait_exit PID [STEPS]: waits up to 10 s (or STEPS times 50 ms) for the process to end;
+# its status is in $exit_status.
 wait_exit() {
-  for _ in $(seq 200); do
+  for _ in $(seq "${2:-200}"); do
     if ! kill -0 "$1" 2>/dev/null; then
       wait "$1"
       exit_status=$?

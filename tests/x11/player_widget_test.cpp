@@ -2,10 +2,6 @@
 #include "platform/qt/player_widget.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 
 #include "platform/qt/convert.h"
 #include "platform/qt/qt_toolkit.h"
@@ -14,20 +10,8 @@
 namespace vantorel::platform::qt {
 namespace {
 
+using testing::SmallMovie;
 using testing::WaitFor;
-
-// An empty 550x400 stage with a green background and one frame.
-std::string SmallMovie() {
-  static const std::string path = [] {
-    const std::string p = (std::filesystem::temp_directory_path() / ("vantorel-small-" + std::to_string(getpid()) + ".swf")).string();
-    const unsigned char bytes[] = {0x46, 0x57, 0x53, 0x06, 0x1e, 0x00, 0x00, 0x00, 0x78, 0x00,
-                                   0x05, 0x5f, 0x00, 0x00, 0x0f, 0xa0, 0x00, 0x00, 0x0c, 0x01,
-                                   0x00, 0x43, 0x02, 0x00, 0x80, 0x00, 0x40, 0x00, 0x00, 0x00};
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
-    return p;
-  }();
-  return path;
-}
 
 class PlayerWidgetTest : public ::testing::Test {
  protected:
@@ -101,14 +85,7 @@ TEST_F(PlayerWidgetTest, FrameLoopRunsWhileShownAndStopsWhenHidden) {
 TEST(PlayerInAWindow, DrawingPausesWhileTheWindowIsFullyCovered) {
   QtToolkit toolkit;
   testing::RecordingForm form;
-  FormDesign design;
-  design.Border = BorderStyle::None;
-  design.State = WindowState::Maximized;
-  ControlDesign flash;
-  flash.Name = "Flash";
-  flash.Kind = ControlKind::Player;
-  design.Controls.push_back(flash);
-  Window& window = toolkit.CreateWindow(design, form);
+  Window& window = toolkit.CreateWindow(testing::SaverDesign("Form1"), form);
   PlayerControl& player = window.Player("Flash");
   player.Move(WinTwips(0), WinTwips(0), window.ScaleWidth(), window.ScaleHeight());
   player.SetMovie(T(SmallMovie().c_str()));

@@ -12,6 +12,10 @@
 //   x11probe children ID         "id x y width height title" of the window's mapped children
 //   x11probe host W H            maps a white WxH window titled "Host" at 0,0, prints its id and
 //                                keeps it until killed (a preview host, as a settings dialog has)
+//   x11probe map ID | unmap ID   maps or unmaps the window
+//   x11probe focus               the id of the window that has the input focus (1: PointerRoot)
+//   x11probe maps                until killed, prints "id title" for each window mapped at the
+//                                top level (by any client), one line as each is mapped
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -131,6 +135,20 @@ void PrintWindows(Display* d, const std::vector<Mapped>& windows) {
   }
 }
 
+[[noreturn]] void ReportMaps(Display* d) {
+  XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+  XSync(d, False);
+  std::printf("watching\n");
+  std::fflush(stdout);
+  for (;;) {
+    XEvent e;
+    XNextEvent(d, &e);
+    if (e.type != MapNotify) continue;
+    std::printf("%lu %s\n", e.xmap.window, Title(d, e.xmap.window).c_str());
+    std::fflush(stdout);
+  }
+}
+
 unsigned long PixelAt(XImage* image, int x, int y) {
   const unsigned long p = XGetPixel(image, x, y);
   return p & 0xffffff;
@@ -185,7 +203,7 @@ void SendClose(Display* d, Window w) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: x11probe find TITLE | mapped | children ID | pixel X Y | colours X Y W H | checksum X Y W H | cursor | close ID | host W H\n");
+  std::fprintf(stderr, "usage: x11probe find TITLE | mapped | children ID | pixel X Y | colours X Y W H | checksum X Y W H | cursor | close ID | host W H | map ID | unmap ID | focus | maps\n");
   return 2;
 }
 
@@ -208,6 +226,23 @@ int main(int argc, char** argv) {
     PrintWindows(d, MappedChildren(d, std::strtoul(argv[2], nullptr, 0)));
   } else if (command == "host" && argc == 4) {
     Host(d, std::atoi(argv[2]), std::atoi(argv[3]));
+  } else if ((command == "map" || command == "unmap") && argc == 3) {
+    const Window w = std::strtoul(argv[2], nullptr, 0);
+    if (command == "map") {
+      XMapWindow(d, w);
+    } else {
+      XUnmapWindow(d, w);
+    }
+    XSync(d, False);
+  } else if (command == "focus" && argc == 2) {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    std::printf("%lu\n", focus);
+  } else if (command == "maps" && argc == 2) {
+    // Without an error handler a window gone before its title is read would end the watch.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    ReportMaps(d);
   } else if (command == "pixel" && argc == 4) {
     XImage* image = XGetImage(d, DefaultRootWindow(d), std::atoi(argv[2]), std::atoi(argv[3]), 1, 1, AllPlanes, ZPixmap);
     if (!image) return 1;
