@@ -20,13 +20,17 @@ size_t stack_count(Vm& vm, Activation& act, const Value& v, size_t per_item) {
   return n > static_cast<double>(available) ? available : static_cast<size_t>(n);
 }
 
-void push_enumeration(Vm& vm, Activation& act, Object* o) {
+}  // namespace
+
+void push_enumeration(Vm& vm, Object* o) {
   push(vm, Value::null());
   if (!o) return;
   // The loop pops them: the first name to come out goes on last.
   std::vector<std::string> names = vm.enumerate(o);
   for (auto it = names.rbegin(); it != names.rend(); ++it) push(vm, Value(std::move(*it)));
 }
+
+namespace {
 
 int32_t shift_count(Vm& vm, const Value& v) { return to_int32(vm.to_number(v)) & 31; }
 
@@ -95,7 +99,7 @@ bool swf5_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
     }
     case 0x46: {  // Enumerate
       std::string name = vm.to_string(pop(vm, act));
-      push_enumeration(vm, act, get_variable(vm, act, name).as_object());
+      push_enumeration(vm, get_variable(vm, act, name).as_object());
       return true;
     }
     case 0x47: {  // Add2

@@ -15,11 +15,7 @@ bool swf6_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
     }
     case 0x55: {  // Enumerate2
       Value obj = pop(vm, act);
-      push(vm, Value::null());
-      if (Object* o = obj.as_object()) {
-        std::vector<std::string> names = vm.enumerate(o);
-        for (auto it = names.rbegin(); it != names.rend(); ++it) push(vm, Value(std::move(*it)));
-      }
+      push_enumeration(vm, obj.as_object());
       return true;
     }
     case 0x66: {  // StrictEquals

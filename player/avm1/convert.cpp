@@ -124,21 +124,37 @@ double string_to_number(std::string_view s, int version) {
 }
 
 double parse_int(std::string_view s, std::optional<int> radix) {
+  if (radix && (*radix < 2 || *radix > 36)) return kNaN;
+  auto starts = [&](std::string_view p) { return s.substr(0, p.size()) == p; };
+  bool ignore_sign = false;
+  int base;
+  // Flash looks for its prefixes before white space and signs: "0x" is stripped whatever the
+  // radix, a sign before "0x" gives NaN unless the radix reads an x (and then the sign is
+  // dropped), and a 0 followed by octal digits only is octal.
+  if (starts("+0x") || starts("+0X") || starts("-0x") || starts("-0X")) {
+    if (radix.value_or(16) <= 33) return kNaN;
+    ignore_sign = true;
+    base = *radix;
+  } else if (starts("0x") || starts("0X")) {
+    s.remove_prefix(2);
+    base = radix.value_or(16);
+  } else {
+    std::string_view digits = s;
+    if (starts("+0") || starts("-0")) {
+      digits = s.substr(2);
+    } else if (starts("0")) {
+      digits = s.substr(1);
+    } else {
+      digits = "8";  // not octal
+    }
+    bool octal = true;
+    for (char c : digits) octal = octal && c >= '0' && c <= '7';
+    base = radix.value_or(octal ? 8 : 10);
+  }
   size_t i = 0;
   while (i < s.size() && is_white(s[i])) ++i;
   bool negative = false;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-  int base = radix.value_or(0);
-  if (radix && (base < 2 || base > 36)) return kNaN;
-  if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X') &&
-      (base == 0 || base == 16)) {
-    i += 2;
-    base = 16;
-  } else if (base == 0) {
-    bool octal = i + 1 < s.size() && s[i] == '0';
-    for (size_t k = i; octal && k < s.size(); ++k) octal = s[k] >= '0' && s[k] <= '7';
-    base = octal ? 8 : 10;
-  }
   double v = 0;
   size_t digits = 0;
   for (; i < s.size(); ++i, ++digits) {
@@ -147,7 +163,7 @@ double parse_int(std::string_view s, std::optional<int> radix) {
     v = v * base + d;
   }
   if (digits == 0) return kNaN;
-  return negative ? -v : v;
+  return negative && !ignore_sign ? -v : v;
 }
 
 double parse_float(std::string_view s) {

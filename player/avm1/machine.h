@@ -36,6 +36,9 @@ bool function_action(Vm& vm, Activation& act, const Action& a, Flow& flow);
 bool swf6_action(Vm& vm, Activation& act, const Action& a, Flow& flow);
 bool swf7_action(Vm& vm, Activation& act, const Action& a, Flow& flow);
 
+// Enumerate and Enumerate2: a null, then the names, the first to enumerate on top.
+void push_enumeration(Vm& vm, Object* o);
+
 // Variables by name: "a", or a path ("_root.a.b", "/a/b:c", "../x").
 Value get_variable(Vm& vm, Activation& act, std::string_view name);
 void set_variable(Vm& vm, Activation& act, std::string_view name, Value v);

@@ -16,7 +16,7 @@ Value add_values(Vm& vm, const Value& a, const Value& b) {
   Value pa = vm.to_primitive(a);
   Value pb = vm.to_primitive(b);
   if (pa.is_string() || pb.is_string()) return Value(concat(vm.to_string(pa), vm.to_string(pb)));
-  return Value(vm.to_number(pa) + vm.to_number(pb));
+  return Value(vm.primitive_to_number(pa) + vm.primitive_to_number(pb));
 }
 
 bool strict_equals(const Value& a, const Value& b) {
@@ -38,11 +38,13 @@ bool loose_equals(Vm& vm, const Value& a, const Value& b) {
   if (a.is_nullish() || b.is_nullish()) return false;
   if (a.is_number() && b.is_string()) return a.as_number() == vm.to_number(b);
   if (a.is_string() && b.is_number()) return vm.to_number(a) == b.as_number();
+  if (a.is_object() && b.is_object()) return false;
   if (a.is_boolean()) return loose_equals(vm, Value(a.as_boolean() ? 1 : 0), b);
   if (b.is_boolean()) return loose_equals(vm, a, Value(b.as_boolean() ? 1 : 0));
   if (a.is_object() && !b.is_object()) {
     Value pa = vm.to_primitive(a);
-    return pa.is_object() ? false : loose_equals(vm, pa, b);
+    if (pa.is_object()) return false;
+    return loose_equals(vm, pa, b);
   }
   if (b.is_object() && !a.is_object()) {
     Value pb = vm.to_primitive(b);
@@ -55,7 +57,7 @@ std::optional<bool> less_than(Vm& vm, const Value& a, const Value& b) {
   Value pa = vm.to_primitive(a, Vm::Hint::Number);
   Value pb = vm.to_primitive(b, Vm::Hint::Number);
   if (pa.is_string() && pb.is_string()) return pa.as_string() < pb.as_string();
-  double x = vm.to_number(pa), y = vm.to_number(pb);
+  double x = vm.primitive_to_number(pa), y = vm.primitive_to_number(pb);
   if (std::isnan(x) || std::isnan(y)) return std::nullopt;
   return x < y;
 }

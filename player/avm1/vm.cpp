@@ -233,33 +233,34 @@ FunctionObject* Vm::define_method(Object* on, std::string_view name, NativeFunct
 
 // ---- conversions ----
 
+// Flash's ToPrimitive: a string conversion calls toString; any other calls valueOf alone and
+// keeps what it returns, an object included (an object then counts as NaN, and as its
+// toString where a string is wanted); without a valueOf the value is undefined.
 Value Vm::to_primitive(const Value& v, Hint hint) {
   Object* o = v.as_object();
   if (!o) return v;
-  if (ClipObject* clip = as_clip(v)) {
-    if (!host_ || !host_->exists(clip->id)) return Value("");
-    return Value(target_path(clip->id));
-  }
-  auto try_method = [&](std::string_view name, Value& out) {
+  if (as_clip(v) && hint != Hint::String) return v;
+  auto method = [&](std::string_view name) -> FunctionObject* {
     Value fn = get(o, name);
-    FunctionObject* f = fn.as_object() && fn.as_object()->kind() == Object::Kind::Function
-                            ? static_cast<FunctionObject*>(fn.as_object())
-                            : nullptr;
-    if (!f) return false;
-    out = call(fn, v, {});
-    return out.is_primitive();
+    Object* f = fn.as_object();
+    return f && f->kind() == Object::Kind::Function ? static_cast<FunctionObject*>(f) : nullptr;
   };
-  Value out;
   if (hint == Hint::String) {
-    if (try_method("toString", out)) return out;
+    if (ClipObject* clip = as_clip(v)) {
+      return host_ && host_->exists(clip->id) ? Value(target_path(clip->id)) : Value("");
+    }
+    if (FunctionObject* f = method("toString")) {
+      Value out = call(Value(f), v, {});
+      if (out.is_primitive()) return out;
+    }
     if (o->kind() == Object::Kind::Function) return Value("[type Function]");
     return Value("[type Object]");
   }
-  if (try_method("valueOf", out)) return out;
-  if (try_method("toString", out)) return out;
-  if (o->kind() == Object::Kind::Function) return Value("[type Function]");
-  return Value("[type Object]");
+  if (FunctionObject* f = method("valueOf")) return call(Value(f), v, {});
+  return Value();
 }
+
+double Vm::primitive_to_number(const Value& p) { return p.is_object() ? std::nan("") : to_number(p); }
 
 std::string Vm::to_string(const Value& v) {
   switch (v.type()) {
@@ -282,12 +283,12 @@ double Vm::to_number(const Value& v) {
     case Value::Type::Null: return version_ >= 7 ? std::nan("") : 0.0;
     case Value::Type::Boolean: return v.as_boolean() ? 1 : 0;
     case Value::Type::Number: return v.as_number();
-    case Value::Type::String: return string_to_number(v.as_string(), version_);
-    case Value::Type::Object: {
-      if (as_clip(v)) return std::nan("");
-      Value p = to_primitive(v, Hint::Number);
-      return p.is_object() ? std::nan("") : to_number(p);
+    case Value::Type::String: {
+      // SWF 4 reads what is no number as 0.
+      double n = string_to_number(v.as_string(), version_);
+      return std::isnan(n) && version_ < 5 ? 0.0 : n;
     }
+    case Value::Type::Object: return primitive_to_number(to_primitive(v, Hint::Number));
   }
   return 0;
 }

@@ -80,6 +80,8 @@ class Vm {
   enum class Hint { None, Number, String };
   Value to_primitive(const Value& v, Hint hint = Hint::None);
   std::string to_string(const Value& v);
+  // A to_primitive result as a number: an object that stayed one is NaN.
+  double primitive_to_number(const Value& p);
   double to_number(const Value& v);
   bool to_boolean(const Value& v);
   // Boxes primitives; null for undefined and null.

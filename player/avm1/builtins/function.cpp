@@ -5,9 +5,10 @@ namespace vantorel::player::avm1::builtins {
 
 namespace {
 
+// Function(x) gives x back; new Function() an empty object.
 Value function_ctor(Vm& vm, const CallInfo& call) {
-  (void)call;
-  return Value(vm.new_object());
+  if (!call.construct && !call.args.empty()) return call.args[0];
+  return call.construct ? call.this_value : Value(vm.new_object());
 }
 
 Value this_for(const CallInfo& call) {

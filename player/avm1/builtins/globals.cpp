@@ -12,12 +12,16 @@ namespace vantorel::player::avm1::builtins {
 namespace {
 
 Value parse_int_fn(Vm& vm, const CallInfo& call) {
+  if (call.args.empty()) return Value();
   std::optional<int> radix;
-  if (call.args.size() > 1 && !call.args[1].is_undefined()) radix = int_arg(vm, call, 1, 10);
+  if (call.args.size() > 1) radix = to_int32(vm.to_number(call.args[1]));
   return Value(parse_int(vm.to_string(call.arg(0)), radix));
 }
 
-Value parse_float_fn(Vm& vm, const CallInfo& call) { return Value(parse_float(vm.to_string(call.arg(0)))); }
+Value parse_float_fn(Vm& vm, const CallInfo& call) {
+  if (call.args.empty()) return Value();
+  return Value(parse_float(vm.to_string(call.args[0])));
+}
 
 Value is_nan_fn(Vm& vm, const CallInfo& call) { return Value::boolean(std::isnan(vm.to_number(call.arg(0)))); }
 

@@ -35,26 +35,19 @@ VANTOREL_MATH1(round_, std::floor(x + 0.5))
 Value atan2_(Vm& vm, const CallInfo& call) { return Value(std::atan2(num(vm, call, 0), num(vm, call, 1))); }
 Value pow_(Vm& vm, const CallInfo& call) { return Value(std::pow(num(vm, call, 0), num(vm, call, 1))); }
 
+// Math.max and Math.min take two numbers: with none they give the identity, with one NaN.
 Value max_(Vm& vm, const CallInfo& call) {
   if (call.args.empty()) return Value(-INFINITY);
-  double r = -INFINITY;
-  for (size_t i = 0; i < call.args.size(); ++i) {
-    double x = vm.to_number(call.args[i]);
-    if (std::isnan(x)) return Value(std::nan(""));
-    r = std::max(r, x);
-  }
-  return Value(r);
+  double x = num(vm, call, 0), y = num(vm, call, 1);
+  if (std::isnan(x) || std::isnan(y)) return Value(std::nan(""));
+  return Value(std::max(x, y));
 }
 
 Value min_(Vm& vm, const CallInfo& call) {
   if (call.args.empty()) return Value(INFINITY);
-  double r = INFINITY;
-  for (size_t i = 0; i < call.args.size(); ++i) {
-    double x = vm.to_number(call.args[i]);
-    if (std::isnan(x)) return Value(std::nan(""));
-    r = std::min(r, x);
-  }
-  return Value(r);
+  double x = num(vm, call, 0), y = num(vm, call, 1);
+  if (std::isnan(x) || std::isnan(y)) return Value(std::nan(""));
+  return Value(std::min(x, y));
 }
 
 Value random_(Vm& vm, const CallInfo&) { return Value(vm.random_unit()); }

@@ -75,6 +75,12 @@ TEST(ParseNumbers, TheLongestPrefixThatReads) {
   EXPECT_EQ(parse_int("z", 36), 35);
   EXPECT_TRUE(std::isnan(parse_int("abc", std::nullopt)));
   EXPECT_TRUE(std::isnan(parse_int("1", 1)));
+  // Flash's prefixes come before white space and signs.
+  EXPECT_EQ(parse_int("0x100", 36), 1296);
+  EXPECT_TRUE(std::isnan(parse_int("-0x100", std::nullopt)));
+  EXPECT_EQ(parse_int("0x -100", std::nullopt), -256);
+  EXPECT_EQ(parse_int("  077", std::nullopt), 77);
+  EXPECT_EQ(parse_int("-0100", std::nullopt), -64);
   EXPECT_EQ(parse_float("3.5e1xyz"), 35);
   EXPECT_EQ(parse_float("  .25"), 0.25);
   EXPECT_TRUE(std::isnan(parse_float("e5")));
