@@ -63,7 +63,7 @@ void ScriptHost::stop(avm1::ClipId clip) {
 
 void ScriptHost::goto_frame(avm1::ClipId clip, int frame, bool play) {
   stage::Timeline* t = stage_.timeline(clip);
-  if (!t || frame < 1) return;
+  if (!t || frame < 1 || static_cast<size_t>(frame) > t->frame_count()) return;
   if (play) {
     t->play();
   } else {

@@ -1,6 +1,7 @@
 // Timeline control: the SWF 3 frame actions and SWF 4's actions on clips (SetTarget2,
 // GotoFrame2, GetProperty, SetProperty, Call, drag and clone). Network actions do nothing: a
 // movie has no network.
+#include <algorithm>
 #include <cmath>
 
 #include "player/avm1/convert.h"
@@ -23,20 +24,37 @@ void set_target(Vm& vm, Activation& act, Object* to) {
   (void)vm;
 }
 
-// "label", "12", or "target:frame" as GotoFrame2 takes them; 0 when nothing matches.
-int frame_of(Vm& vm, ClipObject* clip, const Value& v) {
-  if (!v.is_string()) {
-    double n = vm.to_number(v);
-    return std::isnan(n) ? 0 : static_cast<int>(std::max(-1e9, std::min(1e9, std::trunc(n))));
-  }
-  const std::string& s = v.as_string();
-  double n = string_to_number(s, 5);
-  if (!std::isnan(n)) return static_cast<int>(std::max(-1e9, std::min(1e9, std::trunc(n))));
-  auto f = vm.host()->frame_of_label(clip->id, s);
-  return f ? *f : 0;
-}
-
 }  // namespace
+
+void goto_frame_value(Vm& vm, Activation& act, ClipObject* clip, Value frame, bool play, int bias,
+                      bool method) {
+  if (frame.is_string()) {
+    // "path:frame" names another clip's frame.
+    const std::string& s = frame.as_string();
+    size_t colon = s.rfind(':');
+    if (colon != std::string::npos) {
+      clip = vm.as_clip(Value(resolve_target(vm, act, s.substr(0, colon))));
+      frame = Value(s.substr(colon + 1));
+    }
+  }
+  if (!clip || !vm.host()->exists(clip->id)) return;
+  double n = frame.is_string() ? string_to_number(frame.as_string(), act.version) : vm.to_number(frame);
+  int f = 0;
+  if (frame.is_string() && std::isnan(n)) {
+    auto at = vm.host()->frame_of_label(clip->id, frame.as_string());
+    if (!at) return;
+    f = *at;
+  } else {
+    // A fraction, NaN or a frame before the first goes nowhere. The action wraps the number
+    // as an int and ignores a frame past the end; the methods go to the last frame.
+    if (std::isnan(n) || n != std::trunc(n)) return;
+    f = method ? static_cast<int>(std::clamp(n, -1.0, 2147483647.0)) : to_int32(n) + bias;
+  }
+  int total = vm.host()->total_frames(clip->id);
+  if (method && f > total) f = total;
+  if (f < 1 || f > total) return;
+  vm.host()->goto_frame(clip->id, f, play);
+}
 
 bool swf3_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
   (void)flow;
@@ -103,19 +121,7 @@ bool swf3_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
       int bias = (flags & 2) ? r.u16() : 0;
       Value frame = pop(vm, act);
       ClipObject* c = target_clip(vm, act);
-      if (frame.is_string()) {
-        // "path:frame" names another clip's frame.
-        const std::string& s = frame.as_string();
-        size_t colon = s.rfind(':');
-        if (colon != std::string::npos) {
-          c = vm.as_clip(Value(resolve_target(vm, act, s.substr(0, colon))));
-          frame = Value(s.substr(colon + 1));
-        }
-      }
-      if (!c || !vm.host()->exists(c->id)) return true;
-      int f = frame_of(vm, c, frame);
-      if (f > 0 && !frame.is_string()) f += bias;
-      if (f > 0) vm.host()->goto_frame(c->id, f, flags & 1);
+      if (c && r.ok()) goto_frame_value(vm, act, c, frame, flags & 1, bias, false);
       return true;
     }
     case 0x22: {  // GetProperty

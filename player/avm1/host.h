@@ -38,7 +38,7 @@ class StageHost {
   virtual std::optional<int> frame_of_label(ClipId clip, std::string_view label) = 0;
   virtual void play(ClipId clip) = 0;
   virtual void stop(ClipId clip) = 0;
-  // A frame out of range goes to the nearest one; the frame's scripts are queued.
+  // A frame that does not exist changes nothing; the frame's scripts are queued.
   virtual void goto_frame(ClipId clip, int frame, bool play) = 0;
 
   // The numeric display properties (position, scale, rotation, alpha, visibility).

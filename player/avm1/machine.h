@@ -36,6 +36,12 @@ bool function_action(Vm& vm, Activation& act, const Action& a, Flow& flow);
 bool swf6_action(Vm& vm, Activation& act, const Action& a, Flow& flow);
 bool swf7_action(Vm& vm, Activation& act, const Action& a, Flow& flow);
 
+// GotoFrame2 and the goto methods: a frame number, a label or "path:frame"; a frame that does
+// not exist (0, a fraction, a label not there) changes nothing, not even whether the clip
+// plays. Past the end, the methods go to the last frame and the action nowhere.
+void goto_frame_value(Vm& vm, Activation& act, ClipObject* clip, Value frame, bool play, int bias,
+                      bool method);
+
 // Enumerate and Enumerate2: a null, then the names, the first to enumerate on top.
 void push_enumeration(Vm& vm, Object* o);
 

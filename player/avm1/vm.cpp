@@ -61,7 +61,8 @@ Vm::Vm(int version, StageHost* host) : version_(version), host_(host) {
   heap_.set_cap(limits::kMaxObjects);
   started = std::chrono::steady_clock::now();
   max_depth = limits::kMaxRecursion;
-  deadline_ = started + limits::kFrameTime;
+  frame_time = limits::kFrameTime;
+  deadline_ = started + frame_time;
   install_builtins(*this);
 }
 
@@ -95,7 +96,7 @@ uint32_t Vm::random() {
 }
 
 void Vm::begin_frame() {
-  deadline_ = std::chrono::steady_clock::now() + limits::kFrameTime;
+  deadline_ = std::chrono::steady_clock::now() + frame_time;
   actions_ = 0;
 }
 

@@ -129,6 +129,8 @@ class Vm {
   FunctionObject* array_ctor = nullptr;
 
   std::chrono::steady_clock::time_point started;  // getTimer counts from here
+  // The time one frame's scripts may run (limits::kFrameTime; the fuzzer shortens it).
+  std::chrono::milliseconds frame_time;
   // Milliseconds since the movie started (getTimer); a fixed clock when set.
   int64_t milliseconds() const;
   std::optional<int64_t> fixed_milliseconds;

@@ -3,6 +3,7 @@
 
 #include "player/avm1/builtins/builtins.h"
 #include "player/avm1/convert.h"
+#include "player/avm1/machine.h"
 
 namespace vantorel::player::avm1::builtins {
 
@@ -27,20 +28,14 @@ Value stop(Vm& vm, const CallInfo& call) {
 void go(Vm& vm, const CallInfo& call, bool and_play) {
   ClipObject* c = this_clip(vm, call);
   if (!c || call.args.empty()) return;
-  const Value& f = call.args[0];
-  int frame = 0;
-  if (f.is_string()) {
-    double n = string_to_number(f.as_string(), vm.version());
-    if (!std::isnan(n)) {
-      frame = static_cast<int>(std::max(-1e9, std::min(1e9, n)));
-    } else if (auto at = vm.host()->frame_of_label(c->id, f.as_string())) {
-      frame = *at;
-    }
-  } else {
-    double n = vm.to_number(f);
-    if (!std::isnan(n)) frame = static_cast<int>(std::max(-1e9, std::min(1e9, std::trunc(n))));
-  }
-  if (frame >= 1) vm.host()->goto_frame(c->id, frame, and_play);
+  // Paths in the frame are relative to the clip.
+  Activation act;
+  act.version = vm.version();
+  act.scope = {{vm.global, Scope::Kind::Global}, {c, Scope::Kind::Target}};
+  act.this_value = Value(c);
+  act.target = act.base_clip = c;
+  act.stack_base = vm.stack.size();
+  goto_frame_value(vm, act, c, call.args[0], and_play, 0, true);
 }
 
 Value goto_and_play(Vm& vm, const CallInfo& call) {
