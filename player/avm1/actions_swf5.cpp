@@ -229,10 +229,16 @@ bool swf5_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
         return true;
       }
       Object* o = obj.as_object();
-      if (o) act.scope.push_back({o, Scope::Kind::With});
+      if (!o) {
+        // with(undefined) skips its block.
+        flow.kind = Flow::Kind::Jump;
+        flow.target = end;
+        return true;
+      }
+      act.scope.push_back({o, Scope::Kind::With});
       size_t depth = act.scope.size();
       Flow inner = run_range(vm, act, a.next, end);
-      if (o && act.scope.size() >= depth) act.scope.resize(depth - 1);
+      if (act.scope.size() >= depth) act.scope.resize(depth - 1);
       if (inner.kind == Flow::Kind::Next) {
         flow.kind = Flow::Kind::Jump;
         flow.target = end;

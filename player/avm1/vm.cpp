@@ -563,25 +563,26 @@ bool Vm::remove(Object* o, std::string_view name) {
   return o->remove(k);
 }
 
+// Flash pushes the names of the object and then of each prototype, each in the order they
+// were made, and the loop pops them: so the last made of the farthest prototype comes first.
 std::vector<std::string> Vm::enumerate(Object* o) {
-  std::vector<std::string> out;
+  std::vector<std::string> pushed;
   std::unordered_set<std::string> seen;
   int guard = 0;
   for (Object* cur = o; cur && guard < 1000; cur = cur->proto(), ++guard) {
-    const auto& props = cur->properties();
-    for (auto it = props.rbegin(); it != props.rend(); ++it) {
-      if (!seen.insert(it->key).second) continue;
-      if (!(it->flags & kDontEnum)) out.push_back(it->name);
-    }
     if (cur->kind() == Object::Kind::Array) {
       auto* a = static_cast<ArrayObject*>(cur);
-      for (size_t i = a->elements.size(); i-- > 0;) {
+      for (size_t i = 0; i < a->elements.size(); ++i) {
         std::string n = std::to_string(i);
-        if (seen.insert(n).second) out.push_back(n);
+        if (seen.insert(n).second) pushed.push_back(n);
       }
     }
+    for (const Property& p : cur->properties()) {
+      if (!seen.insert(p.key).second) continue;
+      if (!(p.flags & kDontEnum)) pushed.push_back(p.name);
+    }
   }
-  return out;
+  return {pushed.rbegin(), pushed.rend()};
 }
 
 bool Vm::instance_of(const Value& v, Object* constructor) {

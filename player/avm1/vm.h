@@ -97,7 +97,7 @@ class Vm {
   void set_member(const Value& base, std::string_view name, Value v);
   bool has(Object* o, std::string_view name);
   bool remove(Object* o, std::string_view name);
-  // Enumerable names of o and its prototypes, newest first, each once.
+  // Enumerable names of o and its prototypes in the order for-in yields them, each once.
   std::vector<std::string> enumerate(Object* o);
   bool instance_of(const Value& v, Object* constructor);
 
