@@ -110,6 +110,7 @@ class Engine {
 
   // One frame: the timelines advance, then the scripts their frames queued run.
   void step() {
+    if (scripts->quit()) return;
     stage->step();
     scripts->run_queued();
   }

@@ -40,6 +40,8 @@ class Scripts {
   explicit Scripts(stage::Stage& stage);
   // Runs what the last frame queued, and what those scripts queue in turn.
   void run_queued();
+  // The movie asked to quit (FSCommand:quit): its timeline stops where it is.
+  bool quit() const { return vm_->quit; }
   std::vector<std::string> take_trace();
   std::vector<std::string> take_notes();
 

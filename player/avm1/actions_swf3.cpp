@@ -24,6 +24,18 @@ void set_target(Vm& vm, Activation& act, Object* to) {
   (void)vm;
 }
 
+// "FSCommand:quit" asks the player to stop the movie; other commands and URLs go nowhere.
+void fs_command(Vm& vm, std::string_view url) {
+  auto lower = [](std::string_view s) {
+    std::string out(s);
+    for (char& c : out) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+  };
+  if (lower(url) == "fscommand:quit") vm.quit = true;
+}
+
 }  // namespace
 
 void goto_frame_value(Vm& vm, Activation& act, ClipObject* clip, Value frame, bool play, int bias,
@@ -91,12 +103,17 @@ bool swf3_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
       }
       return true;
     }
-    case 0x83:  // GetURL
+    case 0x83: {  // GetURL: only FSCommand:quit means something here (no network)
+      ByteReader r(a.payload);
+      fs_command(vm, r.cstring());
       return true;
-    case 0x9A:  // GetURL2
+    }
+    case 0x9A: {  // GetURL2
       pop(vm, act);
-      pop(vm, act);
+      Value url = pop(vm, act);
+      if (url.is_string()) fs_command(vm, url.as_string());
       return true;
+    }
     case 0x8A:  // WaitForFrame: every frame is loaded, nothing is skipped
       return true;
     case 0x8D:  // WaitForFrame2

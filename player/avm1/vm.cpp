@@ -116,7 +116,7 @@ Vm::DepthGuard::DepthGuard(Vm& vm) : vm(vm) {
 Vm::DepthGuard::~DepthGuard() { --vm.depth_; }
 
 void Vm::run_script(ClipId clip, std::span<const uint8_t> actions) {
-  if (disabled) return;
+  if (disabled || quit) return;
   Object* target = clip_object(clip);
   if (!target) return;
   Activation act;

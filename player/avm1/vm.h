@@ -138,6 +138,7 @@ class Vm {
   double random_unit() { return random() / 4294967296.0; }
   int max_depth = 0;                              // the recursion budget in force
   bool disabled = false;                          // recursion overflow stops every script
+  bool quit = false;                              // FSCommand:quit: the movie stops here
 
  private:
   Value get_clip_special(ClipObject* clip, std::string_view name, bool& found);

@@ -74,6 +74,12 @@ TEST(FrameScripts, InitActionsFirstThenParentThenChildren) {
   EXPECT_EQ(traced("order.swf", tags, 1), "init\nroot sees _level0.kid\n_level0.kid\n");
 }
 
+TEST(FrameScripts, FsCommandQuitStopsTheMovie) {
+  auto tags = {script("push \"a\"\ntrace\npush \"FSCommand:quit\", \"\"\ngetURL2\npush \"same frame\"\ntrace"),
+               show_frame(), script("push \"b\"\ntrace"), show_frame()};
+  EXPECT_EQ(traced("quit.swf", tags, 3), "a\nsame frame\n");
+}
+
 TEST(FrameScripts, TimelineVariablesLastAcrossFrames) {
   auto tags = {script("push \"x\", 41\nsetVariable"), show_frame(),
                script("push \"x\"\ngetVariable\nincrement\ntrace\nstop"), show_frame()};
