@@ -164,11 +164,12 @@ bool swf4_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
     }
     case 0x15:    // StringExtract
     case 0x35: {  // MBStringExtract
-      double count = vm.to_number(pop(vm, act));
-      double index = vm.to_number(pop(vm, act));
+      // Both numbers wrap as ints; a count below 0 takes the rest.
+      int64_t count = to_int32(vm.to_number(pop(vm, act)));
+      int64_t index = to_int32(vm.to_number(pop(vm, act)));
       std::vector<uint32_t> chars = decode_utf8(vm.to_string(pop(vm, act)));
-      double from = std::isnan(index) ? 0 : std::max(0.0, std::trunc(index) - 1);
-      double n = std::isnan(count) || count < 0 ? static_cast<double>(chars.size()) : std::trunc(count);
+      double from = static_cast<double>(std::max<int64_t>(0, index - 1));
+      double n = count < 0 ? static_cast<double>(chars.size()) : static_cast<double>(count);
       if (from >= chars.size()) {
         push(vm, Value(""));
         return true;
@@ -216,13 +217,20 @@ bool swf4_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
     case 0x32:    // CharToAscii
     case 0x36: {  // MBCharToAscii
       std::vector<uint32_t> chars = decode_utf8(vm.to_string(pop(vm, act)));
-      push(vm, chars.empty() ? Value(std::numeric_limits<double>::quiet_NaN()) : Value(static_cast<double>(chars[0])));
+      if (chars.empty()) {
+        push(vm, Value(std::numeric_limits<double>::quiet_NaN()));
+        return true;
+      }
+      // Half a surrogate pair reads as the replacement character.
+      uint32_t c = chars[0] >= 0xd800 && chars[0] < 0xe000 ? 0xfffd : chars[0];
+      push(vm, Value(static_cast<double>(c)));
       return true;
     }
     case 0x33:    // AsciiToChar
     case 0x37: {  // MBAsciiToChar
       double n = vm.to_number(pop(vm, act));
       uint32_t c = std::isnan(n) ? 0 : to_uint32(n) & 0xffff;
+      if (c >= 0xd800 && c < 0xe000) c = 0xfffd;
       std::string s;
       if (c) append_utf8(s, c);
       push(vm, Value(s));

@@ -28,7 +28,14 @@ std::vector<uint32_t> decode_utf8(std::string_view s) {
       ++i;
       continue;
     }
-    out.push_back(v);
+    if (v >= 0x10000) {
+      // Scripts count UTF-16 units, as Flash does: a pair of surrogates.
+      v -= 0x10000;
+      out.push_back(0xd800 | (v >> 10));
+      out.push_back(0xdc00 | (v & 0x3ff));
+    } else {
+      out.push_back(v);
+    }
     i += 1 + extra;
   }
   return out;
@@ -56,7 +63,15 @@ std::string encode_utf8(const std::vector<uint32_t>& chars, size_t from, size_t 
   std::string out;
   if (from >= chars.size()) return out;
   size_t end = count > chars.size() - from ? chars.size() : from + count;
-  for (size_t i = from; i < end; ++i) append_utf8(out, chars[i]);
+  for (size_t i = from; i < end; ++i) {
+    uint32_t c = chars[i];
+    // A whole surrogate pair is one character again; a lone half stays as it is.
+    if (c >= 0xd800 && c < 0xdc00 && i + 1 < end && chars[i + 1] >= 0xdc00 && chars[i + 1] < 0xe000) {
+      c = 0x10000 + ((c - 0xd800) << 10) + (chars[i + 1] - 0xdc00);
+      ++i;
+    }
+    append_utf8(out, c);
+  }
   return out;
 }
 

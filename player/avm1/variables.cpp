@@ -32,7 +32,8 @@ Object* parent_of(Vm& vm, Object* o) {
 std::optional<Value> special_name(Vm& vm, Activation& act, std::string_view name) {
   if (name.empty() || (name[0] != '_' && name[0] != 't' && name[0] != 's' && name[0] != 'T' && name[0] != 'S'))
     return std::nullopt;
-  if (name == "this" || (!vm.case_sensitive() && equals_ignoring_case(name, "this"))) {
+  // "this" exactly, or before SWF 7 in any case outside functions (Flash's own quirk).
+  if (name == "this" || (!vm.case_sensitive() && !act.callee && equals_ignoring_case(name, "this"))) {
     return act.this_value.is_undefined() && act.target ? Value(act.target) : act.this_value;
   }
   if (act.callee && (name == "super" || (!vm.case_sensitive() && equals_ignoring_case(name, "super")))) {
@@ -168,6 +169,11 @@ Value get_variable(Vm& vm, Activation& act, std::string_view name) {
 }
 
 void set_variable(Vm& vm, Activation& act, std::string_view name, Value v) {
+  // `this` is the activation's own and may be replaced.
+  if (name == "this") {
+    act.this_value = std::move(v);
+    return;
+  }
   if (has_path_syntax(name)) {
     if (auto parts = split_variable(name)) {
       Value base = parts->first.empty() ? Value(root_object(vm)) : resolve_path_value(vm, act, parts->first);

@@ -9,6 +9,7 @@
 #include "player/avm1/interpreter.h"
 #include "player/avm1/limits.h"
 #include "player/avm1/machine.h"
+#include "player/avm1/strings.h"
 
 namespace vantorel::player::avm1 {
 
@@ -49,11 +50,7 @@ std::optional<size_t> array_index(std::string_view name) {
   return v;
 }
 
-size_t utf8_length(const std::string& s) {
-  size_t n = 0;
-  for (unsigned char c : s) n += (c & 0xc0) != 0x80;
-  return n;
-}
+size_t utf8_length(const std::string& s) { return char_count(s); }
 
 }  // namespace
 

@@ -17,9 +17,8 @@ int32_t int_arg(Vm& vm, const CallInfo& call, size_t i, int32_t fallback) {
   if (i >= call.args.size() || call.args[i].is_undefined()) return fallback;
   double n = vm.to_number(call.args[i]);
   if (std::isnan(n)) return fallback;
-  if (n > 2147483647.0) return 2147483647;
-  if (n < -2147483648.0) return -2147483647 - 1;
-  return static_cast<int32_t>(n);
+  // As Flash coerces: modulo 2^32.
+  return to_int32(n);
 }
 
 }  // namespace builtins

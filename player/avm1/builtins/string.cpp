@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "player/avm1/builtins/builtins.h"
+#include "player/avm1/convert.h"
 #include "player/avm1/limits.h"
 #include "player/avm1/strings.h"
 
@@ -30,19 +31,15 @@ Value to_string(Vm& vm, const CallInfo& call) { return Value(this_text(vm, call)
 
 Value char_at(Vm& vm, const CallInfo& call) {
   auto chars = decode_utf8(this_text(vm, call));
-  double i = vm.to_number(call.arg(0));
-  if (std::isnan(i)) i = 0;
-  i = std::trunc(i);
-  if (i < 0 || i >= chars.size()) return Value("");
+  int64_t i = int_arg(vm, call, 0, 0);
+  if (i < 0 || i >= static_cast<int64_t>(chars.size())) return Value("");
   return Value(encode_utf8(chars, static_cast<size_t>(i), 1));
 }
 
 Value char_code_at(Vm& vm, const CallInfo& call) {
   auto chars = decode_utf8(this_text(vm, call));
-  double i = vm.to_number(call.arg(0));
-  if (std::isnan(i)) i = 0;
-  i = std::trunc(i);
-  if (i < 0 || i >= chars.size()) return Value(std::nan(""));
+  int64_t i = int_arg(vm, call, 0, 0);
+  if (i < 0 || i >= static_cast<int64_t>(chars.size())) return Value(std::nan(""));
   return Value(static_cast<double>(chars[static_cast<size_t>(i)]));
 }
 
@@ -55,6 +52,7 @@ size_t find(const std::vector<uint32_t>& hay, const std::vector<uint32_t>& needl
 }
 
 Value index_of(Vm& vm, const CallInfo& call) {
+  if (call.args.empty()) return Value();
   auto hay = decode_utf8(this_text(vm, call));
   auto needle = decode_utf8(vm.to_string(call.arg(0)));
   int32_t from = std::max(0, int_arg(vm, call, 1, 0));
@@ -63,6 +61,7 @@ Value index_of(Vm& vm, const CallInfo& call) {
 }
 
 Value last_index_of(Vm& vm, const CallInfo& call) {
+  if (call.args.empty()) return Value();
   auto hay = decode_utf8(this_text(vm, call));
   auto needle = decode_utf8(vm.to_string(call.arg(0)));
   int32_t from = int_arg(vm, call, 1, INT32_MAX);
@@ -81,7 +80,12 @@ Value substr(Vm& vm, const CallInfo& call) {
   int64_t start = int_arg(vm, call, 0, 0);
   if (start < 0) start = std::max<int64_t>(0, n + start);
   int64_t len = int_arg(vm, call, 1, static_cast<int32_t>(std::min<int64_t>(n, INT32_MAX)));
-  if (len < 0) len = std::max<int64_t>(0, n - start + len);
+  if (len < 0) {
+    // Flash counts a negative length from the end of the whole string, and gives nothing
+    // when that reaches the end from start.
+    len += n;
+    if (start + len >= n) return Value("");
+  }
   if (start >= n || len <= 0) return Value("");
   return Value(encode_utf8(chars, static_cast<size_t>(start), static_cast<size_t>(len)));
 }
@@ -177,8 +181,10 @@ Value from_char_code(Vm& vm, const CallInfo& call) {
   std::string s;
   for (const Value& v : call.args) {
     double n = vm.to_number(v);
-    uint32_t c = std::isnan(n) ? 0 : static_cast<uint32_t>(static_cast<int64_t>(n)) & 0xffff;
-    if (c) append_utf8(s, c);
+    uint32_t c = std::isnan(n) ? 0 : to_uint32(n) & 0xffff;
+    if (c == 0) break;  // a NUL ends the string, as in Flash
+    if (c >= 0xd800 && c < 0xe000) c = 0xfffd;
+    append_utf8(s, c);
   }
   return Value(s);
 }

@@ -73,6 +73,17 @@ TEST_F(Builtins, String) {
   EXPECT_EQ(vm.to_string(vm.get_member(Value("h\xc3\xa9llo"), "length")), "5");  // characters
   EXPECT_EQ(call(Value("h\xc3\xa9llo"), "charAt", {1}), "\xc3\xa9");
   EXPECT_EQ(call_global("String", "fromCharCode", {72, 105}), "Hi");
+  EXPECT_EQ(call_global("String", "fromCharCode", {80, 0, 82}), "P");  // a NUL ends it
+  // UTF-16 units, as Flash counts: an emoji is two, and a pair cut in half stays half.
+  Value emoji("a\xf0\x9f\x98\x8b");
+  EXPECT_EQ(vm.to_string(vm.get_member(emoji, "length")), "3");
+  EXPECT_EQ(call(emoji, "charCodeAt", {1}), "55357");
+  EXPECT_EQ(call(emoji, "substr", {1, 2}), "\xf0\x9f\x98\x8b");
+  // A negative length counts from the end of the whole string.
+  Value hw("hello world");
+  EXPECT_EQ(call(hw, "substr", {3, -4}), "lo worl");
+  EXPECT_EQ(call(hw, "substr", {3, -3}), "");
+  EXPECT_EQ(call(hw, "charAt", {4294967297.0}), "e");  // the index wraps
 }
 
 TEST_F(Builtins, NumberBooleanMath) {
