@@ -20,6 +20,21 @@ std::vector<Value> pop_args(Vm& vm, Activation& act) {
   return args;
 }
 
+// CallMethod's and NewMethod's operands: the method's name ("" when undefined: the object is
+// the function), the object and the arguments.
+struct MethodOperands {
+  Value object;
+  std::string name;
+  std::vector<Value> args;
+};
+
+MethodOperands pop_method(Vm& vm, Activation& act) {
+  Value name = pop(vm, act);
+  Value obj = pop(vm, act);
+  std::vector<Value> args = pop_args(vm, act);
+  return {std::move(obj), name.is_undefined() ? "" : vm.to_string(name), std::move(args)};
+}
+
 // The object along o's prototype chain that holds name itself: a method's home.
 Object* holder_of(Vm& vm, Object* o, std::string_view name) {
   std::string k = vm.key(name);
@@ -102,10 +117,7 @@ bool function_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
       return true;
     }
     case 0x52: {  // CallMethod
-      Value name = pop(vm, act);
-      Value obj = pop(vm, act);
-      std::vector<Value> args = pop_args(vm, act);
-      std::string n = name.is_undefined() ? "" : vm.to_string(name);
+      auto [obj, n, args] = pop_method(vm, act);
       SuperObject* s = as_super(obj);
       if (n.empty()) {
         if (s) {
@@ -138,10 +150,7 @@ bool function_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
       return true;
     }
     case 0x53: {  // NewMethod
-      Value name = pop(vm, act);
-      Value obj = pop(vm, act);
-      std::vector<Value> args = pop_args(vm, act);
-      std::string n = name.is_undefined() ? "" : vm.to_string(name);
+      auto [obj, n, args] = pop_method(vm, act);
       Value fn = n.empty() ? obj : vm.get_member(obj, n);
       push(vm, vm.construct(fn, args));
       return true;

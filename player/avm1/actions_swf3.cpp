@@ -6,6 +6,7 @@
 
 #include "player/avm1/convert.h"
 #include "player/avm1/machine.h"
+#include "player/base/ascii.h"
 #include "player/base/byte_reader.h"
 
 namespace vantorel::player::avm1 {
@@ -26,14 +27,7 @@ void set_target(Vm& vm, Activation& act, Object* to) {
 
 // "FSCommand:quit" asks the player to stop the movie; other commands and URLs go nowhere.
 void fs_command(Vm& vm, std::string_view url) {
-  auto lower = [](std::string_view s) {
-    std::string out(s);
-    for (char& c : out) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-  };
-  if (lower(url) == "fscommand:quit") vm.quit = true;
+  if (equal_ignoring_ascii_case(url, "fscommand:quit")) vm.quit = true;
 }
 
 }  // namespace
@@ -145,15 +139,11 @@ bool swf3_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
       double index = vm.to_number(pop(vm, act));
       Value target = pop(vm, act);
       Object* o = target.is_object() ? target.as_object() : resolve_target(vm, act, vm.to_string(target));
-      static const char* const kNames[kClipPropertyCount] = {
-          "_x", "_y", "_xscale", "_yscale", "_currentframe", "_totalframes", "_alpha", "_visible",
-          "_width", "_height", "_rotation", "_target", "_framesloaded", "_name", "_droptarget",
-          "_url", "_highquality", "_focusrect", "_soundbuftime", "_quality", "_xmouse", "_ymouse"};
       if (!vm.as_clip(Value(o)) || std::isnan(index) || index < 0 || index >= kClipPropertyCount) {
         push(vm, Value());
         return true;
       }
-      push(vm, vm.get(o, kNames[static_cast<int>(index)]));
+      push(vm, vm.get(o, clip_property_name(static_cast<ClipProperty>(index))));
       return true;
     }
     case 0x23: {  // SetProperty
@@ -161,12 +151,8 @@ bool swf3_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
       double index = vm.to_number(pop(vm, act));
       Value target = pop(vm, act);
       Object* o = target.is_object() ? target.as_object() : resolve_target(vm, act, vm.to_string(target));
-      static const char* const kNames[kClipPropertyCount] = {
-          "_x", "_y", "_xscale", "_yscale", "_currentframe", "_totalframes", "_alpha", "_visible",
-          "_width", "_height", "_rotation", "_target", "_framesloaded", "_name", "_droptarget",
-          "_url", "_highquality", "_focusrect", "_soundbuftime", "_quality", "_xmouse", "_ymouse"};
       if (vm.as_clip(Value(o)) && !std::isnan(index) && index >= 0 && index < kClipPropertyCount) {
-        vm.set(o, kNames[static_cast<int>(index)], std::move(v));
+        vm.set(o, clip_property_name(static_cast<ClipProperty>(index)), std::move(v));
       }
       return true;
     }

@@ -18,6 +18,8 @@ enum class ClipProperty : uint8_t {
   XMouse, YMouse,
 };
 constexpr int kClipPropertyCount = 22;
+// "_x", "_currentframe": the name scripts use for a property.
+const char* clip_property_name(ClipProperty p);
 
 class StageHost {
  public:

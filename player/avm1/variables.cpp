@@ -4,21 +4,11 @@
 #include <vector>
 
 #include "player/avm1/machine.h"
+#include "player/base/ascii.h"
 
 namespace vantorel::player::avm1 {
 
 namespace {
-
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 Object* root_object(Vm& vm) { return vm.host() ? vm.clip_object(vm.host()->root()) : nullptr; }
 
@@ -33,10 +23,10 @@ std::optional<Value> special_name(Vm& vm, Activation& act, std::string_view name
   if (name.empty() || (name[0] != '_' && name[0] != 't' && name[0] != 's' && name[0] != 'T' && name[0] != 'S'))
     return std::nullopt;
   // "this" exactly, or before SWF 7 in any case outside functions (Flash's own quirk).
-  if (name == "this" || (!vm.case_sensitive() && !act.callee && equals_ignoring_case(name, "this"))) {
+  if (name == "this" || (!vm.case_sensitive() && !act.callee && equal_ignoring_ascii_case(name, "this"))) {
     return act.this_value.is_undefined() && act.target ? Value(act.target) : act.this_value;
   }
-  if (act.callee && (name == "super" || (!vm.case_sensitive() && equals_ignoring_case(name, "super")))) {
+  if (act.callee && (name == "super" || (!vm.case_sensitive() && equal_ignoring_ascii_case(name, "super")))) {
     if (!vm.has(act.locals, name)) return make_super(vm, act);
   }
   return std::nullopt;
@@ -45,12 +35,12 @@ std::optional<Value> special_name(Vm& vm, Activation& act, std::string_view name
 // _global, _root and _parent, when no scope has a variable of that name.
 std::optional<Value> global_name(Vm& vm, Activation& act, std::string_view name) {
   if (name.empty() || name[0] != '_') return std::nullopt;
-  if (equals_ignoring_case(name, "_global")) return Value(vm.global);
-  if (equals_ignoring_case(name, "_root") || equals_ignoring_case(name, "_level0")) {
+  if (equal_ignoring_ascii_case(name, "_global")) return Value(vm.global);
+  if (equal_ignoring_ascii_case(name, "_root") || equal_ignoring_ascii_case(name, "_level0")) {
     Object* r = root_object(vm);
     return r ? Value(r) : Value();
   }
-  if (equals_ignoring_case(name, "_parent")) {
+  if (equal_ignoring_ascii_case(name, "_parent")) {
     Object* p = parent_of(vm, act.target);
     return p ? Value(p) : Value();
   }
@@ -78,7 +68,7 @@ Value step(Vm& vm, Activation& act, const Value& from, std::string_view segment,
     }
     return Value();
   }
-  if (equals_ignoring_case(segment, "_parent")) {
+  if (equal_ignoring_ascii_case(segment, "_parent")) {
     Object* p = parent_of(vm, from.as_object());
     return p ? Value(p) : Value();
   }

@@ -10,29 +10,22 @@
 #include "player/avm1/limits.h"
 #include "player/avm1/machine.h"
 #include "player/avm1/strings.h"
+#include "player/base/ascii.h"
 
 namespace vantorel::player::avm1 {
 
 namespace {
 
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
+constexpr const char* kClipPropertyNames[kClipPropertyCount] = {
+    "_x", "_y", "_xscale", "_yscale", "_currentframe", "_totalframes", "_alpha", "_visible",
+    "_width", "_height", "_rotation", "_target", "_framesloaded", "_name", "_droptarget",
+    "_url", "_highquality", "_focusrect", "_soundbuftime", "_quality", "_xmouse", "_ymouse"};
 
 // Clips' own names ("_x", "_currentframe", ...) compare without case in every version.
 std::optional<ClipProperty> clip_property_named(std::string_view name) {
-  static const char* const kNames[kClipPropertyCount] = {
-      "_x", "_y", "_xscale", "_yscale", "_currentframe", "_totalframes", "_alpha", "_visible",
-      "_width", "_height", "_rotation", "_target", "_framesloaded", "_name", "_droptarget",
-      "_url", "_highquality", "_focusrect", "_soundbuftime", "_quality", "_xmouse", "_ymouse"};
   if (name.empty() || name[0] != '_') return std::nullopt;
-  std::string l = lower(name);
   for (int i = 0; i < kClipPropertyCount; ++i) {
-    if (l == kNames[i]) return static_cast<ClipProperty>(i);
+    if (equal_ignoring_ascii_case(name, kClipPropertyNames[i])) return static_cast<ClipProperty>(i);
   }
   return std::nullopt;
 }
@@ -54,6 +47,8 @@ size_t utf8_length(const std::string& s) { return char_count(s); }
 
 }  // namespace
 
+const char* clip_property_name(ClipProperty p) { return kClipPropertyNames[static_cast<int>(p)]; }
+
 Vm::Vm(int version, StageHost* host) : version_(version), host_(host) {
   heap_.set_cap(limits::kMaxObjects);
   started = std::chrono::steady_clock::now();
@@ -66,7 +61,7 @@ Vm::Vm(int version, StageHost* host) : version_(version), host_(host) {
 Vm::~Vm() = default;
 
 std::string Vm::key(std::string_view name) const {
-  return case_sensitive() ? std::string(name) : lower(name);
+  return case_sensitive() ? std::string(name) : ascii_lower(name);
 }
 
 void Vm::trace(const std::string& line) {
@@ -373,7 +368,7 @@ Value Vm::get_clip_special(ClipObject* clip, std::string_view name, bool& found)
     found = true;
     return Value(clip_object(child));
   }
-  std::string l = lower(name);
+  std::string l = ascii_lower(name);
   if (l == "_parent") {
     found = true;
     Object* p = clip_object(host_->parent(clip->id));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "player/base/ascii.h"
 #include "player/stage/filter_records.h"
 
 namespace vantorel::player::stage {
@@ -61,19 +62,9 @@ Timeline::~Timeline() {
 }
 
 std::optional<size_t> Timeline::frame_of_label(std::string_view label) const {
-  auto same = [](std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-      char x = a[i], y = b[i];
-      if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-      if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-      if (x != y) return false;
-    }
-    return true;
-  };
   for (size_t f = 0; f < frame_count(); ++f) {
     for (const swf::Tag& tag : tags_->frames[f]) {
-      if (auto* l = tag.as<swf::FrameLabel>(); l && same(l->name, label)) return f;
+      if (auto* l = tag.as<swf::FrameLabel>(); l && equal_ignoring_ascii_case(l->name, label)) return f;
     }
   }
   return std::nullopt;
@@ -81,17 +72,10 @@ std::optional<size_t> Timeline::frame_of_label(std::string_view label) const {
 
 Timeline* Timeline::child_named(std::string_view name, bool case_sensitive) const {
   for (const auto& [depth, obj] : list_) {
-    if (!obj.sprite || obj.place.name.size() != name.size()) continue;
-    bool same = true;
-    for (size_t i = 0; i < name.size() && same; ++i) {
-      char x = name[i], y = obj.place.name[i];
-      if (!case_sensitive) {
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-      }
-      same = x == y;
+    if (!obj.sprite) continue;
+    if (case_sensitive ? obj.place.name == name : equal_ignoring_ascii_case(obj.place.name, name)) {
+      return obj.sprite.get();
     }
-    if (same) return obj.sprite.get();
   }
   return nullptr;
 }

@@ -6,6 +6,7 @@
 #include "player/avm1/builtins/builtins.h"
 #include "player/avm1/limits.h"
 #include "player/avm1/operators.h"
+#include "player/base/ascii.h"
 
 namespace vantorel::player::avm1::builtins {
 
@@ -159,13 +160,6 @@ Value reverse_method(Vm&, const CallInfo& call) {
   return call.this_value;
 }
 
-std::string folded(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
-}
-
 // A merge sort: a movie's comparison function need not be consistent, and this stays in
 // bounds whatever it answers.
 template <typename Less>
@@ -199,7 +193,7 @@ Value sort_method(Vm& vm, const CallInfo& call) {
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::vector<std::string> keys;
   if (compare.is_undefined() && !(flags & kNumeric)) {
-    for (const Value& v : values) keys.push_back(flags & kCaseInsensitive ? folded(vm.to_string(v)) : vm.to_string(v));
+    for (const Value& v : values) keys.push_back(flags & kCaseInsensitive ? ascii_lower(vm.to_string(v)) : vm.to_string(v));
   }
   bool equal_seen = false;
   auto cmp = [&](size_t x, size_t y) -> int {
