@@ -31,6 +31,10 @@ class OneClip final : public StageHost {
   void stop(ClipId) override {}
   void goto_frame(ClipId, int f, bool) override { frame_ = f < 1 ? 1 : f > 3 ? 3 : f; }
   double get_property(ClipId, ClipProperty p) override { return static_cast<double>(p); }
+  ClipId create_clip(ClipId, std::string_view, int, std::string_view) override { return 0; }
+  ClipId duplicate_clip(ClipId, std::string_view, int) override { return 0; }
+  void remove_clip(ClipId) override {}
+  int depth(ClipId) override { return 0; }
   void set_property(ClipId, ClipProperty, double) override {}
 
  private:

@@ -1,5 +1,6 @@
 #include "player/script_host.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "player/avm1/limits.h"
@@ -70,6 +71,49 @@ void ScriptHost::goto_frame(avm1::ClipId clip, int frame, bool play) {
     t->stop();
   }
   t->goto_frame(static_cast<size_t>(frame - 1));
+}
+
+namespace {
+
+// The stage keeps depths in 16 bits; scripts' depths beyond are brought inside.
+uint16_t stage_depth(int depth) { return static_cast<uint16_t>(std::clamp(depth, 0, 65535)); }
+
+}  // namespace
+
+avm1::ClipId ScriptHost::create_clip(avm1::ClipId parent, std::string_view name, int depth,
+                                     std::string_view symbol) {
+  stage::Timeline* t = stage_.timeline(parent);
+  if (!t) return 0;
+  stage::Placement place;
+  if (!symbol.empty()) {
+    auto id = stage_.library().exported(symbol);
+    if (!id) return 0;
+    place.character_id = *id;
+  }
+  place.name = std::string(name);
+  stage::Timeline* c = t->add_clip(stage_depth(depth), place);
+  return c ? c->id() : 0;
+}
+
+avm1::ClipId ScriptHost::duplicate_clip(avm1::ClipId clip, std::string_view name, int depth) {
+  stage::Timeline* t = stage_.timeline(clip);
+  stage::Placement* from = t ? t->placement() : nullptr;
+  if (!from || !t->parent()) return 0;
+  stage::Placement place = *from;
+  place.name = std::string(name);
+  stage::Timeline* c = t->parent()->add_clip(stage_depth(depth), place);
+  return c ? c->id() : 0;
+}
+
+void ScriptHost::remove_clip(avm1::ClipId clip) {
+  stage::Timeline* t = stage_.timeline(clip);
+  if (t && t->parent()) t->parent()->remove_clip(t);
+}
+
+int ScriptHost::depth(avm1::ClipId clip) {
+  stage::Timeline* t = stage_.timeline(clip);
+  if (!t || !t->parent()) return 0;
+  return t->parent()->depth_of(t).value_or(0);
 }
 
 double ScriptHost::get_property(avm1::ClipId clip, avm1::ClipProperty p) {

@@ -27,6 +27,10 @@ class ScriptHost final : public avm1::StageHost {
   void play(avm1::ClipId clip) override;
   void stop(avm1::ClipId clip) override;
   void goto_frame(avm1::ClipId clip, int frame, bool play) override;
+  avm1::ClipId create_clip(avm1::ClipId parent, std::string_view name, int depth, std::string_view symbol) override;
+  avm1::ClipId duplicate_clip(avm1::ClipId clip, std::string_view name, int depth) override;
+  void remove_clip(avm1::ClipId clip) override;
+  int depth(avm1::ClipId clip) override;
   double get_property(avm1::ClipId clip, avm1::ClipProperty p) override;
   void set_property(avm1::ClipId clip, avm1::ClipProperty p, double value) override;
 

@@ -159,14 +159,22 @@ bool swf3_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
     case 0x9E:  // Call: another frame's actions; not run yet
       pop(vm, act);
       return true;
-    case 0x24:  // CloneSprite
-      pop(vm, act);
-      pop(vm, act);
-      pop(vm, act);
+    case 0x24: {  // CloneSprite: the depth is the stage's own (compilers add 16384)
+      double depth = vm.to_number(pop(vm, act));
+      std::string name = vm.to_string(pop(vm, act));
+      Value source = pop(vm, act);
+      Object* o = source.is_object() ? source.as_object() : resolve_target(vm, act, vm.to_string(source));
+      if (ClipObject* c = vm.as_clip(Value(o)); c && vm.host()->exists(c->id) && !std::isnan(depth)) {
+        vm.host()->duplicate_clip(c->id, name, to_int32(depth));
+      }
       return true;
-    case 0x25:  // RemoveSprite
-      pop(vm, act);
+    }
+    case 0x25: {  // RemoveSprite
+      Value target = pop(vm, act);
+      Object* o = target.is_object() ? target.as_object() : resolve_target(vm, act, vm.to_string(target));
+      if (ClipObject* c = vm.as_clip(Value(o)); c && vm.host()->exists(c->id)) vm.host()->remove_clip(c->id);
       return true;
+    }
     case 0x27: {  // StartDrag
       pop(vm, act);
       pop(vm, act);

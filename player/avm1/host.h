@@ -43,6 +43,15 @@ class StageHost {
   // A frame that does not exist changes nothing; the frame's scripts are queued.
   virtual void goto_frame(ClipId clip, int frame, bool play) = 0;
 
+  // Clips scripts make: an empty one (symbol ""), one of the movie's exported symbols, or a
+  // copy of a clip beside it; depths as the stage keeps them (scripts' 0 is 16384). Each
+  // returns the new clip, 0 when none could be made.
+  virtual ClipId create_clip(ClipId parent, std::string_view name, int depth, std::string_view symbol) = 0;
+  virtual ClipId duplicate_clip(ClipId clip, std::string_view name, int depth) = 0;
+  // Only clips a script made can be removed.
+  virtual void remove_clip(ClipId clip) = 0;
+  virtual int depth(ClipId clip) = 0;
+
   // The numeric display properties (position, scale, rotation, alpha, visibility).
   virtual double get_property(ClipId clip, ClipProperty p) = 0;
   virtual void set_property(ClipId clip, ClipProperty p, double value) = 0;

@@ -88,6 +88,49 @@ Placement* Timeline::placement() {
   return nullptr;
 }
 
+Timeline* Timeline::add_clip(uint16_t depth, const Placement& place) {
+  if (!context_->may_create() || nesting_ + 1 >= StageContext::kMaxNesting) return nullptr;
+  const TimelineTags* tags = &context_->empty_clip;
+  if (place.character_id) {
+    const Character* ch = context_->library->find(place.character_id);
+    auto* sprite = ch ? std::get_if<SpriteCharacter>(ch) : nullptr;
+    if (!sprite) return nullptr;
+    tags = &sprite->timeline;
+  }
+  auto it = list_.find(depth);
+  if (it == list_.end()) {
+    if (context_->live_objects >= StageContext::kMaxObjects) return nullptr;
+    ++context_->live_objects;
+    it = list_.emplace(depth, DisplayObject{}).first;
+  }
+  ++context_->created_this_frame;
+  DisplayObject obj;
+  obj.place = place;
+  obj.dynamic = true;
+  obj.fresh = true;
+  obj.sprite = std::make_unique<Timeline>(tags, context_, nesting_ + 1, this);
+  it->second = std::move(obj);
+  it->second.sprite->enter_first_frame();
+  return it->second.sprite.get();
+}
+
+bool Timeline::remove_clip(const Timeline* child) {
+  for (auto it = list_.begin(); it != list_.end(); ++it) {
+    if (it->second.sprite.get() != child) continue;
+    if (!it->second.dynamic) return false;
+    erase(it);
+    return true;
+  }
+  return false;
+}
+
+std::optional<uint16_t> Timeline::depth_of(const Timeline* child) const {
+  for (const auto& [depth, obj] : list_) {
+    if (obj.sprite.get() == child) return depth;
+  }
+  return std::nullopt;
+}
+
 void Timeline::queue_scripts(size_t index) {
   for (const swf::Tag& tag : tags_->frames[index]) {
     auto* init = tag.as<swf::DoInitAction>();
@@ -184,6 +227,7 @@ void Timeline::erase(std::map<uint16_t, DisplayObject>::iterator it) {
 
 void Timeline::place(const swf::PlaceObject& p) {
   auto it = list_.find(p.depth);
+  if (it != list_.end() && it->second.dynamic) return;
   if (p.move) {
     if (it == list_.end()) return;
     Placement& cur = it->second.place;
@@ -207,7 +251,7 @@ void Timeline::place(const swf::PlaceObject& p) {
 
 void Timeline::remove(uint16_t depth) {
   auto it = list_.find(depth);
-  if (it != list_.end()) erase(it);
+  if (it != list_.end() && !it->second.dynamic) erase(it);
 }
 
 // Jumping back: the display list becomes what the tags of frames 0..index build. An object
@@ -227,9 +271,10 @@ void Timeline::rebuild_to(size_t index) {
   }
   for (auto it = list_.begin(); it != list_.end();) {
     auto target = layout.find(it->first);
-    bool keep = target != layout.end() && target->second.character_id == it->second.place.character_id;
+    bool keep = it->second.dynamic ||
+                (target != layout.end() && target->second.character_id == it->second.place.character_id);
     if (keep) {
-      it->second.place = target->second;
+      if (!it->second.dynamic) it->second.place = target->second;
       ++it;
     } else {
       auto next = std::next(it);

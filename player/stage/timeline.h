@@ -40,6 +40,8 @@ struct StageContext {
   static constexpr size_t kMaxCreatedPerFrame = 20000;
 
   const Library* library = nullptr;
+  // What an empty clip plays: one frame of nothing.
+  TimelineTags empty_clip{{std::span<const swf::Tag>()}};
   size_t live_objects = 0;
   size_t created_this_frame = 0;
 
@@ -77,6 +79,9 @@ struct DisplayObject {
   // Placed during the frame being run: a new sprite shows its first frame and does not
   // advance until the next one.
   bool fresh = false;
+  // Made by a script (createEmptyMovieClip, attachMovie, duplicateMovieClip): the timeline's
+  // own tags never remove or replace it.
+  bool dynamic = false;
 };
 
 class Timeline {
@@ -109,6 +114,12 @@ class Timeline {
   Timeline* child_named(std::string_view name, bool case_sensitive) const;
   // This timeline's placement in its parent's display list; null for the root.
   Placement* placement();
+  // Scripts' clips: a new clip of a sprite character (0: an empty clip) at depth, replacing
+  // what is there, at its first frame; null when the stage is full or it is no sprite.
+  Timeline* add_clip(uint16_t depth, const Placement& place);
+  // Removes a clip a script made; the timeline's own stay.
+  bool remove_clip(const Timeline* child);
+  std::optional<uint16_t> depth_of(const Timeline* child) const;
 
  private:
   // Runs a frame's control tags; with_scripts queues its actions too (a goto skips those of

@@ -24,6 +24,10 @@ class OneClipStage : public StageHost {
   void stop(ClipId) override { ++stops; }
   void goto_frame(ClipId, int frame, bool) override { gotos.push_back(frame); }
   double get_property(ClipId, ClipProperty p) override { return p == ClipProperty::X ? x : 0; }
+  ClipId create_clip(ClipId, std::string_view, int, std::string_view) override { return 0; }
+  ClipId duplicate_clip(ClipId, std::string_view, int) override { return 0; }
+  void remove_clip(ClipId) override {}
+  int depth(ClipId) override { return 0; }
   void set_property(ClipId, ClipProperty p, double v) override {
     if (p == ClipProperty::X) x = v;
   }

@@ -80,6 +80,27 @@ TEST(FrameScripts, FsCommandQuitStopsTheMovie) {
   EXPECT_EQ(traced("quit.swf", tags, 3), "a\nsame frame\n");
 }
 
+TEST(FrameScripts, ScriptMadeClipsOutliveTheTimelinesLoop) {
+  // Frame 1 makes an empty clip and attaches the exported sprite, the second frame prints
+  // them; after the loop back to frame 1 (which makes them again, replacing them) they are
+  // still there. removeMovieClip takes the attached one away.
+  auto kid = sprite(2, {script("push \"kid says \", \"this\"\ngetVariable\nadd2\ntrace"), show_frame()});
+  swf::ExportAssets exports;
+  exports.assets.push_back({2, "Kid"});
+  const char* frame1 =
+      "push \"a\"\ngetVariable\ntypeOf\ntrace\n"
+      "push 1, \"e\", 2, \"_root\"\ngetVariable\npush \"createEmptyMovieClip\"\ncallMethod\ntrace\n"
+      "push 2, \"a\", \"Kid\", 3, \"_root\"\ngetVariable\npush \"attachMovie\"\ncallMethod\npop\n"
+      "push 0, \"a\"\ngetVariable\npush \"getDepth\"\ncallMethod\ntrace";
+  const char* frame2 =
+      "push \"e\"\ngetVariable\ntrace\npush 0, \"a\"\ngetVariable\npush \"removeMovieClip\"\ncallMethod\npop\n"
+      "push \"a\"\ngetVariable\ntypeOf\ntrace";
+  auto tags = {kid, tag(exports), script(frame1), show_frame(), script(frame2), show_frame()};
+  EXPECT_EQ(traced("dynamic.swf", tags, 3),
+            "undefined\n_level0.e\n2\nkid says _level0.a\n_level0.e\nundefined\n"
+            "undefined\n_level0.e\n2\nkid says _level0.a\n");
+}
+
 TEST(FrameScripts, TimelineVariablesLastAcrossFrames) {
   auto tags = {script("push \"x\", 41\nsetVariable"), show_frame(),
                script("push \"x\"\ngetVariable\nincrement\ntrace\nstop"), show_frame()};
