@@ -189,8 +189,12 @@ void Scripts::run_queued() {
         vm_->collect_if_due();
         return;
       }
-      if (!stage_.timeline(s.timeline) || !s.actions) continue;
-      vm_->run_script(s.timeline, *s.actions);
+      if (!stage_.timeline(s.timeline)) continue;
+      if (s.actions) {
+        vm_->run_script(s.timeline, *s.actions);
+      } else {
+        vm_->run_event(s.timeline, "onEnterFrame");
+      }
     }
   }
   vm_->collect_if_due();

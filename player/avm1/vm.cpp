@@ -111,16 +111,36 @@ void Vm::run_script(ClipId clip, std::span<const uint8_t> actions) {
   if (disabled || quit) return;
   Object* target = clip_object(clip);
   if (!target) return;
-  Activation act;
-  act.code = actions;
-  act.version = version_;
-  act.scope = {{global, Scope::Kind::Global}, {target, Scope::Kind::Target}};
-  act.this_value = target;
-  act.target = act.base_clip = target;
-  act.registers.resize(4);
-  act.stack_base = stack.size();
-  try {
+  guarded([&] {
+    Activation act;
+    act.code = actions;
+    act.version = version_;
+    act.scope = {{global, Scope::Kind::Global}, {target, Scope::Kind::Target}};
+    act.this_value = target;
+    act.target = act.base_clip = target;
+    act.registers.resize(4);
+    act.stack_base = stack.size();
     execute(*this, act);
+  });
+}
+
+void Vm::run_event(ClipId clip, std::string_view handler) {
+  if (disabled || quit) return;
+  // Only a clip a script has seen can have been given a handler.
+  auto it = clips_.find(clip);
+  if (it == clips_.end()) return;
+  Object* target = it->second;
+  guarded([&] {
+    Value fn = get(target, handler);
+    if (Object* f = fn.as_object(); f && f->kind() == Object::Kind::Function) call(fn, Value(target), {});
+  });
+}
+
+template <typename Run>
+void Vm::guarded(Run run) {
+  size_t base = stack.size();
+  try {
+    run();
   } catch (ScriptAbort& a) {
     note("script ended: " + a.why);
   } catch (ScriptThrow& t) {
@@ -132,7 +152,7 @@ void Vm::run_script(ClipId clip, std::span<const uint8_t> actions) {
     }
     trace("Warning: Uncaught exception, " + what);
   }
-  stack.resize(std::min(stack.size(), act.stack_base));
+  stack.resize(std::min(stack.size(), base));
   depth_ = 0;
 }
 

@@ -52,6 +52,8 @@ class Vm {
 
   // Runs a frame's (or DoInitAction's) actions with the clip as this and target.
   void run_script(ClipId clip, std::span<const uint8_t> actions);
+  // Calls the clip's handler of an event (onEnterFrame...) when a script gave it one.
+  void run_event(ClipId clip, std::string_view handler);
   // Starts the time budget of one frame's scripts.
   void begin_frame();
   // Reclaims unreachable objects when enough were made since the last time; between frames.
@@ -141,6 +143,10 @@ class Vm {
   bool quit = false;                              // FSCommand:quit: the movie stops here
 
  private:
+  // Runs a script or a handler, ending it with a note when a budget runs out and reporting
+  // an exception no try block caught.
+  template <typename Run>
+  void guarded(Run run);
   Value get_clip_special(ClipObject* clip, std::string_view name, bool& found);
   bool set_clip_special(ClipObject* clip, std::string_view name, const Value& v);
 

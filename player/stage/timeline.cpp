@@ -157,6 +157,9 @@ void Timeline::advance() {
     enter_first_frame();
     return;
   }
+  // Every timeline already on the stage gets its enterFrame event, stopped or not, before
+  // its frame's scripts.
+  context_->scripts.push_back({id_, nullptr});
   size_t n = frame_count();
   if (n > 1 && playing_) {
     if (current_ + 1 < n) {

@@ -27,7 +27,7 @@ class Timeline;
 // belong to (by id: the timeline may be gone by then) and the bytes, which the movie owns.
 struct FrameScript {
   uint64_t timeline = 0;
-  const swf::ByteVector* actions = nullptr;
+  const swf::ByteVector* actions = nullptr;  // null: the timeline's enterFrame event
 };
 
 // Shared by every timeline of one stage: the characters and the caps on what a movie may

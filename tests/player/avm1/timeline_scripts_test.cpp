@@ -101,6 +101,14 @@ TEST(FrameScripts, ScriptMadeClipsOutliveTheTimelinesLoop) {
             "undefined\n_level0.e\n2\nkid says _level0.a\n");
 }
 
+TEST(FrameScripts, OnEnterFrameRunsBeforeEachLaterFramesScript) {
+  const char* frame1 =
+      "push \"_root\"\ngetVariable\npush \"onEnterFrame\"\n"
+      "function ()\npush \"enter\"\ntrace\nend\nsetMember";
+  auto tags = {script(frame1), show_frame(), script("push \"f2\"\ntrace"), show_frame()};
+  EXPECT_EQ(traced("enter.swf", tags, 3), "enter\nf2\nenter\n");
+}
+
 TEST(FrameScripts, TimelineVariablesLastAcrossFrames) {
   auto tags = {script("push \"x\", 41\nsetVariable"), show_frame(),
                script("push \"x\"\ngetVariable\nincrement\ntrace\nstop"), show_frame()};
