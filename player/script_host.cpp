@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "player/avm1/limits.h"
+#include "player/stage/damage.h"
 
 namespace vantorel::player {
 
@@ -116,12 +117,37 @@ int ScriptHost::depth(avm1::ClipId clip) {
   return t->parent()->depth_of(t).value_or(0);
 }
 
+// The clip's extent in its parent's pixels (what _width and _height measure); 0 x 0 when it
+// draws nothing.
+void ScriptHost::extent(avm1::ClipId clip, double& width, double& height) {
+  width = height = 0;
+  stage::Timeline* t = stage_.timeline(clip);
+  const stage::DisplayObject* obj = t ? t->display_object() : nullptr;
+  stage::TwipsBox box;
+  if (!obj || !stage::object_bounds(*obj, stage_.library(), box)) return;
+  const swf::Matrix& m = obj->place.matrix;
+  double a = m.a.to_double(), b = m.b.to_double(), c = m.c.to_double(), d = m.d.to_double();
+  double xs[4] = {box.x0, box.x1, box.x0, box.x1}, ys[4] = {box.y0, box.y0, box.y1, box.y1};
+  double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+  for (int i = 0; i < 4; ++i) {
+    double x = a * xs[i] + c * ys[i], y = b * xs[i] + d * ys[i];
+    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+  }
+  // Flash measures in whole twips.
+  width = std::round(x1 - x0) / Twips::kPerPixel;
+  height = std::round(y1 - y0) / Twips::kPerPixel;
+}
+
 double ScriptHost::get_property(avm1::ClipId clip, avm1::ClipProperty p) {
   stage::Timeline* t = stage_.timeline(clip);
   stage::Placement* place = t ? t->placement() : nullptr;
   swf::Matrix m = place ? place->matrix : swf::Matrix{};
   double a = m.a.to_double(), b = m.b.to_double(), c = m.c.to_double(), d = m.d.to_double();
+  double width = 0, height = 0;
+  if (p == avm1::ClipProperty::Width || p == avm1::ClipProperty::Height) extent(clip, width, height);
   switch (p) {
+    case avm1::ClipProperty::Width: return width;
+    case avm1::ClipProperty::Height: return height;
     case avm1::ClipProperty::X: return m.tx.to_pixels();
     case avm1::ClipProperty::Y: return m.ty.to_pixels();
     case avm1::ClipProperty::XScale: return std::sqrt(a * a + b * b) * 100;
@@ -147,7 +173,16 @@ void ScriptHost::set_property(avm1::ClipId clip, avm1::ClipProperty p, double va
     m.c = Fixed16::from_double(-nsy * std::sin(nrot));
     m.d = Fixed16::from_double(nsy * std::cos(nrot));
   };
+  double width = 0, height = 0;
+  if (p == avm1::ClipProperty::Width || p == avm1::ClipProperty::Height) extent(clip, width, height);
   switch (p) {
+    // A new width or height scales the clip along that axis, when it has an extent to scale.
+    case avm1::ClipProperty::Width:
+      if (width > 0) rebuild(sx * value / width, sy, rot);
+      break;
+    case avm1::ClipProperty::Height:
+      if (height > 0) rebuild(sx, sy * value / height, rot);
+      break;
     case avm1::ClipProperty::X: m.tx = Twips::from_pixels(value); break;
     case avm1::ClipProperty::Y: m.ty = Twips::from_pixels(value); break;
     case avm1::ClipProperty::XScale: rebuild(value / 100, sy, rot); break;

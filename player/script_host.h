@@ -35,6 +35,7 @@ class ScriptHost final : public avm1::StageHost {
   void set_property(avm1::ClipId clip, avm1::ClipProperty p, double value) override;
 
  private:
+  void extent(avm1::ClipId clip, double& width, double& height);
   stage::Stage& stage_;
 };
 

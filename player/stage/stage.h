@@ -46,6 +46,7 @@ class Stage {
   const swf::Movie& movie() const { return movie_; }
   const Timeline& root() const { return *root_; }
   const Library& library() const { return library_; }
+  Library& library() { return library_; }
   Timeline& root() { return *root_; }
   // A live timeline by id; null once it has left the stage.
   Timeline* timeline(uint64_t id);

@@ -80,6 +80,14 @@ Timeline* Timeline::child_named(std::string_view name, bool case_sensitive) cons
   return nullptr;
 }
 
+const DisplayObject* Timeline::display_object() const {
+  if (!parent_) return nullptr;
+  for (const auto& [depth, obj] : parent_->list_) {
+    if (obj.sprite.get() == this) return &obj;
+  }
+  return nullptr;
+}
+
 Placement* Timeline::placement() {
   if (!parent_) return nullptr;
   for (auto& [depth, obj] : parent_->list_) {

@@ -112,8 +112,10 @@ class Timeline {
   std::optional<size_t> frame_of_label(std::string_view label) const;
   // The sprite placed under that instance name.
   Timeline* child_named(std::string_view name, bool case_sensitive) const;
-  // This timeline's placement in its parent's display list; null for the root.
+  // This timeline's placement in its parent's display list, and the entry holding it; null
+  // for the root.
   Placement* placement();
+  const DisplayObject* display_object() const;
   // Scripts' clips: a new clip of a sprite character (0: an empty clip) at depth, replacing
   // what is there, at its first frame; null when the stage is full or it is no sprite.
   Timeline* add_clip(uint16_t depth, const Placement& place);
