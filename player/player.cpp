@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "player/imports.h"
 #include "player/render/renderer.h"
 #include "player/script_host.h"
 #include "player/stage/frame_clock.h"
@@ -157,6 +158,14 @@ void Player::load(const std::string& path) {
     notice_ = "Damaged movie: " + movie.error().message;
     return;
   }
+  // A shared library of sprites beside the movie (the file's own folder only).
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  import_sprites(*movie, [&](const std::string& name) -> std::optional<std::vector<uint8_t>> {
+    std::vector<uint8_t> other;
+    std::string file = folder.empty() ? name : folder + "/" + name;
+    if (read_file(file, other) != ReadResult::Ok || !has_signature(other)) return std::nullopt;
+    return other;
+  });
   engine_->info = info_of(*movie);
   if (engine_->info->actionscript3) {
     notice_ = "This movie needs ActionScript 3";

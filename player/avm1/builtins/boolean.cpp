@@ -6,6 +6,7 @@ namespace vantorel::player::avm1::builtins {
 namespace {
 
 Value boolean_ctor(Vm& vm, const CallInfo& call) {
+  if (!call.construct && call.args.empty()) return Value();  // Boolean() is undefined
   bool b = !call.args.empty() && vm.to_boolean(call.args[0]);
   if (!call.construct) return Value::boolean(b);
   Object* o = call.this_value.as_object();
