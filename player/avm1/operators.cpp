@@ -25,7 +25,9 @@ bool strict_equals(const Value& a, const Value& b) {
     case Value::Type::Undefined:
     case Value::Type::Null: return true;
     case Value::Type::Boolean: return a.as_boolean() == b.as_boolean();
-    case Value::Type::Number: return a.as_number() == b.as_number();
+    // In ActionScript 1/2 NaN equals NaN.
+    case Value::Type::Number:
+      return a.as_number() == b.as_number() || (std::isnan(a.as_number()) && std::isnan(b.as_number()));
     case Value::Type::String: return a.as_string() == b.as_string();
     case Value::Type::Object: return a.as_object() == b.as_object();
   }

@@ -198,9 +198,10 @@ TEST(Swf6And7Actions, StrictEqualityClassesExceptions) {
       "push \"A\"\ngetVariable\npush \"b\"\ngetVariable\ncastOp\npush \"b\"\ngetVariable\nstrictEquals\ntrace\n"
       "push \"Array\"\ngetVariable\npush \"b\"\ngetVariable\ncastOp\ntrace";
   run_table({
-      {"strict equality", 6,
-       "push 1, \"1\"\nstrictEquals\ntrace\npush 1, 1\nstrictEquals\ntrace\npush null, undefined\nstrictEquals\ntrace",
-       "false\ntrue\nfalse\n"},
+      {"strict equality (NaN equals NaN in ActionScript 1/2)", 6,
+       "push 1, \"1\"\nstrictEquals\ntrace\npush 1, 1\nstrictEquals\ntrace\npush null, undefined\nstrictEquals\ntrace\n"
+       "push \"NaN\"\ngetVariable\npush \"NaN\"\ngetVariable\nstrictEquals\ntrace",
+       "false\ntrue\nfalse\ntrue\n"},
       {"greater", 6, "push 2, 1\ngreater\ntrace\npush \"a\", \"b\"\nstringGreater\ntrace", "true\nfalse\n"},
       {"extends, super, instanceof, castOp", 7, classes, "BA\n1\ntrue\ntrue\nnull\n"},
       {"catch", 7, "try catch e\npush \"boom\"\nthrow\ncatch\npush \"e\"\ngetVariable\ntrace\nend\npush \"after\"\ntrace",
