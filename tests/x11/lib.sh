@@ -65,8 +65,19 @@ wait_gone() {
 # --window would send a synthetic press whose release can fail once the window has gone,
 # leaving the key held down and auto-repeating into the next program.)
 press() {
-  xdotool windowfocus "$1" 2>/dev/null
+  focus_window "$1"
   xdotool key "$2"
+}
+
+# focus_window ID: gives that window the keyboard focus and waits until the server says it
+# has it (a window just mapped may refuse it for a moment), up to 5 s.
+focus_window() {
+  for _ in $(seq 100); do
+    xdotool windowfocus "$1" 2>/dev/null
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+    sleep 0.05
+  done
+  return 1
 }
 
 # settle: lets a freshly mapped window paint before it is read.

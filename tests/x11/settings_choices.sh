@@ -18,7 +18,7 @@ band_is() { [ "$(band)" = "$1" ]; }
 
 # type_into ID TEXT: the keys typed into that window, as a person types them.
 type_into() {
-  xdotool windowfocus "$1" 2>/dev/null
+  focus_window "$1" || fail "the window $1 does not take the focus"
   xdotool type --delay 5 "$2"
 }
 
@@ -50,7 +50,7 @@ open_settings
 until_true 2 is_green || fail "the stored movie does not play on the next run"
 click_twips 120 780 1515 495
 dialog=$(wait_window "Select Color") || fail "\"BackGround\" opened no colour dialog"
-xdotool windowfocus "$dialog" 2>/dev/null
+focus_window "$dialog" || fail "the colour dialog does not take the focus"
 xdotool key alt+h ctrl+a
 type_into "$dialog" "#ff0000"
 press "$dialog" Return
