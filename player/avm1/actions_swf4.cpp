@@ -189,11 +189,9 @@ bool swf4_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
     case 0x17:  // Pop
       pop(vm, act);
       return true;
-    case 0x18: {  // ToInteger
-      double n = vm.to_number(pop(vm, act));
-      push(vm, Value(std::isnan(n) ? 0.0 : std::isinf(n) ? n : std::trunc(n)));
+    case 0x18:  // ToInteger: as an int, wrapping
+      push(vm, Value(static_cast<double>(to_int32(vm.to_number(pop(vm, act))))));
       return true;
-    }
     case 0x1C: {  // GetVariable
       std::string name = vm.to_string(pop(vm, act));
       push(vm, get_variable(vm, act, name));

@@ -98,7 +98,8 @@ void Vm::tick() {
 }
 
 Vm::DepthGuard::DepthGuard(Vm& vm) : vm(vm) {
-  if (++vm.depth_ > vm.max_depth) {
+  // The frame script itself is the first level.
+  if (++vm.depth_ >= vm.max_depth) {
     --vm.depth_;
     vm.disabled = true;
     throw ScriptAbort{"more than " + std::to_string(vm.max_depth) +
@@ -297,9 +298,12 @@ double Vm::to_number(const Value& v) {
     case Value::Type::Boolean: return v.as_boolean() ? 1 : 0;
     case Value::Type::Number: return v.as_number();
     case Value::Type::String: {
-      // SWF 4 reads what is no number as 0.
-      double n = string_to_number(v.as_string(), version_);
-      return std::isnan(n) && version_ < 5 ? 0.0 : n;
+      // SWF 4 reads the number a string starts with, and 0 when there is none.
+      if (version_ < 5) {
+        double n = parse_float(v.as_string());
+        return std::isnan(n) ? 0.0 : n;
+      }
+      return string_to_number(v.as_string(), version_);
     }
     case Value::Type::Object: return primitive_to_number(to_primitive(v, Hint::Number));
   }

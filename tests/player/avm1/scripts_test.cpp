@@ -39,7 +39,9 @@ TEST(Swf4Actions, StackMachine) {
        "push 98\nasciiToChar\ntrace\n"
        "push \"a\", \"a\"\nstringEquals\ntrace",
        "abcd\nell\n5\n97\nb\n1\n"},
-      {"toInteger", 5, "push -2.7\ntoInteger\ntrace", "-2\n"},
+      {"toInteger wraps as an int", 5, "push -2.7\ntoInteger\ntrace\npush 4294967295\ntoInteger\ntrace", "-2\n-1\n"},
+      {"SWF 4 reads the number a string starts with", 4,
+       "push \"150a\", 1\nadd\ntrace\npush \"abc\", 1\nadd\ntrace", "151\n1\n"},
       {"variables", 4, "push \"x\", 7\nsetVariable\npush \"x\"\ngetVariable\ntrace", "7\n"},
       {"a loop with if and jump", 5,
        "push \"i\", 0\nsetVariable\n"
