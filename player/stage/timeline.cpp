@@ -115,7 +115,8 @@ Timeline* Timeline::add_clip(uint16_t depth, const Placement& place) {
   DisplayObject obj;
   obj.place = place;
   obj.dynamic = true;
-  obj.fresh = true;
+  // Made by a script after this frame's advance: the next frame advances it.
+  obj.fresh = false;
   obj.sprite = std::make_unique<Timeline>(tags, context_, nesting_ + 1, this);
   it->second = std::move(obj);
   it->second.sprite->enter_first_frame();
