@@ -183,7 +183,7 @@ bool swf4_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
       Value vx = pop(vm, act);
       std::string x = vm.to_string(vx);
       std::string b = vm.to_string(vb);
-      push(vm, Value(concat(x, b)));
+      push(vm, Value(concat(vm, x, b)));
       return true;
     }
     case 0x17:  // Pop

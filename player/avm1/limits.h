@@ -18,6 +18,9 @@ constexpr unsigned kActionsPerClockCheck = 4096;
 constexpr size_t kMaxStack = 1u << 18;
 // Objects alive at once; a script that would make more is ended.
 constexpr size_t kMaxObjects = 1u << 20;
+// Bytes of strings and array elements the scripts of one frame may make; what they keep is
+// collected between frames, so this bounds what a movie holds as well.
+constexpr size_t kMaxFrameBytes = size_t{256} << 20;
 // Characters in one string (a doubling loop reaches this in a few dozen steps).
 constexpr size_t kMaxString = 16u << 20;
 // Array elements kept in an array's dense store; an index beyond is an ordinary property.

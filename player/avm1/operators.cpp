@@ -7,15 +7,16 @@
 
 namespace vantorel::player::avm1 {
 
-std::string concat(const std::string& a, const std::string& b) {
+std::string concat(Vm& vm, const std::string& a, const std::string& b) {
   if (a.size() + b.size() > limits::kMaxString) throw ScriptAbort{"string too long"};
+  vm.charge(a.size() + b.size());
   return a + b;
 }
 
 Value add_values(Vm& vm, const Value& a, const Value& b) {
   Value pa = vm.to_primitive(a);
   Value pb = vm.to_primitive(b);
-  if (pa.is_string() || pb.is_string()) return Value(concat(vm.to_string(pa), vm.to_string(pb)));
+  if (pa.is_string() || pb.is_string()) return Value(concat(vm, vm.to_string(pa), vm.to_string(pb)));
   return Value(vm.primitive_to_number(pa) + vm.primitive_to_number(pb));
 }
 

@@ -16,7 +16,7 @@ bool loose_equals(Vm& vm, const Value& a, const Value& b);
 bool strict_equals(const Value& a, const Value& b);
 // Less2: a < b, nullopt when either side is NaN (the action pushes undefined then).
 std::optional<bool> less_than(Vm& vm, const Value& a, const Value& b);
-// Joins two strings within the string budget.
-std::string concat(const std::string& a, const std::string& b);
+// Joins two strings within the string budgets.
+std::string concat(Vm& vm, const std::string& a, const std::string& b);
 
 }  // namespace vantorel::player::avm1

@@ -90,6 +90,12 @@ uint32_t Vm::random() {
 void Vm::begin_frame() {
   deadline_ = std::chrono::steady_clock::now() + frame_time;
   actions_ = 0;
+  frame_bytes_ = 0;
+}
+
+void Vm::charge(size_t bytes) {
+  frame_bytes_ += bytes;
+  if (frame_bytes_ > limits::kMaxFrameBytes) throw ScriptAbort{"scripts made too much memory this frame"};
 }
 
 void Vm::tick() {
@@ -186,6 +192,7 @@ Object* Vm::new_object(Object* proto) {
 }
 
 ArrayObject* Vm::new_array(std::vector<Value> elements) {
+  charge(elements.size() * sizeof(Value));
   ArrayObject* a = heap_.make<ArrayObject>(array_proto);
   if (!a) throw ScriptAbort{"too many objects"};
   a->elements = std::move(elements);
@@ -511,11 +518,15 @@ void Vm::set(Object* o, std::string_view name, Value v) {
       double n = to_number(v);
       if (std::isnan(n) || n < 0) return;
       if (n > static_cast<double>(a->elements.size() + limits::kMaxArrayJump) || n > limits::kMaxDenseArray) return;
+      if (n > a->elements.size()) charge((static_cast<size_t>(n) - a->elements.size()) * sizeof(Value));
       a->elements.resize(static_cast<size_t>(n));
       return;
     }
     if (auto i = array_index(k); i && *i < a->elements.size() + limits::kMaxArrayJump) {
-      if (*i >= a->elements.size()) a->elements.resize(*i + 1);
+      if (*i >= a->elements.size()) {
+        charge((*i + 1 - a->elements.size()) * sizeof(Value));
+        a->elements.resize(*i + 1);
+      }
       a->elements[*i] = std::move(v);
       return;
     }

@@ -114,6 +114,8 @@ class Vm {
   };
   // Counts an action against the time budget.
   void tick();
+  // Counts bytes of strings or array elements made against the frame's budget.
+  void charge(size_t bytes);
 
   // The operand stack all running scripts share; each activation pops only its own part.
   std::vector<Value> stack;
@@ -157,6 +159,7 @@ class Vm {
   int depth_ = 0;
   uint64_t random_state_ = 0x853c49e6748fea9bull;
   unsigned actions_ = 0;
+  size_t frame_bytes_ = 0;
   std::chrono::steady_clock::time_point deadline_;
 };
 

@@ -37,14 +37,16 @@ Value array_ctor(Vm& vm, const CallInfo& call) {
   return Value(a);
 }
 
-void check_size(size_t n) {
-  if (n > limits::kMaxDenseArray) throw ScriptAbort{"array too long"};
+// An array of size elements grows by added: within the length cap and the frame's budget.
+void check_growth(Vm& vm, size_t size, size_t added) {
+  if (size + added > limits::kMaxDenseArray) throw ScriptAbort{"array too long"};
+  vm.charge(added * sizeof(Value));
 }
 
-Value push_method(Vm&, const CallInfo& call) {
+Value push_method(Vm& vm, const CallInfo& call) {
   ArrayObject* a = this_array(call);
   if (!a) return Value();
-  check_size(a->elements.size() + call.args.size());
+  check_growth(vm, a->elements.size(), call.args.size());
   a->elements.insert(a->elements.end(), call.args.begin(), call.args.end());
   return Value(static_cast<double>(a->elements.size()));
 }
@@ -65,10 +67,10 @@ Value shift_method(Vm&, const CallInfo& call) {
   return v;
 }
 
-Value unshift_method(Vm&, const CallInfo& call) {
+Value unshift_method(Vm& vm, const CallInfo& call) {
   ArrayObject* a = this_array(call);
   if (!a) return Value();
-  check_size(a->elements.size() + call.args.size());
+  check_growth(vm, a->elements.size(), call.args.size());
   a->elements.insert(a->elements.begin(), call.args.begin(), call.args.end());
   return Value(static_cast<double>(a->elements.size()));
 }
@@ -76,8 +78,11 @@ Value unshift_method(Vm&, const CallInfo& call) {
 std::string join(Vm& vm, ArrayObject* a, const std::string& sep) {
   std::string out;
   for (size_t i = 0; i < a->elements.size(); ++i) {
-    if (i) out = concat(out, sep);
-    out = concat(out, vm.to_string(a->elements[i]));
+    std::string part = vm.to_string(a->elements[i]);
+    if (out.size() + sep.size() + part.size() > limits::kMaxString) throw ScriptAbort{"string too long"};
+    vm.charge(sep.size() + part.size());
+    if (i) out += sep;
+    out += part;
   }
   return out;
 }
@@ -129,7 +134,7 @@ Value splice_method(Vm& vm, const CallInfo& call) {
   std::vector<Value> removed(a->elements.begin() + from, a->elements.begin() + from + count);
   a->elements.erase(a->elements.begin() + from, a->elements.begin() + from + count);
   if (call.args.size() > 2) {
-    check_size(a->elements.size() + call.args.size() - 2);
+    check_growth(vm, a->elements.size(), call.args.size() - 2);
     a->elements.insert(a->elements.begin() + from, call.args.begin() + 2, call.args.end());
   }
   return Value(vm.new_array(std::move(removed)));
@@ -143,13 +148,12 @@ Value concat_method(Vm& vm, const CallInfo& call) {
     Object* o = v.as_object();
     if (o && o->kind() == Object::Kind::Array) {
       auto& e = static_cast<ArrayObject*>(o)->elements;
-      check_size(out.size() + e.size());
+      check_growth(vm, out.size(), e.size());
       out.insert(out.end(), e.begin(), e.end());
     } else {
       out.push_back(v);
     }
   }
-  check_size(out.size());
   return Value(vm.new_array(std::move(out)));
 }
 

@@ -171,8 +171,10 @@ Value to_lower(Vm& vm, const CallInfo& call) {
 Value concat_method(Vm& vm, const CallInfo& call) {
   std::string s = this_text(vm, call);
   for (const Value& v : call.args) {
-    s += vm.to_string(v);
-    if (s.size() > limits::kMaxString) throw ScriptAbort{"string too long"};
+    std::string part = vm.to_string(v);
+    if (s.size() + part.size() > limits::kMaxString) throw ScriptAbort{"string too long"};
+    vm.charge(part.size());
+    s += part;
   }
   return Value(s);
 }

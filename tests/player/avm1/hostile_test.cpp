@@ -36,6 +36,14 @@ TEST(HostileScripts, EndWithANote) {
       {"a string doubling without end",
        "push \"s\", \"x\"\nsetVariable\nloop:\npush \"s\", \"s\"\ngetVariable\npush \"s\"\ngetVariable\nadd2\nsetVariable\njump loop",
        "", "string too long"},
+      {"an endless push",
+       "push 0\ninitArray\nstore r:1\npop\nloop:\npush \"x\", 1, r:1, \"push\"\ncallMethod\npop\njump loop", "",
+       "array too long"},
+      {"many big strings kept",
+       "push \"x\"\nstore r:2\npop\npush 0\ninitArray\nstore r:1\npop\n"
+       "grow:\npush r:2, r:2\nadd2\nstore r:2\npush \"length\"\ngetMember\npush 1000000\nless2\nif grow\n"
+       "keep:\npush r:2, \"\"\nadd2\npush 1, r:1, \"push\"\ncallMethod\npop\njump keep",
+       "", "too much memory"},
       {"a prototype cycle is refused",
        "push \"o\", 0\ninitObject\nsetVariable\npush \"o\"\ngetVariable\npush \"__proto__\", \"o\"\ngetVariable\nsetMember\n"
        "push \"o\"\ngetVariable\npush \"nothing\"\ngetMember\ntrace",
