@@ -35,12 +35,14 @@ std::optional<Value> special_name(Vm& vm, Activation& act, std::string_view name
 // _global, _root and _parent, when no scope has a variable of that name.
 std::optional<Value> global_name(Vm& vm, Activation& act, std::string_view name) {
   if (name.empty() || name[0] != '_') return std::nullopt;
-  if (equal_ignoring_ascii_case(name, "_global")) return Value(vm.global);
-  if (equal_ignoring_ascii_case(name, "_root") || equal_ignoring_ascii_case(name, "_level0")) {
+  // From SWF 7 these names keep their case too.
+  auto is = [&](std::string_view n) { return vm.case_sensitive() ? name == n : equal_ignoring_ascii_case(name, n); };
+  if (is("_global")) return Value(vm.global);
+  if (is("_root") || is("_level0")) {
     Object* r = root_object(vm);
     return r ? Value(r) : Value();
   }
-  if (equal_ignoring_ascii_case(name, "_parent")) {
+  if (is("_parent")) {
     Object* p = parent_of(vm, act.target);
     return p ? Value(p) : Value();
   }

@@ -399,7 +399,7 @@ Value Vm::get_clip_special(ClipObject* clip, std::string_view name, bool& found)
     found = true;
     return Value(clip_object(child));
   }
-  std::string l = ascii_lower(name);
+  std::string l = case_sensitive() ? std::string(name) : ascii_lower(name);
   if (l == "_parent") {
     found = true;
     Object* p = clip_object(host_->parent(clip->id));
