@@ -78,9 +78,18 @@ enum : uint16_t {
 Value arguments_object(Vm& vm, FunctionObject* fn, std::span<const Value> args) {
   ArrayObject* a = vm.new_array(std::vector<Value>(args.begin(), args.end()));
   vm.define(a, "callee", Value(fn));
-  vm.define(a, "caller", Value::null());
+  // The script function that made this call; null from a frame script.
+  FunctionObject* caller = vm.callers.size() > 1 ? vm.callers[vm.callers.size() - 2] : nullptr;
+  vm.define(a, "caller", caller ? Value(caller) : Value::null());
   return Value(a);
 }
+
+// Keeps the running script functions, for arguments.caller.
+struct CallerEntry {
+  CallerEntry(Vm& vm, FunctionObject* fn) : vm(vm) { vm.callers.push_back(fn); }
+  ~CallerEntry() { vm.callers.pop_back(); }
+  Vm& vm;
+};
 
 }  // namespace
 
@@ -88,6 +97,7 @@ Value call_script(Vm& vm, FunctionObject* fn, const Value& this_value, std::span
                   Object* super_home) {
   if (vm.disabled) return Value();
   Vm::DepthGuard guard(vm);
+  CallerEntry entry(vm, fn);
   const ScriptCode& code = *fn->code;
   Activation act;
   act.code = code.body;

@@ -160,6 +160,7 @@ void Vm::guarded(Run run) {
     trace("Warning: Uncaught exception, " + what);
   }
   stack.resize(std::min(stack.size(), base));
+  callers.clear();
   depth_ = 0;
 }
 
@@ -178,6 +179,7 @@ void Vm::collect() {
   for (const Value& v : stack) {
     if (Object* o = v.as_object()) roots.push_back(o);
   }
+  roots.insert(roots.end(), callers.begin(), callers.end());
   heap_.collect(roots);
 }
 

@@ -119,6 +119,8 @@ class Vm {
 
   // The operand stack all running scripts share; each activation pops only its own part.
   std::vector<Value> stack;
+  // The script functions running, innermost last.
+  std::vector<FunctionObject*> callers;
 
   Object* global = nullptr;
   Object* object_proto = nullptr;

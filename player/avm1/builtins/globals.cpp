@@ -26,7 +26,8 @@ Value parse_float_fn(Vm& vm, const CallInfo& call) {
 Value is_nan_fn(Vm& vm, const CallInfo& call) { return Value::boolean(std::isnan(vm.to_number(call.arg(0)))); }
 
 Value is_finite_fn(Vm& vm, const CallInfo& call) {
-  return Value::boolean(std::isfinite(vm.to_number(call.arg(0))));
+  if (call.args.empty()) return Value::boolean(false);
+  return Value::boolean(std::isfinite(vm.to_number(call.args[0])));
 }
 
 Value get_timer_fn(Vm& vm, const CallInfo&) { return Value(static_cast<double>(vm.milliseconds())); }

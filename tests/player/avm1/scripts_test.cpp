@@ -146,10 +146,12 @@ TEST(Functions, DefineCallReturn) {
        "push \"inner\"\ngetVariable\nreturn\nend\n"
        "push 0, \"outer\"\ncallFunction\nstore r:1\npop\npush 0, r:1, undefined\ncallMethod\ntrace",
        "1\n"},
-      {"arguments", 6,
-       "function f()\npush \"arguments\"\ngetVariable\npush \"length\"\ngetMember\nreturn\nend\n"
-       "push 3, 2, 1, 3, \"f\"\ncallFunction\ntrace",
-       "3\n"},
+      {"arguments and its caller", 6,
+       "function f()\npush \"arguments\"\ngetVariable\npush \"length\"\ngetMember\ntrace\n"
+       "push \"arguments\"\ngetVariable\npush \"caller\"\ngetMember\ntrace\nend\n"
+       "function g()\npush 0, \"f\"\ncallFunction\npop\nend\n"
+       "push 3, 2, 1, 3, \"f\"\ncallFunction\npop\npush 0, \"g\"\ncallFunction\npop",
+       "3\nnull\n0\n[type Function]\n"},
       {"this in a method", 6,
        "push \"o\", \"v\", 4, 1\ninitObject\nsetVariable\n"
        "push \"o\"\ngetVariable\npush \"m\"\nfunction ()\npush \"this\"\ngetVariable\npush \"v\"\ngetMember\nreturn\nend\nsetMember\n"
