@@ -5,10 +5,10 @@ namespace vantorel::player::avm1::builtins {
 
 namespace {
 
+// Object(x) and new Object(x) box a primitive and give an object back as it is.
 Value object_ctor(Vm& vm, const CallInfo& call) {
-  if (!call.args.empty() && call.args[0].is_object()) return call.args[0];
-  if (call.construct) return call.this_value;
   if (!call.args.empty() && !call.args[0].is_nullish()) return Value(vm.to_object(call.args[0]));
+  if (call.construct) return call.this_value;
   return Value(vm.new_object());
 }
 
