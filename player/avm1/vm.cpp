@@ -357,7 +357,7 @@ Object* Vm::to_object(const Value& v) {
       o->set_kind(Object::Kind::String);
       o->primitive = v;
       define(o, "length", Value(static_cast<double>(utf8_length(v.as_string()))),
-             kDontEnum | kDontDelete | kReadOnly);
+             kDontEnum | kDontDelete);
       return o;
     }
   }

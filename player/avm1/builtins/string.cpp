@@ -23,7 +23,7 @@ Value string_ctor(Vm& vm, const CallInfo& call) {
   Object* o = call.this_value.as_object();
   o->set_kind(Object::Kind::String);
   o->primitive = Value(s);
-  vm.define(o, "length", Value(static_cast<double>(char_count(s))), kDontEnum | kDontDelete | kReadOnly);
+  vm.define(o, "length", Value(static_cast<double>(char_count(s))), kDontEnum | kDontDelete);
   return call.this_value;
 }
 
