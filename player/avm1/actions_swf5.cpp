@@ -216,6 +216,7 @@ bool swf5_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
         pool->push_back(std::move(s));
       }
       act.pool = std::move(pool);
+      vm.constant_pool = act.pool;
       return true;
     }
     case 0x94: {  // With

@@ -53,7 +53,7 @@ Flow run_range(Vm& vm, Activation& act, size_t begin, size_t end) {
 
 Value execute(Vm& vm, Activation& act) {
   Flow f = run_range(vm, act, 0, act.code.size());
-  vm.stack.resize(std::min(vm.stack.size(), act.stack_base));
+  if (!act.keep_stack) vm.stack.resize(std::min(vm.stack.size(), act.stack_base));
   if (f.kind == Flow::Kind::Jump) {
     vm.note("script ended: a jump to offset " + std::to_string(f.target) + " outside its " +
             std::to_string(act.code.size()) + " action bytes");

@@ -29,6 +29,7 @@ struct Activation {
   std::shared_ptr<const std::vector<std::string>> pool;
   std::vector<Value> registers;
   size_t stack_base = 0;
+  bool keep_stack = false;  // a frame script leaves what it pushed for the next one
 };
 
 // Runs act.code from its first action; returns what a Return gave (undefined otherwise).

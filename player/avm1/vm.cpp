@@ -126,7 +126,11 @@ void Vm::run_script(ClipId clip, std::span<const uint8_t> actions) {
     act.this_value = target;
     act.target = act.base_clip = target;
     act.registers.resize(4);
-    act.stack_base = stack.size();
+    act.pool = constant_pool;
+    // Frame scripts share one operand stack: what one leaves, the next can pop (Flash's own
+    // behaviour, which some movies rely on). It stays within kMaxStack.
+    act.stack_base = 0;
+    act.keep_stack = true;
     execute(*this, act);
   });
 }
@@ -148,6 +152,7 @@ void Vm::guarded(Run run) {
   size_t base = stack.size();
   try {
     run();
+    return;
   } catch (ScriptAbort& a) {
     note("script ended: " + a.why);
   } catch (ScriptThrow& t) {

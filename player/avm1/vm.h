@@ -119,6 +119,8 @@ class Vm {
 
   // The operand stack all running scripts share; each activation pops only its own part.
   std::vector<Value> stack;
+  // The constant pool last defined: Flash keeps it from one action list to the next.
+  std::shared_ptr<const std::vector<std::string>> constant_pool;
   // The script functions running, innermost last.
   std::vector<FunctionObject*> callers;
 

@@ -109,6 +109,13 @@ TEST(FrameScripts, OnEnterFrameRunsBeforeEachLaterFramesScript) {
   EXPECT_EQ(traced("enter.swf", tags, 3), "enter\nf2\nenter\n");
 }
 
+TEST(FrameScripts, ConstantPoolAndStackCarryToTheNextActionList) {
+  // As in Flash: the second DoAction pops what the first left and reads its constants.
+  auto tags = {script("constants \"A\"\npush c:0\nconstants \"B\""), script("push c:0\nadd2\ntrace"),
+               show_frame()};
+  EXPECT_EQ(traced("carry.swf", tags, 1), "AB\n");
+}
+
 TEST(FrameScripts, TimelineVariablesLastAcrossFrames) {
   auto tags = {script("push \"x\", 41\nsetVariable"), show_frame(),
                script("push \"x\"\ngetVariable\nincrement\ntrace\nstop"), show_frame()};
