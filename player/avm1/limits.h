@@ -16,6 +16,8 @@ constexpr std::chrono::milliseconds kFrameTime{4000};
 constexpr unsigned kActionsPerClockCheck = 4096;
 // Values on the operand stack of all running scripts together.
 constexpr size_t kMaxStack = 1u << 18;
+// Values left on the operand stack that the next frame's scripts still see.
+constexpr size_t kStackKeptBetweenFrames = 64;
 // Objects alive at once; a script that would make more is ended.
 constexpr size_t kMaxObjects = 1u << 20;
 // Bytes of strings and array elements the scripts of one frame may make; what they keep is

@@ -91,6 +91,11 @@ void Vm::begin_frame() {
   deadline_ = std::chrono::steady_clock::now() + frame_time;
   actions_ = 0;
   frame_bytes_ = 0;
+  // The last frame's scripts may leave values for this frame's (Flash keeps them), but only
+  // the newest few: a movie that leaves one each frame would fill the stack over a night.
+  if (stack.size() > limits::kStackKeptBetweenFrames) {
+    stack.erase(stack.begin(), stack.end() - limits::kStackKeptBetweenFrames);
+  }
 }
 
 void Vm::charge(size_t bytes) {
@@ -127,8 +132,8 @@ void Vm::run_script(ClipId clip, std::span<const uint8_t> actions) {
     act.target = act.base_clip = target;
     act.registers.resize(4);
     act.pool = constant_pool;
-    // Frame scripts share one operand stack: what one leaves, the next can pop (Flash's own
-    // behaviour, which some movies rely on). It stays within kMaxStack.
+    // The frame's scripts share one operand stack: what one leaves, the next can pop (Flash's
+    // own behaviour, which some movies rely on). begin_frame trims it.
     act.stack_base = 0;
     act.keep_stack = true;
     execute(*this, act);

@@ -2,7 +2,9 @@
 // action bytes, never hangs and never grows without bound.
 #include <gtest/gtest.h>
 
+#include "player/avm1/limits.h"
 #include "tests/player/avm1/script_fixture.h"
+#include "tools/swfwriter/action_assembler.h"
 
 namespace vantorel::player::avm1 {
 namespace {
@@ -69,6 +71,27 @@ TEST(HostileScripts, AnEndlessLoopRunsOutOfTime) {
   auto run = run_script("loop:\njump loop");
   ASSERT_FALSE(run.notes.empty());
   EXPECT_NE(run.notes[0].find("out of time"), std::string::npos) << run.notes[0];
+}
+
+}  // namespace
+}  // namespace vantorel::player::avm1
+
+namespace vantorel::player::avm1 {
+namespace {
+
+TEST(HostileScripts, ValuesLeftOnTheStackDoNotPileUpOverFrames) {
+  testing::OneClipStage stage;
+  Vm vm(8, &stage);
+  std::vector<std::string> notes;
+  vm.on_note = [&](const std::string& n) { notes.push_back(n); };
+  auto leave = swfwriter::assemble_actions("push 1, 2, 3, 4, 5, 6, 7, 8, 9, 10");
+  ASSERT_TRUE(leave);
+  for (int frame = 0; frame < 100000; ++frame) {
+    vm.begin_frame();
+    vm.run_script(1, *leave);
+  }
+  EXPECT_TRUE(notes.empty()) << notes[0];
+  EXPECT_LE(vm.stack.size(), limits::kStackKeptBetweenFrames + 10);
 }
 
 }  // namespace
