@@ -88,7 +88,7 @@ fade: False
 unfade: False
 splash: False
 dpmsEnabled: False
-programs: $hack_command \n
+programs: "Vantorel"  $hack_command \n
 CONF
 [ "$(id -u)" -eq 0 ] && chown "$user:" "$home/.xscreensaver"
 
