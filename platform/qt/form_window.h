@@ -2,6 +2,7 @@
 // One realised form: a top-level widget with the design's properties, its controls, its key
 // preview, and the Unload/Destroyed life of the toolkit's windows.
 
+#include <QPointer>
 #include <QWidget>
 
 #include "platform/qt/controls.h"
@@ -37,6 +38,8 @@ class FormWindow final : public QWidget, public Window {
 
  private:
   void ApplyFlags();
+  // A window that covers its monitor has the other monitors covered too (monitor_covers.h).
+  void CoverOtherMonitors();
   void PlaceOnScreen();
   bool CoversScreen() const;
   // Runs the form's Unload handler; true when it lets the window go.
@@ -51,6 +54,7 @@ class FormWindow final : public QWidget, public Window {
   QtToolkit& toolkit_;
   Text caption_;
   RealisedControls controls_;
+  QPointer<class MonitorCovers> covers_;
   bool disposed_ = false;
   bool forwarding_key_ = false;
   bool unloading_ = false;
