@@ -115,12 +115,6 @@ std::optional<Quality> quality_from_text(std::string_view text) {
   return std::nullopt;
 }
 
-void Frame::resize(int w, int h) {
-  width = std::max(w, 0);
-  height = std::max(h, 0);
-  pixels.assign(static_cast<size_t>(width) * height, 0);
-}
-
 Player::Player() : engine_(std::make_unique<Engine>()) {}
 Player::~Player() = default;
 Player::Player(Player&&) noexcept = default;

@@ -64,6 +64,9 @@ int main(int argc, char** argv) {
   }
 
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+  // The daemon starts and ends its programs; a session manager that knew of one would start
+  // it again at the next login, without the daemon's window.
+  qunsetenv("SESSION_MANAGER");
   const char* display_name = parsed.display ? parsed.display->c_str() : nullptr;
   if (qgetenv("QT_QPA_PLATFORM").startsWith("xcb") && !DisplayAnswers(display_name)) {
     const std::string shown = DisplayName(display_name);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/qt/handler_guard.h"
+#include "platform/qt/qt_common_dialogs.h"
 #include "platform/qt/qt_process.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/qt_toolkit.h"
@@ -49,7 +50,8 @@ int main(int argc, char** argv) {
   Utf8CodePage ansi;
   QtUser32 user32(ansi);
   QtToolkit toolkit;
-  vantorel::platform::Platform platform{toolkit, process, store, user32, ansi};
+  QtCommonDialogs dialogs(ansi);
+  vantorel::platform::Platform platform{toolkit, process, store, user32, ansi, dialogs};
 
   vantorel::startup::SubMain sub(platform);
   // A /P without a usable window id is a usage error: nothing has been loaded.

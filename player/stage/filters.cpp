@@ -52,7 +52,7 @@ bool Drawer::device_bounds(const DisplayObject& obj, const render::Affine& m, De
 
 void Drawer::draw_filtered(const DisplayObject& obj, const render::Affine& m,
                            const render::Canvas& layer, const render::IntRect& area, int nesting) {
-  const std::span<const swf::Filter> filters = *obj.place.filters;
+  const std::span<const render::filters::Filter> filters = *obj.place.filters;
   const float scale = t_.device_pixels_per_twip * Twips::kPerPixel;
   render::Affine moved = m;
   DeviceBox box;
@@ -81,7 +81,7 @@ void Drawer::draw_filtered(const DisplayObject& obj, const render::Affine& m,
   const render::Canvas target = t_.canvas;
   t_.canvas = layer;
   ++layer_depth_;
-  draw_object(obj, moved, {}, nullptr, nesting);
+  draw_moved(obj, moved, nesting);
   --layer_depth_;
   t_.canvas = target;
   if (filtered) render::filters::filter_layer(layer, area, filters, scale, filter_budget_);
@@ -96,7 +96,7 @@ bool Drawer::draw_filtered_beyond(const DisplayObject& obj, const render::Affine
                                   const render::filters::FilterReach& r,
                                   const render::Canvas& layer, const render::IntRect& area,
                                   int nesting) {
-  const std::span<const swf::Filter> filters = *obj.place.filters;
+  const std::span<const render::filters::Filter> filters = *obj.place.filters;
   const float scale = t_.device_pixels_per_twip * Twips::kPerPixel;
   const int rx = std::max(r.left, r.right), ry = std::max(r.top, r.bottom);
   const render::IntRect image =
@@ -118,8 +118,7 @@ bool Drawer::draw_filtered_beyond(const DisplayObject& obj, const render::Affine
   t_.canvas = canvas;
   t_.clip.reset();
   ++layer_depth_;
-  draw_object(obj, render::Affine::translate(float(-image.x0), float(-image.y0)) * m, {}, nullptr,
-              nesting);
+  draw_moved(obj, render::Affine::translate(float(-image.x0), float(-image.y0)) * m, nesting);
   --layer_depth_;
   t_.canvas = target;
   t_.clip = clip;

@@ -124,6 +124,11 @@ class RecordingForm : public FormEvents {
     log.push_back("Unload");
     Cancel = cancel;
   }
+  void Click(const std::string& control, int Index) override {
+    log.push_back("Click " + control + (Index < 0 ? "" : "(" + std::to_string(Index) + ")"));
+    if (on_click) on_click(control, Index);
+  }
+  std::function<void(const std::string&, int)> on_click;
   void Destroyed() override {
     log.push_back("Destroyed");
     window = nullptr;

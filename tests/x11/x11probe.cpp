@@ -9,6 +9,8 @@
 //   x11probe checksum X Y W H    a 64-bit hash of the rectangle's pixels, to tell frames apart
 //   x11probe cursor              "blank" when the cursor image has no visible pixel, else "visible"
 //   x11probe close ID            sends WM_DELETE_WINDOW, as a title bar's close button does
+//   x11probe maximize ID on|off  asks the window manager to maximise or restore the window, as
+//                                a title bar's maximise button does (EWMH _NET_WM_STATE)
 //   x11probe children ID         "id x y width height title" of the window's mapped children
 //   x11probe host W H            maps a white WxH window titled "Host" at 0,0, prints its id and
 //                                keeps it until killed (a preview host, as a settings dialog has)
@@ -202,8 +204,22 @@ void SendClose(Display* d, Window w) {
   XSync(d, False);
 }
 
+void SendMaximize(Display* d, Window w, bool on) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(d, "_NET_WM_STATE", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = on ? 1 : 0;  // _NET_WM_STATE_ADD or _REMOVE
+  e.xclient.data.l[1] = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+  e.xclient.data.l[2] = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+  e.xclient.data.l[3] = 1;  // from an application
+  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XSync(d, False);
+}
+
 int Usage() {
-  std::fprintf(stderr, "usage: x11probe find TITLE | mapped | children ID | pixel X Y | colours X Y W H | checksum X Y W H | cursor | close ID | host W H | map ID | unmap ID | focus | maps\n");
+  std::fprintf(stderr, "usage: x11probe find TITLE | mapped | children ID | pixel X Y | colours X Y W H | checksum X Y W H | cursor | close ID | maximize ID on|off | host W H | map ID | unmap ID | focus | maps\n");
   return 2;
 }
 
@@ -254,6 +270,8 @@ int main(int argc, char** argv) {
     std::printf("%016llx\n", Checksum(d, std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5])));
   } else if (command == "cursor" && argc == 2) {
     std::printf("%s\n", CursorBlank(d) ? "blank" : "visible");
+  } else if (command == "maximize" && argc == 4) {
+    SendMaximize(d, std::strtoul(argv[2], nullptr, 0), std::string(argv[3]) == "on");
   } else if (command == "close" && argc == 3) {
     SendClose(d, std::strtoul(argv[2], nullptr, 0));
   } else {
