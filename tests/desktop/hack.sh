@@ -3,23 +3,9 @@
 # preview hand one over: it plays the stored movie there at the window's size, lets the input
 # through to the window's owner, ends within a second of SIGTERM with status 0, and never on
 # its own. Then its command line: --root with XSCREENSAVER_WINDOW, --help and bad options.
-# Needs HACK, HACKPROBE, X11PROBE and STORE_TOOL.
+# Needs HACK, X11PROBE and STORE_TOOL.
 source "$(dirname "$0")/../x11/lib.sh"
 VANTOREL=$HACK
-
-# start_host W H: a host window that reports its button presses; pid in $host_pid, id in $host.
-start_host() {
-  rm -f "$X11_TEST_TMP/host.out"
-  "$HACKPROBE" host "$1" "$2" >"$X11_TEST_TMP/host.out" &
-  host_pid=$!
-  started+=("$host_pid")
-  for _ in $(seq 100); do
-    [ -s "$X11_TEST_TMP/host.out" ] && break
-    sleep 0.05
-  done
-  host=$(head -1 "$X11_TEST_TMP/host.out")
-  [ -n "$host" ] || fail "the host window did not appear"
-}
 
 # wait_child W H: the id of our window once it is mapped inside the host at 0,0 and WxH.
 wait_child() {
@@ -55,7 +41,7 @@ pixel=$("$X11PROBE" pixel 160 120)
 
 # Input stays with the host's owner: the pointer is over the host, a click goes to it, and the
 # hack takes no focus.
-[ "$("$HACKPROBE" under 100 80)" = "$host" ] || fail "the pointer is over the hack's window, not the host"
+[ "$("$X11PROBE" under 100 80)" = "$host" ] || fail "the pointer is over the hack's window, not the host"
 xdotool mousemove 100 80 click 1
 for _ in $(seq 40); do grep -q '^press 100 80$' "$X11_TEST_TMP/host.out" && break; sleep 0.05; done
 grep -q '^press 100 80$' "$X11_TEST_TMP/host.out" || fail "the host did not get the click"
