@@ -4,8 +4,9 @@
 # through to the window's owner, ends within a second of SIGTERM with status 0, and never on
 # its own. Then its command line: --root with XSCREENSAVER_WINDOW, --help and bad options.
 # Needs HACK, X11PROBE and STORE_TOOL.
+# shellcheck source=../x11/lib.sh
 source "$(dirname "$0")/../x11/lib.sh"
-VANTOREL=$HACK
+VANTOREL=${HACK:?}  # what start_saver starts
 
 # wait_child W H: the id of our window once it is mapped inside the host at 0,0 and WxH.
 wait_child() {
@@ -35,7 +36,7 @@ hack=$last_pid
 child=$(wait_child 320 240) || fail "no window of the hack over the host's 320x240"
 settle
 pixel=$("$X11PROBE" pixel 160 120)
-[ "$pixel" != "ffffff" ] && [ "$pixel" != "000000" ] || fail "the window shows $pixel, not the movie"
+case $pixel in ffffff | 000000) fail "the window shows $pixel, not the movie" ;; esac
 [ "$("$X11PROBE" colours 0 0 320 240)" -gt 8 ] || fail "the window holds a flat colour, not the movie"
 [ "$("$X11PROBE" mapped | wc -l)" -eq 1 ] || fail "the hack mapped a window of its own at the top level"
 

@@ -4,6 +4,7 @@
 # a cover window the other, both play the movie and hide the pointer. A monitor removed loses
 # its cover, one added gets one; Esc in a cover ends the saver and every window with it.
 # Runs on a 1440x600 screen; needs VANTOREL, X11PROBE and xrandr.
+# shellcheck source=../x11/lib.sh
 source "$(dirname "$0")/../x11/lib.sh"
 
 command -v xrandr >/dev/null || { echo "xrandr is not installed: skipped" >&2; exit 77; }

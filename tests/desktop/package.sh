@@ -7,6 +7,7 @@
 # Installed with dpkg -i on CI's machine (root, CI=true; removed again afterwards), else
 # unpacked into a staging folder. The daemon refuses to run programs as root, so under root
 # it runs as a system user of its own (created when missing). Needs BUILD_DIR and X11PROBE.
+# shellcheck source=../x11/lib.sh
 source "$(dirname "$0")/../x11/lib.sh"
 
 deb_dir="$X11_TEST_TMP/deb"
