@@ -136,27 +136,32 @@ for _ in $(seq 200); do
 done
 [ -n "$shown" ] || daemon_fail "the blanked screen does not show the movie (centre $pixel)"
 
-# A key unblanks; the daemon ends our process, which is gone within a second. (A process that
-# has ended waits for its parent to collect it: its state Z counts as gone.) The daemon takes
-# no notice of input in its first moments after blanking: while it says it is still blanked,
-# the key is pressed again.
+# A key unblanks, and our process is gone within a second of the daemon's unblanking (as its
+# log says; a process that has ended and waits for its parent to collect it, state Z, counts as
+# gone). The daemon takes no notice of input in its first moments after blanking: until it
+# unblanks, the key is pressed again.
 hack_ended() {
   local state
   state=$(awk '{print $3}' "/proc/$hack/stat" 2>/dev/null)
   [ -z "$state" ] || [ "$state" = Z ]
 }
-ended=""
+unblanked() { grep -q 'unblanking' "$X11_TEST_TMP/xscreensaver.log"; }
 for _ in $(seq 20); do
   xdotool key space
   for _ in $(seq 50); do
-    hack_ended && { ended=1; break; }
+    hack_ended || unblanked && break
     sleep 0.02
   done
-  [ -n "$ended" ] && break
-  "${as_user[@]}" xscreensaver-command --time 2>&1 | grep -q 'non-blanked' &&
-    daemon_fail "unblanked, and vantorel-hack still runs a second after the key press"
+  hack_ended || unblanked && break
 done
-[ -n "$ended" ] || daemon_fail "the key presses did not unblank the screen"
-grep -q 'unblanking' "$X11_TEST_TMP/xscreensaver.log" || daemon_fail "the daemon did not unblank"
+unblanked || daemon_fail "the key presses did not unblank the screen"
+ended=""
+for _ in $(seq 50); do
+  hack_ended && { ended=1; break; }
+  sleep 0.02
+done
+[ -n "$ended" ] || daemon_fail "vantorel-hack still runs a second after the daemon unblanked"
+"${as_user[@]}" xscreensaver-command --time 2>&1 | grep -q 'non-blanked' ||
+  daemon_fail "the daemon does not say it is unblanked"
 stop_daemon
 echo "package: all passed"
