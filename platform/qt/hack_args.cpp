@@ -94,9 +94,9 @@ HackArguments ParseHackArguments(const std::vector<std::string>& args,
       return Refuse("unknown option \"" + args[i] + "\"");
     }
   }
-  if (root && window_text) return Refuse("--root and --window-id name two windows: give one");
-  // The daemon always names its window in the environment; a command line in its settings
-  // that left out --root still means that window.
+  // A window named on the line is the one meant, even beside --root (a settings program may
+  // add its preview's --window-id to the daemon's command line). Else the daemon's window, which
+  // it always names in the environment: a command line that left out --root still means it.
   if (!window_text) {
     if (!environment_window)
       return Refuse(root ? "--root draws in the window XSCREENSAVER_WINDOW names, and it is not set"

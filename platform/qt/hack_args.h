@@ -3,7 +3,8 @@
 //
 //   vantorel-hack --root                 the window named by XSCREENSAVER_WINDOW (the daemon's);
 //                                        so does no window option at all
-//   vantorel-hack --window-id ID         that window (hexadecimal 0x..., or decimal)
+//   vantorel-hack --window-id ID         that window (hexadecimal 0x..., or decimal), with or
+//                                        without --root
 //   vantorel-hack --display NAME ...     on that X display
 //   vantorel-hack --help                 prints the usage
 //

@@ -27,8 +27,10 @@ TEST(HackArguments, NamesTheWindowAsTheDaemonAndItsPreviewDo) {
       {{"--window-id", "0x1e00003"}, {}, Action::Run, 0x1e00003, {}},
       {{"-window-id", "31457283"}, {}, Action::Run, 31457283, {}},
       {{"--window-id=0x1e00003"}, {}, Action::Run, 0x1e00003, {}},
-      // The preview's own window wins over the daemon's in the environment.
+      // The preview's own window wins over the one in the environment, and over --root.
       {{"--window-id", "0x99"}, "0x2a00007", Action::Run, 0x99, {}},
+      {{"--root", "--window-id", "0x99"}, "0x2a00007", Action::Run, 0x99, {}},
+      {{"--window-id", "0x99", "--root"}, {}, Action::Run, 0x99, {}},
       {{"--display", ":3", "--root"}, "0x5", Action::Run, 5, ":3"},
       {{"-display=:3.0", "--window-id", "7"}, {}, Action::Run, 7, ":3.0"},
       {{"--window-id", "2147483647"}, {}, Action::Run, 2147483647, {}},
@@ -63,7 +65,6 @@ TEST(HackArguments, RefusesWhatNamesNoSingleWindow) {
       {{"--window-id", "2147483648"}, {}, Action::Usage, 0, {}},     // above any handle
       {{"--window-id", "0x80000000"}, {}, Action::Usage, 0, {}},
       {{"--window-id", "99999999999999999999999"}, {}, Action::Usage, 0, {}},
-      {{"--root", "--window-id", "5"}, "0x7", Action::Usage, 0, {}},  // two windows
       {{"--bogus", "--root"}, "0x7", Action::Usage, 0, {}},
       {{"/S"}, {}, Action::Usage, 0, {}},                             // the saver's own switches
       {{"--root", "extra"}, "0x7", Action::Usage, 0, {}},
