@@ -38,8 +38,18 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libqt6widgets6 libx11-6; do
   grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
-dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/applications/screensavers/vantorel.desktop |
-  grep -qx 'Exec=/usr/libexec/xscreensaver/vantorel-hack --root' || fail "the screensavers entry does not start the installed hack"
+unpacked="$X11_TEST_TMP/unpacked"
+dpkg-deb -x "$deb" "$unpacked"
+grep -qx 'Exec=/usr/libexec/xscreensaver/vantorel-hack --root' "$unpacked/usr/share/applications/screensavers/vantorel.desktop" ||
+  fail "the screensavers entry does not start the installed hack"
+grep -qx 'Exec=vantorel /C' "$unpacked/usr/share/applications/vantorel.desktop" || fail "the desktop entry does not open the settings"
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$unpacked/usr/share/applications/vantorel.desktop" \
+    "$unpacked/usr/share/applications/screensavers/vantorel.desktop" || fail "desktop-file-validate refuses an entry"
+fi
+if command -v xmllint >/dev/null; then
+  xmllint --noout "$unpacked/usr/share/xscreensaver/config/vantorel-hack.xml" || fail "the xscreensaver description is no well-formed XML"
+fi
 
 # Installed, or unpacked.
 installed_here=""
