@@ -2,7 +2,8 @@
 # vantorel /S on two monitors of different sizes (an 800x600 one, primary, and a 640x480 one to
 # its right, as RandR monitors that Xinerama reports too): the saver window covers the primary,
 # a cover window the other, both play the movie and hide the pointer. A monitor removed loses
-# its cover, one added gets one; Esc in a cover ends the saver and every window with it.
+# its cover, one added gets one; Esc in a cover, or in the saver window, ends the saver and
+# every window with it.
 # Runs on a 1440x600 screen; needs VANTOREL, X11PROBE and xrandr.
 # shellcheck source=../x11/lib.sh
 source "$(dirname "$0")/../x11/lib.sh"
@@ -61,4 +62,14 @@ wait_exit "$saver" || fail "Esc in the cover did not end the saver"
 [ "$exit_status" -eq 0 ] || fail "exit status $exit_status after Esc"
 wait_windows 0 || fail "windows remain after Esc: $mapped"
 [ "$("$X11PROBE" cursor)" = "visible" ] || fail "the pointer is still hidden after the saver ended"
+
+# Esc in the saver window on the primary monitor ends the covers too.
+start_saver /S
+saver=$last_pid
+wait_windows 2 || fail "second run: not two windows: $mapped"
+primary=$(awk '$2 == 0 && $3 == 0 {print $1}' <<<"$mapped")
+press "$primary" Escape
+wait_exit "$saver" || fail "Esc in the primary window did not end the saver"
+[ "$exit_status" -eq 0 ] || fail "exit status $exit_status after Esc in the primary window"
+wait_windows 0 || fail "windows remain after Esc in the primary window: $mapped"
 echo "monitors: all passed"
