@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/convert.h"
 #include "platform/qt/hack_args.h"
 #include "platform/qt/hack_window.h"
 #include "platform/qt/handler_guard.h"

@@ -5,9 +5,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QWidget>
-#include <vector>
 
-#include "platform/qt/convert.h"
 #include "platform/qt/handler_guard.h"
 #include "platform/qt/player_widget.h"
 #include "platform/qt/x11.h"

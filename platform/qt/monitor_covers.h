@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <map>
 
-#include "platform/toolkit.h"
+#include "platform/player_control.h"
 
 class QScreen;
 class QWidget;
@@ -26,9 +26,6 @@ class MonitorCovers final : public QObject {
   // movie, colour and quality as each cover is made. Both must outlive this.
   MonitorCovers(QWidget* window, const PlayerDesign& design, const PlayerWidget& source);
   ~MonitorCovers() override;
-
-  // The monitors covered now.
-  size_t Count() const { return covers_.size(); }
 
  private:
   void Update();
