@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include "platform/qt/handler_guard.h"
 #include "platform/qt/player_widget.h"
@@ -65,6 +66,8 @@ MonitorCovers::MonitorCovers(QWidget* window, const PlayerDesign& design, const 
   connect(app, &QGuiApplication::screenAdded, this, [this] { Update(); });
   connect(app, &QGuiApplication::screenRemoved, this, [this] { Update(); });
   connect(app, &QGuiApplication::primaryScreenChanged, this, [this] { Update(); });
+  if (QWindow* native = window->windowHandle())
+    connect(native, &QWindow::screenChanged, this, [this] { Update(); });
   Update();
 }
 
@@ -75,6 +78,8 @@ MonitorCovers::~MonitorCovers() {
 void MonitorCovers::Update() {
   const QList<QScreen*> screens = QGuiApplication::screens();
   QScreen* own = window_->screen();
+  // The window's monitor gone, the window is on another one now: it covers that one whole.
+  if (own && window_->geometry() != own->geometry()) window_->setGeometry(own->geometry());
   // A cover whose monitor is gone (or is now the window's own) goes.
   for (auto it = covers_.begin(); it != covers_.end();) {
     if (!it->second || !screens.contains(it->first) || it->first == own) {

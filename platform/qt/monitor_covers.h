@@ -4,7 +4,8 @@
 // window's movie, in its colour and quality. A key typed in a cover goes to the window as if
 // typed there (Esc ends the saver, and the covers with it); the pointer is hidden over the covers
 // as over the window (the cursor calls apply to every window of the program). A monitor added
-// while the saver runs gets a cover, one removed loses its cover.
+// while the saver runs gets a cover, one removed loses its cover; when the window's own monitor
+// goes, the window covers the one it is moved to, and that one's cover goes.
 
 #include <QObject>
 #include <QPointer>

@@ -3,7 +3,7 @@
 # its right, as RandR monitors that Xinerama reports too): the saver window covers the primary,
 # a cover window the other, both play the movie and hide the pointer. A monitor removed loses
 # its cover, one added gets one; Esc in a cover, or in the saver window, ends the saver and
-# every window with it.
+# every window with it; when the saver window's own monitor goes, it covers another one.
 # Runs on a 1440x600 screen; needs VANTOREL, X11PROBE and xrandr.
 # shellcheck source=../x11/lib.sh
 source "$(dirname "$0")/../x11/lib.sh"
@@ -22,6 +22,23 @@ wait_windows() {
     sleep 0.05
   done
   return 1
+}
+
+# covers_every_monitor WHAT: in time, each monitor RandR lists has one window of the saver over
+# exactly its area, and there are no others.
+covers_every_monitor() {
+  local monitors missing
+  monitors=$(xrandr --listmonitors | sed -n 's|^ *[0-9]*: [^ ]* \([0-9]*\)/[0-9]*x\([0-9]*\)/[0-9]*+\([0-9]*\)+\([0-9]*\).*|\3 \4 \1 \2|p')
+  for _ in $(seq 200); do
+    mapped=$("$X11PROBE" mapped)
+    missing=""
+    while read -r area; do
+      grep -q "^[0-9]* $area Form1\$" <<<"$mapped" || missing="$missing [$area]"
+    done <<<"$monitors"
+    [ -z "$missing" ] && [ "$(grep -c . <<<"$mapped")" -eq "$(grep -c . <<<"$monitors")" ] && return 0
+    sleep 0.05
+  done
+  fail "$1: monitors$missing uncovered, or windows too many; windows: $mapped; monitors: $monitors"
 }
 
 # plays X Y W H WHAT: the rectangle shows the movie (not flat, not black in the middle).
@@ -63,11 +80,17 @@ wait_exit "$saver" || fail "Esc in the cover did not end the saver"
 wait_windows 0 || fail "windows remain after Esc: $mapped"
 [ "$("$X11PROBE" cursor)" = "visible" ] || fail "the pointer is still hidden after the saver ended"
 
-# Esc in the saver window on the primary monitor ends the covers too.
+# Esc in the saver window ends the covers too, also after its own monitor went.
 start_saver /S
 saver=$last_pid
 wait_windows 2 || fail "second run: not two windows: $mapped"
+covers_every_monitor "two monitors"
 primary=$(awk '$2 == 0 && $3 == 0 {print $1}' <<<"$mapped")
+# The primary monitor removed: the saver window goes to a monitor left, covers it whole, and
+# that monitor's cover goes. (RandR then lists the screen's output as a monitor of its own.)
+xrandr --delmonitor primary-800 >/dev/null || fail "cannot remove the primary monitor"
+covers_every_monitor "the primary monitor removed"
+kill -0 "$saver" 2>/dev/null || fail "the saver ended when its monitor went"
 press "$primary" Escape
 wait_exit "$saver" || fail "Esc in the primary window did not end the saver"
 [ "$exit_status" -eq 0 ] || fail "exit status $exit_status after Esc in the primary window"
