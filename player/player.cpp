@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "player/codec/lzma.h"
 #include "player/render/renderer.h"
 #include "player/stage/frame_clock.h"
 #include "player/stage/quality_governor.h"
@@ -53,8 +54,10 @@ enum class ReadResult { Ok, Missing, TooLarge };
 
 ReadResult read_file(const std::string& path, std::vector<uint8_t>& out) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return ReadResult::Missing;
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  // The path is UTF-8: on Windows a narrow path would be read in the ANSI code page.
+  const std::filesystem::path file(std::u8string(path.begin(), path.end()));
+  if (!std::filesystem::is_regular_file(file, ec)) return ReadResult::Missing;
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
   if (!in) return ReadResult::Missing;
   std::streamoff size = in.tellg();
   if (size < 0) return ReadResult::Missing;
@@ -125,6 +128,10 @@ void Player::load(const std::string& path) {
   }
   if (!has_signature(bytes)) {
     notice_ = "Not a Flash movie: " + path;
+    return;
+  }
+  if (bytes[0] == 'Z' && !codec::lzma_available()) {
+    notice_ = "LZMA-compressed movies (ZWS) cannot be played by this build";
     return;
   }
   auto movie = swf::read_movie(bytes);
