@@ -22,3 +22,7 @@ endif()
 if(VANTOREL_QT AND EXISTS ${CMAKE_SOURCE_DIR}/platform/qt/CMakeLists.txt)
   add_subdirectory(platform/qt)
 endif()
+
+if(WIN32)
+  add_subdirectory(platform/win32)
+endif()
