@@ -19,10 +19,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(ENV{PKG_CONFIG_LIBDIR} /usr/${VANTOREL_MINGW_TRIPLE}/lib/pkgconfig)
 set(ENV{PKG_CONFIG_PATH} "")
 
-# SSE2, as every system the .scr runs on has, for the engine's vector code; Windows keeps the
-# 32-bit stack only 4-byte aligned, so functions that spill vectors realign it.
+# SSE2, as every system the .scr runs on has, for the engine's vector code. Windows keeps the
+# 32-bit stack only 4-byte aligned, so functions that spill vectors realign it; and its
+# malloc gives 8-byte alignment, so objects that need more (vectors of 16-byte floats) get
+# the aligned operator new.
 set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse -mstackrealign")
-set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse -mstackrealign")
+set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse -mstackrealign -faligned-new=8")
 
 # A static runtime: the .scr needs no DLL beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")

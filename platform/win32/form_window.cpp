@@ -49,7 +49,9 @@ FormWindow::FormWindow(const FormDesign& design, FormEvents& events, Win32Toolki
     : design_(design), events_(&events), toolkit_(toolkit), caption_(design.Caption) {
   RegisterFormClass(toolkit_.Instance(), Procedure);
   background_ = CreateSolidBrush(ColourOf(design_.BackColor));
-  DWORD style = WS_CLIPCHILDREN;
+  // Not WS_CLIPCHILDREN: a group box leaves its inside to the form to paint (the players are
+  // kept out of the form's erase instead).
+  DWORD style = 0;
   if (design_.Border == BorderStyle::None) {
     style |= WS_POPUP;
   } else {
@@ -163,6 +165,11 @@ void FormWindow::RealiseControls() {
       players_[c->Name]->Move(origin_twips.first + c->Left, origin_twips.second + c->Top, c->Width, c->Height);
     controls_.push_back(std::move(control));
   }
+  // A child created later lies below the earlier ones; frames go to the bottom, under their
+  // contents (they take no focus, so the tab order stays).
+  for (const Control& c : controls_)
+    if (c.design.Kind == ControlKind::Frame)
+      SetWindowPos(c.hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void FormWindow::SetCaption(const Text& caption) {
@@ -370,9 +377,17 @@ LRESULT FormWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     }
     case WM_ERASEBKGND: {
+      auto dc = reinterpret_cast<HDC>(wparam);
+      // The players paint every pixel of theirs: erasing under them would flicker.
+      for (const auto& [name, player] : players_) {
+        RECT p{};
+        GetWindowRect(player->Handle(), &p);
+        MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&p), 2);
+        ExcludeClipRect(dc, p.left, p.top, p.right, p.bottom);
+      }
       RECT r{};
       GetClientRect(hwnd_, &r);
-      FillRect(reinterpret_cast<HDC>(wparam), &r, background_);
+      FillRect(dc, &r, background_);
       return 1;
     }
     case WM_CTLCOLORSTATIC:
