@@ -96,34 +96,22 @@ class Window {
   virtual PlayerControl& Player(const std::string& name) = 0;
 
   // The other controls of the design, by name and, in a control array, by index (-1 when the
-  // control is not in one). A toolkit that has not realised one of these refuses it with
-  // PlatformError, as it refuses a name or index the design does not hold.
+  // control is not in one). A name or index the design does not hold, or a control of another
+  // kind, is refused with PlatformError.
 
   // The caption the control shows.
-  virtual Text ControlCaption(const std::string& name, int index = -1) const;
+  virtual Text ControlCaption(const std::string& name, int index = -1) const = 0;
   // A check box's state: 0 clear, 1 ticked. Setting it from the program raises no event.
-  virtual int32_t CheckBoxValue(const std::string& name) const;
-  virtual void SetCheckBoxValue(const std::string& name, int32_t value);
+  virtual int32_t CheckBoxValue(const std::string& name) const = 0;
+  virtual void SetCheckBoxValue(const std::string& name, int32_t value) = 0;
   // An option button's state. Selecting one clears the others of its frame and, when it was
   // not selected before, raises Click(name, index) before the call returns. Clearing raises nothing.
-  virtual bool OptionValue(const std::string& name, int index) const;
-  virtual void SetOptionValue(const std::string& name, int index, bool value);
+  virtual bool OptionValue(const std::string& name, int index) const = 0;
+  virtual void SetOptionValue(const std::string& name, int index, bool value) = 0;
   // A control's free text, as designed until the program changes it (a frame's, here).
-  virtual Text Tag(const std::string& name) const;
-  virtual void SetTag(const std::string& name, const Text& tag);
+  virtual Text Tag(const std::string& name) const = 0;
+  virtual void SetTag(const std::string& name, const Text& tag) = 0;
 };
-
-// What a toolkit that has not realised the controls' state does: refuse, as for an unknown control.
-[[noreturn]] inline void ControlNotRealised(const std::string& name, const char* member) {
-  throw PlatformError("the toolkit has no " + std::string(member) + " for control " + name);
-}
-inline Text Window::ControlCaption(const std::string& name, int) const { ControlNotRealised(name, "Caption"); }
-inline int32_t Window::CheckBoxValue(const std::string& name) const { ControlNotRealised(name, "Value"); }
-inline void Window::SetCheckBoxValue(const std::string& name, int32_t) { ControlNotRealised(name, "Value"); }
-inline bool Window::OptionValue(const std::string& name, int) const { ControlNotRealised(name, "Value"); }
-inline void Window::SetOptionValue(const std::string& name, int, bool) { ControlNotRealised(name, "Value"); }
-inline Text Window::Tag(const std::string& name) const { ControlNotRealised(name, "Tag"); }
-inline void Window::SetTag(const std::string& name, const Text&) { ControlNotRealised(name, "Tag"); }
 
 class Toolkit {
  public:

@@ -110,7 +110,7 @@ void FakePlayer::Move(WinTwips l, WinTwips t, WinTwips w, WinTwips h) {
 // --- FakeWindow ---
 
 FakeWindow::FakeWindow(FakePlatform& owner, const FormDesign& d, FormEvents& events, WindowHandle h)
-    : design(d), caption(d.Caption), handle(h), owner_(owner), events_(events) {
+    : design(d), caption(d.Caption), style(owner.initial_style), handle(h), owner_(owner), events_(events) {
   // A maximised window has the screen's size from the moment it exists.
   bool maximised = d.State == WindowState::Maximized;
   client_width = maximised ? owner.screen_width : d.ClientWidth;
@@ -134,6 +134,7 @@ void FakeWindow::SetCaption(const Text& text) {
 void FakeWindow::Show() {
   owner_.Record(design.Name + ".Show");
   shown = true;
+  active = true;
 }
 
 void FakeWindow::Unload() {
@@ -144,6 +145,7 @@ void FakeWindow::Unload() {
   if (cancel != 0) return;
   closed = true;
   shown = false;
+  active = false;
   auto& list = owner_.desktop().windows;
   list.erase(std::remove_if(list.begin(), list.end(), [&](const Desktop::Entry& e) { return e.handle == handle; }),
              list.end());
@@ -294,6 +296,12 @@ FakeWindow* FakePlatform::FindForm(const std::string& form_name) {
   return nullptr;
 }
 
+FakeWindow* FakePlatform::WindowOf(WindowHandle handle) {
+  for (auto& w : windows)
+    if (!w->closed && w->handle == handle) return w.get();
+  return nullptr;
+}
+
 Text FakePlatform::CommandLine() const { return command_line; }
 
 bool FakePlatform::PrevInstance() const {
@@ -337,29 +345,67 @@ int32_t FakePlatform::ShowCursor(int32_t bShow) {
 
 int32_t FakePlatform::GetClientRect(WindowHandle hWnd, Rect& r) {
   Record("GetClientRect(" + Num(hWnd) + ")");
-  r = Rect{0, 0, 152, 112};
-  return 1;
+  r = Rect{};
+  if (auto it = foreign_windows.find(hWnd); it != foreign_windows.end()) {
+    r = it->second;
+    return 1;
+  }
+  if (FakeWindow* own = WindowOf(hWnd)) {
+    r.Right = own->client_width.value / 15;
+    r.Bottom = own->client_height.value / 15;
+    return 1;
+  }
+  return 0;
 }
 
 int32_t FakePlatform::GetWindowLongA(WindowHandle hWnd, int32_t nIndex) {
   Record("GetWindowLongA(" + Num(hWnd) + "," + Num(nIndex) + ")");
-  return 0x06000000;  // WS_CLIPSIBLINGS | WS_CLIPCHILDREN
+  FakeWindow* own = WindowOf(hWnd);
+  if (!own) return 0;
+  if (nIndex == GWL_STYLE) return own->style;
+  if (nIndex == GWL_HWNDPARENT) return own->owner;
+  return 0;
 }
 
 int32_t FakePlatform::SetWindowLongA(WindowHandle hWnd, int32_t nIndex, int32_t v) {
   Record("SetWindowLongA(" + Num(hWnd) + "," + Num(nIndex) + "," + Num(v) + ")");
-  return 0;
+  FakeWindow* own = WindowOf(hWnd);
+  if (!own) return 0;
+  int32_t* field = nIndex == GWL_STYLE ? &own->style : nIndex == GWL_HWNDPARENT ? &own->owner : nullptr;
+  if (!field) return 0;
+  const int32_t previous = *field;
+  *field = v;
+  return previous;
 }
 
 WindowHandle FakePlatform::SetParent(WindowHandle child, WindowHandle parent) {
   Record("SetParent(" + Num(child) + "," + Num(parent) + ")");
-  return 0;
+  FakeWindow* own = WindowOf(child);
+  if (!own) return 0;
+  const WindowHandle previous = own->parent;
+  own->parent = parent;
+  return previous;
 }
 
 int32_t FakePlatform::SetWindowPos(WindowHandle hWnd, WindowHandle after, int32_t X, int32_t Y, int32_t cx,
                                    int32_t cy, int32_t flags) {
   Record("SetWindowPos(" + Num(hWnd) + "," + Num(after) + "," + Num(X) + "," + Num(Y) + "," + Num(cx) + "," +
          Num(cy) + "," + Num(flags) + ")");
+  constexpr int32_t kNoSize = 0x0001, kNoMove = 0x0002;
+  FakeWindow* own = WindowOf(hWnd);
+  if (!own) return 0;
+  const int32_t width = own->place.Right - own->place.Left, height = own->place.Bottom - own->place.Top;
+  if (!(flags & kNoMove)) {
+    own->place.Left = X;
+    own->place.Top = Y;
+  }
+  const int32_t new_width = flags & kNoSize ? width : cx, new_height = flags & kNoSize ? height : cy;
+  own->place.Right = own->place.Left + new_width;
+  own->place.Bottom = own->place.Top + new_height;
+  if (flags & SWP_SHOWWINDOW) {
+    own->shown = true;
+    if (!(flags & SWP_NOACTIVATE)) own->active = true;
+  }
   return 1;
 }
 

@@ -106,8 +106,15 @@ class FakeWindow : public Window {
 
   FormDesign design;
   Text caption;
-  bool shown = false;
+  bool shown = false;   // visible on the screen
+  bool active = false;  // took the focus when it was shown
   bool closed = false;
+  // What the Win32-named calls set: the style bits, the parent window (0: the desktop), the
+  // owner stored at GWL_HWNDPARENT, and the place in the parent's client area in pixels.
+  int32_t style;
+  WindowHandle parent = 0;
+  WindowHandle owner = 0;
+  Rect place{};
   WinTwips client_width, client_height;
   WindowHandle handle;
   std::map<std::string, std::unique_ptr<FakePlayer>> players;
@@ -194,6 +201,8 @@ class FakePlatform : public Toolkit,
 
   // The window of a form, or nullptr when it is not loaded.
   FakeWindow* FindForm(const std::string& form_name);
+  // The loaded window of this process with that handle, or nullptr.
+  FakeWindow* WindowOf(WindowHandle handle);
   Desktop& desktop() { return desktop_; }
 
   // Test set-up.
@@ -204,6 +213,10 @@ class FakePlatform : public Toolkit,
   std::map<std::tuple<Text, Text, Text>, Text> store;
   std::set<std::string> failing;  // a recorded call fails when it starts with one of these
   WinTwips screen_width{15360}, screen_height{11520};  // 1024 x 768 pixels at 15 twips a pixel
+  // Windows of other programs by handle (a preview's host), with their client sizes in pixels.
+  std::map<WindowHandle, Rect> foreign_windows;
+  // The style a window of this program has when it is created (WS_CLIPSIBLINGS | WS_CLIPCHILDREN).
+  int32_t initial_style = 0x06000000;
   bool utf8_code_page = false;
   std::deque<FileDialogScript> file_dialogs;
   std::deque<ColorDialogScript> color_dialogs;
