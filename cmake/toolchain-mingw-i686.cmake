@@ -1,23 +1,7 @@
-# Cross-compiles for 32-bit Windows with Debian's MinGW-w64 (the POSIX thread model,
-# so that std::thread and std::mutex exist).
-set(CMAKE_SYSTEM_NAME Windows)
+# Cross-compiles for 32-bit Windows with Debian's MinGW-w64.
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(VANTOREL_MINGW_TRIPLE i686-w64-mingw32)
-
-set(CMAKE_C_COMPILER ${VANTOREL_MINGW_TRIPLE}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${VANTOREL_MINGW_TRIPLE}-g++-posix)
-set(CMAKE_RC_COMPILER ${VANTOREL_MINGW_TRIPLE}-windres)
-
-# Libraries and headers come from the MinGW tree only (zlib: libz-mingw-w64-dev); programs
-# run during the build are the host's.
-set(CMAKE_FIND_ROOT_PATH /usr/${VANTOREL_MINGW_TRIPLE})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# pkg-config must not hand the host's libraries to a Windows link.
-set(ENV{PKG_CONFIG_LIBDIR} /usr/${VANTOREL_MINGW_TRIPLE}/lib/pkgconfig)
-set(ENV{PKG_CONFIG_PATH} "")
+include(${CMAKE_CURRENT_LIST_DIR}/toolchain-mingw-common.cmake)
 
 # SSE2, as every system the .scr runs on has, for the engine's vector code. Windows keeps the
 # 32-bit stack only 4-byte aligned, so functions that spill vectors realign it; and its
@@ -25,8 +9,3 @@ set(ENV{PKG_CONFIG_PATH} "")
 # the aligned operator new.
 set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse -mstackrealign")
 set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse -mstackrealign -faligned-new=8")
-
-# A static runtime: the .scr needs no DLL beside it.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-# zlib ships both forms: the static one.
-set(ZLIB_USE_STATIC_LIBS ON)

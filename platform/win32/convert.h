@@ -14,9 +14,13 @@ std::wstring ToWide(const Text& text);
 Text FromWide(const wchar_t* text, size_t length);
 inline Text FromWide(const std::wstring& text) { return FromWide(text.data(), text.size()); }
 
+// Texts in an 8-bit code page (CP_ACP, CP_UTF8).
+std::string ToCodePage(const Text& text, UINT code_page);
+Text FromCodePage(const std::string& bytes, UINT code_page);
+
 // The engine takes file paths as UTF-8 bytes.
-std::string ToUtf8(const Text& text);
-Text FromUtf8(const std::string& bytes);
+inline std::string ToUtf8(const Text& text) { return ToCodePage(text, CP_UTF8); }
+inline Text FromUtf8(const std::string& bytes) { return FromCodePage(bytes, CP_UTF8); }
 
 // Window handles carry 32 significant bits on 64-bit Windows too: the saver's 32-bit value
 // is sign-extended, as the system does between 32- and 64-bit processes.

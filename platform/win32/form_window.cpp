@@ -16,17 +16,6 @@ constexpr int kFirstControlId = 100;
 
 COLORREF ColourOf(int32_t bgr) { return static_cast<COLORREF>(bgr) & 0x00ffffff; }
 
-void RegisterFormClass(HINSTANCE instance, WNDPROC procedure) {
-  WNDCLASSEXW c{};
-  c.cbSize = sizeof c;
-  if (GetClassInfoExW(instance, kFormClass, &c)) return;
-  c.lpfnWndProc = procedure;
-  c.hInstance = instance;
-  c.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  c.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-  c.lpszClassName = kFormClass;
-  RegisterClassExW(&c);
-}
 
 // The monitor the saver covers: the primary one.
 RECT PrimaryMonitor() {
@@ -47,7 +36,7 @@ RECT PrimaryWorkArea() {
 
 FormWindow::FormWindow(const FormDesign& design, FormEvents& events, Win32Toolkit& toolkit)
     : design_(design), events_(&events), toolkit_(toolkit), caption_(design.Caption) {
-  RegisterFormClass(toolkit_.Instance(), Procedure);
+  RegisterWindowClass(toolkit_.Instance(), kFormClass, Procedure, LoadIconW(toolkit_.Instance(), MAKEINTRESOURCEW(1)));
   background_ = CreateSolidBrush(ColourOf(design_.BackColor));
   // Not WS_CLIPCHILDREN: a group box leaves its inside to the form to paint (the players are
   // kept out of the form's erase instead).

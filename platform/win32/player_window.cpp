@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/design_colour.h"
 #include "platform/handler_guard.h"
 #include "platform/win32/convert.h"
 #include "platform/win32/toolkit.h"
@@ -21,30 +20,15 @@ constexpr long long kMaxDelayMs = 60'000;
 // The largest frame side Player::render draws; a larger window gets that picture stretched.
 constexpr int kMaxFrameSide = 8192;
 
-void RegisterPlayerClass(HINSTANCE instance, WNDPROC procedure) {
-  WNDCLASSEXW c{};
-  c.cbSize = sizeof c;
-  if (GetClassInfoExW(instance, kPlayerClass, &c)) return;
-  c.lpfnWndProc = procedure;
-  c.hInstance = instance;
-  c.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  c.lpszClassName = kPlayerClass;
-  // No background brush: every pixel comes from the frame.
-  RegisterClassExW(&c);
-}
 
 }  // namespace
 
-PlayerWindow::PlayerWindow(const PlayerDesign& design, HWND parent, HINSTANCE instance, int id) {
-  RegisterPlayerClass(instance, Procedure);
+PlayerWindow::PlayerWindow(const PlayerDesign& design, HWND parent, HINSTANCE instance, int id)
+    : HostedPlayer(design, ToUtf8) {
+  RegisterWindowClass(instance, kPlayerClass, Procedure, nullptr);
   hwnd_ = CreateWindowExW(0, kPlayerClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent,
                           reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), instance, this);
   if (!hwnd_) throw PlatformError("the player control cannot be created");
-  play_on_load_ = design.Play;
-  background_ = BgrFromHexText(design.BGColor).value_or(-1);
-  player_.set_background(background_);
-  quality_ = design.Quality2;
-  player_.set_quality(ToUtf8(quality_));
 }
 
 PlayerWindow::~PlayerWindow() {
@@ -55,58 +39,8 @@ PlayerWindow::~PlayerWindow() {
   FreeSurface();
 }
 
-void PlayerWindow::SetMovie(const Text& path) {
-  movie_ = path;
-  player_.load(ToUtf8(path));
-  loaded_ = true;
-  playing_ = false;
-  if (play_on_load_) Play();
-  Invalidate();
-}
-
-void PlayerWindow::Play() {
-  player_.play();
-  playing_ = true;
+void PlayerWindow::StartFrames() {
   if (Animating()) Schedule(player::Clock::now());
-}
-
-void PlayerWindow::SetBackgroundColor(int32_t colour) {
-  background_ = colour;
-  player_.set_background(colour);
-  Invalidate();
-}
-
-void PlayerWindow::SetQuality2(const Text& quality) {
-  quality_ = quality;
-  player_.set_quality(ToUtf8(quality));
-  Invalidate();
-}
-
-void PlayerWindow::SetLeft(WinTwips v) {
-  left_ = v;
-  Place();
-}
-void PlayerWindow::SetTop(WinTwips v) {
-  top_ = v;
-  Place();
-}
-void PlayerWindow::SetWidth(WinTwips v) {
-  if (v.value < 0) throw PlatformError("Width cannot be negative");
-  width_ = v;
-  Place();
-}
-void PlayerWindow::SetHeight(WinTwips v) {
-  if (v.value < 0) throw PlatformError("Height cannot be negative");
-  height_ = v;
-  Place();
-}
-void PlayerWindow::Move(WinTwips left, WinTwips top, WinTwips width, WinTwips height) {
-  if (width.value < 0 || height.value < 0) throw PlatformError("a size cannot be negative");
-  left_ = left;
-  top_ = top;
-  width_ = width;
-  height_ = height;
-  Place();
 }
 
 void PlayerWindow::Place() {
@@ -116,7 +50,7 @@ void PlayerWindow::Place() {
              TwipsToPixels(height_, dpi), TRUE);
 }
 
-bool PlayerWindow::Animating() const { return hwnd_ && loaded_ && playing_ && player_.notice().empty(); }
+bool PlayerWindow::Animating() const { return hwnd_ && Playing(); }
 
 bool PlayerWindow::Drawable() const {
   if (!IsWindowVisible(hwnd_) || IsIconic(GetAncestor(hwnd_, GA_ROOT))) return false;

@@ -26,6 +26,19 @@ bool NavigationKey(WPARAM key) {
 
 }  // namespace
 
+void RegisterWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure, HICON icon) {
+  WNDCLASSEXW c{};
+  c.cbSize = sizeof c;
+  if (GetClassInfoExW(instance, name, &c)) return;
+  c.lpfnWndProc = procedure;
+  c.hInstance = instance;
+  c.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  c.hIcon = icon;
+  c.lpszClassName = name;
+  // No background brush: the windows paint their own.
+  RegisterClassExW(&c);
+}
+
 int TwipsToPixels(WinTwips twips, UINT dpi) {
   return static_cast<int>(std::lround(static_cast<double>(twips.value) * dpi / kTwipsPerInch));
 }

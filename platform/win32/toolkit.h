@@ -44,6 +44,9 @@ class Win32Toolkit final : public Toolkit {
   std::vector<std::unique_ptr<FormWindow>> gone_;
 };
 
+// Registers the class once per process; later calls find it and do nothing.
+void RegisterWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure, HICON icon);
+
 // Window twips and pixels at a given dots per inch.
 int TwipsToPixels(WinTwips twips, UINT dpi);
 WinTwips PixelsToTwips(int pixels, UINT dpi);

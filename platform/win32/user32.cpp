@@ -43,24 +43,8 @@ int32_t Win32User32::SetWindowPos(WindowHandle hWnd, WindowHandle hWndInsertAfte
   return ::SetWindowPos(ToHwnd(hWnd), ToHwnd(hWndInsertAfter), X, Y, cx, cy, static_cast<UINT>(uFlags)) ? 1 : 0;
 }
 
-std::string Win32CodePage::ToAnsi(const Text& text) const {
-  if (text.empty()) return {};
-  const std::wstring wide = ToWide(text);
-  const int size =
-      WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-  if (size <= 0) return {};
-  std::string out(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), out.data(), size, nullptr, nullptr);
-  return out;
-}
+std::string Win32CodePage::ToAnsi(const Text& text) const { return ToCodePage(text, CP_ACP); }
 
-Text Win32CodePage::FromAnsi(const std::string& bytes) const {
-  if (bytes.empty()) return {};
-  const int size = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-  if (size <= 0) return {};
-  std::wstring out(static_cast<size_t>(size), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(), size);
-  return FromWide(out);
-}
+Text Win32CodePage::FromAnsi(const std::string& bytes) const { return FromCodePage(bytes, CP_ACP); }
 
 }  // namespace vantorel::platform::win32
