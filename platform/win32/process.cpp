@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "platform/win32/command_line.h"
 #include "platform/win32/convert.h"
 
 namespace vantorel::platform::win32 {
@@ -52,20 +53,6 @@ bool AnotherInstanceRuns() {
 }  // namespace
 
 Win32Process::Win32Process() : prev_instance_(AnotherInstanceRuns()) {}
-
-Text ArgumentsOf(const Text& line) {
-  size_t i = 0;
-  if (i < line.size() && line[i] == u'"') {
-    // A quoted name ends at the next quote; a name without its closing quote is the whole line.
-    ++i;
-    while (i < line.size() && line[i] != u'"') ++i;
-    if (i < line.size()) ++i;
-  } else {
-    while (i < line.size() && line[i] != u' ' && line[i] != u'\t') ++i;
-  }
-  while (i < line.size() && line[i] == u' ') ++i;
-  return line.substr(i);
-}
 
 Text Win32Process::CommandLine() const {
   const wchar_t* line = GetCommandLineW();

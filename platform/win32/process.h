@@ -20,8 +20,4 @@ class Win32Process final : public Process {
   bool prev_instance_ = false;
 };
 
-// The arguments of a whole Windows command line: what follows the program's name (quoted or
-// not) and the blanks after it.
-Text ArgumentsOf(const Text& command_line);
-
 }  // namespace vantorel::platform::win32
