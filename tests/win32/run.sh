@@ -173,6 +173,25 @@ case_settings_written() {
     { echo "BackColor '$back', ShowCursor '$cursor', Quality '$quality'"; return 1; }
 }
 
+# What the registry holds is what the dialog opens on, and what it writes back on Esc.
+case_settings_read_back() {
+  local movie
+  movie="Z:$(echo "$bin/plane.swf" | tr / '\\')"
+  wine reg add 'HKCU\Software\Vantorel\File' /v Anim /t REG_SZ /d "$movie" /f >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Vantorel\Option' /v BackColor /t REG_SZ /d 16711680 /f >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Vantorel\Option' /v Quality /t REG_SZ /d Best /f >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Vantorel\Option' /v ShowCursor /t REG_SZ /d 1 /f >/dev/null 2>&1
+  start "$bin/vantorel.scr" /C
+  local id
+  id=$(window_id Settings) || { echo "no settings window"; return 1; }
+  sleep 1
+  key "$id" Escape
+  wait_exit "$pid" || { echo "Esc did not close the settings"; return 1; }
+  local got
+  got="$(reg_value File Anim)|$(reg_value Option BackColor)|$(reg_value Option Quality)|$(reg_value Option ShowCursor)"
+  [ "$got" = "$movie|16711680|Best|1" ] || { echo "stored $got"; return 1; }
+}
+
 # Change SWF opens the system's file dialog: a cancel keeps the movie, a chosen file is stored.
 case_file_dialog() {
   mkdir -p "$work/movies"
@@ -265,6 +284,7 @@ for bin in "$@"; do
   run_case saver case_saver
   run_case instances case_instances
   run_case settings-written case_settings_written
+  run_case settings-read-back case_settings_read_back
   run_case file-dialog case_file_dialog
   run_case colour-dialog case_colour_dialog
   run_case preview case_preview
