@@ -188,7 +188,13 @@ void PlayerWindow::Paint() {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0x80, 0x80, 0x80));
     HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-    DrawTextW(dc, notice.c_str(), static_cast<int>(notice.size()), &box, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
+    const UINT format = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX;
+    // Centred both ways: the wrapped text's height first, then the box around it.
+    RECT text = box;
+    DrawTextW(dc, notice.c_str(), static_cast<int>(notice.size()), &text, format | DT_CALCRECT);
+    const LONG offset = std::max<LONG>(0, ((box.bottom - box.top) - (text.bottom - text.top)) / 2);
+    box.top += offset;
+    DrawTextW(dc, notice.c_str(), static_cast<int>(notice.size()), &box, format);
     SelectObject(dc, old);
   }
   EndPaint(hwnd_, &ps);

@@ -133,6 +133,24 @@ case_saver() {
   [ "$status" -eq 0 ] || { echo "the saver ended with status $status"; return 1; }
 }
 
+# Installed in a folder whose name is not ASCII, the saver still finds and plays plane.swf
+# beside it (the path goes from the system's wide texts to the engine's UTF-8 and back).
+case_unicode_folder() {
+  local folder="$work/Vantorel Ä ö 日本"
+  mkdir -p "$folder"
+  cp "$bin/vantorel.scr" "$bin/plane.swf" "$folder/"
+  start "$folder/vantorel.scr" /S
+  local id
+  id=$(window_id Form1) || { echo "no full-screen window"; return 1; }
+  sleep 2
+  import -window root "$work/unicode.png"
+  local m
+  m=$(mean "$work/unicode.png")
+  awk -v m="$m" 'BEGIN { exit !(m > 0.1) }' || { echo "no movie: the screen is dark (mean $m)"; return 1; }
+  key "$id" Escape
+  wait_exit "$pid" || { echo "Esc did not end the saver"; return 1; }
+}
+
 # A second saver while one runs marks itself "Ovrin"; a third finds that window and ends at
 # once, with status 0 and no window of its own.
 case_instances() {
@@ -283,6 +301,7 @@ for bin in "$@"; do
   run_case render case_render
   run_case saver case_saver
   run_case instances case_instances
+  run_case unicode-folder case_unicode_folder
   run_case settings-written case_settings_written
   run_case settings-read-back case_settings_read_back
   run_case file-dialog case_file_dialog
