@@ -16,7 +16,7 @@ targets=("$@")
 
 # The host tool that writes plane.swf.
 if [ ! -f "$host/build.ninja" ]; then
-  cmake -S "$here" -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=${VANTOREL_BUILD_TYPE:-RelWithDebInfo}
+  cmake -S "$here" -B "$host" -G Ninja -DCMAKE_BUILD_TYPE="${VANTOREL_BUILD_TYPE:-RelWithDebInfo}"
 fi
 cmake --build "$host" --target make_plane --parallel "$jobs"
 make_plane=$(find "$host" -type f -name make_plane -perm -u+x | head -n 1)
@@ -26,7 +26,7 @@ for arch in "${targets[@]}"; do
   dir="$out/build-win-$arch"
   cmake -S "$here" -B "$dir" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-mingw-$arch.cmake" \
-    -DCMAKE_BUILD_TYPE=${VANTOREL_WIN_BUILD_TYPE:-Release} \
+    -DCMAKE_BUILD_TYPE="${VANTOREL_WIN_BUILD_TYPE:-Release}" \
     -DVANTOREL_QT=OFF -DVANTOREL_TESTS=OFF -DVANTOREL_BENCH=OFF -DVANTOREL_FUZZ=OFF \
     -DVANTOREL_DEVICE_FONTS=OFF \
     -DVANTOREL_HOST_MAKE_PLANE="$make_plane"

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2317  # the cases and helpers are called through run_case
+# shellcheck disable=SC1003  # '\\' is tr's backslash, not an escaped quote
 # The Windows saver under Wine on a private Xvfb, driven with xdotool:
 #   tests/win32/run.sh LINUX_BUILD WINDOWS_BIN...
 # WINDOWS_BIN: a folder with vantorel.scr, plane.swf, preview_host.exe and render_frame.exe
@@ -164,8 +166,10 @@ case_instances() {
   start "$bin/vantorel.scr" /S
   wait_exit "$pid" || { echo "the third saver did not end"; return 1; }
   [ "$status" -eq 0 ] || { echo "the third saver ended with status $status"; return 1; }
-  [ "$(window_count Ovrin)" -eq 1 ] && [ "$(window_count Form1)" -eq 1 ] ||
-    { echo "$(window_count Form1) Form1 and $(window_count Ovrin) Ovrin windows"; return 1; }
+  if [ "$(window_count Ovrin)" -ne 1 ] || [ "$(window_count Form1)" -ne 1 ]; then
+    echo "$(window_count Form1) Form1 and $(window_count Ovrin) Ovrin windows"
+    return 1
+  fi
   key "$second_id" Escape
   wait_exit "$second" || { echo "Esc did not end the second saver"; return 1; }
   key "$first_id" Escape
@@ -187,7 +191,7 @@ case_settings_written() {
   cursor=$(reg_value Option ShowCursor)
   quality=$(reg_value Option Quality)
   case "$anim" in *\\plane.swf) ;; *) echo "Anim is '$anim'"; return 1 ;; esac
-  [ "$back" = 0 ] && [ "$cursor" = 0 ] && [ "$quality" = High ] ||
+  [ "$back|$cursor|$quality" = "0|0|High" ] ||
     { echo "BackColor '$back', ShowCursor '$cursor', Quality '$quality'"; return 1; }
 }
 
