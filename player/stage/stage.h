@@ -47,6 +47,13 @@ class Stage {
 
   const swf::Movie& movie() const { return movie_; }
   const Timeline& root() const { return *root_; }
+  const Library& library() const { return library_; }
+  Library& library() { return library_; }
+  Timeline& root() { return *root_; }
+  // A live timeline by id; null once it has left the stage.
+  Timeline* timeline(uint64_t id);
+  // The frame scripts queued since the last call, in the order they run.
+  std::vector<FrameScript> take_scripts();
   // The sound tags the frames run since the last call, in the order they ran.
   std::vector<SoundCue> take_sound_cues() { return std::exchange(context_.sound_cues, {}); }
   // The movie's SetBackgroundColor (white when it has none), opaque ARGB.
