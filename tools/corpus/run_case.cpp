@@ -1,6 +1,8 @@
 #include "tools/corpus/run_case.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -61,13 +63,49 @@ std::string compare_one(player::Player& p, const ImageComparison& cmp, int w, in
 
 // Plays the frames, collecting the trace and comparing every image at its frame; the first
 // image mismatch wins.
+// The loudest sample of each frame's sound, 0 to 1: a frame's worth of the mix taken after
+// each frame, as a device would.
+void take_frame_sound(player::Player& p, std::vector<double>& loudest) {
+  const double fps = p.frame_rate();
+  const size_t frames = static_cast<size_t>(player::kSoundRate / fps);
+  std::vector<int16_t> mix(frames * 2);
+  p.pull_sound(mix.data(), frames);
+  int peak = 0;
+  for (int16_t v : mix) peak = std::max(peak, std::abs(int(v)));
+  loudest.push_back(peak / 32768.0);
+}
+
+std::string check_audio(const TestCase& tc, const std::vector<double>& loudest) {
+  for (const auto& a : tc.audio) {
+    for (int f : a.frames) {
+      const double v = f - 1 < int(loudest.size()) ? loudest[f - 1] : 0;
+      char why[160];
+      if (a.min_max_amplitude && v < *a.min_max_amplitude) {
+        std::snprintf(why, sizeof why, "audio %s: frame %d peaks at %.2f, under %.2f", a.name.c_str(), f, v,
+                      *a.min_max_amplitude);
+        return why;
+      }
+      if (a.max_amplitude && v > *a.max_amplitude) {
+        std::snprintf(why, sizeof why, "audio %s: frame %d peaks at %.2f, over %.2f", a.name.c_str(), f, v,
+                      *a.max_amplitude);
+        return why;
+      }
+    }
+  }
+  return "";
+}
+
 std::string play_and_compare(player::Player& p, const TestCase& tc, int w, int h,
-                             const std::string& dir, const std::string& save_dir, std::string& trace) {
+                             const std::string& dir, const std::string& save_dir, std::string& trace,
+                             std::vector<double>& loudest) {
   int last = tc.num_frames;
   for (const auto& cmp : tc.images) last = std::max(last, capture_frame(cmp, tc));
+  for (const auto& a : tc.audio)
+    for (int f : a.frames) last = std::max(last, f);
   std::string first_failure;
   for (int frame = 1; frame <= last; ++frame) {
     p.step_frame();
+    if (!tc.audio.empty()) take_frame_sound(p, loudest);
     for (const std::string& line : p.take_trace()) trace += line + "\n";
     for (const auto& cmp : tc.images) {
       if (capture_frame(cmp, tc) != frame) continue;
@@ -108,6 +146,7 @@ CaseResult run_case(const std::string& dir, const std::string& save_dir) {
 
   player::Player p;
   p.set_quality(tc->quality);
+  if (!tc->audio.empty()) p.set_sound(player::SoundMode::Pulled);
   p.load(dir + "/test.swf");
   auto info = p.movie_info();
   CaseResult r;
@@ -120,14 +159,18 @@ CaseResult run_case(const std::string& dir, const std::string& save_dir) {
   };
   if (info && info->actionscript3) return judged(r, Outcome::Fail, "needs ActionScript 3");
   if (!p.notice().empty()) return judged(r, Outcome::Fail, p.notice());
-  if (tc->images.empty() && expected_trace.empty()) return judged(r, Outcome::Skip, "nothing to check");
+  if (tc->images.empty() && expected_trace.empty() && tc->audio.empty())
+    return judged(r, Outcome::Skip, "nothing to check");
   p.play();
   int w = tc->viewport_width.value_or(info ? info->width : 0);
   int h = tc->viewport_height.value_or(info ? info->height : 0);
   if (!tc->images.empty() && (w <= 0 || h <= 0)) return judged(r, Outcome::Fail, "movie has no stage size");
   std::string trace;
-  std::string image_failure = play_and_compare(p, *tc, w, h, dir, save_dir, trace);
+  std::vector<double> loudest;
+  std::string image_failure = play_and_compare(p, *tc, w, h, dir, save_dir, trace, loudest);
   if (!image_failure.empty()) return judged(r, Outcome::Fail, image_failure);
+  std::string audio_failure = check_audio(*tc, loudest);
+  if (!audio_failure.empty()) return judged(r, Outcome::Fail, audio_failure);
   std::string trace_failure = compare_trace(trace, expected_trace, tc->approximations);
   if (!trace_failure.empty()) return judged(r, Outcome::Fail, trace_failure);
   return judged(r, Outcome::Pass, "");

@@ -142,6 +142,26 @@ Expected<TestCase> read_test_case(const TomlValue& root) {
     }
     tc.approximations = std::move(a);
   }
+  if (auto* audio = root.find("audio_assertions")) {
+    auto* t = audio->table();
+    if (!t) return make_error("audio_assertions must be a table");
+    for (const auto& [name, body] : *t) {
+      AudioAssertion a;
+      a.name = name;
+      auto* frames = body.find("frames");
+      auto* list = frames ? frames->array() : nullptr;
+      if (!list) return make_error("audio assertion " + name + " has no frames");
+      for (const auto& f : *list) {
+        int64_t n = 0;
+        if (!read_int(&f, 1, kMaxFrames, n)) return make_error("audio assertion " + name + ": bad frame");
+        a.frames.push_back(static_cast<int>(n));
+      }
+      double v = 0;
+      if (auto* m = body.find("min_max_amplitude"); m && m->number(v)) a.min_max_amplitude = v;
+      if (auto* m = body.find("max_amplitude"); m && m->number(v)) a.max_amplitude = v;
+      tc.audio.push_back(std::move(a));
+    }
+  }
   tc.unsupported = unsupported_reason(root);
   return tc;
 }

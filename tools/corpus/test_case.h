@@ -27,6 +27,15 @@ struct Approximations {
   std::vector<std::string> number_patterns;
 };
 
+// An [audio_assertions.NAME] table: the loudest sample (0 to 1) of each listed frame's sound is
+// at least min_max_amplitude, at most max_amplitude.
+struct AudioAssertion {
+  std::string name;
+  std::vector<int> frames;  // 1-based
+  std::optional<double> min_max_amplitude;
+  std::optional<double> max_amplitude;
+};
+
 struct TestCase {
   int num_frames = 1;
   // The case was made from source ([[compilers]]); its test.swf is what was made.
@@ -37,6 +46,7 @@ struct TestCase {
   std::optional<int> viewport_width;
   std::optional<int> viewport_height;
   std::vector<ImageComparison> images;
+  std::vector<AudioAssertion> audio;
   // Set when the case asks for something this runner cannot interpret (subtests, compilers,
   // filters, a different output file, network or video); the case is then skipped.
   std::string unsupported;

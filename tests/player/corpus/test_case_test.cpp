@@ -129,6 +129,22 @@ tolerance = 64
   EXPECT_EQ(tc.images[2].trigger, 2);
 }
 
+TEST(TestCaseFields, AudioAssertionsNameTheirFramesAndBounds) {
+  TestCase tc = read(
+      "num_frames = 5\n[player_options]\nwith_audio = true\n"
+      "[audio_assertions.sound]\nframes = [3, 4]\nmin_max_amplitude = 0.6\n"
+      "[audio_assertions.silence]\nframes = [1]\nmax_amplitude = 0.0\n");
+  ASSERT_EQ(tc.audio.size(), 2u);
+  const AudioAssertion* sound = tc.audio[0].name == "sound" ? &tc.audio[0] : &tc.audio[1];
+  const AudioAssertion* silence = sound == &tc.audio[0] ? &tc.audio[1] : &tc.audio[0];
+  EXPECT_EQ(sound->frames, (std::vector<int>{3, 4}));
+  EXPECT_EQ(sound->min_max_amplitude, 0.6);
+  EXPECT_FALSE(sound->max_amplitude);
+  EXPECT_EQ(silence->frames, (std::vector<int>{1}));
+  EXPECT_EQ(silence->max_amplitude, 0.0);
+  EXPECT_TRUE(tc.unsupported.empty());
+}
+
 TEST(TestCaseFields, WhatTheRunnerCannotInterpretIsNamed) {
   struct Case {
     const char* toml;
