@@ -7,12 +7,19 @@ namespace vantorel::player::render {
 
 void SampleCoverage::begin(IntRect area, FillRule rule) {
   area_ = area;
-  width_ = area.x1 - area.x0;
-  height_ = area.y1 - area.y0;
+  width_ = std::max(0, area.x1 - area.x0);
+  height_ = std::max(0, area.y1 - area.y0);
   even_odd_ = rule == FillRule::EvenOdd;
-  const size_t rows = size_t(height_) * kGrid;
-  if (rows_.size() < rows) rows_.resize(rows);
-  for (size_t i = 0; i < rows; ++i) rows_[i].clear();
+  segments_.clear();
+  const size_t stride = size_t(width_) * kGrid + 1;
+  const size_t rows = size_t(kBandRows) * kGrid;
+  if (deltas_.size() < stride * rows) {
+    deltas_.assign(stride * rows, 0);
+    marked_.assign(stride * rows, 0);
+  }
+  touched_.resize(rows);
+  first_sample_.assign(rows, int(stride));
+  last_sample_.assign(rows, -1);
   if (bits_.size() < size_t(width_)) bits_.resize(size_t(width_));
 }
 
@@ -21,8 +28,8 @@ void SampleCoverage::add(const Line& l) {
               double(l.y1) - area_.y0);
 }
 
-// Clipped to the rows as Coverage clips, then the grid's crossing rule: each sample row whose
-// centre lies in [y0, y1) has a crossing before the first sample whose centre is right of it.
+// Clipped to the rows as Coverage clips, and in the same float arithmetic as the grid, so
+// the crossings are the grid's.
 void SampleCoverage::add_clipped(double x0, double y0, double x1, double y1) {
   if (y0 == y1) return;
   const double top = std::min(y0, y1), bottom = std::max(y0, y1);
@@ -45,64 +52,125 @@ void SampleCoverage::add_clipped(double x0, double y0, double x1, double y1) {
     std::swap(fy0, fy1);
     winding = -1;
   }
-  constexpr float kStep = 1.0f / kGrid;
-  const float dxdy = (fx1 - fx0) / (fy1 - fy0);
-  const int samples_across = kGrid * width_;
   const int first = std::max(0, int(std::ceil(fy0 * kGrid - 0.5f)));
   const int end = std::min(kGrid * height_, int(std::ceil(fy1 * kGrid - 0.5f)));
-  for (int sy = first; sy < end; ++sy) {
-    const float x = fx0 + ((float(sy) + 0.5f) * kStep - fy0) * dxdy;
-    const float v = x * kGrid - 0.5f;
-    int sample = 0;
-    if (v >= float(samples_across)) {
-      sample = samples_across;
-    } else if (v > 0) {
-      sample = int(v);
-      sample += float(sample) < v;
+  if (first >= end) return;
+  segments_.push_back({fx0, fy0, (fx1 - fx0) / (fy1 - fy0), first, end, winding});
+}
+
+// Each sample row whose centre lies in a segment's rows has a crossing before the first
+// sample whose centre is right of it (or on it), counted along the whole row.
+void SampleCoverage::fill_band(int band, int rows) {
+  constexpr float kStep = 1.0f / kGrid;
+  const int samples_across = kGrid * width_;
+  const size_t stride = size_t(samples_across) + 1;
+  const int band_first = band * kGrid, band_end = (band + rows) * kGrid;
+  for (const Segment& seg : segments_) {
+    const int first = std::max(seg.first, band_first), end = std::min(seg.end, band_end);
+    for (int sy = first; sy < end; ++sy) {
+      const float x = seg.x0 + ((float(sy) + 0.5f) * kStep - seg.y0) * seg.dxdy;
+      const float v = x * kGrid - 0.5f;
+      int sample = 0;
+      if (v >= float(samples_across)) {
+        sample = samples_across;
+      } else if (v > 0) {
+        sample = int(v);
+        sample += float(sample) < v;
+      }
+      const size_t r = size_t(sy - band_first);
+      const size_t at = r * stride + size_t(sample);
+      deltas_[at] += seg.winding;
+      if (!marked_[at]) {
+        marked_[at] = 1;
+        touched_[r].push_back(sample);
+      }
+      first_sample_[r] = std::min(first_sample_[r], sample);
+      last_sample_[r] = std::max(last_sample_[r], sample);
     }
-    if (sample < samples_across) rows_[size_t(sy)].push_back({sample, winding});
-    else rows_[size_t(sy)].push_back({samples_across, winding});
   }
 }
 
-bool SampleCoverage::row_bits(int y) {
-  lo_ = width_;
-  hi_ = 0;
-  for (int r = 0; r < kGrid; ++r) {
-    const std::vector<Crossing>& row = rows_[size_t(y) * kGrid + size_t(r)];
-    for (const Crossing& c : row) {
-      lo_ = std::min(lo_, c.sample / kGrid);
-      hi_ = std::max(hi_, std::min(width_, c.sample / kGrid + 1));
-    }
+// Sets the bits of samples [s0, s1) of sample row `shift / kGrid` of the row being made.
+void SampleCoverage::set_run(int s0, int s1, int shift) {
+  if (s1 <= s0) return;
+  any_run_ = true;
+  int p = s0 / kGrid;
+  const int last = (s1 - 1) / kGrid;
+  const uint16_t full = uint16_t(((1u << kGrid) - 1u) << shift);
+  auto columns = [&](int c0, int c1) { return uint16_t((((1u << c1) - 1u) & ~((1u << c0) - 1u)) << shift); };
+  if (p == last) {
+    bits_[size_t(p)] |= columns(s0 % kGrid, s1 - p * kGrid);
+    return;
   }
-  // Whatever lies right of the last crossing of a row is outside (the winding is back to 0
-  // once all of a closed region's crossings are counted), so hi_ bounds the bits; lo_ as well.
-  if (lo_ >= hi_) return false;
-  std::fill(bits_.begin() + lo_, bits_.begin() + hi_, uint16_t{0});
-  bool any = false;
+  bits_[size_t(p)] |= columns(s0 % kGrid, kGrid);
+  for (++p; p < last; ++p) bits_[size_t(p)] |= full;
+  bits_[size_t(last)] |= columns(0, s1 - last * kGrid);
+}
+
+bool SampleCoverage::row_bits(int band, int y) {
+  (void)band;
+  const int samples_across = kGrid * width_;
+  const size_t stride = size_t(samples_across) + 1;
+  int lo = samples_across, hi = 0;
   for (int r = 0; r < kGrid; ++r) {
-    std::vector<Crossing>& row = rows_[size_t(y) * kGrid + size_t(r)];
-    if (row.empty()) continue;
-    std::sort(row.begin(), row.end(), [](const Crossing& a, const Crossing& b) { return a.sample < b.sample; });
-    int winding = 0;
-    for (size_t i = 0; i < row.size(); ++i) {
-      winding += row[i].winding;
+    const size_t row = size_t(y) * kGrid + size_t(r);
+    if (last_sample_[row] < 0) continue;
+    lo = std::min(lo, first_sample_[row]);
+    hi = std::max(hi, last_sample_[row]);
+  }
+  if (lo >= samples_across || hi < lo) {
+    for (int r = 0; r < kGrid; ++r) {
+      const size_t row = size_t(y) * kGrid + size_t(r);
+      for (const int s : touched_[row]) {
+        deltas_[row * stride + size_t(s)] = 0;
+        marked_[row * stride + size_t(s)] = 0;
+      }
+      touched_[row].clear();
+      first_sample_[row] = int(stride);
+      last_sample_[row] = -1;
+    }
+    return false;
+  }
+  lo_ = lo / kGrid;
+  hi_ = width_;  // narrowed below when every row ends outside
+  std::fill(bits_.begin() + lo_, bits_.begin() + width_, uint16_t{0});
+  bool any = false, open_end = false;
+  for (int r = 0; r < kGrid; ++r) {
+    const size_t row = size_t(y) * kGrid + size_t(r);
+    if (last_sample_[row] < 0) continue;
+    int32_t* d = deltas_.data() + row * stride;
+    const int s_end = std::min(last_sample_[row], samples_across - 1);
+    const int shift = kGrid * r;
+    int winding = 0, run = -1;  // run: where the samples inside began, if they are
+    std::vector<int>& touched = touched_[row];
+    std::sort(touched.begin(), touched.end());
+    uint8_t* marked = marked_.data() + row * stride;
+    for (const int s : touched) {
+      marked[s] = 0;
+      if (s > s_end) continue;
+      winding += d[s];
+      d[s] = 0;
       const bool inside = even_odd_ ? (winding & 1) != 0 : winding != 0;
-      const int s0 = row[i].sample;
-      const int s1 = i + 1 < row.size() ? row[i + 1].sample : kGrid * width_;
-      if (!inside || s1 <= s0) continue;
-      any = true;
-      // Samples [s0, s1) of row r: bit 4 * r + (s % 4) of pixel s / 4.
-      for (int s = s0; s < s1;) {
-        const int p = s / kGrid, c0 = s % kGrid;
-        const int c1 = std::min(kGrid, s1 - p * kGrid);
-        const uint16_t columns = uint16_t(((1u << c1) - 1u) & ~((1u << c0) - 1u));
-        bits_[size_t(p)] |= uint16_t(columns << (kGrid * r));
-        s = (p + 1) * kGrid;
+      if (inside && run < 0) {
+        run = s;
+      } else if (!inside && run >= 0) {
+        set_run(run, s, shift);
+        run = -1;
       }
     }
-    row.clear();
+    touched.clear();
+    d[samples_across] = 0;
+    // Past its last crossing a row keeps its winding to the end of the area.
+    if (run >= 0) {
+      set_run(run, samples_across, shift);
+      if (s_end + 1 < samples_across) open_end = true;
+    }
+    any = any || run >= 0 || any_run_;
+    any_run_ = false;
+    first_sample_[row] = int(stride);
+    last_sample_[row] = -1;
   }
+  if (!open_end) hi_ = std::min(width_, hi / kGrid + 1);
   return any;
 }
 

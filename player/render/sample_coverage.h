@@ -8,6 +8,7 @@
 // The crossings are those of Coverage's grid: the same samples, so the number of bits set is
 // the count Sampling::Grid turns into coverage.
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -36,32 +37,53 @@ class SampleCoverage {
     for (const Line& l : list.lines()) add(l);
   }
 
-  // Hands every row's sample sets to the sink and leaves nothing for the next begin().
+  // Hands every row's sample sets to the sink and leaves nothing for the next begin(). Rows
+  // go in bands, so the memory is a band's worth of samples whatever the area or the number
+  // of segments.
   template <SampleSink Sink>
   void sweep(Sink& sink) {
-    for (int y = 0; y < height_; ++y) {
-      if (!row_bits(y)) continue;
-      sink.samples(area_.y0 + y, area_.x0 + lo_, hi_ - lo_, bits_.data() + lo_);
+    for (int band = 0; band < height_; band += kBandRows) {
+      const int rows = std::min(kBandRows, height_ - band);
+      fill_band(band, rows);
+      for (int y = 0; y < rows; ++y) {
+        if (!row_bits(band, y)) continue;
+        sink.samples(area_.y0 + band + y, area_.x0 + lo_, hi_ - lo_, bits_.data() + lo_);
+      }
     }
+    segments_.clear();
   }
 
  private:
-  struct Crossing {
-    int sample;   // the first sample of the row right of the crossing, 0..4 * width
-    int winding;  // +1 or -1
+  static constexpr int kBandRows = 16;
+  // A segment clipped to the area, in float as the grid computes its crossings.
+  struct Segment {
+    float x0, y0, dxdy;
+    int first, end;  // the sample rows it crosses, [first, end)
+    int winding;     // +1 downwards, -1 upwards
   };
   void add_clipped(double x0, double y0, double x1, double y1);
-  // Fills bits_ for pixel row y; false when no sample of it is inside. Sets lo_/hi_ to the
-  // pixels that may have bits.
-  bool row_bits(int y);
+  // Adds the crossings of the band of pixel rows [band, band + rows) to the deltas.
+  void fill_band(int band, int rows);
+  // Fills bits_ for pixel row y of the band; false when no sample of it is inside. Sets
+  // lo_/hi_ to the pixels that may have bits.
+  bool row_bits(int band, int y);
+  void set_run(int s0, int s1, int shift);
 
   IntRect area_;
   int width_ = 0, height_ = 0;
   bool even_odd_ = false;
-  // Per sample row (kGrid a pixel row), its crossings in the order they came.
-  std::vector<std::vector<Crossing>> rows_;
+  std::vector<Segment> segments_;
+  // Per sample row of the band, the change of winding at each sample (kGrid * width_ + 1).
+  std::vector<int32_t> deltas_;
+  // Which samples of the band have a delta, once each: marked_ flags them, touched_ lists
+  // them per sample row (so the sweep visits crossings, not every sample).
+  std::vector<uint8_t> marked_;
+  std::vector<std::vector<int>> touched_;
+  // Per sample row of the band, the first and last sample a crossing touched.
+  std::vector<int> first_sample_, last_sample_;
   std::vector<uint16_t> bits_;
   int lo_ = 0, hi_ = 0;
+  bool any_run_ = false;
 };
 
 }  // namespace vantorel::player::render
