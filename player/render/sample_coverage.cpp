@@ -1,5 +1,7 @@
 #include "player/render/sample_coverage.h"
 
+#include "player/render/coverage.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -32,19 +34,7 @@ void SampleCoverage::add(const Line& l) {
 // the crossings are the grid's.
 void SampleCoverage::add_clipped(double x0, double y0, double x1, double y1) {
   if (y0 == y1) return;
-  const double top = std::min(y0, y1), bottom = std::max(y0, y1);
-  if (bottom <= 0 || top >= height_) return;
-  auto x_at = [&](double y) { return x0 + (x1 - x0) * ((y - y0) / (y1 - y0)); };
-  if (top < 0) {
-    const double x = x_at(0);
-    (y0 < y1 ? x0 : x1) = x;
-    (y0 < y1 ? y0 : y1) = 0;
-  }
-  if (bottom > height_) {
-    const double x = x_at(height_);
-    (y0 > y1 ? x0 : x1) = x;
-    (y0 > y1 ? y0 : y1) = height_;
-  }
+  if (!clip_to_rows(x0, y0, x1, y1, height_)) return;
   float fx0 = float(x0), fy0 = float(y0), fx1 = float(x1), fy1 = float(y1);
   int winding = 1;
   if (fy0 > fy1) {
@@ -69,14 +59,7 @@ void SampleCoverage::fill_band(int band, int rows) {
     const int first = std::max(seg.first, band_first), end = std::min(seg.end, band_end);
     for (int sy = first; sy < end; ++sy) {
       const float x = seg.x0 + ((float(sy) + 0.5f) * kStep - seg.y0) * seg.dxdy;
-      const float v = x * kGrid - 0.5f;
-      int sample = 0;
-      if (v >= float(samples_across)) {
-        sample = samples_across;
-      } else if (v > 0) {
-        sample = int(v);
-        sample += float(sample) < v;
-      }
+      const int sample = first_grid_sample(x, samples_across);
       const size_t r = size_t(sy - band_first);
       const size_t at = r * stride + size_t(sample);
       deltas_[at] += seg.winding;
