@@ -13,5 +13,6 @@ if [ -x "$here/fuzz/run.sh" ]; then
   "$here/fuzz/run.sh"
 fi
 
+"$here/scripts/test-windows.sh"
 # Tests that need a display start their own Xvfb; the rest run anywhere.
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 900
