@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "player/base/utf8.h"
 #include "tools/corpus/discover.h"
 #include "tools/corpus/run_case.h"
 #include "tools/corpus/sandbox.h"
@@ -65,18 +66,20 @@ bool parse_args(int argc, char** argv, Options& o) {
   return !o.root.empty();
 }
 
+// A reason may quote a movie's trace, which need not be UTF-8: broken sequences become
+// U+FFFD, so that the file is always valid JSON.
 std::string json_escape(const std::string& s) {
   std::string out;
-  for (unsigned char c : s) {
+  for (uint32_t c : vantorel::player::utf8_code_points(s)) {
     if (c == '"' || c == '\\') {
       out.push_back('\\');
       out.push_back(static_cast<char>(c));
     } else if (c < 0x20) {
       char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", c);
+      std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(c));
       out += buf;
     } else {
-      out.push_back(static_cast<char>(c));
+      vantorel::player::append_utf8(out, c);
     }
   }
   return out;
