@@ -18,7 +18,10 @@ constexpr double kPi = 3.14159265358979323846;
 
 avm1::ClipId ScriptHost::root() { return stage_.root().id(); }
 
-bool ScriptHost::exists(avm1::ClipId clip) { return stage_.timeline(clip) != nullptr; }
+bool ScriptHost::exists(avm1::ClipId clip) {
+  stage::Timeline* t = stage_.timeline(clip);
+  return t && (!t->retired() || clip == unloading);
+}
 
 avm1::ClipId ScriptHost::parent(avm1::ClipId clip) {
   stage::Timeline* t = stage_.timeline(clip);
@@ -224,12 +227,18 @@ void Scripts::run_queued() {
         vm_->collect_if_due();
         return;
       }
-      if (!stage_.timeline(s.timeline)) continue;
-      if (s.actions) {
-        vm_->run_script(s.timeline, *s.actions);
-      } else {
-        vm_->run_event(s.timeline, "onEnterFrame");
+      stage::Timeline* t = stage_.timeline(s.timeline);
+      if (!t) continue;
+      // A clip taken off the stage is still itself to its own unload events.
+      bool unload = s.unload || s.event == stage::ClipEvent::Unload;
+      host_.unloading = t->retired() && unload ? s.timeline : 0;
+      switch (s.event) {
+        case stage::ClipEvent::None: vm_->run_script(s.timeline, s.actions); break;
+        case stage::ClipEvent::Unload: vm_->run_event(s.timeline, "onUnload"); break;
+        case stage::ClipEvent::EnterFrame: vm_->run_event(s.timeline, "onEnterFrame"); break;
+        case stage::ClipEvent::Load: vm_->run_event(s.timeline, "onLoad"); break;
       }
+      host_.unloading = 0;
     }
   }
   vm_->collect_if_due();

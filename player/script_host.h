@@ -34,6 +34,9 @@ class ScriptHost final : public avm1::StageHost {
   double get_property(avm1::ClipId clip, avm1::ClipProperty p) override;
   void set_property(avm1::ClipId clip, avm1::ClipProperty p, double value) override;
 
+  // The clip whose unload events are running: the one clip off the stage scripts still see.
+  avm1::ClipId unloading = 0;
+
  private:
   void extent(avm1::ClipId clip, double& width, double& height);
   stage::Stage& stage_;

@@ -39,6 +39,7 @@ Expected<std::unique_ptr<Stage>> Stage::create(swf::Movie movie, text::DeviceFon
 Stage::Stage(swf::Movie movie, text::DeviceFontSource* device_fonts)
     : movie_(std::move(movie)), library_(movie_, device_fonts), main_tags_{swf::split_frames(movie_.tags)} {
   context_.library = &library_;
+  context_.version = movie_.header.version;
   background_ = first_background(movie_);
   restart();
 }
@@ -48,12 +49,17 @@ void Stage::restart() {
   context_.created_this_frame = 0;
   context_.sound_cues.clear();
   context_.scripts.clear();
+  context_.placement_events.clear();
+  context_.construct_events.clear();
+  context_.enter_frame_events.clear();
   context_.initialized.clear();
+  context_.unloaded.clear();
   root_ = std::make_unique<Timeline>(&main_tags_, &context_, 0);
 }
 
 void Stage::step() {
   context_.created_this_frame = 0;
+  context_.unloaded.clear();
   root_->advance();
 }
 
@@ -64,7 +70,11 @@ Timeline* Stage::timeline(uint64_t id) {
 
 std::vector<FrameScript> Stage::take_scripts() {
   std::vector<FrameScript> out;
-  out.swap(context_.scripts);
+  out.swap(context_.placement_events);
+  for (auto* queue : {&context_.construct_events, &context_.enter_frame_events, &context_.scripts}) {
+    out.insert(out.end(), queue->begin(), queue->end());
+    queue->clear();
+  }
   return out;
 }
 

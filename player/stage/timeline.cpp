@@ -17,7 +17,7 @@ std::shared_ptr<const std::vector<render::filters::Filter>> parsed_filters(const
 }
 
 // Applies the fields a PlaceObject carries onto a placement; absent fields keep their value.
-void apply_fields(const swf::PlaceObject& p, Placement& to) {
+void apply_fields(const swf::PlaceObject& p, Placement& to, int version) {
   if (p.character_id) to.character_id = *p.character_id;
   if (p.matrix) to.matrix = *p.matrix;
   if (p.color_transform) to.color = *p.color_transform;
@@ -29,21 +29,26 @@ void apply_fields(const swf::PlaceObject& p, Placement& to) {
   if (p.background_color) to.opaque_background = *p.background_color;
   if (p.cache_as_bitmap) to.cache_as_bitmap = *p.cache_as_bitmap;
   if (p.filters) to.filters = parsed_filters(*p.filters);
+  if (p.clip_actions) {
+    auto handlers = swf::parse_clip_actions(*p.clip_actions, version);
+    to.clip_events = handlers.empty() ? nullptr
+                                      : std::make_shared<const std::vector<swf::ClipEventHandler>>(std::move(handlers));
+  }
 }
 
 // The depth -> placement map a timeline has at a frame, from its tags alone.
 using Layout = std::map<uint16_t, Placement>;
 
-void replay(const swf::PlaceObject& p, Layout& layout) {
+void replay(const swf::PlaceObject& p, Layout& layout, int version) {
   auto it = layout.find(p.depth);
   if (p.move) {
     if (it == layout.end()) return;
-    apply_fields(p, it->second);
+    apply_fields(p, it->second, version);
     return;
   }
   if (!p.character_id) return;
   Placement fresh;
-  apply_fields(p, fresh);
+  apply_fields(p, fresh, version);
   layout[p.depth] = fresh;
 }
 
@@ -147,10 +152,10 @@ void Timeline::queue_scripts(size_t index) {
     auto& done = context_->initialized;
     if (std::find(done.begin(), done.end(), init->sprite_id) != done.end()) continue;
     done.push_back(init->sprite_id);
-    context_->scripts.push_back({id_, &init->actions});
+    context_->scripts.push_back({id_, init->actions});
   }
   for (const swf::Tag& tag : tags_->frames[index]) {
-    if (auto* a = tag.as<swf::DoAction>()) context_->scripts.push_back({id_, &a->actions});
+    if (auto* a = tag.as<swf::DoAction>()) context_->scripts.push_back({id_, a->actions});
   }
 }
 
@@ -168,7 +173,6 @@ void Timeline::advance() {
   }
   // Every timeline already on the stage gets its enterFrame event, stopped or not, before
   // its frame's scripts.
-  context_->scripts.push_back({id_, nullptr});
   size_t n = frame_count();
   if (n > 1 && playing_) {
     if (current_ + 1 < n) {
@@ -179,6 +183,8 @@ void Timeline::advance() {
     }
   }
   advance_children();
+  queue_handlers(swf::kClipEnterFrame, context_->enter_frame_events);
+  context_->enter_frame_events.push_back({id_, {}, ClipEvent::EnterFrame});
 }
 
 void Timeline::goto_frame(size_t index) {
@@ -238,12 +244,46 @@ DisplayObject Timeline::make_object(const Placement& p) {
   if (auto* button = ch ? std::get_if<ButtonCharacter>(ch) : nullptr) tags = &button->timeline;
   if (tags && nesting_ + 1 < StageContext::kMaxNesting) {
     obj.sprite = std::make_unique<Timeline>(tags, context_, nesting_ + 1, this);
-    obj.sprite->enter_first_frame();
+    Timeline& t = *obj.sprite;
+    t.handlers_ = p.clip_events;
+    // A clip placed by its parent's frame: initialize and construct before the frame's
+    // scripts, load before its first frame's; its first enterFrame is the next frame's.
+    t.queue_handlers(swf::kClipInitialize, context_->placement_events);
+    t.queue_handlers(swf::kClipConstruct, context_->construct_events);
+    t.queue_handlers(swf::kClipLoad, context_->scripts);
+    context_->scripts.push_back({t.id_, {}, ClipEvent::Load});
+    t.enter_first_frame();
   }
   return obj;
 }
 
+void Timeline::queue_handlers(uint32_t event, std::vector<FrameScript>& to) const {
+  if (!handlers_) return;
+  for (const swf::ClipEventHandler& h : *handlers_) {
+    if (h.events & event) to.push_back({id_, h.actions});
+  }
+}
+
+void Timeline::queue_unload() {
+  retired_ = true;
+  for (auto& [depth, obj] : list_) {
+    if (obj.sprite) obj.sprite->queue_unload();
+  }
+  size_t first = context_->placement_events.size();
+  queue_handlers(swf::kClipUnload, context_->placement_events);
+  for (size_t i = first; i < context_->placement_events.size(); ++i) context_->placement_events[i].unload = true;
+  context_->placement_events.push_back({id_, {}, ClipEvent::Unload});
+}
+
+void Timeline::retire(DisplayObject& obj) {
+  if (!obj.sprite) return;
+  obj.sprite->queue_unload();
+  obj.sprite->parent_ = nullptr;
+  context_->unloaded.push_back(std::move(obj.sprite));
+}
+
 void Timeline::erase(std::map<uint16_t, DisplayObject>::iterator it) {
+  retire(it->second);
   list_.erase(it);
   --context_->live_objects;
 }
@@ -255,15 +295,19 @@ void Timeline::place(const swf::PlaceObject& p) {
     if (it == list_.end()) return;
     Placement& cur = it->second.place;
     bool new_character = p.character_id && *p.character_id != cur.character_id;
-    apply_fields(p, cur);
+    apply_fields(p, cur, context_->version);
     // Replacing the character keeps the placement but starts the new character afresh.
-    if (new_character && context_->may_create()) it->second = make_object(cur);
+    if (new_character && context_->may_create()) {
+      retire(it->second);
+      it->second = make_object(cur);
+    }
     return;
   }
   if (!p.character_id || !context_->may_create()) return;
   Placement fresh;
-  apply_fields(p, fresh);
+  apply_fields(p, fresh, context_->version);
   if (it != list_.end()) {
+    retire(it->second);
     it->second = make_object(fresh);
     return;
   }
@@ -287,7 +331,7 @@ void Timeline::rebuild_to(size_t index) {
   for (size_t f = 0; f <= index; ++f) {
     for (const swf::Tag& tag : tags_->frames[f]) {
       if (auto* p = tag.as<swf::PlaceObject>()) {
-        replay(*p, layout);
+        replay(*p, layout, context_->version);
       } else if (auto* r = tag.as<swf::RemoveObject>()) {
         layout.erase(r->depth);
       }

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -17,6 +18,7 @@
 #include "player/render/geometry.h"
 #include "player/stage/library.h"
 #include "player/swf/basic_types.h"
+#include "player/swf/clip_actions.h"
 #include "player/swf/tags.h"
 
 namespace vantorel::player::stage {
@@ -33,10 +35,19 @@ struct SoundCue {
 
 // A frame's actions waiting to run once the frame's display list is built: the timeline they
 // belong to (by id: the timeline may be gone by then) and the bytes, which the movie owns.
+// What a queued entry runs: its actions, or the handler function a script gave the clip for
+// that event (onEnterFrame, onLoad, onUnload).
+enum class ClipEvent : uint8_t { None, EnterFrame, Load, Unload };
+
 struct FrameScript {
   uint64_t timeline = 0;
-  const swf::ByteVector* actions = nullptr;  // null: the timeline's enterFrame event
+  std::span<const uint8_t> actions;   // run when event is None
+  ClipEvent event = ClipEvent::None;
+  bool unload = false;                // the actions of an onClipEvent(unload)
 };
+
+// A clip's onClipEvent handlers, parsed once from its PlaceObject (whose bytes the movie owns).
+using ClipHandlers = std::shared_ptr<const std::vector<swf::ClipEventHandler>>;
 
 // Shared by every timeline of one stage: the characters and the caps on what a movie may
 // build (sprites placing themselves would otherwise nest without end).
@@ -62,6 +73,16 @@ struct StageContext {
   // Frame scripts in the order they run: DoInitAction before the frame's DoAction, a parent's
   // before those of the children its frame places.
   std::vector<FrameScript> scripts;
+  // What runs before the frame scripts, in this order: the initialize and unload events of
+  // the clips the frame's tags placed and removed, their construct events, then the
+  // enterFrame events of the clips that were already there (children before parents).
+  std::vector<FrameScript> placement_events;
+  std::vector<FrameScript> construct_events;
+  std::vector<FrameScript> enter_frame_events;
+  // Sprites taken off the stage this frame, kept until their unload events have run.
+  std::vector<std::unique_ptr<Timeline>> unloaded;
+  // The movie's SWF version (how its clip events are stored).
+  int version = 0;
   // Sprites whose DoInitAction has run (once per movie).
   std::vector<uint16_t> initialized;
 
@@ -82,6 +103,7 @@ struct Placement {
   bool cache_as_bitmap = false;  // PlaceObject3: drawn as a bitmap on whole pixels
   // Parsed once when placed and shared by the copies a rebuild makes; null: no filters.
   std::shared_ptr<const std::vector<render::filters::Filter>> filters;
+  ClipHandlers clip_events;  // null: none
 };
 
 struct DisplayObject {
@@ -117,6 +139,8 @@ class Timeline {
   uint64_t id() const { return id_; }
   Timeline* parent() const { return parent_; }
   bool playing() const { return playing_; }
+  // Taken off the stage; alive only until its unload events have run.
+  bool retired() const { return retired_; }
   void play() { playing_ = true; }
   void stop() { playing_ = false; }
   // The first frame (0-based) labelled so, compared without case.
@@ -147,6 +171,12 @@ class Timeline {
   // Starts an object for a character: a sprite gets its own timeline at its first frame.
   DisplayObject make_object(const Placement& p);
   void erase(std::map<uint16_t, DisplayObject>::iterator it);
+  // Takes an object's sprite off the stage: its unload events are queued (children first)
+  // and the timeline lives on until they have run.
+  void retire(DisplayObject& obj);
+  void queue_unload();
+  // Queues the clip's onClipEvent handlers of one event.
+  void queue_handlers(uint32_t event, std::vector<FrameScript>& to) const;
 
   const TimelineTags* tags_;
   StageContext* context_;
@@ -157,6 +187,8 @@ class Timeline {
   size_t current_ = 0;
   bool entered_ = false;
   std::map<uint16_t, DisplayObject> list_;
+  ClipHandlers handlers_;
+  bool retired_ = false;
 };
 
 }  // namespace vantorel::player::stage

@@ -109,6 +109,62 @@ TEST(FrameScripts, OnEnterFrameRunsBeforeEachLaterFramesScript) {
   EXPECT_EQ(traced("enter.swf", tags, 3), "enter\nf2\nenter\n");
 }
 
+// CLIPACTIONS as SWF 6 and later store them: one record per (events, script that traces text).
+swf::ByteVector clip_actions(std::vector<std::pair<uint32_t, const char*>> handlers) {
+  swf::ByteVector out{0, 0};
+  auto u32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  uint32_t all = 0;
+  for (auto& [events, text] : handlers) all |= events;
+  u32(all);
+  for (auto& [events, text] : handlers) {
+    auto bytes = swfwriter::assemble_actions(std::string("push \"") + text + "\"\ntrace");
+    EXPECT_TRUE(bytes);
+    u32(events);
+    u32(static_cast<uint32_t>(bytes->size()));
+    out.insert(out.end(), bytes->begin(), bytes->end());
+  }
+  u32(0);
+  return out;
+}
+
+TEST(FrameScripts, ClipEventsRunInFlashsOrder) {
+  // A clip with handlers holds a child with handlers. Placed in frame 1: every initialize,
+  // then every construct, before the frame's script; load before the clip's first frame
+  // script; enterFrame from the next frame on, children first; unload (children first)
+  // before the script of the frame that removes it. A record cut short is dropped.
+  swf::PlaceObject child_place;
+  child_place.depth = 1;
+  child_place.character_id = 2;
+  child_place.clip_actions = clip_actions({{swf::kClipInitialize, "child init"},
+                                           {swf::kClipConstruct, "child construct"},
+                                           {swf::kClipLoad, "child load"},
+                                           {swf::kClipEnterFrame, "child enter"},
+                                           {swf::kClipUnload, "child unload"}});
+  auto child = sprite(2, {script("push \"child frame\"\ntrace"), show_frame()});
+  auto clip = sprite(3, {script("push \"clip frame\"\ntrace"), tag(child_place), show_frame()});
+  swf::PlaceObject clip_place;
+  clip_place.depth = 1;
+  clip_place.character_id = 3;
+  clip_place.name = "clip";
+  clip_place.clip_actions = clip_actions({{swf::kClipInitialize | swf::kClipConstruct, "clip init+construct"},
+                                          {swf::kClipLoad, "clip load"},
+                                          {swf::kClipEnterFrame, "clip enter"},
+                                          {swf::kClipUnload, "clip unload"}});
+  clip_place.clip_actions->resize(clip_place.clip_actions->size() - 6);  // the unload record cut
+  swf::RemoveObject remove;
+  remove.depth = 1;
+  auto tags = {child, clip, script("push \"f1\"\ntrace"), tag(clip_place), show_frame(),
+               script("push \"f2\"\ntrace"), show_frame(), tag(remove), script("push \"f3\"\ntrace"),
+               show_frame(), script("push \"f4\"\ntrace"), show_frame()};
+  EXPECT_EQ(traced("clip_events.swf", tags, 4),
+            "clip init+construct\nchild init\nclip init+construct\nchild construct\n"
+            "f1\nclip load\nclip frame\nchild load\nchild frame\n"
+            "child enter\nclip enter\nf2\n"
+            "child unload\nf3\nf4\n");
+}
+
 TEST(FrameScripts, ConstantPoolAndStackCarryToTheNextActionList) {
   // As in Flash: the second DoAction pops what the first left and reads its constants.
   auto tags = {script("constants \"A\"\npush c:0\nconstants \"B\""), script("push c:0\nadd2\ntrace"),
