@@ -216,6 +216,11 @@ Scripts::Scripts(stage::Stage& stage) : stage_(stage), host_(stage) {
 
 void Scripts::run_queued() {
   vm_->begin_frame();
+  // The movie's clock moves one frame period a frame; the timers due by then run first.
+  if (frames_run_++ > 0) {
+    double rate = stage_.movie().header.frame_rate.to_double();
+    vm_->run_timers(static_cast<int64_t>(std::lround(1000.0 / (rate > 0 ? rate : 12.0))));
+  }
   size_t ran = 0;
   while (true) {
     std::vector<stage::FrameScript> queue = stage_.take_scripts();

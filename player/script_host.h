@@ -60,6 +60,7 @@ class Scripts {
   std::vector<std::string> trace_;
   std::vector<std::string> notes_;
   size_t trace_bytes_ = 0;
+  uint64_t frames_run_ = 0;
 };
 
 }  // namespace vantorel::player

@@ -37,4 +37,11 @@ constexpr size_t kMaxScriptsPerFrame = 100000;
 // Objects made since the last collection that start a new one (between frames only).
 constexpr size_t kCollectEvery = 20000;
 
+// Timers (setInterval, setTimeout) alive at once; one more is refused.
+constexpr size_t kMaxTimers = 1000;
+// The shortest period a timer runs at, in milliseconds; shorter ones are raised to it.
+constexpr int64_t kMinTimerInterval = 10;
+// Calls one timer may make in one frame when it has fallen behind.
+constexpr int kMaxTimerCallsPerFrame = 10;
+
 }  // namespace vantorel::player::avm1::limits

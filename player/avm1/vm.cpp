@@ -140,6 +140,33 @@ void Vm::run_script(ClipId clip, std::span<const uint8_t> actions) {
   });
 }
 
+void Vm::run_timers(int64_t elapsed_ms) {
+  movie_clock += std::max<int64_t>(elapsed_ms, 0);
+  std::unordered_map<int, int> calls;
+  while (!disabled && !quit) {
+    // The earliest due timer (the first made among equals) that may still run this frame.
+    const Timer* next = nullptr;
+    for (const Timer& t : timers) {
+      if (t.due > movie_clock || calls[t.id] >= limits::kMaxTimerCallsPerFrame) continue;
+      if (!next || t.due < next->due || (t.due == next->due && t.id < next->id)) next = &t;
+    }
+    if (!next) return;
+    Timer fired = *next;
+    ++calls[fired.id];
+    auto it = std::find_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.id == fired.id; });
+    if (fired.repeat) {
+      it->due += it->period;
+    } else {
+      timers.erase(it);
+    }
+    guarded([&] {
+      Value fn = fired.fn;
+      if (!fired.this_value.is_undefined()) fn = get_member(fired.this_value, fired.method);
+      if (Object* f = fn.as_object(); f && f->kind() == Object::Kind::Function) call(fn, fired.this_value, fired.args);
+    });
+  }
+}
+
 void Vm::run_event(ClipId clip, std::string_view handler) {
   if (disabled || quit) return;
   // Only a clip a script has seen can have been given a handler.
@@ -184,6 +211,14 @@ void Vm::collect() {
       ++it;
     } else {
       it = clips_.erase(it);
+    }
+  }
+  for (const Timer& t : timers) {
+    for (const Value* v : {&t.fn, &t.this_value}) {
+      if (Object* o = v->as_object()) roots.push_back(o);
+    }
+    for (const Value& v : t.args) {
+      if (Object* o = v.as_object()) roots.push_back(o);
     }
   }
   for (const Value& v : stack) {

@@ -142,6 +142,24 @@ class Vm {
   // Milliseconds since the movie started (getTimer); a fixed clock when set.
   int64_t milliseconds() const;
   std::optional<int64_t> fixed_milliseconds;
+  // setInterval / setTimeout: each calls fn (or this_value's method) with args when the
+  // movie's clock reaches due; an interval then waits its period again.
+  struct Timer {
+    int id = 0;
+    int64_t due = 0;
+    int64_t period = 0;
+    bool repeat = false;
+    Value fn;
+    Value this_value;
+    std::string method;  // with this_value set: call its method of that name
+    std::vector<Value> args;
+  };
+  std::vector<Timer> timers;
+  int next_timer_id = 1;
+  // The movie's clock the timers run on: milliseconds of frames played.
+  int64_t movie_clock = 0;
+  // Advances the movie's clock and runs the timers due by then, earliest first.
+  void run_timers(int64_t elapsed_ms);
   uint32_t random();
   double random_unit() { return random() / 4294967296.0; }
   int max_depth = 0;                              // the recursion budget in force

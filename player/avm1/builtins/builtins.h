@@ -22,6 +22,7 @@ void install_math(Vm& vm);
 void install_movie_clip(Vm& vm);
 void install_error(Vm& vm);
 void install_globals(Vm& vm);
+void install_timers(Vm& vm);
 
 // Sets a Function's prototype and the prototype's constructor, both hidden.
 void link_constructor(Vm& vm, FunctionObject* ctor, Object* proto);

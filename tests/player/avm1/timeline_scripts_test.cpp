@@ -165,6 +165,23 @@ TEST(FrameScripts, ClipEventsRunInFlashsOrder) {
             "child unload\nf3\nf4\n");
 }
 
+TEST(FrameScripts, TimersRunOnTheMovieClock) {
+  // At 12 frames a second a frame is 83 ms. An interval of 100 ms with an argument runs in
+  // frames 3 and 4 and is cleared by its second call; a timeout of 150 ms runs once (frame
+  // 3, after the interval, which came first); undefined as the delay makes no timer.
+  const char* frame1 =
+      "push \"n\", 0\nsetVariable\n"
+      "push \"id\", \"arg\", 100\nfunction ()\npush \"tick \", \"n\", \"n\"\ngetVariable\nincrement\nsetVariable\n"
+      "push \"n\"\ngetVariable\nadd2\ntrace\npush \"n\"\ngetVariable\npush 2\nequals2\nnot\nif done\n"
+      "push \"id\"\ngetVariable\npush 1, \"clearInterval\"\ncallFunction\npop\ndone:\nend\n"
+      "push 3, \"setInterval\"\ncallFunction\nsetVariable\n"
+      "push 150\nfunction ()\npush \"once\"\ntrace\nend\npush 2, \"setTimeout\"\ncallFunction\npop\n"
+      "push undefined\nfunction ()\nend\npush 2, \"setTimeout\"\ncallFunction\ntypeOf\ntrace\n"
+      "push \"id\"\ngetVariable\ntrace\nstop";
+  auto tags = {script(frame1), show_frame(), show_frame()};
+  EXPECT_EQ(traced("timers.swf", tags, 8), "undefined\n1\ntick 1\nonce\ntick 2\n");
+}
+
 TEST(FrameScripts, ConstantPoolAndStackCarryToTheNextActionList) {
   // As in Flash: the second DoAction pops what the first left and reads its constants.
   auto tags = {script("constants \"A\"\npush c:0\nconstants \"B\""), script("push c:0\nadd2\ntrace"),
