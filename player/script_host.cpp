@@ -16,6 +16,11 @@ constexpr double kPi = 3.14159265358979323846;
 
 }  // namespace
 
+std::pair<double, double> ScriptHost::stage_size() {
+  const swf::Rect& r = stage_.movie().header.stage;
+  return {r.width().to_pixels(), r.height().to_pixels()};
+}
+
 avm1::ClipId ScriptHost::root() { return stage_.root().id(); }
 
 bool ScriptHost::exists(avm1::ClipId clip) { return stage_.timeline(clip) != nullptr; }

@@ -33,6 +33,7 @@ class ScriptHost final : public avm1::StageHost {
   int depth(avm1::ClipId clip) override;
   double get_property(avm1::ClipId clip, avm1::ClipProperty p) override;
   void set_property(avm1::ClipId clip, avm1::ClipProperty p, double value) override;
+  std::pair<double, double> stage_size() override;
 
  private:
   void extent(avm1::ClipId clip, double& width, double& height);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "player/avm1/object.h"
 
@@ -55,6 +56,9 @@ class StageHost {
   // The numeric display properties (position, scale, rotation, alpha, visibility).
   virtual double get_property(ClipId clip, ClipProperty p) = 0;
   virtual void set_property(ClipId clip, ClipProperty p, double value) = 0;
+
+  // The movie's stage in pixels, width and height (Stage.width, Stage.height).
+  virtual std::pair<double, double> stage_size() { return {0, 0}; }
 };
 
 }  // namespace vantorel::player::avm1

@@ -116,6 +116,48 @@ TEST_F(Builtins, GlobalFunctions) {
   EXPECT_EQ(fn("getTimer", {}), "1234");
 }
 
+// Listeners are kept once each, in the order added, and a broadcast goes to the list as it
+// was when it started, even when a listener removes itself or another one meanwhile.
+TEST_F(Builtins, AsBroadcaster) {
+  std::string heard;
+  vm.on_trace = [&](const std::string& line) { heard += line + ";"; };
+  Value b = global("AsBroadcaster");
+  Value source(vm.new_object());
+  vm.call(vm.get_member(b, "initialize"), b, std::vector<Value>{source});
+  NativeFunction on_ping = [](Vm& vm, const CallInfo& call) {
+    Object* self = call.this_value.as_object();
+    vm.trace(vm.to_string(vm.get(self, "id")) + ":" + vm.to_string(call.arg(0)));
+    if (vm.to_boolean(vm.get(self, "leaves"))) {
+      Value src = vm.get(self, "source");
+      vm.call(vm.get_member(src, "removeListener"), src, std::vector<Value>{call.this_value});
+    }
+    return Value();
+  };
+  std::vector<Value> listeners;
+  for (const char* id : {"a", "b", "c"}) {
+    Object* l = vm.new_object();
+    vm.set(l, "id", Value(id));
+    vm.set(l, "onPing", Value(vm.new_native(on_ping)));
+    vm.set(l, "source", source);
+    listeners.push_back(Value(l));
+  }
+  vm.set(listeners[0].as_object(), "leaves", Value::boolean(true));
+  for (const Value& l : listeners) EXPECT_EQ(call(source, "addListener", {l}), "true");
+  EXPECT_EQ(call(source, "addListener", {listeners[1]}), "true");  // moves b after c
+  EXPECT_EQ(call(source, "addListener", {Value(vm.new_object())}), "true");  // has no onPing
+  call(source, "broadcastMessage", {"onPing", 7});
+  EXPECT_EQ(heard, "a:7;c:7;b:7;");
+  heard.clear();
+  call(source, "broadcastMessage", {"onPing", "x"});
+  EXPECT_EQ(heard, "c:x;b:x;");
+  EXPECT_EQ(call(source, "removeListener", {listeners[0]}), "false");
+  EXPECT_EQ(call(source, "removeListener", {listeners[2]}), "true");
+  EXPECT_EQ(vm.to_string(vm.get_member(vm.get_member(source, "_listeners"), "length")), "2");
+  // The built-in broadcasters share AsBroadcaster's methods.
+  for (const char* name : {"Key", "Mouse", "Stage"})
+    EXPECT_EQ(vm.get_member(global(name), "addListener").as_object(), vm.get_member(b, "addListener").as_object()) << name;
+}
+
 TEST_F(Builtins, ObjectMethodsAndPropertyFlags) {
   Object* o = vm.new_object();
   vm.set(o, "a", 1);
