@@ -40,6 +40,7 @@ void install_builtins(Vm& vm) {
   install_mouse(vm, broadcaster);
   install_stage(vm, broadcaster);
   install_system(vm, broadcaster);
+  install_selection(vm, broadcaster);
   install_movie_clip_loader(vm);
 }
 

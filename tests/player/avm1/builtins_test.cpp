@@ -158,6 +158,25 @@ TEST_F(Builtins, AsBroadcaster) {
     EXPECT_EQ(vm.get_member(global(name), "addListener").as_object(), vm.get_member(b, "addListener").as_object()) << name;
 }
 
+// Stage.align keeps the letters it knows, in one order; displayState only its two states.
+TEST_F(Builtins, StageAlignAndDisplayState) {
+  Value stage = global("Stage");
+  const std::pair<const char*, const char*> aligns[] = {
+      {"l", "L"}, {"BR", "RB"}, {"rtl", "LTR"}, {"BTRL", "LTRB"}, {"xyz", ""}, {"tTb", "TB"}};
+  for (const auto& [given, kept] : aligns) {
+    vm.set_member(stage, "align", Value(given));
+    EXPECT_EQ(vm.to_string(vm.get_member(stage, "align")), kept) << given;
+  }
+  const std::pair<const char*, const char*> states[] = {
+      {"FULLSCREEN", "fullScreen"}, {"big", "fullScreen"}, {"Normal", "normal"}};
+  for (const auto& [given, kept] : states) {
+    vm.set_member(stage, "displayState", Value(given));
+    EXPECT_EQ(vm.to_string(vm.get_member(stage, "displayState")), kept) << given;
+  }
+  vm.set_member(stage, "width", Value(5));
+  EXPECT_EQ(vm.to_string(vm.get_member(stage, "width")), "0");  // the stub stage has no size
+}
+
 TEST_F(Builtins, ObjectMethodsAndPropertyFlags) {
   Object* o = vm.new_object();
   vm.set(o, "a", 1);
