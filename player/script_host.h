@@ -34,6 +34,8 @@ class ScriptHost final : public avm1::StageHost {
   double get_property(avm1::ClipId clip, avm1::ClipProperty p) override;
   void set_property(avm1::ClipId clip, avm1::ClipProperty p, double value) override;
   std::pair<double, double> stage_size() override;
+  avm1::ClipColor color_transform(avm1::ClipId clip) override;
+  void set_color_transform(avm1::ClipId clip, const avm1::ClipColor& c) override;
 
  private:
   void extent(avm1::ClipId clip, double& width, double& height);

@@ -42,6 +42,7 @@ void install_builtins(Vm& vm) {
   install_system(vm, broadcaster);
   install_selection(vm, broadcaster);
   install_movie_clip_loader(vm);
+  install_color(vm);
 }
 
 }  // namespace vantorel::player::avm1

@@ -177,6 +177,50 @@ TEST_F(Builtins, StageAlignAndDisplayState) {
   EXPECT_EQ(vm.to_string(vm.get_member(stage, "width")), "0");  // the stub stage has no size
 }
 
+// Color works on its target's colour transform through the stage: setRGB replaces the
+// colour and keeps alpha, setTransform changes only the fields given, and a Color with no
+// clip behind it reads undefined and changes nothing.
+TEST(BuiltinColor, TransformsOfItsTarget) {
+  struct ColorStage : testing::OneClipStage {
+    ClipColor color;
+    int sets = 0;
+    ClipColor color_transform(ClipId) override { return color; }
+    void set_color_transform(ClipId, const ClipColor& c) override {
+      color = c;
+      ++sets;
+    }
+  } stage;
+  Vm vm{8, &stage};
+  auto call = [&](const Value& self, const char* method, std::vector<Value> args = {}) {
+    return vm.call(vm.get_member(self, method), self, args);
+  };
+  Value ctor = vm.get(vm.global, "Color");
+  Value root(vm.clip_object(1));
+  Value c = Value(vm.construct(ctor, std::vector<Value>{root}));
+  call(c, "setRGB", {0x667799});
+  EXPECT_EQ(vm.to_string(call(c, "getRGB")), std::to_string(0x667799));
+  EXPECT_EQ(stage.color.ra, 0);
+  EXPECT_EQ(stage.color.bb, 0x99);
+  EXPECT_EQ(stage.color.aa, 100);
+  Object* t = vm.new_object();
+  vm.set(t, "ra", Value(-50));
+  vm.set(t, "ab", Value(10));
+  call(c, "setTransform", {Value(t)});
+  Value got = call(c, "getTransform");
+  const std::pair<const char*, const char*> fields[] = {{"ra", "-50"}, {"rb", "102"}, {"ga", "0"},
+                                                        {"aa", "100"}, {"ab", "10"}};
+  for (const auto& [name, want] : fields) EXPECT_EQ(vm.to_string(vm.get_member(got, name)), want) << name;
+
+  int sets = stage.sets;
+  for (Value target : {Value(), Value("nowhere"), Value(4)}) {
+    Value none = Value(vm.construct(ctor, std::vector<Value>{target}));
+    EXPECT_TRUE(call(none, "getRGB").is_undefined());
+    EXPECT_TRUE(call(none, "getTransform").is_undefined());
+    call(none, "setRGB", {0});
+  }
+  EXPECT_EQ(stage.sets, sets);
+}
+
 TEST_F(Builtins, ObjectMethodsAndPropertyFlags) {
   Object* o = vm.new_object();
   vm.set(o, "a", 1);
