@@ -10,6 +10,9 @@ namespace vantorel::player::avm1 {
 
 void install_builtins(Vm& vm);
 
+// The player's version as System.capabilities.version and the root's $version give it.
+inline constexpr const char* kPlayerVersion = "LNX 8,0,0,0";
+
 namespace builtins {
 
 void install_object(Vm& vm);

@@ -42,7 +42,7 @@ void install_system(Vm& vm, Object* broadcaster) {
     const char* name;
     const char* value;
   };
-  const Text texts[] = {{"version", "LNX 8,0,0,0"}, {"os", "Linux"},        {"manufacturer", "Adobe Linux"},
+  const Text texts[] = {{"version", kPlayerVersion}, {"os", "Linux"},        {"manufacturer", "Adobe Linux"},
                         {"playerType", "StandAlone"}, {"serverString", ""}, {"screenColor", "color"},
                         {"language", "en"}};
   for (const Text& t : texts) vm.define(caps, t.name, Value(t.value), fixed);
