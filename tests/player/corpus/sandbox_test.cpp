@@ -10,6 +10,14 @@
 
 #include "tools/corpus/sandbox.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define SANDBOX_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SANDBOX_TEST_ASAN 1
+#endif
+#endif
+
 namespace vantorel::corpus {
 namespace {
 
@@ -48,7 +56,6 @@ TEST(Sandbox, CrashHangAndExhaustionFailTheCase) {
   EXPECT_EQ(thrown.outcome, Outcome::Fail);
   EXPECT_NE(thrown.reason.find("boom"), std::string::npos);
 
-  if (!sandbox_limits_memory()) return;
   CaseResult greedy = run_sandboxed(
       []() -> CaseResult {
         std::vector<std::vector<char>> hog;
@@ -56,7 +63,28 @@ TEST(Sandbox, CrashHangAndExhaustionFailTheCase) {
       },
       budget);
   EXPECT_EQ(greedy.outcome, Outcome::Fail);
+  EXPECT_NE(greedy.reason.find("memory"), std::string::npos) << greedy.reason;
 }
+
+#ifdef SANDBOX_TEST_ASAN
+[[gnu::noinline]] void lose_memory() {
+  char* p = new char[4096];
+  asm volatile("" : : "r"(p) : "memory");
+}
+
+// The child leaves through _exit, past the sanitizer's own leak check at exit: the sandbox
+// makes that check itself, so a leak in a case fails it.
+TEST(Sandbox, ALeakFailsTheCaseUnderTheSanitizer) {
+  CaseResult leaky = run_sandboxed(
+      []() -> CaseResult {
+        lose_memory();
+        return {Outcome::Pass, ""};
+      },
+      {});
+  EXPECT_EQ(leaky.outcome, Outcome::Fail);
+  EXPECT_NE(leaky.reason.find("leaked"), std::string::npos) << leaky.reason;
+}
+#endif
 
 }  // namespace
 }  // namespace vantorel::corpus
