@@ -36,9 +36,12 @@ TEST(Sandbox, PassesTheChildsResultBack) {
 }
 
 TEST(Sandbox, CrashHangAndExhaustionFailTheCase) {
+  // Only the hang waits out the clock; the others have time to spare on a busy machine (a
+  // sanitizer's report of the crash takes a while to symbolize).
   Budget budget;
-  budget.wall_seconds = 1;
   budget.memory_mib = 512;
+  Budget short_clock = budget;
+  short_clock.wall_seconds = 1;
   CaseResult crashed = run_sandboxed([]() -> CaseResult { std::raise(SIGSEGV); return {}; }, budget);
   EXPECT_EQ(crashed.outcome, Outcome::Fail);
   EXPECT_NE(crashed.reason.find("crashed"), std::string::npos) << crashed.reason;
@@ -47,7 +50,7 @@ TEST(Sandbox, CrashHangAndExhaustionFailTheCase) {
       []() -> CaseResult {
         for (;;) pause();
       },
-      budget);
+      short_clock);
   EXPECT_EQ(hung.outcome, Outcome::Fail);
   EXPECT_NE(hung.reason.find("timed out"), std::string::npos) << hung.reason;
 
