@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libx11-dev libxfixes-dev
   zlib1g-dev liblzma-dev libjpeg62-turbo-dev libpng-dev libgif-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev
-  libfreetype-dev libfontconfig-dev fonts-liberation2
+  libfreetype-dev libfontconfig-dev fonts-liberation2 libtomlplusplus-dev
   xvfb xdotool x11-utils x11-apps imagemagick procps fonts-dejavu-core openbox
 )
 

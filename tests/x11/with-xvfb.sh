@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs a command against a private Xvfb (800x600, 96 dpi) with private config and runtime
+# Runs a command against a private Xvfb (800x600, or $XVFB_SCREEN as WxHxD; 96 dpi) with private config and runtime
 # folders, then stops the server. The command's exit status is this script's.
 set -u
 
@@ -16,7 +16,7 @@ trap cleanup EXIT
 # a server that lost the race for its number has exited and another number is tried.
 start_server() {
   local n=$(( (RANDOM * 32768 + RANDOM + $$) % 1800 + 200 ))
-  Xvfb ":$n" -screen 0 800x600x24 -dpi 96 -nolisten tcp -noreset >"$tmp/xvfb.log" 2>&1 &
+  Xvfb ":$n" -screen 0 "${XVFB_SCREEN:-800x600x24}" -dpi 96 -nolisten tcp -noreset >"$tmp/xvfb.log" 2>&1 &
   xvfb=$!
   for _ in $(seq 100); do
     kill -0 "$xvfb" 2>/dev/null || break

@@ -1,7 +1,6 @@
 #pragma once
-// The part of TOML that test case descriptions use: comments, bare and quoted keys, dotted
-// keys, [tables], [[arrays of tables]], strings (basic and literal, single line), integers,
-// floats, booleans, arrays and inline tables. Anything else is an error with its line number.
+// A TOML document (read with toml++) as a tree of plain values: what test case descriptions
+// need of it. A malformed document is an error with its line number.
 
 #include <cstdint>
 #include <map>
