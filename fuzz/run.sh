@@ -12,7 +12,11 @@ seconds=${1:-60}
 targets=(player_fuzzer device_text_fuzzer)
 
 if [ "${VANTOREL_FUZZ_NO_BUILD:-}" != 1 ]; then
-  VANTOREL_SANITIZE_DIR="$build" "$here/scripts/build.sh" --sanitize >/dev/null
+  mkdir -p "$build"
+  if ! VANTOREL_SANITIZE_DIR="$build" "$here/scripts/build.sh" --sanitize >"$build/fuzz-build.log" 2>&1; then
+    cat "$build/fuzz-build.log"
+    exit 1
+  fi
 fi
 
 # Real movies, when the shared test corpus is beside the checkout, reach far more of the
