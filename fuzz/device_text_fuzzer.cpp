@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto st = stage::Stage::create(std::move(*movie), fonts.get());
   if (!st) return 0;
   (*st)->step();
-  Frame frame;
+  render::Frame frame;
   (*st)->draw(frame, 48, 32, stage::DrawSettings{});
   return 0;
 }

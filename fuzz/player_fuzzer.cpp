@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!movie) return 0;
   auto st = stage::Stage::create(std::move(*movie));
   if (!st) return 0;
-  Frame frame;
+  render::Frame frame;
   const render::RasterQuality qualities[] = {render::RasterQuality::Low,
                                              render::RasterQuality::High,
                                              render::RasterQuality::Best};

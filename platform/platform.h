@@ -2,6 +2,7 @@
 // Everything the saver's core reaches outside itself. An entry point builds one backend's
 // services and hands them to SubMain.
 
+#include "platform/common_dialogs.h"
 #include "platform/process.h"
 #include "platform/settings_store.h"
 #include "platform/toolkit.h"
@@ -15,6 +16,8 @@ struct Platform {
   SettingsStore& store;
   User32& user32;
   AnsiCodePage& ansi;
+  // An entry point that gives none has no system dialogs: both report a failed dialog.
+  CommonDialogs& dialogs = NoCommonDialogs::Instance();
 };
 
 }  // namespace vantorel::platform

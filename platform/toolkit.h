@@ -24,6 +24,7 @@ struct ControlDesign {
   int TabIndex = 0;
   std::string Container;   // "" for the window itself, else the frame's name
   int Index = -1;          // index in a control array, -1 when not in one
+  Text Tag;                // a free text the program keeps with the control
   PlayerDesign Player;     // for ControlKind::Player
 };
 
@@ -72,6 +73,9 @@ class FormEvents {
   virtual void Unload(int16_t& Cancel) { (void)Cancel; }
   // After Unload, once the window is gone: the form forgets it.
   virtual void Destroyed() {}
+  // The user clicked a push button or a check box, or an option button became selected (by the
+  // user or by the program). Index: the control's index in its array, -1 when not in one.
+  virtual void Click(const std::string& control, int Index) { (void)control, (void)Index; }
 };
 
 // One realised window. Creating it does not show it.
@@ -90,6 +94,23 @@ class Window {
   virtual WindowHandle hWnd() const = 0;
   // The player control declared in the design under that name.
   virtual PlayerControl& Player(const std::string& name) = 0;
+
+  // The other controls of the design, by name and, in a control array, by index (-1 when the
+  // control is not in one). A name or index the design does not hold, or a control of another
+  // kind, is refused with PlatformError.
+
+  // The caption the control shows.
+  virtual Text ControlCaption(const std::string& name, int index = -1) const = 0;
+  // A check box's state: 0 clear, 1 ticked. Setting it from the program raises no event.
+  virtual int32_t CheckBoxValue(const std::string& name) const = 0;
+  virtual void SetCheckBoxValue(const std::string& name, int32_t value) = 0;
+  // An option button's state. Selecting one clears the others of its frame and, when it was
+  // not selected before, raises Click(name, index) before the call returns. Clearing raises nothing.
+  virtual bool OptionValue(const std::string& name, int index) const = 0;
+  virtual void SetOptionValue(const std::string& name, int index, bool value) = 0;
+  // A control's free text, as designed until the program changes it (a frame's, here).
+  virtual Text Tag(const std::string& name) const = 0;
+  virtual void SetTag(const std::string& name, const Text& tag) = 0;
 };
 
 class Toolkit {

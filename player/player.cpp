@@ -49,6 +49,27 @@ uint32_t argb_of_bgr(int32_t colour_bgr) {
   return 0xff000000u | ((c & 0xff) << 16) | (c & 0xff00) | ((c >> 16) & 0xff);
 }
 
+// How a quality draws: the rasterizer's quality and how bitmaps are sampled. The automatic
+// qualities are given here as what the governor has chosen, High or Low.
+void set_drawing_quality(stage::DrawSettings& s, Quality quality) {
+  switch (quality) {
+    case Quality::Low:
+      s.quality = render::RasterQuality::Low;
+      s.sampling = stage::BitmapSampling::Nearest;
+      return;
+    case Quality::AutoLow:
+    case Quality::AutoHigh:
+    case Quality::High:
+      s.quality = render::RasterQuality::High;
+      s.sampling = stage::BitmapSampling::AsStyle;
+      return;
+    case Quality::Best:
+      s.quality = render::RasterQuality::Best;
+      s.sampling = stage::BitmapSampling::Smooth;
+      return;
+  }
+}
+
 enum class ReadResult { Ok, Missing, TooLarge };
 
 ReadResult read_file(const std::string& path, std::vector<uint8_t>& out) {
@@ -92,12 +113,6 @@ std::optional<Quality> quality_from_text(std::string_view text) {
   if (text == "High") return Quality::High;
   if (text == "Best") return Quality::Best;
   return std::nullopt;
-}
-
-void Frame::resize(int w, int h) {
-  width = std::max(w, 0);
-  height = std::max(h, 0);
-  pixels.assign(static_cast<size_t>(width) * height, 0);
 }
 
 Player::Player() : engine_(std::make_unique<Engine>()) {}
@@ -182,25 +197,9 @@ FrameArea Player::render(Frame& out, int width, int height) {
   }
   stage::DrawSettings s;
   s.background = background;
-  bool automatic = quality_ == Quality::AutoLow || quality_ == Quality::AutoHigh;
-  Quality effective = automatic ? (engine_->governor.high() ? Quality::High : Quality::Low)
-                                : quality_;
-  switch (effective) {
-    case Quality::Low:
-      s.quality = render::RasterQuality::Low;
-      s.sampling = stage::BitmapSampling::Nearest;
-      break;
-    case Quality::AutoLow:
-    case Quality::AutoHigh:
-    case Quality::High:
-      s.quality = render::RasterQuality::High;
-      s.sampling = stage::BitmapSampling::AsStyle;
-      break;
-    case Quality::Best:
-      s.quality = render::RasterQuality::Best;
-      s.sampling = stage::BitmapSampling::Smooth;
-      break;
-  }
+  const bool automatic = quality_ == Quality::AutoLow || quality_ == Quality::AutoHigh;
+  set_drawing_quality(s, automatic ? (engine_->governor.high() ? Quality::High : Quality::Low)
+                                   : quality_);
   auto start = Clock::now();
   const render::IntRect changed = engine_->stage->draw(out, width, height, s);
   if (automatic) engine_->governor.record(Clock::now() - start, engine_->clock.period());

@@ -1,6 +1,6 @@
 #pragma once
 // The engine as a host sees it: one movie, its clock and its pictures.
-// Hosts (the Qt player control, the Win32 one, vantorel-render) use only this header.
+// Hosts (the Qt player control, vantorel-render) use only this header.
 
 #include <chrono>
 #include <cstdint>
@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "player/render/frame.h"
+
 namespace vantorel::player {
 
 enum class Quality { Low, AutoLow, AutoHigh, High, Best };
@@ -17,16 +19,8 @@ enum class Quality { Low, AutoLow, AutoHigh, High, Best };
 // "Low", "AutoLow", "AutoHigh", "High" or "Best", exactly; anything else is nullopt.
 std::optional<Quality> quality_from_text(std::string_view text);
 
-// Premultiplied ARGB, one uint32_t 0xAARRGGBB per pixel, rows packed without padding.
-// This is QImage::Format_ARGB32_Premultiplied, Cairo's ARGB32 and a Win32 32-bit DIB.
-struct Frame {
-  int width = 0;
-  int height = 0;
-  std::vector<uint32_t> pixels;
-
-  void resize(int w, int h);
-  uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
+// What render() draws into (premultiplied ARGB, see render/frame.h).
+using Frame = render::Frame;
 
 // A rectangle of a Frame, in pixels.
 struct FrameArea {

@@ -2,18 +2,11 @@
 
 #include <limits>
 
+#include "settings/blanks.h"
+
 namespace vantorel::settings {
 
 namespace {
-
-bool IsBlank(char16_t c) { return c == u' '; }
-
-Text TrimBlanks(const Text& text) {
-  size_t b = 0, e = text.size();
-  while (b < e && IsBlank(text[b])) ++b;
-  while (e > b && IsBlank(text[e - 1])) --e;
-  return text.substr(b, e - b);
-}
 
 // A decimal integer with an optional sign; nullopt for anything else or when it leaves int64.
 std::optional<int64_t> ParseDecimal(const Text& raw) {

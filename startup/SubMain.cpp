@@ -2,21 +2,16 @@
 
 #include <limits>
 
+#include "settings/blanks.h"
 #include "settings/settings.h"
 
 namespace vantorel::startup {
 
 using platform::T;
 using platform::Text;
+using settings::TrimBlanks;
 
 namespace {
-
-Text TrimBlanks(Text text) {
-  size_t b = 0, e = text.size();
-  while (b < e && text[b] == u' ') ++b;
-  while (e > b && text[e - 1] == u' ') --e;
-  return text.substr(b, e - b);
-}
 
 char16_t UpperCase(char16_t c) {
   if (c >= u'a' && c <= u'z') return static_cast<char16_t>(c - u'a' + u'A');
@@ -26,7 +21,7 @@ char16_t UpperCase(char16_t c) {
 }
 
 Text Normalize(Text text) {
-  text = TrimBlanks(std::move(text));
+  text = TrimBlanks(text);
   for (char16_t& c : text) c = UpperCase(c);
   return text;
 }
@@ -69,13 +64,9 @@ void SubMain::EnsureSingleSaver() {
 }
 
 void SubMain::Preview(const Text& commandLine) {
-  platform::WindowHandle host = 0;
-  try {
-    host = PreviewParentFromCommandLine(commandLine);
-  } catch (const ConversionError&) {
-    // No host window to play in: leave quietly, before any window exists.
-    p_.process.End();
-  }
+  // Without a usable handle the ConversionError leaves Main before any window exists; the
+  // entry point reports it.
+  const platform::WindowHandle host = PreviewParentFromCommandLine(commandLine);
   platform::Rect rect{};
   p_.user32.GetClientRect(host, rect);
   frmScreen.Load();
@@ -90,14 +81,14 @@ void SubMain::Preview(const Text& commandLine) {
 }
 
 int32_t PreviewParentFromCommandLine(Text text) {
-  text = TrimBlanks(std::move(text));
+  text = TrimBlanks(text);
   size_t start = text.size();
   while (start > 0 && text[start - 1] >= u'0' && text[start - 1] <= u'9') --start;
-  if (start == text.size()) throw ConversionError("no digits at the end of the command line");
+  if (start == text.size()) throw ConversionError("no window id at the end of the command line");
   int64_t value = 0;
   for (size_t i = start; i < text.size(); ++i) {
     value = value * 10 + (text[i] - u'0');
-    if (value > std::numeric_limits<int32_t>::max()) throw ConversionError("window handle out of range");
+    if (value > std::numeric_limits<int32_t>::max()) throw ConversionError("the window id is above 2147483647");
   }
   return static_cast<int32_t>(value);
 }

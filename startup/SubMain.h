@@ -23,6 +23,8 @@ class SubMain {
   explicit SubMain(platform::Platform& platform)
       : p_(platform), frmScreen(platform), frmConfig(platform) {}
 
+  // Throws ConversionError, before loading anything, for a /P command line without a usable
+  // window handle at its end.
   void Main();
   void EnsureSingleSaver();
 

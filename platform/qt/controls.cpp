@@ -1,13 +1,13 @@
 #include "platform/qt/controls.h"
 
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
 
 #include "platform/qt/convert.h"
+#include "platform/qt/frame_box.h"
 #include "platform/qt/player_widget.h"
 #include "platform/qt/twips.h"
 
@@ -31,7 +31,7 @@ QWidget* Create(const ControlDesign& c, QWidget* parent) {
       return label;
     }
     case ControlKind::Frame:
-      return new QGroupBox(caption, parent);
+      return new FrameBox(caption, parent);
     case ControlKind::OptionButton:
       return new QRadioButton(caption, parent);
   }
@@ -52,10 +52,12 @@ RealisedControls RealiseControls(const std::vector<ControlDesign>& controls, QWi
 
   // Frames first, so that a control may name a frame declared after it; a frame inside a
   // frame declared later lands on the form.
+  std::map<const ControlDesign*, QWidget*> made;
   auto realise = [&](const ControlDesign& c) {
     auto parent = containers.find(c.Container);
     QWidget* widget = Create(c, parent != containers.end() ? parent->second : form);
     if (!widget) return;
+    made.emplace(&c, widget);
     Place(widget, c, dpi);
     widget->setObjectName(QString::fromStdString(c.Index < 0 ? c.Name : c.Name + "(" + std::to_string(c.Index) + ")"));
     if (c.Kind == ControlKind::Frame) containers.emplace(c.Name, widget);
@@ -66,6 +68,10 @@ RealisedControls RealiseControls(const std::vector<ControlDesign>& controls, QWi
     if (c.Kind == ControlKind::Frame) realise(c);
   for (const ControlDesign& c : controls)
     if (c.Kind != ControlKind::Frame) realise(c);
+  for (const ControlDesign& c : controls) {
+    auto widget = made.find(&c);
+    if (widget != made.end()) out.all.push_back({c.Name, c.Index, c.Kind, c.Caption, c.Tag, widget->second});
+  }
 
   std::stable_sort(by_tab.begin(), by_tab.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [tab, widget] : by_tab) out.widgets.push_back(widget);

@@ -13,9 +13,20 @@ namespace vantorel::platform::qt {
 
 class PlayerWidget;
 
+// One control of the table with the widget that realises it.
+struct RealisedControl {
+  std::string name;
+  int index = -1;
+  ControlKind kind = ControlKind::Label;
+  Text caption;
+  Text tag;
+  QWidget* widget = nullptr;
+};
+
 struct RealisedControls {
   std::map<std::string, PlayerWidget*> players;  // by control name
   std::vector<QWidget*> widgets;                 // in tab order
+  std::vector<RealisedControl> all;              // in design order
 };
 
 // Creates the controls as children of form (or of the frame named as their container).

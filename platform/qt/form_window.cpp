@@ -1,9 +1,13 @@
 #include "platform/qt/form_window.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QRadioButton>
 #include <QScreen>
+#include <algorithm>
+#include <utility>
 
 #include "platform/qt/convert.h"
 #include "platform/qt/handler_guard.h"
@@ -45,6 +49,19 @@ QString TypedText(const QKeyEvent& key) {
   return key.text();
 }
 
+// The client area a window first opens with: the designed one, grown where a control placed
+// on the form reaches past it. (The settings window's hint is designed to run 225 twips below
+// its client area; shown whole, it reads as the two lines it wraps to.)
+std::pair<WinTwips, WinTwips> FirstClientSize(const FormDesign& design) {
+  WinTwips width = design.ClientWidth, height = design.ClientHeight;
+  for (const ControlDesign& c : design.Controls) {
+    if (!c.Container.empty()) continue;
+    width = std::max(width, c.Left + c.Width);
+    height = std::max(height, c.Top + c.Height);
+  }
+  return {width, height};
+}
+
 }  // namespace
 
 FormWindow::FormWindow(const FormDesign& design, FormEvents& events, QtToolkit& toolkit)
@@ -59,6 +76,7 @@ FormWindow::FormWindow(const FormDesign& design, FormEvents& events, QtToolkit& 
   ApplyFlags();
   PlaceOnScreen();
   controls_ = RealiseControls(design.Controls, this, LogicalDpi(TargetScreen()));
+  ConnectClicks();
   if (design.KeyPreview) qApp->installEventFilter(this);
 }
 
@@ -86,7 +104,8 @@ void FormWindow::PlaceOnScreen() {
     return;
   }
   const double dpi = LogicalDpi(screen);
-  resize(TwipsToPixels(design_.ClientWidth, dpi), TwipsToPixels(design_.ClientHeight, dpi));
+  const auto [client_width, client_height] = FirstClientSize(design_);
+  resize(TwipsToPixels(client_width, dpi), TwipsToPixels(client_height, dpi));
   if (design_.StartUp == StartUpPosition::CenterScreen && screen) {
     const QRect area = screen->availableGeometry();
     move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
@@ -175,6 +194,86 @@ PlayerControl& FormWindow::Player(const std::string& name) {
   if (found == controls_.players.end()) throw PlatformError("no player control named " + name);
   return *found->second;
 }
+
+void FormWindow::ConnectClicks() {
+  for (const RealisedControl& c : controls_.all) {
+    const std::string name = c.name;
+    const int index = c.index;
+    switch (c.kind) {
+      case ControlKind::CommandButton:
+      case ControlKind::CheckBox:
+        // clicked: by the mouse or the keyboard, never by the program setting a check box.
+        connect(static_cast<QAbstractButton*>(c.widget), &QAbstractButton::clicked, this,
+                [this, name, index] { RaiseClick(name, index); });
+        break;
+      case ControlKind::OptionButton:
+        // toggled: also when the program selects it, inside the call that selects it.
+        connect(static_cast<QAbstractButton*>(c.widget), &QAbstractButton::toggled, this,
+                [this, name, index](bool on) {
+                  if (on) RaiseClick(name, index);
+                });
+        break;
+      case ControlKind::Player:
+      case ControlKind::Label:
+      case ControlKind::Frame:
+        break;
+    }
+  }
+}
+
+void FormWindow::RaiseClick(const std::string& name, int index) {
+  if (disposed_ || !events_) return;
+  RunHandler("Click", [&] { events_->Click(name, index); });
+}
+
+RealisedControl& FormWindow::Control(const std::string& name, int index) {
+  for (RealisedControl& c : controls_.all)
+    if (c.name == name && c.index == index) return c;
+  throw PlatformError("no control " + name + (index < 0 ? "" : "(" + std::to_string(index) + ")"));
+}
+
+const RealisedControl& FormWindow::Control(const std::string& name, int index) const {
+  return const_cast<FormWindow*>(this)->Control(name, index);
+}
+
+template <typename Widget>
+Widget* FormWindow::ControlOfKind(const std::string& name, int index, ControlKind kind) const {
+  const RealisedControl& c = Control(name, index);
+  if (c.kind != kind) throw PlatformError(name + " has no such property");
+  return static_cast<Widget*>(c.widget);
+}
+
+Text FormWindow::ControlCaption(const std::string& name, int index) const { return Control(name, index).caption; }
+
+int32_t FormWindow::CheckBoxValue(const std::string& name) const {
+  return ControlOfKind<QCheckBox>(name, -1, ControlKind::CheckBox)->isChecked() ? 1 : 0;
+}
+
+void FormWindow::SetCheckBoxValue(const std::string& name, int32_t value) {
+  auto* box = ControlOfKind<QCheckBox>(name, -1, ControlKind::CheckBox);
+  if (value != 0 && value != 1) throw PlatformError("invalid check box state " + std::to_string(value));
+  box->setChecked(value == 1);
+}
+
+bool FormWindow::OptionValue(const std::string& name, int index) const {
+  return ControlOfKind<QRadioButton>(name, index, ControlKind::OptionButton)->isChecked();
+}
+
+void FormWindow::SetOptionValue(const std::string& name, int index, bool value) {
+  auto* option = ControlOfKind<QRadioButton>(name, index, ControlKind::OptionButton);
+  if (value) {
+    option->setChecked(true);  // clears the others of its frame; Click runs from toggled
+    return;
+  }
+  // Qt keeps the selected button of an exclusive group selected when asked to clear it.
+  option->setAutoExclusive(false);
+  option->setChecked(false);
+  option->setAutoExclusive(true);
+}
+
+Text FormWindow::Tag(const std::string& name) const { return Control(name, -1).tag; }
+
+void FormWindow::SetTag(const std::string& name, const Text& tag) { Control(name, -1).tag = tag; }
 
 bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress || forwarding_key_ || disposed_ || !events_ || !watched->isWidgetType())

@@ -23,6 +23,13 @@ class FormWindow final : public QWidget, public Window {
   WinTwips ScaleHeight() const override;
   WindowHandle hWnd() const override;
   PlayerControl& Player(const std::string& name) override;
+  Text ControlCaption(const std::string& name, int index = -1) const override;
+  int32_t CheckBoxValue(const std::string& name) const override;
+  void SetCheckBoxValue(const std::string& name, int32_t value) override;
+  bool OptionValue(const std::string& name, int index) const override;
+  void SetOptionValue(const std::string& name, int index, bool value) override;
+  Text Tag(const std::string& name) const override;
+  void SetTag(const std::string& name, const Text& tag) override;
 
   // The toolkit is going away: destroy without running any handler.
   void Detach() { events_ = nullptr; }
@@ -37,6 +44,15 @@ class FormWindow final : public QWidget, public Window {
 
  private:
   void ApplyFlags();
+  // Clicks of buttons and check boxes, and option buttons becoming selected, go to the form.
+  void ConnectClicks();
+  void RaiseClick(const std::string& name, int index);
+  // The control of that name and index (-1: not in an array), of that kind; PlatformError when
+  // the design holds none.
+  const RealisedControl& Control(const std::string& name, int index) const;
+  RealisedControl& Control(const std::string& name, int index);
+  template <typename Widget>
+  Widget* ControlOfKind(const std::string& name, int index, ControlKind kind) const;
   void PlaceOnScreen();
   bool CoversScreen() const;
   // Runs the form's Unload handler; true when it lets the window go.

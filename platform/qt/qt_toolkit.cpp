@@ -9,9 +9,17 @@
 
 namespace vantorel::platform::qt {
 
-QtToolkit::QtToolkit() { QCoreApplication::instance()->installNativeEventFilter(this); }
+QtToolkit::QtToolkit() {
+  QCoreApplication* app = QCoreApplication::instance();
+  app->installNativeEventFilter(this);
+  // A logout reaches the program as the session manager's "die", which Qt turns into the end
+  // of its event loop. (Qt's commitDataRequest is no sign of it: it also comes at a mere
+  // checkpoint, after which the session goes on.)
+  connections_.push_back(QObject::connect(app, &QCoreApplication::aboutToQuit, app, [this] { UnloadAll(); }));
+}
 
 QtToolkit::~QtToolkit() {
+  for (const QMetaObject::Connection& c : connections_) QObject::disconnect(c);
   if (auto* app = QCoreApplication::instance()) app->removeNativeEventFilter(this);
   for (FormWindow* window : windows_) {
     window->Detach();
@@ -46,6 +54,12 @@ bool QtToolkit::nativeEventFilter(const QByteArray& type, void* message, qintptr
         window, [alive] { if (alive) alive->Unload(); }, Qt::QueuedConnection);
   }
   return false;
+}
+
+void QtToolkit::UnloadAll() {
+  std::vector<QPointer<FormWindow>> open(windows_.begin(), windows_.end());
+  for (const QPointer<FormWindow>& window : open)
+    if (window) window->Unload();
 }
 
 void QtToolkit::Forget(FormWindow* window) {

@@ -3,6 +3,7 @@
 // gone.
 
 #include <QAbstractNativeEventFilter>
+#include <QMetaObject>
 #include <vector>
 
 #include "platform/toolkit.h"
@@ -22,6 +23,9 @@ class QtToolkit final : public Toolkit, private QAbstractNativeEventFilter {
   Window& CreateWindow(const FormDesign& design, FormEvents& events) override;
 
   bool AnyWindow() const { return !windows_.empty(); }
+  // Closes every window still open as its close button would, Unload included: the event loop
+  // is ending, the session with it (a logout) or the program's own way.
+  void UnloadAll();
   // A window that is gone; the last one ends the event loop.
   void Forget(FormWindow* window);
 
@@ -32,6 +36,7 @@ class QtToolkit final : public Toolkit, private QAbstractNativeEventFilter {
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
 
   std::vector<FormWindow*> windows_;
+  std::vector<QMetaObject::Connection> connections_;
 };
 
 }  // namespace vantorel::platform::qt

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/qt/convert.h"
+#include "platform/qt/preview_host.h"
 #include "platform/qt/x11.h"
 
 namespace vantorel::platform::qt {
@@ -108,8 +109,13 @@ WindowHandle QtUser32::SetParent(WindowHandle hWndChild, WindowHandle hWndNewPar
   if (!previous) return 0;
   // Parent 0 is the desktop, as on Windows.
   const XWindowId parent = hWndNewParent ? Id(hWndNewParent) : RootOf(display);
+  QWidget* own = OwnWindow(hWndChild);
+  // A child-style window of ours put into another program's window lives and shows only
+  // with it, and without one (parent 0, or gone) never shows at all (preview_host.h).
+  if (own && (GetWindowLongA(hWndChild, GWL_STYLE) & WS_CHILD) && !OwnWindow(hWndNewParent))
+    FollowHost(own, hWndNewParent ? parent : 0);
   if (!WindowSize(display, parent)) return 0;
-  if (QWidget* own = OwnWindow(hWndChild)) {
+  if (own) {
     QWindow* native = own->windowHandle();
     if (!native) return 0;
     // Qt embeds a window of its own in a foreign one through a QWindow standing for it.

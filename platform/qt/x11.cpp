@@ -112,6 +112,15 @@ _XDisplay* QtDisplay() {
   return x11 ? x11->display() : nullptr;
 }
 
+bool DisplayAnswers(const char* name) {
+  Display* display = XOpenDisplay(name);
+  if (!display) return false;
+  XCloseDisplay(display);
+  return true;
+}
+
+std::string DisplayName(const char* name) { return XDisplayName(name); }
+
 void SetSkipTaskbar(_XDisplay* display, XWindowId window) {
   if (!display || !window) return;
   const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
@@ -213,6 +222,39 @@ bool ReparentWindow(_XDisplay* display, XWindowId child, XWindowId parent) {
   ErrorsIgnored guard(display);
   XReparentWindow(display, child, parent, 0, 0);
   return !guard.Failed();
+}
+
+bool WatchStructure(_XDisplay* display, XWindowId window) {
+  if (!display || !window) return false;
+  ErrorsIgnored guard(display);
+  XWindowAttributes a{};
+  if (!XGetWindowAttributes(display, window, &a) || guard.Failed()) return false;
+  // your_event_mask is this connection's own selection: keep what Qt asked for.
+  if (!(a.your_event_mask & StructureNotifyMask)) XSelectInput(display, window, a.your_event_mask | StructureNotifyMask);
+  // Selected first and looked at after: a window destroyed in between fails here, one
+  // destroyed later sends its DestroyNotify.
+  return !guard.Failed() && WindowSize(display, window).has_value();
+}
+
+std::vector<XWindowId> AncestorsOf(_XDisplay* display, XWindowId window) {
+  std::vector<XWindowId> chain;
+  const XWindowId root = RootOf(display);
+  // Depth-bounded: a tree that changes while it is walked cannot keep the walk going.
+  for (int depth = 0; depth < 64; ++depth) {
+    const auto parent = ParentOf(display, window);
+    if (!parent || *parent == 0 || *parent == root) break;
+    chain.push_back(*parent);
+    window = *parent;
+  }
+  return chain;
+}
+
+std::optional<bool> Viewable(_XDisplay* display, XWindowId window) {
+  if (!display || !window) return std::nullopt;
+  ErrorsIgnored guard(display);
+  XWindowAttributes a{};
+  if (!XGetWindowAttributes(display, window, &a) || guard.Failed()) return std::nullopt;
+  return a.map_state == IsViewable;
 }
 
 bool PlaceWindow(_XDisplay* display, XWindowId window, std::optional<std::pair<int, int>> position,

@@ -15,6 +15,13 @@ namespace vantorel::platform::qt {
 // Qt's own connection; null when the application does not run on X11.
 _XDisplay* QtDisplay();
 
+// Whether the display takes a connection now (one is opened and closed); a null name is
+// the one DISPLAY names.
+bool DisplayAnswers(const char* name);
+// The name Xlib goes by for that display: the name itself, else DISPLAY's value; empty when
+// neither is set.
+std::string DisplayName(const char* name);
+
 // Adds _NET_WM_STATE_SKIP_TASKBAR and _NET_WM_STATE_SKIP_PAGER to the window's _NET_WM_STATE.
 // Window managers read that property when the window is mapped, so call it before.
 void SetSkipTaskbar(_XDisplay* display, XWindowId window);
@@ -38,6 +45,13 @@ std::optional<std::pair<int, int>> WindowSize(_XDisplay* display, XWindowId wind
 std::optional<XWindowId> ParentOf(_XDisplay* display, XWindowId window);
 XWindowId RootOf(_XDisplay* display);
 bool ReparentWindow(_XDisplay* display, XWindowId child, XWindowId parent);
+// Adds StructureNotify (map, unmap, reparent, destroy) to this connection's selection on the
+// window; false when the window does not exist. After a true, its destruction is reported.
+bool WatchStructure(_XDisplay* display, XWindowId window);
+// The window's ancestors from its parent up to, not including, the root; empty when it is gone.
+std::vector<XWindowId> AncestorsOf(_XDisplay* display, XWindowId window);
+// Whether the window and all its ancestors are mapped; nullopt when it does not exist.
+std::optional<bool> Viewable(_XDisplay* display, XWindowId window);
 // Moves (when position is set), sizes (when size is set) and maps (when map) the window.
 bool PlaceWindow(_XDisplay* display, XWindowId window, std::optional<std::pair<int, int>> position,
                  std::optional<std::pair<int, int>> size, bool map);

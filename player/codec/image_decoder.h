@@ -1,7 +1,6 @@
 #pragma once
-// Decodes JPEG, PNG and GIF bytes into a Bitmap. The interface carries no library types: the
-// Debian build realises it over libjpeg-turbo, libpng and giflib, the Windows build over the
-// system's imaging component.
+// Decodes JPEG, PNG and GIF bytes into a Bitmap. The interface carries no library types:
+// image_decoder_debian.cpp realises it over libjpeg-turbo, libpng and giflib.
 
 #include <cstdint>
 #include <memory>

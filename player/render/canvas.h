@@ -3,9 +3,10 @@
 // uint32_t 0xAARRGGBB each (Frame's layout, Cairo's ARGB32, QImage's ARGB32_Premultiplied).
 // A view does not own its memory.
 
+#include <cstddef>
 #include <cstdint>
 
-#include "player/player.h"
+#include "player/render/frame.h"
 
 namespace vantorel::player::render {
 

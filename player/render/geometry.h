@@ -2,6 +2,7 @@
 // Points, affine maps and integer rectangles in the renderer's coordinate spaces.
 // Device space: x grows right, y grows down, pixel (i, j) covers [i, i+1) x [j, j+1).
 
+#include <algorithm>
 #include <cmath>
 
 namespace vantorel::player::render {
@@ -38,6 +39,26 @@ struct Affine {
             float(-(ib * tx + id * ty))};
   }
 };
+
+// A rectangle of real coordinates, [x0, x1] x [y0, y1].
+struct Box {
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// The smallest box holding the four corners of the rectangle (x0, y0)-(x1, y1) through m. A NaN
+// coordinate of a later corner is passed over; one of the first corner stays in the box, so
+// the caller sees it.
+inline Box transformed_bounds(const Affine& m, float x0, float y0, float x1, float y1) {
+  const Point corners[4] = {m.apply({x0, y0}), m.apply({x1, y0}), m.apply({x1, y1}), m.apply({x0, y1})};
+  Box b{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+  for (const Point& p : corners) {
+    b.x0 = std::min(b.x0, p.x);
+    b.y0 = std::min(b.y0, p.y);
+    b.x1 = std::max(b.x1, p.x);
+    b.y1 = std::max(b.y1, p.y);
+  }
+  return b;
+}
 
 // Half-open integer rectangle [x0, x1) x [y0, y1) in device pixels.
 struct IntRect {

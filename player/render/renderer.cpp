@@ -13,20 +13,6 @@
 
 namespace vantorel::player::render {
 
-RasterQuality raster_quality(Quality quality) {
-  switch (quality) {
-    case Quality::Low:
-    case Quality::AutoLow:
-      return RasterQuality::Low;
-    case Quality::AutoHigh:
-    case Quality::High:
-      return RasterQuality::High;
-    case Quality::Best:
-      return RasterQuality::Best;
-  }
-  return RasterQuality::High;
-}
-
 Flattening flattening_for(RasterQuality q) {
   switch (q) {
     case RasterQuality::Low:

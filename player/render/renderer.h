@@ -25,7 +25,6 @@
 #include <optional>
 #include <span>
 
-#include "player/player.h"
 #include "player/render/canvas.h"
 #include "player/render/coverage.h"
 #include "player/render/flatten.h"
@@ -43,9 +42,6 @@ struct RenderScratch;
 // corpus come in sixteenths). Best: exact area coverage with finer curve flattening, smoother
 // than Flash's own best.
 enum class RasterQuality { Low, High, Best };
-
-// The host's quality setting as a raster quality (AutoLow draws Low, AutoHigh draws High).
-RasterQuality raster_quality(Quality quality);
 
 // How finely each quality flattens curves, and how it samples a pixel.
 Flattening flattening_for(RasterQuality quality);

@@ -27,14 +27,28 @@ class Shader {
   void shade(int x, int y, int length, uint32_t* out) const;
 
  private:
+  // Each paint's setup and shading is in a file of its own: solid in shader.cpp, gradients in
+  // shader_gradient.cpp, bitmaps in shader_bitmap.cpp (what both samplings share), then
+  // shader_nearest.cpp and shader_smooth.cpp.
   enum class Kind { Solid, Gradient, Bitmap };
+  void set_gradient(const GradientPaint& paint, const ColorTransform& color);
+  void set_bitmap(const BitmapPaint& paint, bool low_quality);
+
   void shade_gradient(int x, int y, int length, uint32_t* out) const;
   void shade_bitmap(int x, int y, int length, uint32_t* out) const;
-  uint32_t sample_nearest(float u, float v) const;
-  uint32_t sample_bilinear(float u, float v) const;
-  uint32_t texel(int i, int j) const;
   bool shade_bitmap_fixed(float u, float v, float du, float dv, int length, uint32_t* out) const;
+  void transform_colors(int length, uint32_t* out) const;
+  // The texel at (i, j) of the image, repeated or clamped to it from outside (shader_util.h).
+  uint32_t texel(int i, int j) const;
+
+  uint32_t sample_nearest(float u, float v) const;
+  void shade_nearest_fixed(int64_t fu, int64_t fv, int64_t step_u, int64_t step_v, int length,
+                           uint32_t* out) const;
   void shade_nearest_row(int64_t fu, int64_t fv, int64_t step_u, int length, uint32_t* out) const;
+
+  uint32_t sample_bilinear(float u, float v) const;
+  void shade_smooth_fixed(int64_t fu, int64_t fv, int64_t step_u, int64_t step_v, int length,
+                          uint32_t* out) const;
   bool shade_bilinear_row(int64_t fu, int64_t fv, int64_t step_u, int length, uint32_t* out) const;
   uint32_t bilinear(int i, int j, uint32_t wu, uint32_t wv) const;
 

@@ -11,35 +11,16 @@ namespace {
 
 // Anti-aliasing and hairlines reach a little beyond the geometry.
 constexpr float kPad = 2.0f;
-// Beyond this many things drawn, comparing frames costs more than it saves.
-constexpr size_t kMaxItems = 20000;
-
-bool same_affine(const render::Affine& a, const render::Affine& b) {
-  return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
-}
-
-bool same_color(const render::ColorTransform& a, const render::ColorTransform& b) {
-  return a.mul_r == b.mul_r && a.mul_g == b.mul_g && a.mul_b == b.mul_b && a.mul_a == b.mul_a &&
-         a.add_r == b.add_r && a.add_g == b.add_g && a.add_b == b.add_b && a.add_a == b.add_a;
-}
 
 // The device box of a twips rectangle through m, widened by pad pixels.
 render::IntRect device_box(const render::Affine& m, float x0, float y0, float x1, float y1, float pad) {
-  const render::Point corners[4] = {m.apply({x0, y0}), m.apply({x1, y0}), m.apply({x1, y1}),
-                                    m.apply({x0, y1})};
-  float lx = corners[0].x, hx = lx, ly = corners[0].y, hy = ly;
-  for (const render::Point& p : corners) {
-    lx = std::min(lx, p.x);
-    hx = std::max(hx, p.x);
-    ly = std::min(ly, p.y);
-    hy = std::max(hy, p.y);
-  }
+  const render::Box b = render::transformed_bounds(m, x0, y0, x1, y1);
   auto to_int = [](float v) {
     if (!std::isfinite(v)) return v < 0 ? -(1 << 30) : (1 << 30);
     return static_cast<int>(std::clamp(v, -1e9f, 1e9f));
   };
-  return {to_int(std::floor(lx - pad)), to_int(std::floor(ly - pad)), to_int(std::ceil(hx + pad)) + 1,
-          to_int(std::ceil(hy + pad)) + 1};
+  return {to_int(std::floor(b.x0 - pad)), to_int(std::floor(b.y0 - pad)), to_int(std::ceil(b.x1 + pad)) + 1,
+          to_int(std::ceil(b.y1 + pad)) + 1};
 }
 
 render::IntRect unite(const render::IntRect& a, const render::IntRect& b) {
@@ -48,117 +29,58 @@ render::IntRect unite(const render::IntRect& a, const render::IntRect& b) {
   return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
-class Collector {
- public:
-  Collector(Library& library, float k, Scene& scene) : library_(library), k_(k), scene_(scene) {}
-
-  void list(const Timeline& t, const render::Affine& m, const render::ColorTransform& ct,
-            int32_t mask, int nesting) {
-    if (nesting >= StageContext::kMaxNesting) return;
-    struct Active {
-      uint16_t clip_depth;
-      int32_t index;
-    };
-    std::vector<Active> active;
-    for (const auto& [depth, obj] : t.display_list()) {
-      while (!active.empty() && active.back().clip_depth < depth) active.pop_back();
-      int32_t current = active.empty() ? mask : active.back().index;
-      render::Affine om = m * to_affine(obj.place.matrix);
-      if (obj.place.clip_depth > 0) {
-        int32_t first = static_cast<int32_t>(scene_.items.size());
-        object(obj, om, {}, current, true, nesting);
-        active.push_back({obj.place.clip_depth, first});
-        continue;
-      }
-      if (!obj.place.visible) continue;
-      if (obj.place.blend != swf::BlendMode::Normal || obj.place.filters)
-        scene_.needs_full = true;
-      object(obj, om, concat(ct, to_color_transform(obj.place.color)), current, false, nesting);
-    }
-  }
-
- private:
-  void object(const DisplayObject& obj, const render::Affine& m, const render::ColorTransform& ct,
-              int32_t mask, bool is_mask, int nesting) {
-    if (scene_.items.size() >= kMaxItems) {
-      scene_.needs_full = true;
-      return;
-    }
-    if (obj.sprite) {
-      list(*obj.sprite, m, ct, mask, nesting + 1);
-      return;
-    }
-    Drawable d;
-    d.character_id = obj.place.character_id;
-    d.ratio = obj.place.ratio;
-    d.is_mask = is_mask;
-    d.mask = mask;
-    d.matrix = m;
-    d.color = ct;
-    d.bounds = bounds_of(obj.place, m);
-    if (d.bounds.empty()) return;
-    scene_.items.push_back(d);
-  }
-
-  render::IntRect bounds_of(const Placement& p, const render::Affine& m) {
-    const Character* ch = library_.find(p.character_id);
-    if (!ch) return {};
-    const ShapeGeometry* g = nullptr;
-    if (auto* s = std::get_if<ShapeCharacter>(ch)) g = &s->geometry;
-    if (std::holds_alternative<MorphCharacter>(*ch)) g = library_.morph_geometry(p.character_id, p.ratio);
-    if (g) {
-      if (g->empty) return {};
-      // A stroke's pen is stretched with the shape: it reaches as far as the longest stretch.
-      const double sum = double(m.a) * m.a + double(m.b) * m.b + double(m.c) * m.c + double(m.d) * m.d;
-      const double det = double(m.a) * m.d - double(m.b) * m.c;
-      const float scale = float(std::sqrt((sum + std::sqrt(std::max(0.0, sum * sum - 4 * det * det))) / 2));
-      float line = g->half_line * std::max(scale, k_);
-      return device_box(m, g->x0, g->y0, g->x1, g->y1, line + kPad);
-    }
-    const swf::Rect* r = nullptr;
-    if (auto* t = std::get_if<TextCharacter>(ch)) {
-      // Glyph runs are placed through the text's own matrix; take both readings of the box.
-      const swf::Rect& b = t->tag->bounds;
-      render::IntRect a = rect_box(m, b);
-      return unite(a, rect_box(m * to_affine(t->tag->matrix), b));
-    }
-    if (auto* e = std::get_if<EditTextCharacter>(ch)) r = &e->tag->bounds;
-    if (r) return rect_box(m, *r);
-    if (std::holds_alternative<BitmapCharacter>(*ch)) {
-      const codec::Bitmap* bm = library_.bitmap(p.character_id);
-      if (!bm) return {};
-      return device_box(m, 0, 0, float(bm->width) * 20, float(bm->height) * 20, kPad);
-    }
-    return {};
-  }
-
-  render::IntRect rect_box(const render::Affine& m, const swf::Rect& r) {
-    return device_box(m, float(r.x_min.value), float(r.y_min.value), float(r.x_max.value),
-                      float(r.y_max.value), kPad);
-  }
-
-  Library& library_;
-  float k_;
-  Scene& scene_;
-};
+render::IntRect rect_box(const render::Affine& m, const swf::Rect& r) {
+  return device_box(m, float(r.x_min.value), float(r.y_min.value), float(r.x_max.value),
+                    float(r.y_max.value), kPad);
+}
 
 }  // namespace
+
+render::IntRect character_reach(const Character& character, const Placement& p,
+                                const render::Affine& m, Library& library, float k) {
+  const Character* ch = &character;
+  const ShapeGeometry* g = nullptr;
+  if (auto* s = std::get_if<ShapeCharacter>(ch)) g = &s->geometry;
+  if (std::holds_alternative<MorphCharacter>(*ch)) g = library.morph_geometry(p.character_id, p.ratio);
+  if (g) {
+    if (g->empty) return {};
+    // A stroke's pen is stretched with the shape: it reaches as far as the longest stretch.
+    const double sum = double(m.a) * m.a + double(m.b) * m.b + double(m.c) * m.c + double(m.d) * m.d;
+    const double det = double(m.a) * m.d - double(m.b) * m.c;
+    const float scale = float(std::sqrt((sum + std::sqrt(std::max(0.0, sum * sum - 4 * det * det))) / 2));
+    float line = g->half_line * std::max(scale, k);
+    return device_box(m, g->x0, g->y0, g->x1, g->y1, line + kPad);
+  }
+  const swf::Rect* r = nullptr;
+  if (auto* t = std::get_if<TextCharacter>(ch)) {
+    // Glyph runs are placed through the text's own matrix; take both readings of the box.
+    const swf::Rect& b = t->tag->bounds;
+    render::IntRect a = rect_box(m, b);
+    return unite(a, rect_box(m * to_affine(t->tag->matrix), b));
+  }
+  if (auto* e = std::get_if<EditTextCharacter>(ch)) r = &e->tag->bounds;
+  if (r) return rect_box(m, *r);
+  if (std::holds_alternative<BitmapCharacter>(*ch)) {
+    const codec::Bitmap* bm = library.bitmap(p.character_id);
+    if (!bm) return {};
+    return device_box(m, 0, 0, float(bm->width) * 20, float(bm->height) * 20, kPad);
+  }
+  return {};
+}
 
 namespace {
 
 void add_box(TwipsBox& box, bool& any, const render::Affine& m, float x0, float y0, float x1, float y1) {
-  const render::Point c[4] = {m.apply({x0, y0}), m.apply({x1, y0}), m.apply({x1, y1}), m.apply({x0, y1})};
-  for (const render::Point& p : c) {
-    if (!any) {
-      box = {p.x, p.y, p.x, p.y};
-      any = true;
-      continue;
-    }
-    box.x0 = std::min(box.x0, p.x);
-    box.y0 = std::min(box.y0, p.y);
-    box.x1 = std::max(box.x1, p.x);
-    box.y1 = std::max(box.y1, p.y);
+  const render::Box b = render::transformed_bounds(m, x0, y0, x1, y1);
+  if (!any) {
+    box = {b.x0, b.y0, b.x1, b.y1};
+    any = true;
+    return;
   }
+  box.x0 = std::min(box.x0, b.x0);
+  box.y0 = std::min(box.y0, b.y0);
+  box.x1 = std::max(box.x1, b.x1);
+  box.y1 = std::max(box.y1, b.y1);
 }
 
 void gather_bounds(const DisplayObject& obj, const render::Affine& m, Library& library,
@@ -213,16 +135,10 @@ bool object_bounds(const DisplayObject& obj, Library& library, TwipsBox& out) {
   return any;
 }
 
-bool Drawable::same_look(const Drawable& o) const {
-  return character_id == o.character_id && ratio == o.ratio && is_mask == o.is_mask &&
-         mask == o.mask && same_affine(matrix, o.matrix) && same_color(color, o.color);
-}
-
-Scene collect_scene(const Timeline& root, const render::Affine& to_device, Library& library,
-                    float device_pixels_per_twip) {
-  Scene scene;
-  Collector(library, device_pixels_per_twip, scene).list(root, to_device, {}, -1, 0);
-  return scene;
+render::IntRect background_reach(const DisplayObject& obj, const render::Affine& m, Library& library) {
+  TwipsBox b;
+  if (!object_bounds(obj, library, b)) return {};
+  return device_box(m, b.x0, b.y0, b.x1, b.y1, kPad);
 }
 
 // Items compare by position: where the two lists agree item for item, every pixel covered
@@ -232,8 +148,8 @@ render::IntRect changed_area(const Scene& before, const Scene& after) {
   render::IntRect area;
   size_t n = std::max(before.items.size(), after.items.size());
   for (size_t i = 0; i < n; ++i) {
-    const Drawable* a = i < before.items.size() ? &before.items[i] : nullptr;
-    const Drawable* b = i < after.items.size() ? &after.items[i] : nullptr;
+    const SceneItem* a = i < before.items.size() ? &before.items[i] : nullptr;
+    const SceneItem* b = i < after.items.size() ? &after.items[i] : nullptr;
     if (a && b && a->same_look(*b)) continue;
     if (a) area = unite(area, a->bounds);
     if (b) area = unite(area, b->bounds);

@@ -1,41 +1,25 @@
 #pragma once
-// What a frame shows, as a flat list of the things drawn (in draw order, with their device
-// matrix, colour transform and mask), so that two frames can be compared and only the area
-// where they differ redrawn. A saver shows one movie for hours; most of each frame is what
-// the last one was.
+// Where the things a frame draws may touch the canvas, so that two frames' scenes can be
+// compared and only the area where they differ redrawn. A saver shows one movie for hours;
+// most of each frame is what the last one was.
 
 #include <cstdint>
-#include <vector>
 
 #include "player/render/geometry.h"
-#include "player/render/paint.h"
 #include "player/stage/library.h"
+#include "player/stage/scene.h"
 #include "player/stage/timeline.h"
 
 namespace vantorel::player::stage {
 
-struct Drawable {
-  uint16_t character_id = 0;
-  uint16_t ratio = 0;
-  bool is_mask = false;
-  int32_t mask = -1;  // index of the first item of the mask it is drawn through, or -1
-  render::Affine matrix;
-  render::ColorTransform color;
-  render::IntRect bounds;  // device pixels it may touch
+// The device pixels a character placed through m may touch (a stroke's pen, anti-aliasing and
+// hairlines included); empty when it draws nothing. device_pixels_per_twip: the stage's
+// scale, for strokes that keep their width.
+render::IntRect character_reach(const Character& ch, const Placement& p, const render::Affine& m,
+                                Library& library, float device_pixels_per_twip);
 
-  bool same_look(const Drawable& o) const;
-};
-
-struct Scene {
-  std::vector<Drawable> items;
-  // Something whose reach is not known from bounds alone (a blend mode or a filter, or more
-  // items than are worth comparing): redraw everything.
-  bool needs_full = false;
-};
-
-// device_pixels_per_twip: the stage's scale, for strokes that keep their width.
-Scene collect_scene(const Timeline& root, const render::Affine& to_device, Library& library,
-                    float device_pixels_per_twip);
+// The device pixels an object's opaque background drawn through m may touch.
+render::IntRect background_reach(const DisplayObject& obj, const render::Affine& m, Library& library);
 
 // An object's extent in its own twips (its shapes, morphs, texts and bitmaps, through its
 // sprites), false when it draws nothing there.

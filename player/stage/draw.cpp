@@ -39,26 +39,16 @@ constexpr uint64_t kFillWorkPerCanvas = 256;
 // (only a hostile one would) has the deeper layers clip by the enclosing mask alone.
 constexpr size_t kMaxMasks = 16;
 
-// Flash keeps the translation of the matrix it draws an object with in whole twips of the
-// screen, a twentieth of a device pixel: in a movie scaled to fit, each object's origin
-// moves onto that grid (acid-gc, whose boxes' left edges land on a pixel centre only so).
-render::Affine on_twip_grid(render::Affine m) {
-  m.tx = std::round(m.tx * Twips::kPerPixel) / Twips::kPerPixel;
-  m.ty = std::round(m.ty * Twips::kPerPixel) / Twips::kPerPixel;
-  return m;
-}
-
 struct ActiveMask {
-  uint16_t clip_depth;
+  uint32_t clips_end;
   const render::Mask* mask;
   bool owned;  // acquired from the pool, to be released
 };
 
 }  // namespace
 
-void Drawer::draw(const Timeline& timeline, const render::Affine& to_device,
-                  const render::ColorTransform& color) {
-  draw_list(timeline, to_device, color, nullptr, 0);
+void Drawer::draw(const Scene& scene) {
+  draw_range(scene, 0, static_cast<uint32_t>(scene.items.size()), nullptr);
 }
 
 render::DrawOptions Drawer::options(const render::Affine& m, const render::ColorTransform& color,
@@ -87,42 +77,32 @@ render::Mask* Drawer::acquire_mask() {
   return m;
 }
 
-void Drawer::draw_list(const Timeline& timeline, const render::Affine& to_device,
-                       const render::ColorTransform& color, const render::Mask* mask,
-                       int nesting) {
-  if (nesting >= StageContext::kMaxNesting) return;
+void Drawer::draw_range(const Scene& scene, uint32_t begin, uint32_t end,
+                        const render::Mask* mask) {
   std::vector<ActiveMask> active;
   auto pop = [&] {
     if (active.back().owned) release_mask();
     active.pop_back();
   };
-  auto pop_until = [&](uint16_t depth) {
-    while (!active.empty() && active.back().clip_depth < depth) pop();
-  };
-  for (const auto& [depth, obj] : timeline.display_list()) {
-    pop_until(depth);
+  for (uint32_t i = begin; i < end;) {
+    while (!active.empty() && active.back().clips_end <= i) pop();
+    const SceneItem& item = scene.items[i];
     const render::Mask* current = active.empty() ? mask : active.back().mask;
-    render::Affine m = on_twip_grid(to_device * to_affine(obj.place.matrix));
-    // A cached object is a bitmap Flash places on whole pixels; an opaque background caches
-    // an object too.
-    if (obj.place.cache_as_bitmap || obj.place.opaque_background) {
-      m.tx = std::round(m.tx);
-      m.ty = std::round(m.ty);
-    }
-    if (obj.place.clip_depth > 0) {
+    if (item.kind == SceneItem::Kind::Clip) {
       render::Mask* layer = acquire_mask();
       if (!layer) {
-        active.push_back({obj.place.clip_depth, current, false});
-        continue;
+        active.push_back({item.clips_end, current, false});
+      } else {
+        // Drawing the mask through the enclosing one makes nested masks intersect.
+        draw_mask(scene, i + 1, item.end, *layer, current);
+        active.push_back({item.clips_end, layer, true});
       }
-      // Drawing the mask through the enclosing one makes nested masks intersect.
-      draw_mask(obj, m, *layer, current, nesting);
-      active.push_back({obj.place.clip_depth, layer, true});
-      continue;
+    } else if (item.kind == SceneItem::Kind::Background) {
+      draw_opaque_background(item, current);
+    } else {
+      draw_placed(scene, i, current);
     }
-    if (!obj.place.visible) continue;
-    if (obj.place.opaque_background) draw_opaque_background(obj, m, current);
-    draw_placed(obj, m, concat(color, to_color_transform(obj.place.color)), current, nesting);
+    i = item.end;
   }
   while (!active.empty()) pop();
 }
@@ -136,12 +116,13 @@ std::vector<uint32_t>* Drawer::acquire_layer() {
   return &layer;
 }
 
-void Drawer::draw_placed(const DisplayObject& obj, const render::Affine& m,
-                         const render::ColorTransform& color, const render::Mask* mask,
-                         int nesting) {
+void Drawer::draw_placed(const Scene& scene, uint32_t index, const render::Mask* mask) {
+  const SceneItem& item = scene.items[index];
+  const DisplayObject& obj = *item.object;
+  const render::Affine& m = item.matrix;
   const swf::BlendMode mode = obj.place.blend;
   if (mode == swf::BlendMode::Normal && !obj.place.filters) {
-    draw_object(obj, m, color, mask, nesting);
+    draw_object(scene, index, mask);
     return;
   }
   // Alpha and Erase act on the layer they are drawn into; on the stage itself (no layer
@@ -150,7 +131,7 @@ void Drawer::draw_placed(const DisplayObject& obj, const render::Affine& m,
   if (acts_on_layer && layer_depth_ == 0) return;
   std::vector<uint32_t>* pixels = acquire_layer();
   if (!pixels) {
-    if (!acts_on_layer) draw_object(obj, m, color, mask, nesting);
+    if (!acts_on_layer) draw_object(scene, index, mask);
     return;
   }
   uint32_t* layer = pixels->data();
@@ -159,19 +140,20 @@ void Drawer::draw_placed(const DisplayObject& obj, const render::Affine& m,
   const render::IntRect area = t_.clip.value_or(render::IntRect{0, 0, target.width, target.height});
   if (obj.place.filters) {
     // Filtered untinted and unmasked, then coloured and masked (filters.cpp).
-    draw_filtered(obj, m, layer_canvas, area, nesting);
-    render::filters::color_layer(layer_canvas, color, area);
+    draw_filtered(obj, m, layer_canvas, area, item.nesting);
+    render::filters::color_layer(layer_canvas, item.color, area);
     if (mask) render::filters::mask_layer(layer_canvas, *mask, area);
   } else {
     t_.canvas = layer_canvas;
     ++layer_depth_;
-    draw_object(obj, m, color, mask, nesting);
+    draw_object(scene, index, mask);
     --layer_depth_;
     t_.canvas = target;
   }
   render::Mask* reach = mode == swf::BlendMode::Alpha ? acquire_mask() : nullptr;
   if (reach) {
-    draw_mask(obj, m, *reach, mask, nesting);
+    const Scene shape = collect_mask(obj, m, item.nesting, *t_.library, t_.device_pixels_per_twip);
+    draw_mask(shape, 0, static_cast<uint32_t>(shape.items.size()), *reach, mask);
     composite_alpha(target, layer, reach->row(0), area);
     release_mask();
   } else {
@@ -180,12 +162,12 @@ void Drawer::draw_placed(const DisplayObject& obj, const render::Affine& m,
   release_layer();
 }
 
-const ShapeGeometry* Drawer::geometry_of(const Placement& p) {
-  const Character* ch = t_.library->find(p.character_id);
+const ShapeGeometry* Drawer::geometry_of(const SceneItem& item) {
+  const Character* ch = item.character;
   if (!ch) return nullptr;
   if (auto* s = std::get_if<ShapeCharacter>(ch)) return &s->geometry;
   if (std::holds_alternative<MorphCharacter>(*ch))
-    return t_.library->morph_geometry(p.character_id, p.ratio);
+    return t_.library->morph_geometry(item.character_id, item.ratio);
   return nullptr;
 }
 
@@ -215,31 +197,39 @@ void Drawer::for_each_glyph(const swf::DefineText& text, const render::Affine& m
   }
 }
 
-void Drawer::draw_object(const DisplayObject& obj, const render::Affine& m,
-                         const render::ColorTransform& color, const render::Mask* mask,
-                         int nesting) {
-  if (obj.sprite) {
-    draw_list(*obj.sprite, m, color, mask, nesting + 1);
-    return;
+void Drawer::draw_object(const Scene& scene, uint32_t index, const render::Mask* mask) {
+  const SceneItem& item = scene.items[index];
+  const render::Affine& m = item.matrix;
+  const render::ColorTransform& color = item.color;
+  switch (item.kind) {
+    case SceneItem::Kind::Sprite:
+      draw_range(scene, index + 1, item.end, mask);
+      return;
+    case SceneItem::Kind::Shape:
+      if (const ShapeGeometry* g = geometry_of(item))
+        fill_geometry(*g, m, color, mask, nullptr, to_affine(item.object->place.matrix));
+      return;
+    case SceneItem::Kind::Bitmap:
+      draw_bitmap(item.character_id, m, color, mask);
+      return;
+    case SceneItem::Kind::Field:
+      draw_field(std::get<EditTextCharacter>(*item.character), m, color, mask);
+      return;
+    case SceneItem::Kind::Text:
+      for_each_glyph(*std::get<TextCharacter>(*item.character).tag, m,
+                     [&](const ShapeGeometry& g, const render::Affine& gm, swf::Rgba c) {
+                       fill_geometry(g, gm, color, mask, &c);
+                     });
+      return;
+    case SceneItem::Kind::Background:
+    case SceneItem::Kind::Clip:
+      return;  // drawn by draw_range
   }
-  if (const ShapeGeometry* g = geometry_of(obj.place)) {
-    fill_geometry(*g, m, color, mask, nullptr, to_affine(obj.place.matrix));
-    return;
-  }
-  const Character* ch = t_.library->find(obj.place.character_id);
-  if (ch && std::holds_alternative<BitmapCharacter>(*ch)) {
-    draw_bitmap(obj.place.character_id, m, color, mask);
-    return;
-  }
-  if (auto* e = ch ? std::get_if<EditTextCharacter>(ch) : nullptr) {
-    draw_field(*e, m, color, mask);
-    return;
-  }
-  auto* t = ch ? std::get_if<TextCharacter>(ch) : nullptr;
-  if (!t) return;
-  for_each_glyph(*t->tag, m, [&](const ShapeGeometry& g, const render::Affine& gm, swf::Rgba c) {
-    fill_geometry(g, gm, color, mask, &c);
-  });
+}
+
+void Drawer::draw_moved(const DisplayObject& obj, const render::Affine& m, int nesting) {
+  const Scene moved = collect_object(obj, m, nesting, *t_.library, t_.device_pixels_per_twip);
+  if (!moved.items.empty()) draw_object(moved, 0, nullptr);
 }
 
 // A text field shows its text inside its bounds only: what runs past them (a long word, an
@@ -294,17 +284,14 @@ void Drawer::draw_field(const EditTextCharacter& field, const render::Affine& m,
 }
 
 // An object with an opaque background sits on a box of that colour the size of its bounds.
-void Drawer::draw_opaque_background(const DisplayObject& obj, const render::Affine& m,
-                                    const render::Mask* mask) {
+void Drawer::draw_opaque_background(const SceneItem& item, const render::Mask* mask) {
   TwipsBox b;
-  if (!object_bounds(obj, *t_.library, b)) return;
+  if (!object_bounds(*item.object, *t_.library, b)) return;
   const render::Point p[4] = {{b.x0, b.y0}, {b.x1, b.y0}, {b.x1, b.y1}, {b.x0, b.y1}};
   std::vector<render::Edge> edges;
   for (int i = 0; i < 4; ++i) edges.push_back(render::Edge::line(p[i], p[(i + 1) % 4], 0, 1));
-  swf::Rgba c = *obj.place.opaque_background;
-  c.a = 255;
-  const render::Paint paint[] = {render::SolidPaint{to_argb(c)}};
-  t_.renderer->fill(t_.canvas, edges, paint, options(m, {}, mask));
+  const render::Paint paint[] = {render::SolidPaint{item.background}};
+  t_.renderer->fill(t_.canvas, edges, paint, options(item.matrix, {}, mask));
 }
 
 // A bitmap placed by itself: a rectangle of its size, one texel a pixel, filled with it.
@@ -350,28 +337,27 @@ void Drawer::draw_field_border(const swf::Rect& b, const render::Affine& m,
   for (const auto& r : strips) t_.renderer->fill(t_.canvas, box(r[0], r[1], r[2], r[3]), black, o);
 }
 
-void Drawer::draw_mask(const DisplayObject& obj, const render::Affine& m, render::Mask& into,
-                       const render::Mask* clip, int nesting) {
-  if (nesting >= StageContext::kMaxNesting) return;
-  if (obj.sprite) {
-    for (const auto& [depth, child] : obj.sprite->display_list()) {
-      if (child.place.clip_depth > 0) continue;  // a mask inside a mask adds nothing of its own
-      draw_mask(child, on_twip_grid(m * to_affine(child.place.matrix)), into, clip, nesting + 1);
+void Drawer::draw_mask(const Scene& scene, uint32_t begin, uint32_t end, render::Mask& into,
+                       const render::Mask* clip) {
+  for (uint32_t i = begin; i < end; ++i) {
+    const SceneItem& item = scene.items[i];
+    const swf::DefineText* text = nullptr;
+    switch (item.kind) {
+      case SceneItem::Kind::Shape:
+        if (const ShapeGeometry* g = geometry_of(item)) mask_geometry(*g, item.matrix, into, clip);
+        continue;
+      case SceneItem::Kind::Text: text = std::get<TextCharacter>(*item.character).tag; break;
+      case SceneItem::Kind::Field: text = &std::get<EditTextCharacter>(*item.character).layout; break;
+      case SceneItem::Kind::Bitmap:
+      case SceneItem::Kind::Background:
+      case SceneItem::Kind::Sprite:
+      case SceneItem::Kind::Clip:
+        continue;  // no shape of their own in a mask
     }
-    return;
+    for_each_glyph(*text, item.matrix, [&](const ShapeGeometry& g, const render::Affine& gm, swf::Rgba) {
+      mask_geometry(g, gm, into, clip, true);
+    });
   }
-  if (const ShapeGeometry* g = geometry_of(obj.place)) {
-    mask_geometry(*g, m, into, clip);
-    return;
-  }
-  const Character* ch = t_.library->find(obj.place.character_id);
-  const swf::DefineText* text = nullptr;
-  if (auto* t = ch ? std::get_if<TextCharacter>(ch) : nullptr) text = t->tag;
-  if (auto* e = ch ? std::get_if<EditTextCharacter>(ch) : nullptr) text = &e->layout;
-  if (!text) return;
-  for_each_glyph(*text, m, [&](const ShapeGeometry& g, const render::Affine& gm, swf::Rgba) {
-    mask_geometry(g, gm, into, clip, true);
-  });
 }
 
 render::StrokeStyle Drawer::stroke_style(const swf::LineStyle& line,
@@ -401,17 +387,10 @@ render::StrokeStyle Drawer::stroke_style(const swf::LineStyle& line,
 
 // The canvas pixels a twips box covers through m (NaN or infinite corners count as all).
 uint64_t Drawer::device_area(const render::Affine& m, float x0, float y0, float x1, float y1) const {
-  const render::Point c[4] = {m.apply({x0, y0}), m.apply({x1, y0}), m.apply({x1, y1}), m.apply({x0, y1})};
-  float lx = c[0].x, hx = lx, ly = c[0].y, hy = ly;
-  for (const render::Point& p : c) {
-    lx = std::min(lx, p.x);
-    hx = std::max(hx, p.x);
-    ly = std::min(ly, p.y);
-    hy = std::max(hy, p.y);
-  }
+  const render::Box b = render::transformed_bounds(m, x0, y0, x1, y1);
   const float w = float(t_.canvas.width), h = float(t_.canvas.height);
-  double cw = !(hx >= lx) ? w : std::clamp(hx, 0.0f, w) - std::clamp(lx, 0.0f, w) + 1;
-  double ch = !(hy >= ly) ? h : std::clamp(hy, 0.0f, h) - std::clamp(ly, 0.0f, h) + 1;
+  double cw = !(b.x1 >= b.x0) ? w : std::clamp(b.x1, 0.0f, w) - std::clamp(b.x0, 0.0f, w) + 1;
+  double ch = !(b.y1 >= b.y0) ? h : std::clamp(b.y1, 0.0f, h) - std::clamp(b.y0, 0.0f, h) + 1;
   return static_cast<uint64_t>(std::max(1.0, cw) * std::max(1.0, ch));
 }
 

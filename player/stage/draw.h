@@ -1,7 +1,7 @@
 #pragma once
-// Draws a display list through the rasterizer: shapes and morphs with their fills and strokes,
-// sprites by recursion (matrices and colour transforms concatenating), and clip layers as masks
-// over the depths above them up to their clip depth.
+// Draws a frame's scene (scene.h) through the rasterizer: shapes and morphs with their fills
+// and strokes, texts, fields and bitmaps, clip layers as masks over what they clip, and objects
+// with a blend mode or filters through offscreen layers.
 
 #include <memory>
 #include <optional>
@@ -11,6 +11,7 @@
 #include "player/render/renderer.h"
 #include "player/stage/library.h"
 #include "player/stage/paints.h"
+#include "player/stage/scene.h"
 #include "player/stage/timeline.h"
 
 namespace vantorel::player::stage {
@@ -35,15 +36,15 @@ class Drawer {
  public:
   explicit Drawer(DrawTarget target) : t_(target) {}
 
-  void draw(const Timeline& timeline, const render::Affine& to_device,
-            const render::ColorTransform& color);
+  // The scene must have been collected from the timelines as they are now.
+  void draw(const Scene& scene);
 
  private:
-  void draw_list(const Timeline& timeline, const render::Affine& to_device,
-                 const render::ColorTransform& color, const render::Mask* mask, int nesting);
-  // An object with its blend mode: drawn into an offscreen layer and composited, or directly.
-  void draw_placed(const DisplayObject& obj, const render::Affine& to_device,
-                   const render::ColorTransform& color, const render::Mask* mask, int nesting);
+  // The items [begin, end) of a scene, each through mask unless a clip layer among them
+  // clips it.
+  void draw_range(const Scene& scene, uint32_t begin, uint32_t end, const render::Mask* mask);
+  // An item with its blend mode: drawn into an offscreen layer and composited, or directly.
+  void draw_placed(const Scene& scene, uint32_t index, const render::Mask* mask);
   // A filtered object, into the canvas-sized `layer` (filters.cpp).
   struct DeviceBox {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -54,11 +55,13 @@ class Drawer {
   bool draw_filtered_beyond(const DisplayObject& obj, const render::Affine& m,
                             const render::IntRect& grown, const render::filters::FilterReach& reach,
                             const render::Canvas& layer, const render::IntRect& area, int nesting);
-  void draw_object(const DisplayObject& obj, const render::Affine& to_device,
-                   const render::ColorTransform& color, const render::Mask* mask, int nesting);
-  // Adds an object's shapes to a mask.
-  void draw_mask(const DisplayObject& obj, const render::Affine& to_device, render::Mask& into,
-                 const render::Mask* clip, int nesting);
+  // An item itself, whatever its blend mode, with its colour transform.
+  void draw_object(const Scene& scene, uint32_t index, const render::Mask* mask);
+  // An object again through another matrix, untinted and unclipped (a filtered object).
+  void draw_moved(const DisplayObject& obj, const render::Affine& m, int nesting);
+  // Adds the shapes of the items [begin, end) to a mask.
+  void draw_mask(const Scene& scene, uint32_t begin, uint32_t end, render::Mask& into,
+                 const render::Mask* clip);
   // solid, when set, paints every fill (glyph outlines take the text's colour); own is the
   // shape's placement matrix, which lines that ignore scaling undo.
   void fill_geometry(const ShapeGeometry& g, const render::Affine& m,
@@ -70,9 +73,8 @@ class Drawer {
   // glyph: g is a font glyph's outline (see render::DrawOptions::glyph).
   void mask_geometry(const ShapeGeometry& g, const render::Affine& m, render::Mask& into,
                      const render::Mask* clip, bool glyph = false);
-  const ShapeGeometry* geometry_of(const Placement& p);
-  void draw_opaque_background(const DisplayObject& obj, const render::Affine& m,
-                              const render::Mask* mask);
+  const ShapeGeometry* geometry_of(const SceneItem& item);
+  void draw_opaque_background(const SceneItem& item, const render::Mask* mask);
   void draw_bitmap(uint16_t id, const render::Affine& m, const render::ColorTransform& color,
                    const render::Mask* mask);
   void draw_field(const EditTextCharacter& field, const render::Affine& m,

@@ -44,22 +44,15 @@ thread_local std::array<std::vector<uint32_t>, kMaxFilterImages> filter_images;
 bool Drawer::device_bounds(const DisplayObject& obj, const render::Affine& m, DeviceBox& out) {
   TwipsBox b;
   if (!object_bounds(obj, *t_.library, b)) return false;
-  const render::Point c[4] = {m.apply({b.x0, b.y0}), m.apply({b.x1, b.y0}), m.apply({b.x1, b.y1}),
-                              m.apply({b.x0, b.y1})};
-  out = {c[0].x, c[0].y, c[0].x, c[0].y};
-  for (const render::Point& p : c) {
-    out.x0 = std::min(out.x0, p.x);
-    out.y0 = std::min(out.y0, p.y);
-    out.x1 = std::max(out.x1, p.x);
-    out.y1 = std::max(out.y1, p.y);
-  }
+  const render::Box r = render::transformed_bounds(m, b.x0, b.y0, b.x1, b.y1);
+  out = {r.x0, r.y0, r.x1, r.y1};
   return std::isfinite(out.x0) && std::isfinite(out.y0) && std::isfinite(out.x1) &&
          std::isfinite(out.y1);
 }
 
 void Drawer::draw_filtered(const DisplayObject& obj, const render::Affine& m,
                            const render::Canvas& layer, const render::IntRect& area, int nesting) {
-  const std::span<const swf::Filter> filters = *obj.place.filters;
+  const std::span<const render::filters::Filter> filters = *obj.place.filters;
   const float scale = t_.device_pixels_per_twip * Twips::kPerPixel;
   render::Affine moved = m;
   DeviceBox box;
@@ -88,7 +81,7 @@ void Drawer::draw_filtered(const DisplayObject& obj, const render::Affine& m,
   const render::Canvas target = t_.canvas;
   t_.canvas = layer;
   ++layer_depth_;
-  draw_object(obj, moved, {}, nullptr, nesting);
+  draw_moved(obj, moved, nesting);
   --layer_depth_;
   t_.canvas = target;
   if (filtered) render::filters::filter_layer(layer, area, filters, scale, filter_budget_);
@@ -103,7 +96,7 @@ bool Drawer::draw_filtered_beyond(const DisplayObject& obj, const render::Affine
                                   const render::filters::FilterReach& r,
                                   const render::Canvas& layer, const render::IntRect& area,
                                   int nesting) {
-  const std::span<const swf::Filter> filters = *obj.place.filters;
+  const std::span<const render::filters::Filter> filters = *obj.place.filters;
   const float scale = t_.device_pixels_per_twip * Twips::kPerPixel;
   const int rx = std::max(r.left, r.right), ry = std::max(r.top, r.bottom);
   const render::IntRect image =
@@ -125,8 +118,7 @@ bool Drawer::draw_filtered_beyond(const DisplayObject& obj, const render::Affine
   t_.canvas = canvas;
   t_.clip.reset();
   ++layer_depth_;
-  draw_object(obj, render::Affine::translate(float(-image.x0), float(-image.y0)) * m, {}, nullptr,
-              nesting);
+  draw_moved(obj, render::Affine::translate(float(-image.x0), float(-image.y0)) * m, nesting);
   --layer_depth_;
   t_.canvas = target;
   t_.clip = clip;

@@ -54,7 +54,7 @@ void Stage::step() {
   root_->advance();
 }
 
-render::IntRect Stage::draw(Frame& out, int width, int height, const DrawSettings& settings) {
+render::IntRect Stage::draw(render::Frame& out, int width, int height, const DrawSettings& settings) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (width == 0 || height == 0) {
@@ -69,7 +69,9 @@ render::IntRect Stage::draw(Frame& out, int width, int height, const DrawSetting
               scene.needs_full || cached_scene_.needs_full;
   if (cache_.width != width || cache_.height != height) cache_.resize(width, height);
   render::IntRect area = full ? whole : changed_area(cached_scene_, scene).intersect(whole);
-  if (!area.empty()) redraw(area, to_device, settings);
+  if (!area.empty()) redraw(area, scene, to_device, settings);
+  // A scene redrawn whole next time anyway need not be kept.
+  if (scene.needs_full) scene.items.clear();
   cached_scene_ = std::move(scene);
   cached_settings_ = settings;
   const bool same_out = out.width == width && out.height == height &&
@@ -89,8 +91,8 @@ render::IntRect Stage::draw(Frame& out, int width, int height, const DrawSetting
   return area;
 }
 
-void Stage::redraw(const render::IntRect& area, const render::Affine& to_device,
-                   const DrawSettings& settings) {
+void Stage::redraw(const render::IntRect& area, const Scene& scene,
+                   const render::Affine& to_device, const DrawSettings& settings) {
   render::Canvas canvas = render::canvas_of(cache_);
   renderer_.clear(canvas, settings.background.value_or(background_), area);
   // The stage's own rectangle on the canvas: content outside it stays background.
@@ -111,7 +113,7 @@ void Stage::redraw(const render::IntRect& area, const render::Affine& to_device,
   t.library = &library_;
   t.mask_pool = &mask_pool_;
   t.layer_pool = &layer_pool_;
-  Drawer(t).draw(*root_, to_device, {});
+  Drawer(t).draw(scene);
 }
 
 }  // namespace vantorel::player::stage

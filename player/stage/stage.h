@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "player/player.h"
+#include "player/render/frame.h"
 #include "player/render/renderer.h"
 #include "player/stage/damage.h"
 #include "player/stage/library.h"
@@ -41,7 +41,7 @@ class Stage {
   // kept here); a new size or new settings draw everything. Only that area is copied to out
   // when out is the Frame the last call filled (same pixels, same size); returns what out
   // received.
-  render::IntRect draw(Frame& out, int width, int height, const DrawSettings& settings);
+  render::IntRect draw(render::Frame& out, int width, int height, const DrawSettings& settings);
 
   const swf::Movie& movie() const { return movie_; }
   const Timeline& root() const { return *root_; }
@@ -50,7 +50,7 @@ class Stage {
 
  private:
   Stage(swf::Movie movie, text::DeviceFontSource* device_fonts);
-  void redraw(const render::IntRect& area, const render::Affine& to_device,
+  void redraw(const render::IntRect& area, const Scene& scene, const render::Affine& to_device,
               const DrawSettings& settings);
 
   swf::Movie movie_;
@@ -62,7 +62,7 @@ class Stage {
   render::Renderer renderer_;
   std::vector<std::unique_ptr<render::Mask>> mask_pool_;
   std::vector<std::vector<uint32_t>> layer_pool_;
-  Frame cache_;
+  render::Frame cache_;
   Scene cached_scene_;
   DrawSettings cached_settings_;
   // The pixels the last call copied the picture into: a later call with the same buffer

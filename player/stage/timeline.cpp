@@ -1,14 +1,16 @@
 #include "player/stage/timeline.h"
 
+#include "player/stage/filter_records.h"
+
 namespace vantorel::player::stage {
 
 namespace {
 
 // A filter list that does not parse is dropped whole: the object draws unfiltered.
-std::shared_ptr<const std::vector<swf::Filter>> parsed_filters(const swf::ByteVector& bytes) {
-  auto filters = swf::parse_filters(bytes);
-  if (!filters || filters->empty()) return nullptr;
-  return std::make_shared<const std::vector<swf::Filter>>(std::move(*filters));
+std::shared_ptr<const std::vector<render::filters::Filter>> parsed_filters(const swf::ByteVector& bytes) {
+  auto records = swf::parse_filters(bytes);
+  if (!records || records->empty()) return nullptr;
+  return std::make_shared<const std::vector<render::filters::Filter>>(render_filters(*records));
 }
 
 // Applies the fields a PlaceObject carries onto a placement; absent fields keep their value.

@@ -10,10 +10,10 @@
 #include <optional>
 #include <string>
 
+#include "player/render/filters/filter.h"
 #include "player/render/geometry.h"
 #include "player/stage/library.h"
 #include "player/swf/basic_types.h"
-#include "player/swf/filters.h"
 #include "player/swf/tags.h"
 
 namespace vantorel::player::stage {
@@ -49,7 +49,7 @@ struct Placement {
   std::optional<swf::Rgba> opaque_background;  // PlaceObject3: a box of this colour behind it
   bool cache_as_bitmap = false;  // PlaceObject3: drawn as a bitmap on whole pixels
   // Parsed once when placed and shared by the copies a rebuild makes; null: no filters.
-  std::shared_ptr<const std::vector<swf::Filter>> filters;
+  std::shared_ptr<const std::vector<render::filters::Filter>> filters;
 };
 
 struct DisplayObject {

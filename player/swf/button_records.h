@@ -1,6 +1,6 @@
 #pragma once
 // Buttons: DefineButton and DefineButton2. The characters of each state are parsed; the
-// actions are kept as stored for the scripting engine.
+// actions are kept as stored.
 
 #include <cstdint>
 #include <optional>

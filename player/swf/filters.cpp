@@ -19,15 +19,25 @@ FilterFlags read_flags(ByteReader& r, bool has_on_top) {
   return f;
 }
 
-DropShadowFilter read_drop_shadow(ByteReader& r) {
-  DropShadowFilter f;
-  f.color = read_rgba(r);
+// The fields after the colours, as drop shadows, glows, bevels and gradient filters store
+// them; a glow has no angle or distance.
+template <typename Filter>
+void read_shadow_fields(ByteReader& r, Filter& f, bool has_on_top) {
   f.blur_x = r.fixed16();
   f.blur_y = r.fixed16();
-  f.angle = r.fixed16();
-  f.distance = r.fixed16();
+  if constexpr (requires { f.angle; }) {
+    f.angle = r.fixed16();
+    f.distance = r.fixed16();
+  }
   f.strength = r.fixed8();
-  f.flags = read_flags(r, false);
+  f.flags = read_flags(r, has_on_top);
+}
+
+template <typename Filter>
+Filter read_one_colour(ByteReader& r) {
+  Filter f;
+  f.color = read_rgba(r);
+  read_shadow_fields(r, f, false);
   return f;
 }
 
@@ -39,26 +49,11 @@ BlurFilter read_blur(ByteReader& r) {
   return f;
 }
 
-GlowFilter read_glow(ByteReader& r) {
-  GlowFilter f;
-  f.color = read_rgba(r);
-  f.blur_x = r.fixed16();
-  f.blur_y = r.fixed16();
-  f.strength = r.fixed8();
-  f.flags = read_flags(r, false);
-  return f;
-}
-
 BevelFilter read_bevel(ByteReader& r) {
   BevelFilter f;
   f.shadow_color = read_rgba(r);
   f.highlight_color = read_rgba(r);
-  f.blur_x = r.fixed16();
-  f.blur_y = r.fixed16();
-  f.angle = r.fixed16();
-  f.distance = r.fixed16();
-  f.strength = r.fixed8();
-  f.flags = read_flags(r, true);
+  read_shadow_fields(r, f, true);
   return f;
 }
 
@@ -68,12 +63,7 @@ GradientFilter read_gradient_filter(ByteReader& r, bool bevel) {
   unsigned n = r.u8();
   for (unsigned i = 0; i < n && r.ok(); ++i) f.colors.push_back(read_rgba(r));
   for (unsigned i = 0; i < n && r.ok(); ++i) f.ratios.push_back(r.u8());
-  f.blur_x = r.fixed16();
-  f.blur_y = r.fixed16();
-  f.angle = r.fixed16();
-  f.distance = r.fixed16();
-  f.strength = r.fixed8();
-  f.flags = read_flags(r, true);
+  read_shadow_fields(r, f, true);
   return f;
 }
 
@@ -111,9 +101,9 @@ Expected<std::vector<Filter>> parse_filters(std::span<const uint8_t> filter_list
   for (unsigned i = 0; i < count && r.ok(); ++i) {
     uint8_t id = r.u8();
     switch (id) {
-      case 0: out.emplace_back(read_drop_shadow(r)); break;
+      case 0: out.emplace_back(read_one_colour<DropShadowFilter>(r)); break;
       case 1: out.emplace_back(read_blur(r)); break;
-      case 2: out.emplace_back(read_glow(r)); break;
+      case 2: out.emplace_back(read_one_colour<GlowFilter>(r)); break;
       case 3: out.emplace_back(read_bevel(r)); break;
       case 4: out.emplace_back(read_gradient_filter(r, false)); break;
       case 5: out.emplace_back(read_convolution(r)); break;

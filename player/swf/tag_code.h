@@ -1,5 +1,5 @@
 #pragma once
-// Tag codes of the SWF format (Adobe's SWF File Format Specification, v19).
+// Tag codes of the SWF file format (as of its version 19, the last Adobe published).
 
 #include <cstdint>
 #include <string_view>

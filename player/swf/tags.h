@@ -114,7 +114,7 @@ struct PlaceObject {
   std::optional<bool> cache_as_bitmap;
   std::optional<bool> visible;
   std::optional<Rgba> background_color;
-  // CLIPACTIONS as stored (from the reserved field on), for the scripting engine.
+  // CLIPACTIONS as stored (from the reserved field on).
   std::optional<ByteVector> clip_actions;
   friend bool operator==(const PlaceObject&, const PlaceObject&) = default;
 };
@@ -143,7 +143,7 @@ struct FileAttributes {
   friend bool operator==(const FileAttributes&, const FileAttributes&) = default;
 };
 
-// ActionScript 1/2 bytecode, kept raw for the scripting engine.
+// ActionScript 1/2 bytecode, kept as stored.
 struct DoAction {
   ByteVector actions;
   friend bool operator==(const DoAction&, const DoAction&) = default;

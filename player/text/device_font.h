@@ -1,8 +1,8 @@
 #pragma once
 // Device fonts: the system's own fonts, which a text field without embedded outlines asks for
-// by name ("Arial", "_sans", ...). The interface carries no library types: the Debian build
-// realises it over fontconfig and FreeType (device_font_freetype.cpp), the Windows build over
-// GDI; a build with neither has no source, and such fields show their border only.
+// by name ("Arial", "_sans", ...). The interface carries no library types: it is realised over
+// fontconfig and FreeType (device_font_freetype.cpp); a build without them has no source
+// (device_font_none.cpp), and such fields show their border only.
 
 #include <cstdint>
 #include <memory>

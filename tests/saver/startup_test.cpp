@@ -157,30 +157,60 @@ TEST(PreviewHandle, TrailingDigitsOfTheCommandLine) {
     EXPECT_THROW(startup::PreviewParentFromCommandLine(T(bad)), startup::ConversionError) << bad;
 }
 
-TEST(PreviewMode, EmbedsTheLoadedWindowInTheHost) {
-  SaverRun run("/p:1234");
-  EXPECT_FALSE(run.Start());
-  const std::string self = std::to_string(run.fake.FindForm("frmScreen")->handle);
-  std::vector<std::string> tail;
-  for (const auto& c : run.fake.calls)
-    if (c.find("Window") != std::string::npos || c.find("Parent") != std::string::npos ||
-        c.find("Caption") != std::string::npos || c.find("ClientRect") != std::string::npos)
-      tail.push_back(c);
-  EXPECT_THAT(tail, ElementsAre("GetClientRect(1234)", "CreateWindow frmScreen", "frmScreen.Caption=Preview",
-                                "GetWindowLongA(" + self + ",-16)",
-                                "SetWindowLongA(" + self + ",-16," + std::to_string(0x46000000) + ")",
-                                "SetParent(" + self + ",1234)", "SetWindowLongA(" + self + ",-8,1234)",
-                                "SetWindowPos(" + self + ",0,0,0,152,112,84)"));
-  EXPECT_TRUE(run.Calls("ShowCursor").empty());
-  EXPECT_TRUE(run.Calls("PrevInstance").empty());
-  EXPECT_TRUE(run.Calls("frmScreen.Show").empty());
+// What the host and the saver window end up as, whatever style the window had and whatever
+// size the host has.
+TEST(PreviewMode, TheSaverWindowBecomesAChildFillingTheHost) {
+  const struct {
+    const char* command_line;
+    platform::WindowHandle host;
+    int32_t width, height;
+    int32_t style;  // the saver window's before
+  } cases[] = {
+      {"/p:1234", 1234, 152, 112, 0x06000000},
+      {"/P 0004321", 4321, 640, 480, static_cast<int32_t>(0x86000000)},  // a popup keeps WS_POPUP
+      {"  /P77 ", 77, 1, 1, platform::WS_CHILD | 0x00010000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command_line);
+    SaverRun run(c.command_line);
+    run.fake.foreign_windows[c.host] = platform::Rect{0, 0, c.width, c.height};
+    run.fake.initial_style = c.style;
+    EXPECT_FALSE(run.Start());
+
+    const platform::fake::FakeWindow* saver = run.fake.FindForm("frmScreen");
+    ASSERT_NE(saver, nullptr);
+    EXPECT_EQ(saver->parent, c.host);
+    EXPECT_EQ(saver->owner, c.host);
+    EXPECT_EQ(saver->place.Left, 0);
+    EXPECT_EQ(saver->place.Top, 0);
+    EXPECT_EQ(saver->place.Right, c.width);
+    EXPECT_EQ(saver->place.Bottom, c.height);
+    EXPECT_EQ(saver->caption, T("Preview"));
+    EXPECT_EQ(saver->style, c.style | platform::WS_CHILD) << "WS_CHILD added, no bit cleared";
+    EXPECT_TRUE(saver->shown);
+    EXPECT_FALSE(saver->active);
+    EXPECT_TRUE(saver->players.at("Flash")->playing);
+    // The host is measured, never changed.
+    EXPECT_EQ(run.fake.foreign_windows[c.host].Right, c.width);
+
+    // The style is a child's before the window moves into the host, and the window becomes
+    // visible only through its placement there, never shown on its own first.
+    const std::string self = std::to_string(saver->handle);
+    EXPECT_LT(run.IndexOf("SetWindowLongA(" + self + ",-16," + std::to_string(c.style | platform::WS_CHILD) + ")"),
+              run.IndexOf("SetParent(" + self + "," + std::to_string(c.host) + ")"));
+    EXPECT_TRUE(run.Calls("frmScreen.Show").empty());
+    EXPECT_TRUE(run.Calls("ShowCursor").empty());
+    EXPECT_TRUE(run.Calls("PrevInstance").empty());
+  }
 }
 
-TEST(PreviewMode, NoHandleEndsQuietlyBeforeAnyWindow) {
-  for (const char* line : {"/P", "/P 1234X"}) {
+TEST(PreviewMode, NoUsableHandleStopsMainBeforeAnything) {
+  for (const char* line : {"/P", "/P 1234X", "/P 2147483648", "/P -"}) {
     SaverRun run(line);
-    EXPECT_TRUE(run.Start()) << line;
+    EXPECT_THROW(run.Start(), startup::ConversionError) << line;
     EXPECT_TRUE(run.Calls("CreateWindow").empty()) << line;
+    EXPECT_TRUE(run.Calls("Read").empty()) << line;
+    EXPECT_TRUE(run.Calls("GetClientRect").empty()) << line;
   }
 }
 

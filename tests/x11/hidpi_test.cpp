@@ -20,15 +20,7 @@ TEST(HiDpi, ScreenFormCoversTheDeviceAndDrawsAtItsResolution) {
   ASSERT_EQ(qApp->devicePixelRatio(), 2.0);
   QtToolkit toolkit;
   RecordingForm form;
-  FormDesign design;
-  design.Caption = T("Form1");
-  design.Border = BorderStyle::None;
-  design.State = WindowState::Maximized;
-  ControlDesign flash;
-  flash.Name = "Flash";
-  flash.Kind = ControlKind::Player;
-  design.Controls.push_back(flash);
-  Window& window = toolkit.CreateWindow(design, form);
+  Window& window = toolkit.CreateWindow(testing::SaverDesign("Form1"), form);
   // Scaled by 2, a twip spans two device pixels for every one at 96 dpi, as on Windows at
   // 200 %: 800x600 device pixels are 6000 x 4500 twips.
   EXPECT_EQ(window.ScaleWidth(), WinTwips(6000));

@@ -6,28 +6,18 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "platform/qt/convert.h"
 #include "platform/qt/qt_toolkit.h"
+#include "tests/player/stage/fixtures.h"
 #include "window_test_util.h"
 
 namespace vantorel::platform::qt {
 namespace {
 
+using testing::SmallMovie;
 using testing::WaitFor;
-
-// An empty 550x400 stage with a green background and one frame.
-std::string SmallMovie() {
-  static const std::string path = [] {
-    const std::string p = (std::filesystem::temp_directory_path() / ("vantorel-small-" + std::to_string(getpid()) + ".swf")).string();
-    const unsigned char bytes[] = {0x46, 0x57, 0x53, 0x06, 0x1e, 0x00, 0x00, 0x00, 0x78, 0x00,
-                                   0x05, 0x5f, 0x00, 0x00, 0x0f, 0xa0, 0x00, 0x00, 0x0c, 0x01,
-                                   0x00, 0x43, 0x02, 0x00, 0x80, 0x00, 0x40, 0x00, 0x00, 0x00};
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
-    return p;
-  }();
-  return path;
-}
 
 class PlayerWidgetTest : public ::testing::Test {
  protected:
@@ -101,14 +91,7 @@ TEST_F(PlayerWidgetTest, FrameLoopRunsWhileShownAndStopsWhenHidden) {
 TEST(PlayerInAWindow, DrawingPausesWhileTheWindowIsFullyCovered) {
   QtToolkit toolkit;
   testing::RecordingForm form;
-  FormDesign design;
-  design.Border = BorderStyle::None;
-  design.State = WindowState::Maximized;
-  ControlDesign flash;
-  flash.Name = "Flash";
-  flash.Kind = ControlKind::Player;
-  design.Controls.push_back(flash);
-  Window& window = toolkit.CreateWindow(design, form);
+  Window& window = toolkit.CreateWindow(testing::SaverDesign("Form1"), form);
   PlayerControl& player = window.Player("Flash");
   player.Move(WinTwips(0), WinTwips(0), window.ScaleWidth(), window.ScaleHeight());
   player.SetMovie(T(SmallMovie().c_str()));
@@ -126,6 +109,50 @@ TEST(PlayerInAWindow, DrawingPausesWhileTheWindowIsFullyCovered) {
 
   x.Destroy(cover);
   EXPECT_TRUE(WaitFor([&] { return widget.FramesDrawn() >= painted + 3; })) << "drawing does not resume";
+}
+
+// A one-frame movie: a black ellipse on white.
+std::string StillMovie() {
+  namespace fx = player::stage::fixtures;
+  static const std::string path = [] {
+    fx::sw::ShapeBuilder b;
+    b.fill1(b.add_fill(player::swf::FillStyle::solid(fx::rgb(0, 0, 0))));
+    b.ellipse(1000, 1000, 700, 500);
+    const player::swf::Movie m =
+        fx::movie({fx::background(fx::rgb(255, 255, 255)), fx::shape_tag(1, b), fx::place(1, 1), fx::show_frame()});
+    const std::vector<uint8_t> bytes = fx::sw::write_movie(m.header, m.tags);
+    const std::string p =
+        (std::filesystem::temp_directory_path() / ("vantorel-still-" + std::to_string(getpid()) + ".swf")).string();
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return p;
+  }();
+  return path;
+}
+
+std::set<QRgb> Colours(const QImage& image) {
+  std::set<QRgb> out;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) out.insert(image.pixel(x, y));
+  return out;
+}
+
+// The settings window's preview follows a quality or colour at once: the next picture drawn
+// shows it, whatever frame the movie is at.
+TEST_F(PlayerWidgetTest, QualityAndColourShowInTheNextPicture) {
+  auto* player = new PlayerWidget(design_, &top_);
+  player->Move(WinTwips(0), WinTwips(0), WinTwips(4500), WinTwips(3000));
+  player->SetBackgroundColor(-1);
+  player->SetQuality2(T("High"));
+  player->SetMovie(T(StillMovie().c_str()));
+  top_.show();
+  ASSERT_TRUE(WaitFor([&] { return player->FramesDrawn() >= 2; }));
+  EXPECT_GT(Colours(player->grab().toImage()).size(), 2u) << "no anti-aliased edge at High";
+  player->SetQuality2(T("Low"));
+  EXPECT_EQ(Colours(player->grab().toImage()), (std::set<QRgb>{qRgb(0, 0, 0), qRgb(255, 255, 255)}));
+  player->SetBackgroundColor(0x0000FF);
+  EXPECT_EQ(Colours(player->grab().toImage()), (std::set<QRgb>{qRgb(0, 0, 0), qRgb(255, 0, 0)}));
+  player->SetQuality2(T("Best"));
+  EXPECT_GT(Colours(player->grab().toImage()).size(), 2u);
 }
 
 TEST_F(PlayerWidgetTest, AMovieThatCannotPlayShowsItsNoticeAndStaysStill) {

@@ -79,10 +79,11 @@ TEST(QtToolkit, DialogDesignReachesTheXWindow) {
   Observer x;
   ASSERT_TRUE(WaitFor([&] { return Viewable(x, window.hWnd()); }));
 
-  // 6330 x 3570 twips at 96 dpi, centred on the 800x600 screen.
+  // 6330 x 3570 twips at 96 dpi, grown to hold Label1 (down to 3795), centred on the 800x600
+  // screen.
   const auto id = static_cast<unsigned long>(window.hWnd());
-  EXPECT_EQ(x.Size(id), std::make_pair(422, 238));
-  EXPECT_EQ(x.RootPosition(id), std::make_pair((800 - 422) / 2, (600 - 238) / 2));
+  EXPECT_EQ(x.Size(id), std::make_pair(422, 253));
+  EXPECT_EQ(x.RootPosition(id), std::make_pair((800 - 422) / 2, (600 - 253) / 2));
   EXPECT_EQ(window.ScaleWidth(), WinTwips(6330));
   EXPECT_EQ(window.Caption(), T("Settings"));
   EXPECT_FALSE(x.HasState(id, "_NET_WM_STATE_SKIP_TASKBAR"));

@@ -135,6 +135,30 @@ void Observer::Destroy(unsigned long w) const {
   XSync(d_, False);
 }
 
+void Observer::Map(unsigned long w) const {
+  XMapWindow(d_, w);
+  XSync(d_, False);
+}
+
+void Observer::Unmap(unsigned long w) const {
+  XUnmapWindow(d_, w);
+  XSync(d_, False);
+}
+
+std::vector<unsigned long> Observer::TopLevelMaps() {
+  if (!watching_maps_) {
+    XSelectInput(d_, DefaultRootWindow(d_), SubstructureNotifyMask);
+    watching_maps_ = true;
+  }
+  XSync(d_, False);
+  while (XPending(d_)) {
+    XEvent e;
+    XNextEvent(d_, &e);
+    if (e.type == MapNotify && e.xmap.event == DefaultRootWindow(d_)) maps_.push_back(e.xmap.window);
+  }
+  return maps_;
+}
+
 unsigned long Observer::Parent(unsigned long w) const {
   ::Window root = 0, parent = 0;
   ::Window* children = nullptr;

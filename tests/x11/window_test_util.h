@@ -5,6 +5,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,6 +30,34 @@ inline bool WaitFor(const std::function<bool()>& done, int timeout_ms = 5000) {
   }
   return true;
 }
+
+// An empty 550x400 stage with a green background and one frame, in a file made once per process.
+inline std::string SmallMovie() {
+  static const std::string path = [] {
+    const std::string p =
+        (std::filesystem::temp_directory_path() / ("vantorel-small-" + std::to_string(getpid()) + ".swf")).string();
+    const unsigned char bytes[] = {0x46, 0x57, 0x53, 0x06, 0x1e, 0x00, 0x00, 0x00, 0x78, 0x00,
+                                   0x05, 0x5f, 0x00, 0x00, 0x0f, 0xa0, 0x00, 0x00, 0x0c, 0x01,
+                                   0x00, 0x43, 0x02, 0x00, 0x80, 0x00, 0x40, 0x00, 0x00, 0x00};
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    return p;
+  }();
+  return path;
+}
+
+// A form designed as the saver's window: borderless, maximised, one player control "Flash".
+inline FormDesign SaverDesign(const char* caption) {
+  FormDesign design;
+  design.Caption = T(caption);
+  design.Border = BorderStyle::None;
+  design.State = WindowState::Maximized;
+  ControlDesign flash;
+  flash.Name = "Flash";
+  flash.Kind = ControlKind::Player;
+  design.Controls.push_back(flash);
+  return design;
+}
+
 
 // Lets queued events run for a while (for checks that something does not happen).
 inline void Pump(int ms) {
@@ -60,11 +92,18 @@ class Observer {
   unsigned long ForeignWindow(const char* title, bool framed) const;
   void PlaceForeign(unsigned long w, int x, int y, int width, int height) const;
   void Destroy(unsigned long w) const;
+  void Map(unsigned long w) const;
+  void Unmap(unsigned long w) const;
+  // From the first call on, the windows mapped as children of the root (by any client),
+  // in order; each call returns all seen so far.
+  std::vector<unsigned long> TopLevelMaps();
   unsigned long Parent(unsigned long w) const;
   unsigned long Root() const;
 
  private:
   _XDisplay* d_;
+  bool watching_maps_ = false;
+  std::vector<unsigned long> maps_;
 };
 
 // A form's handlers that write down what they are told, and answer as the test sets them.
@@ -85,6 +124,11 @@ class RecordingForm : public FormEvents {
     log.push_back("Unload");
     Cancel = cancel;
   }
+  void Click(const std::string& control, int Index) override {
+    log.push_back("Click " + control + (Index < 0 ? "" : "(" + std::to_string(Index) + ")"));
+    if (on_click) on_click(control, Index);
+  }
+  std::function<void(const std::string&, int)> on_click;
   void Destroyed() override {
     log.push_back("Destroyed");
     window = nullptr;

@@ -9,9 +9,15 @@
 //   x11probe checksum X Y W H    a 64-bit hash of the rectangle's pixels, to tell frames apart
 //   x11probe cursor              "blank" when the cursor image has no visible pixel, else "visible"
 //   x11probe close ID            sends WM_DELETE_WINDOW, as a title bar's close button does
+//   x11probe maximize ID on|off  asks the window manager to maximise or restore the window, as
+//                                a title bar's maximise button does (EWMH _NET_WM_STATE)
 //   x11probe children ID         "id x y width height title" of the window's mapped children
 //   x11probe host W H            maps a white WxH window titled "Host" at 0,0, prints its id and
 //                                keeps it until killed (a preview host, as a settings dialog has)
+//   x11probe map ID | unmap ID   maps or unmaps the window
+//   x11probe focus               the id of the window that has the input focus (1: PointerRoot)
+//   x11probe maps                until killed, prints "id title" for each window mapped at the
+//                                top level (by any client), one line as each is mapped
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -131,6 +137,20 @@ void PrintWindows(Display* d, const std::vector<Mapped>& windows) {
   }
 }
 
+[[noreturn]] void ReportMaps(Display* d) {
+  XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+  XSync(d, False);
+  std::printf("watching\n");
+  std::fflush(stdout);
+  for (;;) {
+    XEvent e;
+    XNextEvent(d, &e);
+    if (e.type != MapNotify) continue;
+    std::printf("%lu %s\n", e.xmap.window, Title(d, e.xmap.window).c_str());
+    std::fflush(stdout);
+  }
+}
+
 unsigned long PixelAt(XImage* image, int x, int y) {
   const unsigned long p = XGetPixel(image, x, y);
   return p & 0xffffff;
@@ -184,8 +204,22 @@ void SendClose(Display* d, Window w) {
   XSync(d, False);
 }
 
+void SendMaximize(Display* d, Window w, bool on) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(d, "_NET_WM_STATE", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = on ? 1 : 0;  // _NET_WM_STATE_ADD or _REMOVE
+  e.xclient.data.l[1] = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+  e.xclient.data.l[2] = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+  e.xclient.data.l[3] = 1;  // from an application
+  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XSync(d, False);
+}
+
 int Usage() {
-  std::fprintf(stderr, "usage: x11probe find TITLE | mapped | children ID | pixel X Y | colours X Y W H | checksum X Y W H | cursor | close ID | host W H\n");
+  std::fprintf(stderr, "usage: x11probe find TITLE | mapped | children ID | pixel X Y | colours X Y W H | checksum X Y W H | cursor | close ID | maximize ID on|off | host W H | map ID | unmap ID | focus | maps\n");
   return 2;
 }
 
@@ -208,6 +242,23 @@ int main(int argc, char** argv) {
     PrintWindows(d, MappedChildren(d, std::strtoul(argv[2], nullptr, 0)));
   } else if (command == "host" && argc == 4) {
     Host(d, std::atoi(argv[2]), std::atoi(argv[3]));
+  } else if ((command == "map" || command == "unmap") && argc == 3) {
+    const Window w = std::strtoul(argv[2], nullptr, 0);
+    if (command == "map") {
+      XMapWindow(d, w);
+    } else {
+      XUnmapWindow(d, w);
+    }
+    XSync(d, False);
+  } else if (command == "focus" && argc == 2) {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    std::printf("%lu\n", focus);
+  } else if (command == "maps" && argc == 2) {
+    // Without an error handler a window gone before its title is read would end the watch.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    ReportMaps(d);
   } else if (command == "pixel" && argc == 4) {
     XImage* image = XGetImage(d, DefaultRootWindow(d), std::atoi(argv[2]), std::atoi(argv[3]), 1, 1, AllPlanes, ZPixmap);
     if (!image) return 1;
@@ -219,6 +270,8 @@ int main(int argc, char** argv) {
     std::printf("%016llx\n", Checksum(d, std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5])));
   } else if (command == "cursor" && argc == 2) {
     std::printf("%s\n", CursorBlank(d) ? "blank" : "visible");
+  } else if (command == "maximize" && argc == 4) {
+    SendMaximize(d, std::strtoul(argv[2], nullptr, 0), std::string(argv[3]) == "on");
   } else if (command == "close" && argc == 3) {
     SendClose(d, std::strtoul(argv[2], nullptr, 0));
   } else {

@@ -114,7 +114,7 @@ CaseResult run_case(const std::string& dir, const std::string& save_dir) {
   };
   if (info && info->actionscript3) return judged(r, Outcome::Fail, "needs ActionScript 3");
   if (!p.notice().empty()) return judged(r, Outcome::Fail, p.notice());
-  // The trace output is compared exactly; this player runs no scripts yet, so it prints none.
+  // The trace output is compared exactly; the player runs no scripts, so it prints none.
   std::string trace_failure;
   if (!expected_trace.empty()) trace_failure = "trace output differs (needs ActionScript)";
   if (tc->images.empty()) {

@@ -9,16 +9,11 @@
 
 #include "player/render/canvas.h"
 #include "player/render/filters/box_blur.h"
+#include "player/render/filters/filter.h"
 #include "player/render/filters/gradient_table.h"
 #include "player/render/filters/shadow.h"
 
 namespace vantorel::player::render::filters {
-
-struct Rgba8 {
-  uint8_t r = 0, g = 0, b = 0, a = 255;  // straight colour
-};
-
-enum class BevelKind : uint8_t { Inner, Outer, Full };
 
 struct Bevel {
   Rgba8 shadow, highlight;

@@ -33,7 +33,7 @@ uint32_t clamp_byte(float v) {
 
 }  // namespace
 
-bool convolve(const Canvas& image, const swf::ConvolutionFilter& f, std::vector<uint32_t>& scratch) {
+bool convolve(const Canvas& image, const ConvolutionFilter& f, std::vector<uint32_t>& scratch) {
   const int mx = f.matrix_x, my = f.matrix_y;
   if (mx == 0 || my == 0 || mx > kMaxConvolution || my > kMaxConvolution) return false;
   if (f.matrix.size() != static_cast<size_t>(mx) * my) return false;
@@ -45,7 +45,7 @@ bool convolve(const Canvas& image, const swf::ConvolutionFilter& f, std::vector<
     const uint32_t* row = image.row(y);
     for (int x = 0; x < w; ++x) scratch[static_cast<size_t>(y) * w + x] = to_straight(row[x]);
   }
-  const swf::Rgba d = f.default_color;
+  const Rgba8 d = f.default_color;
   const Straight outside{float(d.r), float(d.g), float(d.b), float(d.a)};
   const float divisor = f.divisor != 0 && std::isfinite(f.divisor) ? f.divisor : 1;
   const float bias = std::isfinite(f.bias) ? f.bias : 0;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "player/render/canvas.h"
-#include "player/swf/filters.h"
+#include "player/render/filters/filter.h"
 
 namespace vantorel::player::render::filters {
 
@@ -15,6 +15,6 @@ namespace vantorel::player::render::filters {
 constexpr int kMaxConvolution = 15;
 
 // False when the matrix is empty, too large or does not match its size: the image is kept.
-bool convolve(const Canvas& image, const swf::ConvolutionFilter& f, std::vector<uint32_t>& scratch);
+bool convolve(const Canvas& image, const ConvolutionFilter& f, std::vector<uint32_t>& scratch);
 
 }  // namespace vantorel::player::render::filters

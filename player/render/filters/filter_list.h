@@ -14,7 +14,7 @@
 
 #include "player/render/canvas.h"
 #include "player/render/filters/shadow.h"
-#include "player/swf/filters.h"
+#include "player/render/filters/filter.h"
 
 namespace vantorel::player::render::filters {
 
@@ -38,19 +38,19 @@ struct FilterScratch {
   ShadowScratch shadow;
 };
 
-FilterReach filter_reach(std::span<const swf::Filter> filters, float scale);
+FilterReach filter_reach(std::span<const Filter> filters, float scale);
 
 // The margin Flash gives the bitmap it filters an object in, in device pixels: a blur of
 // width w (one pass) adds w on every side, twice what it spreads, and a shadow or bevel its
 // offset too. Beyond one pass the margin is taken as w * (passes + 1) / 2, which is at least
 // the spread. Only where the bitmap's corner falls depends on it (see filtered_shift).
-FilterReach filter_margin(std::span<const swf::Filter> filters, float scale);
+FilterReach filter_margin(std::span<const Filter> filters, float scale);
 
 // The work apply_filters would do on width x height pixels.
-uint64_t filter_work(std::span<const swf::Filter> filters, int width, int height);
+uint64_t filter_work(std::span<const Filter> filters, int width, int height);
 
 // False (and the image untouched) when the work is over kMaxFilterWork.
-bool apply_filters(const Canvas& image, std::span<const swf::Filter> filters, float scale,
+bool apply_filters(const Canvas& image, std::span<const Filter> filters, float scale,
                    FilterScratch& scratch);
 
 }  // namespace vantorel::player::render::filters

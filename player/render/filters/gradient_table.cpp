@@ -18,20 +18,20 @@ uint32_t lerp(uint32_t a, uint32_t b, int t, int span) {
 
 }  // namespace
 
-GradientTable gradient_table(std::span<const swf::Rgba> colors, std::span<const uint8_t> ratios) {
+GradientTable gradient_table(std::span<const Rgba8> colors, std::span<const uint8_t> ratios) {
   GradientTable t{};
   const size_t n = std::min(colors.size(), ratios.size());
   if (n == 0) return t;
   size_t stop = 0;
   for (int level = 0; level < 256; ++level) {
     while (stop < n && ratios[stop] < level) ++stop;
-    const swf::Rgba& hi = colors[std::min(stop, n - 1)];
-    const swf::Rgba& lo = colors[stop == 0 ? 0 : stop - 1];
+    const Rgba8& hi = colors[std::min(stop, n - 1)];
+    const Rgba8& lo = colors[stop == 0 ? 0 : stop - 1];
     const int r0 = stop == 0 ? 0 : ratios[stop - 1];
     const int r1 = stop < n ? ratios[stop] : 255;
     const int span = r1 - r0, at = level - r0;
     if (stop == 0 || stop >= n || span <= 0) {
-      const swf::Rgba& c = stop == 0 ? colors[0] : colors[n - 1];
+      const Rgba8& c = stop == 0 ? colors[0] : colors[n - 1];
       t[level] = premultiplied(c.r, c.g, c.b, c.a);
       continue;
     }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "player/swf/basic_types.h"
+#include "player/render/filters/filter.h"
 
 namespace vantorel::player::render::filters {
 
@@ -14,6 +14,6 @@ using GradientTable = std::array<uint32_t, 256>;
 
 // Straight colours interpolated between the stops, then premultiplied; levels before the
 // first stop take its colour, after the last the last one's. No stops: all transparent.
-GradientTable gradient_table(std::span<const swf::Rgba> colors, std::span<const uint8_t> ratios);
+GradientTable gradient_table(std::span<const Rgba8> colors, std::span<const uint8_t> ratios);
 
 }  // namespace vantorel::player::render::filters

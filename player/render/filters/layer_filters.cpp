@@ -24,14 +24,14 @@ IntRect drawn_bounds(const Canvas& layer, const IntRect& area) {
   return b.empty() ? IntRect{} : b;
 }
 
-Point filtered_shift(float x0, float y0, std::span<const swf::Filter> filters, float scale) {
+Point filtered_shift(float x0, float y0, std::span<const Filter> filters, float scale) {
   if (!std::isfinite(x0) || !std::isfinite(y0)) return {0, 0};
   const FilterReach margin = filter_margin(filters, scale);
   const double left = double(x0) - margin.left, top = double(y0) - margin.top;
   return {static_cast<float>(std::round(left) - left), static_cast<float>(std::round(top) - top)};
 }
 
-bool filter_layer(const Canvas& layer, const IntRect& area, std::span<const swf::Filter> filters,
+bool filter_layer(const Canvas& layer, const IntRect& area, std::span<const Filter> filters,
                   float scale, uint64_t& budget) {
   IntRect b = drawn_bounds(layer, area);
   const FilterReach reach = filter_reach(filters, scale);

@@ -9,7 +9,7 @@
 #include "player/render/geometry.h"
 #include "player/render/mask.h"
 #include "player/render/paint.h"
-#include "player/swf/filters.h"
+#include "player/render/filters/filter.h"
 
 namespace vantorel::player::render::filters {
 
@@ -21,13 +21,13 @@ IntRect drawn_bounds(const Canvas& layer, const IntRect& area);
 // halves away from zero: the object moves by the returned shift, at most half a pixel each
 // way. (A corner half a pixel past 40 with a margin of 60 lands on 40, one with a margin of
 // 10 on 41, as the corpus shows.)
-Point filtered_shift(float x0, float y0, std::span<const swf::Filter> filters, float scale);
+Point filtered_shift(float x0, float y0, std::span<const Filter> filters, float scale);
 
 // scale: device pixels per movie pixel. budget is what the frame may still spend (start it at
 // kMaxFrameFilterWork each frame); the work done is taken from it. False when the filters cost
 // more than that, or than one object may, and the layer was left as drawn: the object then
 // shows unfiltered rather than not at all.
-bool filter_layer(const Canvas& layer, const IntRect& area, std::span<const swf::Filter> filters,
+bool filter_layer(const Canvas& layer, const IntRect& area, std::span<const Filter> filters,
                   float scale, uint64_t& budget);
 
 // Applies an object's colour transform to its filtered image inside area: Flash colours

@@ -10,8 +10,8 @@
 namespace vantorel::player::render::filters {
 namespace {
 
-swf::ConvolutionFilter row_matrix(std::vector<float> m) {
-  swf::ConvolutionFilter f;
+ConvolutionFilter row_matrix(std::vector<float> m) {
+  ConvolutionFilter f;
   f.matrix_x = static_cast<uint8_t>(m.size());
   f.matrix_y = 1;
   f.matrix = std::move(m);
@@ -19,7 +19,7 @@ swf::ConvolutionFilter row_matrix(std::vector<float> m) {
   return f;
 }
 
-std::vector<uint32_t> run(std::vector<uint32_t> img, const swf::ConvolutionFilter& f) {
+std::vector<uint32_t> run(std::vector<uint32_t> img, const ConvolutionFilter& f) {
   std::vector<uint32_t> scratch;
   EXPECT_TRUE(convolve({img.data(), static_cast<int>(img.size()), 1, static_cast<int>(img.size())},
                        f, scratch));
@@ -30,7 +30,7 @@ TEST(Convolution, IdentityAndABox) {
   const std::vector<uint32_t> img = {0, 0xff102030u, 0x80400000u, 0xffffffffu, 0};
   EXPECT_EQ(run(img, row_matrix({0, 1, 0})), img);
   // A box of three over divisor 3; straight colour, so the half-transparent red counts as red.
-  swf::ConvolutionFilter box = row_matrix({1, 1, 1});
+  ConvolutionFilter box = row_matrix({1, 1, 1});
   box.divisor = 3;
   box.clamp = false;
   box.default_color = {0, 0, 0, 0};
@@ -42,7 +42,7 @@ TEST(Convolution, IdentityAndABox) {
 }
 
 TEST(Convolution, EdgesClampOrTakeTheDefaultColour) {
-  swf::ConvolutionFilter left = row_matrix({1, 0, 0});  // each pixel takes its left neighbour
+  ConvolutionFilter left = row_matrix({1, 0, 0});  // each pixel takes its left neighbour
   left.clamp = true;
   EXPECT_EQ(run({0xff00ff00u, 0xff0000ffu}, left), (std::vector<uint32_t>{0xff00ff00u, 0xff00ff00u}));
   left.clamp = false;
@@ -51,7 +51,7 @@ TEST(Convolution, EdgesClampOrTakeTheDefaultColour) {
 }
 
 TEST(Convolution, PreserveAlphaBiasAndRefusedMatrices) {
-  swf::ConvolutionFilter f = row_matrix({0, 2, 0});
+  ConvolutionFilter f = row_matrix({0, 2, 0});
   f.preserve_alpha = true;
   f.bias = 10;
   // Straight red 100 at alpha 128: 2 * 100 + 10 = 210, premultiplied again at the same alpha.
@@ -60,11 +60,11 @@ TEST(Convolution, PreserveAlphaBiasAndRefusedMatrices) {
   EXPECT_NEAR(double(out[0] >> 16 & 0xff), 210 * 128 / 255.0, 1);
   std::vector<uint32_t> scratch;
   uint32_t px = 0xff123456u;
-  swf::ConvolutionFilter big;
+  ConvolutionFilter big;
   big.matrix_x = big.matrix_y = kMaxConvolution + 1;
   big.matrix.assign(size_t{big.matrix_x} * big.matrix_y, 1.0f);
   EXPECT_FALSE(convolve({&px, 1, 1, 1}, big, scratch));
-  swf::ConvolutionFilter wrong = row_matrix({1, 1});
+  ConvolutionFilter wrong = row_matrix({1, 1});
   wrong.matrix.pop_back();  // fewer entries than its size says
   EXPECT_FALSE(convolve({&px, 1, 1, 1}, wrong, scratch));
   EXPECT_EQ(px, 0xff123456u);

@@ -88,7 +88,7 @@ BENCHMARK(BM_ColorMatrix);
 void BM_Convolution3x3(benchmark::State& state) {
   auto px = layer();
   std::vector<uint32_t> scratch;
-  swf::ConvolutionFilter f;
+  ConvolutionFilter f;
   f.matrix_x = f.matrix_y = 3;
   f.matrix = {0, -1, 0, -1, 5, -1, 0, -1, 0};  // sharpen
   for (auto _ : state) {
@@ -103,11 +103,10 @@ BENCHMARK(BM_Convolution3x3);
 void BM_FilterLayer(benchmark::State& state) {
   const auto drawn = layer();
   std::vector<uint32_t> px;
-  swf::BlurFilter blur{Fixed16::from_double(8), Fixed16::from_double(8), 1};
-  swf::GlowFilter glow;
-  glow.blur_x = glow.blur_y = Fixed16::from_double(16);
-  glow.strength = Fixed8::one();
-  const std::vector<swf::Filter> filters = {blur, glow};
+  const BlurFilter blur{8, 8, 1};
+  ShadowFilter glow;
+  glow.blur = {16, 16, 1};
+  const std::vector<Filter> filters = {blur, glow};
   for (auto _ : state) {
     state.PauseTiming();
     px = drawn;

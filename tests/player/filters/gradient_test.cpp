@@ -13,7 +13,7 @@ namespace vantorel::player::render::filters {
 namespace {
 
 TEST(GradientTable, InterpolatesStraightColourBetweenStops) {
-  const std::vector<swf::Rgba> colors = {{255, 0, 0, 255}, {0, 0, 255, 255}, {0, 0, 255, 0}};
+  const std::vector<Rgba8> colors = {{255, 0, 0, 255}, {0, 0, 255, 255}, {0, 0, 255, 0}};
   const std::vector<uint8_t> ratios = {64, 128, 255};
   GradientTable t = gradient_table(colors, ratios);
   EXPECT_EQ(t[0], 0xffff0000u);    // before the first stop: its colour
@@ -26,13 +26,13 @@ TEST(GradientTable, InterpolatesStraightColourBetweenStops) {
   EXPECT_EQ(gradient_table({}, {})[100], 0u);
   // Stops at one ratio: no division by an empty span.
   const std::vector<uint8_t> same = {10, 10};
-  const std::vector<swf::Rgba> two = {{0, 255, 0, 255}, {0, 0, 0, 255}};
+  const std::vector<Rgba8> two = {{0, 255, 0, 255}, {0, 0, 0, 255}};
   EXPECT_EQ(gradient_table(two, same)[200], 0xff000000u);
 }
 
 GradientTable ramp_to(uint32_t color) {
   // Transparent at level 0 to `color` (opaque, premultiplied = straight) at 255.
-  const std::vector<swf::Rgba> colors = {
+  const std::vector<Rgba8> colors = {
       {0, 0, 0, 0},
       {static_cast<uint8_t>(color >> 16), static_cast<uint8_t>(color >> 8),
        static_cast<uint8_t>(color), 255}};
@@ -59,7 +59,7 @@ TEST(GradientBevel, LevelsAboveTheMiddleOnTheShadowSide) {
   std::vector<uint32_t> img(12, 0);
   for (int x = 3; x < 9; ++x) img[x] = 0xff000000u;
   Bevel b;
-  const std::vector<swf::Rgba> colors = {{0, 255, 0, 255}, {0, 0, 0, 0}, {255, 0, 0, 255}};
+  const std::vector<Rgba8> colors = {{0, 255, 0, 255}, {0, 0, 0, 0}, {255, 0, 0, 255}};
   const std::vector<uint8_t> ratios = {0, 128, 255};
   b.gradient = gradient_table(colors, ratios);
   b.dx = 2;

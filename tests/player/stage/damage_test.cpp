@@ -79,36 +79,74 @@ std::vector<swf::Tag> busy_movie() {
   return t;
 }
 
+// A clip layer made of a sprite whose only child is hidden (a mask is where its shapes are,
+// shown or not) and moves, and an object whose opaque background changes colour alone.
+std::vector<swf::Tag> hidden_mask_and_backgrounds_movie() {
+  auto hidden_move = [](int x) {
+    swf::PlaceObject p;
+    p.depth = 1;
+    p.move = true;
+    p.matrix = at(x, 0);
+    p.visible = false;
+    return tag(p);
+  };
+  std::vector<swf::Tag> t = {solid_rect(1, 0, 0, 30, 30, rgb(0, 0, 0)),
+                             solid_rect(2, 0, 0, 100, 80, rgb(200, 0, 0)),
+                             ellipse_shape(3, rgb(0, 0, 200), false)};  // the box shows at its corners
+  std::vector<swf::Tag> mask_frames = {place(1, 1), hidden_move(0), show_frame()};
+  for (int f = 1; f < 6; ++f) {
+    mask_frames.push_back(hidden_move(f * 12));
+    mask_frames.push_back(show_frame());
+  }
+  t.push_back(sprite(10, mask_frames));
+  t.push_back(place_at(1, 10, at(0, 0), false, {}, uint16_t(2)));  // masks depth 2
+  t.push_back(place(2, 2));
+  for (int f = 0; f < 6; ++f) {
+    swf::PlaceObject p;
+    p.depth = 3;
+    p.move = f > 0;
+    if (f == 0) p.character_id = 3;
+    p.matrix = at(75, 60);
+    p.background_color = rgb(uint8_t(f * 40), 200, 0);
+    t.push_back(tag(p));
+    t.push_back(show_frame());
+  }
+  return t;
+}
+
 TEST(Damage, PartialRedrawsEqualFullRedraws) {
-  auto incremental = make_stage(busy_movie(), 100, 80);
-  ASSERT_TRUE(incremental);
-  for (const char* q : {"low", "high"}) {
-    DrawSettings s;
-    s.quality = std::string(q) == "low" ? render::RasterQuality::Low : render::RasterQuality::High;
-    Frame a, b;
-    for (int frame = 0; frame < 30; ++frame) {
-      incremental->step();
-      const std::vector<uint32_t> before = a.pixels;
-      const render::IntRect told = incremental->draw(a, 160, 120, s);
-      // Drawn into the same frame, only the area reported is written, and it holds every
-      // pixel that changed.
-      if (!before.empty()) {
-        for (int y = 0; y < 120; ++y)
-          for (int x = 0; x < 160; ++x) {
-            const size_t i = size_t(y) * 160 + size_t(x);
-            if (before[i] == a.pixels[i]) continue;
-            ASSERT_TRUE(x >= told.x0 && x < told.x1 && y >= told.y0 && y < told.y1)
-                << q << " frame " << frame << ": pixel " << x << "," << y << " outside the area";
-          }
+  using Movie = std::vector<swf::Tag> (*)();
+  for (Movie make : {&busy_movie, &hidden_mask_and_backgrounds_movie}) {
+    auto incremental = make_stage(make(), 100, 80);
+    ASSERT_TRUE(incremental);
+    for (const char* q : {"low", "high"}) {
+      DrawSettings s;
+      s.quality = std::string(q) == "low" ? render::RasterQuality::Low : render::RasterQuality::High;
+      render::Frame a, b;
+      for (int frame = 0; frame < 30; ++frame) {
+        incremental->step();
+        const std::vector<uint32_t> before = a.pixels;
+        const render::IntRect told = incremental->draw(a, 160, 120, s);
+        // Drawn into the same frame, only the area reported is written, and it holds every
+        // pixel that changed.
+        if (!before.empty()) {
+          for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 160; ++x) {
+              const size_t i = size_t(y) * 160 + size_t(x);
+              if (before[i] == a.pixels[i]) continue;
+              ASSERT_TRUE(x >= told.x0 && x < told.x1 && y >= told.y0 && y < told.y1)
+                  << q << " frame " << frame << ": pixel " << x << "," << y << " outside the area";
+            }
+        }
+        // A fresh stage at the same frame draws everything.
+        auto fresh = make_stage(make(), 100, 80);
+        fresh->restart();
+        for (int k = 0; k <= frame; ++k) fresh->step();
+        fresh->draw(b, 160, 120, s);
+        ASSERT_EQ(a.pixels, b.pixels) << q << " frame " << frame;
       }
-      // A fresh stage at the same frame draws everything.
-      auto fresh = make_stage(busy_movie(), 100, 80);
-      fresh->restart();
-      for (int k = 0; k <= frame; ++k) fresh->step();
-      fresh->draw(b, 160, 120, s);
-      ASSERT_EQ(a.pixels, b.pixels) << q << " frame " << frame;
+      incremental->restart();
     }
-    incremental->restart();
   }
 }
 
@@ -152,7 +190,7 @@ TEST(Damage, FillWorkIsBoundedPerFrame) {
   };
   auto hostile = make_stage({many(3000, 40), place(1, 1), show_frame()}, 40, 40);
   hostile->step();
-  Frame f;
+  render::Frame f;
   hostile->draw(f, 400, 400, {});
   EXPECT_EQ(f.at(200, 200), 0xffffffffu);  // left out: only background
 

@@ -33,7 +33,7 @@ swf::Matrix wide(double x_scale) {
 
 // Black pixels on row 30 of the frame.
 int black_on_row(Stage& stage) {
-  Frame f;
+  render::Frame f;
   DrawSettings low;
   low.quality = render::RasterQuality::Low;
   stage.draw(f, 100, 100, low);
@@ -81,7 +81,7 @@ TEST(StrokeScale, AnObjectsOriginLandsOnTheScreensTwipGrid) {
                            place(1, 2, scaled), show_frame()});
   ASSERT_TRUE(stage);
   stage->step();
-  Frame f;
+  render::Frame f;
   DrawSettings low;
   low.quality = render::RasterQuality::Low;
   stage->draw(f, 100, 100, low);

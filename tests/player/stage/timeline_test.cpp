@@ -139,7 +139,7 @@ TEST(Timeline, ASpritePlacingItselfIsCapped) {
     ++depth;
   }
   EXPECT_LE(depth, StageContext::kMaxNesting);
-  Frame f;
+  render::Frame f;
   stage->draw(f, 20, 20, {});  // drawing the deep tree is bounded too
 }
 
@@ -153,7 +153,7 @@ TEST(Timeline, ASpriteReplacingItselfAtOneDepthIsBoundedPerFrame) {
   auto stage = make_stage({sprite(10, frame), place(1, 10), show_frame()});
   ASSERT_TRUE(stage);
   for (int i = 0; i < 3; ++i) stage->step();  // returns: that is the test
-  Frame f;
+  render::Frame f;
   stage->draw(f, 20, 20, {});
 }
 
@@ -162,7 +162,7 @@ TEST(Timeline, PlacingUnknownCharactersAndEmptyMoviesIsHarmless) {
   stage->step();
   stage->step();
   EXPECT_EQ(stage->root().display_list().size(), 1u);
-  Frame f;
+  render::Frame f;
   stage->draw(f, 10, 10, {});
   EXPECT_EQ(f.at(5, 5), 0xffffffffu);  // nothing drawn over the white default background
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "player/base/utf8.h"
+#include "player/player.h"
 #include "player/stage/device_text.h"
 #include "player/text/device_font.h"
 #include "tests/player/stage/fixtures.h"
@@ -78,8 +79,8 @@ std::unique_ptr<Stage> stage_with(std::vector<swf::Tag> tags, text::DeviceFontSo
   return std::move(*s);
 }
 
-Frame draw(Stage& s, int w = 100, int h = 60) {
-  Frame f;
+render::Frame draw(Stage& s, int w = 100, int h = 60) {
+  render::Frame f;
   DrawSettings settings;
   settings.quality = render::RasterQuality::High;
   s.draw(f, w, h, settings);
@@ -93,7 +94,7 @@ TEST(DeviceText, GlyphsSitAfterTheGutterOnTheAscentLine) {
   swf::DefineEditText e = field(2, 10, 10, 60, 30, "AB");
   auto s = stage_with({device_font(1, "Arial", true), tag(e), place(1, 2), show_frame()}, &fonts);
   ASSERT_TRUE(s);
-  const Frame f = draw(*s);
+  const render::Frame f = draw(*s);
   // 20 px text: the ascent 16 px below the 2 px gutter puts the baseline at y = 28; "A" is a
   // 10 x 14 px square from x = 12, "B" 12 px further on.
   EXPECT_TRUE(dark(f.at(12, 14)));
@@ -133,7 +134,7 @@ TEST(DeviceText, TurnedOrSkewedDeviceTextIsNotDrawn) {
     m.d = Fixed16::from_double(k.d);
     auto s = stage_with({device_font(1, "Arial"), tag(e), place(1, 2, m), show_frame()}, &fonts);
     ASSERT_TRUE(s);
-    const Frame f = draw(*s);
+    const render::Frame f = draw(*s);
     int dark_pixels = 0;
     for (uint32_t p : f.pixels) dark_pixels += dark(p);
     EXPECT_EQ(dark_pixels > 0, k.text_shows) << dark_pixels << " dark pixels";
@@ -199,7 +200,7 @@ TEST(DeviceText, DeviceFontsTakeFreeIds) {
                        tag(field(0xfffe, 40, 0, 50, 30, "A")), place(1, 0xffff), place(2, 0xfffe), show_frame()},
                       &fonts);
   ASSERT_TRUE(s);
-  const Frame f = draw(*s);
+  const render::Frame f = draw(*s);
   EXPECT_EQ(f.at(5, 45), 0xff0000ffu);
   EXPECT_TRUE(dark(f.at(45, 10)));
 }
@@ -213,7 +214,7 @@ TEST(DeviceText, NoFontLeavesTheBorderOnly) {
     e.border = true;
     auto s = stage_with({device_font(1, "Arial"), tag(e), place(1, 2), show_frame()}, fonts);
     ASSERT_TRUE(s);
-    const Frame f = draw(*s);
+    const render::Frame f = draw(*s);
     EXPECT_TRUE(dark(f.at(10, 20)));  // the border
     for (int y = 12; y < 39; ++y)
       for (int x = 12; x < 69; ++x) ASSERT_FALSE(dark(f.at(x, y))) << x << "," << y;
@@ -231,7 +232,7 @@ TEST(DeviceText, SystemFontTextStaysInsideItsField) {
                          place(1, 2), show_frame()},
                         fonts.get());
     ASSERT_TRUE(s);
-    const Frame f = draw(*s);
+    const render::Frame f = draw(*s);
     // The first H's stem: inside the 2 px gutter, between the cap height and the baseline
     // (20 px text: baseline near y = 28).
     int stem = 0;
@@ -266,7 +267,7 @@ TEST(DeviceText, PlayerDrawsDeviceTextMovieAfterMovie) {
     p.load(path);
     p.play();
     p.advance(Clock::now());  // frame 1
-    Frame f;
+    render::Frame f;
     p.render(f, 100, 40);
     int inked = 0;
     for (int y = 0; y < 40; ++y)
