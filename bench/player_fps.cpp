@@ -10,44 +10,28 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "player/player.h"
+#include "tools/swfwriter/build.h"
 #include "tools/swfwriter/movie_writer.h"
-#include "tools/swfwriter/shape_builder.h"
-#include "tools/swfwriter/write_tags.h"
 
 namespace {
 
 namespace sw = vantorel::swfwriter;
 namespace swf = vantorel::player::swf;
-using vantorel::player::Fixed16;
-using vantorel::player::Fixed8;
 using vantorel::player::Twips;
 
-swf::Tag show() { return sw::make_tag(swf::ShowFrame{}); }
-
-swf::Matrix transform(double angle, double scale, int x, int y) {
-  swf::Matrix m;
-  m.a = Fixed16::from_double(std::cos(angle) * scale);
-  m.b = Fixed16::from_double(std::sin(angle) * scale);
-  m.c = Fixed16::from_double(-std::sin(angle) * scale);
-  m.d = Fixed16::from_double(std::cos(angle) * scale);
-  m.tx = Twips(x);
-  m.ty = Twips(y);
-  return m;
+// Character `id` at `depth` on the first frame, moved there on the others.
+swf::Tag place(uint16_t depth, uint16_t id, const swf::Matrix& m, bool move) {
+  return move ? sw::move(depth, m) : sw::place(depth, id, m);
 }
 
-swf::Tag place(uint16_t depth, uint16_t id, const swf::Matrix& m, bool move) {
-  swf::PlaceObject p;
-  p.depth = depth;
-  p.move = move;
-  if (!move) p.character_id = id;
-  p.matrix = m;
-  return sw::make_tag(p);
+// Turned by `angle` and scaled alike both ways.
+swf::Matrix transform(double angle, double scale, int x, int y) {
+  return sw::transform(scale, scale, angle, x, y);
 }
 
 // A blob of curves around the origin, `r` twips across.
@@ -99,7 +83,7 @@ std::vector<swf::Tag> shapes_scene(int count) {
   for (int f = 0; f < frames; ++f) {
     for (int i = 0; i < count; ++i)
       tags.push_back(place(uint16_t(i + 1), uint16_t(i + 1), transform(f * 0.1 + i, 1.0, where[i].first, where[i].second), f > 0));
-    tags.push_back(show());
+    tags.push_back(sw::show_frame());
   }
   return tags;
 }
@@ -113,41 +97,29 @@ std::vector<swf::Tag> gradients_scene(int count) {
   std::vector<std::pair<int, int>> where;
   for (int i = 0; i < count; ++i) {
     int radius = r(rng);
-    swf::FillStyle g;
-    g.kind = swf::FillKind::RadialGradient;
-    g.matrix.a = g.matrix.d = Fixed16::from_double(radius / 16384.0);
-    g.gradient.stops = {{0, {uint8_t(c(rng)), uint8_t(c(rng)), uint8_t(c(rng)), 255}},
-                        {160, {uint8_t(c(rng)), uint8_t(c(rng)), uint8_t(c(rng)), 200}},
-                        {255, {0, 0, 0, 0}}};
+    const double s = radius / 16384.0;
+    const swf::Rgba inner{uint8_t(c(rng)), uint8_t(c(rng)), uint8_t(c(rng)), 255};
+    const swf::Rgba outer{uint8_t(c(rng)), uint8_t(c(rng)), uint8_t(c(rng)), 200};
     sw::ShapeBuilder b;
-    b.fill1(b.add_fill(g));
+    b.fill1(b.add_fill(sw::gradient_fill(swf::FillKind::RadialGradient, sw::transform(s, s, 0, 0, 0),
+                                         {{0, inner}, {160, outer}, {255, {0, 0, 0, 0}}})));
     b.ellipse(0, 0, radius, radius * 3 / 4);
-    swf::DefineShape s;
-    s.version = 3;
-    s.id = static_cast<uint16_t>(i + 1);
-    s.shape = b.shape();
-    s.bounds = s.edge_bounds = b.bounds();
-    tags.push_back(sw::make_tag(s));
+    tags.push_back(sw::shape_tag(static_cast<uint16_t>(i + 1), b));
     where.push_back({x(rng), y(rng)});
   }
   for (int f = 0; f < 24; ++f) {
     for (int i = 0; i < count; ++i)
       tags.push_back(place(uint16_t(i + 1), uint16_t(i + 1), transform(0, 1.0, where[i].first + f * 40, where[i].second), f > 0));
-    tags.push_back(show());
+    tags.push_back(sw::show_frame());
   }
   return tags;
 }
 
 std::string write_scene(const std::string& name, const std::vector<swf::Tag>& tags) {
-  swf::Header h;
-  h.version = 10;
-  h.stage = {Twips(0), Twips(11000), Twips(0), Twips(8000)};  // 550 x 400
-  h.frame_rate = Fixed8::from_double(24);
-  h.frame_count = 24;
+  const swf::Header h = sw::header(11000, 8000, 24, 24);  // 550 x 400
   // Named per process: two runs at once must not write over each other's movies.
   auto path = (std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "_" + name)).string();
-  auto bytes = sw::write_movie(h, tags);
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  sw::write_file(path, sw::write_movie(h, tags));
   return path;
 }
 

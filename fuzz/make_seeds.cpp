@@ -2,13 +2,11 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "tools/swfwriter/build.h"
 #include "tools/swfwriter/movie_writer.h"
-#include "tools/swfwriter/shape_builder.h"
-#include "tools/swfwriter/write_tags.h"
 
 namespace {
 
@@ -30,22 +28,13 @@ swf::Tag shape(uint16_t id, const swf::FillStyle& fill, bool stroke) {
   }
   b.ellipse(400, 300, 300, 200);
   b.rect(100, 100, 500, 300);
-  swf::DefineShape s;
-  s.version = 4;
-  s.id = id;
-  s.shape = b.shape();
-  s.bounds = s.edge_bounds = b.bounds();
-  return sw::make_tag(s);
+  return sw::shape_tag(id, b, 4);
 }
 
 swf::FillStyle gradient(swf::FillKind kind, swf::SpreadMode spread) {
-  swf::FillStyle f;
-  f.kind = kind;
-  f.matrix.a = f.matrix.d = Fixed16::from_double(0.03);
-  f.matrix.tx = Twips(400);
-  f.matrix.ty = Twips(300);
+  swf::FillStyle f = sw::gradient_fill(kind, sw::transform(0.03, 0.03, 0, 400, 300),
+                                       {{0, {255, 0, 0, 255}}, {128, {0, 255, 0, 128}}, {255, {0, 0, 255, 255}}});
   f.gradient.spread = spread;
-  f.gradient.stops = {{0, {255, 0, 0, 255}}, {128, {0, 255, 0, 128}}, {255, {0, 0, 255, 255}}};
   f.gradient.focal_point = Fixed8::from_double(-0.5);
   return f;
 }
@@ -63,8 +52,6 @@ swf::Tag place(uint16_t depth, uint16_t id, uint16_t clip = 0, uint16_t ratio = 
   if (ratio) p.ratio = ratio;
   return sw::make_tag(p);
 }
-
-swf::Tag show() { return sw::make_tag(swf::ShowFrame{}); }
 
 std::vector<swf::Tag> scene(int variant) {
   std::vector<swf::Tag> tags;
@@ -96,11 +83,7 @@ std::vector<swf::Tag> scene(int variant) {
   m.start_edges = a.shape().edges;
   m.end_edges = b.shape().edges;
   tags.push_back(sw::make_tag(m));
-  swf::DefineSprite sp;
-  sp.id = 7;
-  sp.frame_count = 2;
-  sp.tags = {place(1, 1), show(), place(2, 6, 0, 30000), show()};
-  tags.push_back(sw::make_tag(sp));
+  tags.push_back(sw::sprite(7, {place(1, 1), sw::show_frame(), place(2, 6, 0, 30000), sw::show_frame()}));
   // A font of one square glyph, a static text and a text field over it, and a button.
   swf::DefineFont font;
   font.id = 8;
@@ -174,14 +157,14 @@ std::vector<swf::Tag> scene(int variant) {
   tags.push_back(place(1, 2, variant > 1 ? 3 : 0));
   tags.push_back(place(2, 3));
   tags.push_back(place(3, 7));
-  tags.push_back(show());
+  tags.push_back(sw::show_frame());
   tags.push_back(place(4, 5));
   tags.push_back(place(5, 6, 0, 40000));
-  tags.push_back(show());
+  tags.push_back(sw::show_frame());
   swf::RemoveObject r;
   r.depth = 2;
   tags.push_back(sw::make_tag(r));
-  tags.push_back(show());
+  tags.push_back(sw::show_frame());
   return tags;
 }
 
@@ -193,16 +176,10 @@ int main(int argc, char** argv) {
   const swf::Compression kinds[] = {swf::Compression::None, swf::Compression::Zlib,
                                     swf::Compression::Lzma};
   for (int variant = 0; variant < 3; ++variant) {
-    swf::Header h;
+    swf::Header h = sw::header(1100, 800, 24, 3);
     h.compression = kinds[variant];
-    h.version = 10;
-    h.stage = {Twips(0), Twips(1100), Twips(0), Twips(800)};
-    h.frame_rate = Fixed8::from_double(24);
-    h.frame_count = 3;
-    auto bytes = sw::write_movie(h, scene(variant));
     std::string path = std::string(argv[1]) + "/seed" + std::to_string(variant) + ".swf";
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!sw::write_file(path, sw::write_movie(h, scene(variant)))) return 1;
   }
   return 0;
 }

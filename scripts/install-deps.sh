@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev
   libfreetype-dev libfontconfig-dev fonts-liberation2 libtomlplusplus-dev
   xvfb xdotool x11-utils x11-apps imagemagick procps fonts-dejavu-core openbox
+  xscreensaver lintian dpkg-dev fakeroot x11-xserver-utils desktop-file-utils libxml2-utils
 )
 
 missing=()

@@ -11,6 +11,7 @@
 
 #include "platform/qt/convert.h"
 #include "platform/qt/handler_guard.h"
+#include "platform/qt/monitor_covers.h"
 #include "platform/qt/player_widget.h"
 #include "platform/qt/qt_toolkit.h"
 #include "platform/qt/twips.h"
@@ -125,6 +126,7 @@ void FormWindow::Show() {
   }
   if (CoversScreen()) {
     showFullScreen();
+    CoverOtherMonitors();
   } else if (design_.State == WindowState::Maximized) {
     showMaximized();
   } else {
@@ -132,6 +134,13 @@ void FormWindow::Show() {
   }
   raise();
   activateWindow();
+}
+
+void FormWindow::CoverOtherMonitors() {
+  if (covers_ || controls_.players.empty()) return;
+  const auto& [name, player] = *controls_.players.begin();
+  for (const ControlDesign& control : design_.Controls)
+    if (control.Name == name) covers_ = new MonitorCovers(this, control.Player, *player);
 }
 
 void FormWindow::Unload() {
@@ -154,6 +163,7 @@ void FormWindow::Dispose() {
   if (disposed_) return;
   disposed_ = true;
   qApp->removeEventFilter(this);
+  delete covers_.data();
   hide();
   FormEvents* events = events_;
   events_ = nullptr;

@@ -2,6 +2,7 @@
 // One realised form: a top-level widget with the design's properties, its controls, its key
 // preview, and the Unload/Destroyed life of the toolkit's windows.
 
+#include <QPointer>
 #include <QWidget>
 
 #include "platform/qt/controls.h"
@@ -44,6 +45,8 @@ class FormWindow final : public QWidget, public Window {
 
  private:
   void ApplyFlags();
+  // A window that covers its monitor has the other monitors covered too (monitor_covers.h).
+  void CoverOtherMonitors();
   // Clicks of buttons and check boxes, and option buttons becoming selected, go to the form.
   void ConnectClicks();
   void RaiseClick(const std::string& name, int index);
@@ -67,6 +70,7 @@ class FormWindow final : public QWidget, public Window {
   QtToolkit& toolkit_;
   Text caption_;
   RealisedControls controls_;
+  QPointer<class MonitorCovers> covers_;
   bool disposed_ = false;
   bool forwarding_key_ = false;
   bool unloading_ = false;

@@ -166,3 +166,19 @@ install_movies() {
   mv "$X11_TEST_TMP/app/plane.swf" "$X11_TEST_TMP/green.swf"
   cp "$built" "$X11_TEST_TMP/app/plane.swf"
 }
+
+# start_host W H: a host window of another client, as a settings dialog's preview or
+# xscreensaver's daemon has one; its pid in $host_pid, its id in $host, and the button presses
+# it gets ("press X Y") in $X11_TEST_TMP/host.out.
+start_host() {
+  rm -f "$X11_TEST_TMP/host.out"
+  "$X11PROBE" host "$1" "$2" >"$X11_TEST_TMP/host.out" &
+  host_pid=$!
+  started+=("$host_pid")
+  for _ in $(seq 100); do
+    [ -s "$X11_TEST_TMP/host.out" ] && break
+    sleep 0.05
+  done
+  host=$(head -1 "$X11_TEST_TMP/host.out")
+  [ -n "$host" ] || fail "the host window did not appear"
+}

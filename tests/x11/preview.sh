@@ -6,20 +6,6 @@
 source "$(dirname "$0")/lib.sh"
 install_app
 
-# start_host W H: a host window of another client; its pid in $host_pid, its id in $host.
-start_host() {
-  rm -f "$X11_TEST_TMP/host.id"
-  "$X11PROBE" host "$1" "$2" >"$X11_TEST_TMP/host.id" &
-  host_pid=$!
-  started+=("$host_pid")
-  for _ in $(seq 100); do
-    [ -s "$X11_TEST_TMP/host.id" ] && break
-    sleep 0.05
-  done
-  host=$(cat "$X11_TEST_TMP/host.id")
-  [ -n "$host" ] || fail "the host window did not appear"
-}
-
 # watch_maps: records every window mapped at the top level from now on, in $X11_TEST_TMP/maps.
 watch_maps() {
   "$X11PROBE" maps >"$X11_TEST_TMP/maps" &

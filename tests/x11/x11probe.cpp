@@ -13,7 +13,11 @@
 //                                a title bar's maximise button does (EWMH _NET_WM_STATE)
 //   x11probe children ID         "id x y width height title" of the window's mapped children
 //   x11probe host W H            maps a white WxH window titled "Host" at 0,0, prints its id and
-//                                keeps it until killed (a preview host, as a settings dialog has)
+//                                keeps it until killed (a preview host, as a settings dialog has,
+//                                or the window xscreensaver hands its programs); it selects button
+//                                presses, as such hosts do, and prints "press X Y" for each
+//   x11probe under X Y           moves the pointer to X,Y and prints the id of the deepest window
+//                                there that takes pointer input (input shapes count)
 //   x11probe map ID | unmap ID   maps or unmaps the window
 //   x11probe focus               the id of the window that has the input focus (1: PointerRoot)
 //   x11probe maps                until killed, prints "id title" for each window mapped at the
@@ -127,6 +131,7 @@ void PrintWindows(Display* d, const std::vector<Mapped>& windows) {
 [[noreturn]] void Host(Display* d, int w, int h) {
   const Window host = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, w, h, 0, 0, WhitePixel(d, DefaultScreen(d)));
   XStoreName(d, host, "Host");
+  XSelectInput(d, host, ButtonPressMask);
   XMapWindow(d, host);
   XSync(d, False);
   std::printf("%lu\n", host);
@@ -134,7 +139,25 @@ void PrintWindows(Display* d, const std::vector<Mapped>& windows) {
   for (;;) {
     XEvent e;
     XNextEvent(d, &e);
+    if (e.type != ButtonPress) continue;
+    std::printf("press %d %d\n", e.xbutton.x_root, e.xbutton.y_root);
+    std::fflush(stdout);
   }
+}
+
+// XQueryPointer's chain of children from the root follows input shapes, as pointer events do.
+Window Under(Display* d, int x, int y) {
+  XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, x, y);
+  XSync(d, False);
+  Window at = DefaultRootWindow(d);
+  for (int depth = 0; depth < 32; ++depth) {
+    Window root = 0, child = 0;
+    int rx = 0, ry = 0, wx = 0, wy = 0;
+    unsigned int mask = 0;
+    if (!XQueryPointer(d, at, &root, &child, &rx, &ry, &wx, &wy, &mask) || child == 0) break;
+    at = child;
+  }
+  return at;
 }
 
 [[noreturn]] void ReportMaps(Display* d) {
@@ -219,7 +242,7 @@ void SendMaximize(Display* d, Window w, bool on) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: x11probe find TITLE | mapped | children ID | pixel X Y | colours X Y W H | checksum X Y W H | cursor | close ID | maximize ID on|off | host W H | map ID | unmap ID | focus | maps\n");
+  std::fprintf(stderr, "usage: x11probe find TITLE | mapped | children ID | pixel X Y | colours X Y W H | checksum X Y W H | cursor | close ID | maximize ID on|off | host W H | under X Y | map ID | unmap ID | focus | maps\n");
   return 2;
 }
 
@@ -240,6 +263,8 @@ int main(int argc, char** argv) {
     PrintWindows(d, MappedTopLevels(d));
   } else if (command == "children" && argc == 3) {
     PrintWindows(d, MappedChildren(d, std::strtoul(argv[2], nullptr, 0)));
+  } else if (command == "under" && argc == 4) {
+    std::printf("%lu\n", Under(d, std::atoi(argv[2]), std::atoi(argv[3])));
   } else if (command == "host" && argc == 4) {
     Host(d, std::atoi(argv[2]), std::atoi(argv[3]));
   } else if ((command == "map" || command == "unmap") && argc == 3) {

@@ -6,20 +6,24 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <stdexcept>
 
+#include "tools/swfwriter/build.h"
 #include "tools/swfwriter/movie_writer.h"
-#include "tools/swfwriter/shape_builder.h"
-#include "tools/swfwriter/write_tags.h"
 
 namespace vantorel::make_plane {
 namespace {
 
 namespace swf = player::swf;
-using player::Fixed16;
 using player::Twips;
+using swfwriter::gradient_fill;
+using swfwriter::move;
+using swfwriter::place;
+using swfwriter::shape_tag;
 using swfwriter::ShapeBuilder;
+using swfwriter::show_frame;
+using swfwriter::sprite;
+using swfwriter::transform;
 
 constexpr int32_t kWidth = 550 * 20, kHeight = 400 * 20;
 constexpr int kFrames = 96;
@@ -27,39 +31,11 @@ constexpr double kFps = 24;
 
 enum Id : uint16_t { Sky = 1, Sun, Hills, Cloud, Body, Blade, Propeller, Lamp, BlinkingLamp, Plane };
 
-swf::Matrix transform(double scale_x, double scale_y, double angle, int32_t tx, int32_t ty) {
-  swf::Matrix m;
-  m.a = Fixed16::from_double(scale_x * std::cos(angle));
-  m.b = Fixed16::from_double(scale_x * std::sin(angle));
-  m.c = Fixed16::from_double(-scale_y * std::sin(angle));
-  m.d = Fixed16::from_double(scale_y * std::cos(angle));
-  m.tx = Twips(tx);
-  m.ty = Twips(ty);
-  return m;
-}
-
-swf::FillStyle gradient(swf::FillKind kind, swf::Matrix m, std::vector<swf::GradientStop> stops) {
-  swf::FillStyle f;
-  f.kind = kind;
-  f.matrix = m;
-  f.gradient.stops = std::move(stops);
-  return f;
-}
-
 swf::LineStyle outline(uint16_t width, swf::Rgba c) {
   swf::LineStyle l;
   l.width = width;
   l.color = c;
   return l;
-}
-
-swf::Tag shape_tag(uint16_t id, ShapeBuilder& b) {
-  swf::DefineShape s;
-  s.version = 3;
-  s.id = id;
-  s.shape = b.shape();
-  s.bounds = s.edge_bounds = b.bounds();
-  return swfwriter::make_tag(s);
 }
 
 // The gradient square spans -16384..16384 twips; this maps its x axis onto `span` twips from
@@ -71,8 +47,8 @@ swf::Matrix vertical_gradient(int32_t from, int32_t span) {
 
 swf::Tag sky() {
   ShapeBuilder b;
-  b.fill1(b.add_fill(gradient(swf::FillKind::LinearGradient, vertical_gradient(0, kHeight),
-                              {{0, {38, 86, 168, 255}}, {150, {110, 170, 228, 255}}, {255, {206, 228, 246, 255}}})));
+  b.fill1(b.add_fill(gradient_fill(swf::FillKind::LinearGradient, vertical_gradient(0, kHeight),
+                                   {{0, {38, 86, 168, 255}}, {150, {110, 170, 228, 255}}, {255, {206, 228, 246, 255}}})));
   b.rect(0, 0, kWidth, kHeight);
   return shape_tag(Sky, b);
 }
@@ -81,19 +57,19 @@ swf::Tag sun() {
   constexpr int32_t r = 1900;
   double s = r / 16384.0;
   ShapeBuilder b;
-  b.fill1(b.add_fill(gradient(swf::FillKind::RadialGradient, transform(s, s, 0, 0, 0),
-                              {{0, {255, 252, 224, 255}},
-                               {90, {255, 226, 110, 255}},
-                               {130, {255, 190, 70, 150}},
-                               {255, {255, 190, 70, 0}}})));
+  b.fill1(b.add_fill(gradient_fill(swf::FillKind::RadialGradient, transform(s, s, 0, 0, 0),
+                                   {{0, {255, 252, 224, 255}},
+                                    {90, {255, 226, 110, 255}},
+                                    {130, {255, 190, 70, 150}},
+                                    {255, {255, 190, 70, 0}}})));
   b.ellipse(0, 0, r, r);
   return shape_tag(Sun, b);
 }
 
 swf::Tag hills() {
   ShapeBuilder b;
-  b.fill1(b.add_fill(gradient(swf::FillKind::LinearGradient, vertical_gradient(5600, 2400),
-                              {{0, {120, 178, 96, 255}}, {255, {70, 128, 66, 255}}})));
+  b.fill1(b.add_fill(gradient_fill(swf::FillKind::LinearGradient, vertical_gradient(5600, 2400),
+                                   {{0, {120, 178, 96, 255}}, {255, {70, 128, 66, 255}}})));
   b.move_to(0, kHeight);
   b.line_to(0, 6300);
   b.curve_to(2600, 5200, 5200, 6300);
@@ -101,8 +77,8 @@ swf::Tag hills() {
   b.line_to(kWidth, kHeight);
   b.line_to(0, kHeight);
   b.new_layer();
-  b.fill1(b.add_fill(gradient(swf::FillKind::LinearGradient, vertical_gradient(6600, 1400),
-                              {{0, {86, 150, 72, 255}}, {255, {44, 96, 48, 255}}})));
+  b.fill1(b.add_fill(gradient_fill(swf::FillKind::LinearGradient, vertical_gradient(6600, 1400),
+                                   {{0, {86, 150, 72, 255}}, {255, {44, 96, 48, 255}}})));
   b.move_to(0, kHeight);
   b.line_to(0, 7300);
   b.curve_to(3800, 6300, 7200, 7200);
@@ -144,8 +120,8 @@ swf::Tag body() {
 
   b.new_layer();
   // Shaded from top to bottom: the gradient square turned onto the fuselage's height.
-  b.fill1(b.add_fill(gradient(swf::FillKind::LinearGradient, transform(760 / 32768.0, 760 / 32768.0, M_PI / 2, 0, -50),
-                              {{0, {246, 248, 252, 255}}, {255, {176, 186, 204, 255}}})));
+  b.fill1(b.add_fill(gradient_fill(swf::FillKind::LinearGradient, transform(760 / 32768.0, 760 / 32768.0, M_PI / 2, 0, -50),
+                                   {{0, {246, 248, 252, 255}}, {255, {176, 186, 204, 255}}})));
   b.line(b.add_line(outline(28, ink)));
   b.move_to(-1150, -100);
   b.curve_to(-100, -430, 950, -230);
@@ -163,8 +139,8 @@ swf::Tag body() {
   b.line_to(-40, 560);
   b.line_to(-400, 560);
   b.line_to(-260, 40);
-  b.fill1(b.add_fill(gradient(swf::FillKind::LinearGradient, transform(0.02, 0.02, 0.6, 640, -170),
-                              {{0, {170, 220, 250, 255}}, {255, {60, 110, 170, 255}}})));
+  b.fill1(b.add_fill(gradient_fill(swf::FillKind::LinearGradient, transform(0.02, 0.02, 0.6, 640, -170),
+                                   {{0, {170, 220, 250, 255}}, {255, {60, 110, 170, 255}}})));
   b.ellipse(640, -170, 190, 95);
   b.line(swf::kNoStyle);
   b.fill1(b.add_fill(swf::FillStyle::solid({206, 48, 50, 255})));
@@ -187,65 +163,39 @@ swf::Tag blade() {
 
 swf::Tag lamp() {
   ShapeBuilder b;
-  b.fill1(b.add_fill(gradient(swf::FillKind::RadialGradient, transform(140 / 16384.0, 140 / 16384.0, 0, 0, 0),
-                              {{0, {255, 250, 220, 255}}, {110, {255, 60, 50, 255}}, {255, {255, 40, 30, 0}}})));
+  b.fill1(b.add_fill(gradient_fill(swf::FillKind::RadialGradient, transform(140 / 16384.0, 140 / 16384.0, 0, 0, 0),
+                                   {{0, {255, 250, 220, 255}}, {110, {255, 60, 50, 255}}, {255, {255, 40, 30, 0}}})));
   b.ellipse(0, 0, 140, 140);
   return shape_tag(Lamp, b);
 }
 
-swf::PlaceObject place(uint16_t depth, uint16_t id, swf::Matrix m) {
-  swf::PlaceObject p;
-  p.depth = depth;
-  p.character_id = id;
-  p.matrix = m;
-  return p;
-}
-
-swf::PlaceObject move(uint16_t depth, swf::Matrix m) {
-  swf::PlaceObject p;
-  p.depth = depth;
-  p.move = true;
-  p.matrix = m;
-  return p;
-}
-
 // The blade seen edge-on while it turns: its height follows the cosine of its angle.
 swf::Tag propeller() {
-  swf::DefineSprite s;
-  s.id = Propeller;
   constexpr int kSteps = 6;
-  s.frame_count = kSteps;
+  std::vector<swf::Tag> tags;
   for (int i = 0; i < kSteps; ++i) {
     double angle = i * M_PI / kSteps;
     swf::Matrix m = transform(1, std::max(0.08, std::abs(std::cos(angle))), 0, 0, 0);
-    s.tags.push_back(swfwriter::make_tag(i == 0 ? place(1, Blade, m) : move(1, m)));
-    s.tags.push_back(swfwriter::make_tag(swf::ShowFrame{}));
+    tags.push_back(i == 0 ? place(1, Blade, m) : move(1, m));
+    tags.push_back(show_frame());
   }
-  return swfwriter::make_tag(s);
+  return sprite(Propeller, std::move(tags));
 }
 
 // On for 3 frames out of 16.
 swf::Tag blinking_lamp() {
-  swf::DefineSprite s;
-  s.id = BlinkingLamp;
-  s.frame_count = 16;
-  s.tags.push_back(swfwriter::make_tag(place(1, Lamp, swf::Matrix{})));
+  std::vector<swf::Tag> tags = {place(1, Lamp)};
   for (int i = 0; i < 16; ++i) {
-    if (i == 3) s.tags.push_back(swfwriter::make_tag(swf::RemoveObject{2, std::nullopt, 1}));
-    s.tags.push_back(swfwriter::make_tag(swf::ShowFrame{}));
+    if (i == 3) tags.push_back(swfwriter::tag(swf::RemoveObject{2, std::nullopt, 1}));
+    tags.push_back(show_frame());
   }
-  return swfwriter::make_tag(s);
+  return sprite(BlinkingLamp, std::move(tags));
 }
 
 swf::Tag plane() {
-  swf::DefineSprite s;
-  s.id = Plane;
-  s.frame_count = 1;
-  s.tags.push_back(swfwriter::make_tag(place(1, Body, swf::Matrix{})));
-  s.tags.push_back(swfwriter::make_tag(place(2, Propeller, swf::Matrix::translate(Twips(1300), Twips(10)))));
-  s.tags.push_back(swfwriter::make_tag(place(3, BlinkingLamp, swf::Matrix::translate(Twips(-1230), Twips(-560)))));
-  s.tags.push_back(swfwriter::make_tag(swf::ShowFrame{}));
-  return swfwriter::make_tag(s);
+  return sprite(Plane, {place(1, Body), place(2, Propeller, swf::Matrix::translate(Twips(1300), Twips(10))),
+                        place(3, BlinkingLamp, swf::Matrix::translate(Twips(-1230), Twips(-560))),
+                        show_frame()});
 }
 
 enum Depth : uint16_t { SkyDepth = 1, SunDepth, FarCloud, HillsDepth, NearCloud, PlaneDepth };
@@ -267,35 +217,28 @@ swf::Matrix cloud_at(int frame, int32_t x0, int32_t y, double speed, double scal
 }
 
 std::vector<uint8_t> movie() {
-  swf::Header h;
+  swf::Header h = swfwriter::header(kWidth, kHeight, kFps, kFrames, 8);
   h.compression = swf::Compression::Zlib;
-  h.version = 8;
-  h.stage = {Twips(0), Twips(kWidth), Twips(0), Twips(kHeight)};
-  h.frame_rate = player::Fixed8(static_cast<int16_t>(kFps * 256));
-  h.frame_count = kFrames;
 
-  std::vector<swf::Tag> tags;
-  auto add = [&](swf::TagBody b) { tags.push_back(swfwriter::make_tag(std::move(b))); };
-  add(swf::SetBackgroundColor{{110, 170, 228, 255}});
-  for (swf::Tag t : {sky(), sun(), hills(), cloud(), body(), blade(), lamp(), propeller(), blinking_lamp(), plane()}) {
-    tags.push_back(std::move(t));
-  }
-  add(place(SkyDepth, Sky, swf::Matrix{}));
-  add(place(SunDepth, Sun, swf::Matrix::translate(Twips(8700), Twips(1700))));
+  std::vector<swf::Tag> tags = {swfwriter::tag(swf::SetBackgroundColor{{110, 170, 228, 255}}),
+                                sky(), sun(), hills(), cloud(), body(), blade(), lamp(),
+                                propeller(), blinking_lamp(), plane(),
+                                place(SkyDepth, Sky),
+                                place(SunDepth, Sun, swf::Matrix::translate(Twips(8700), Twips(1700)))};
   for (int f = 0; f < kFrames; ++f) {
     swf::Matrix far = cloud_at(f, 3000, 1500, 25, 0.7);
     swf::Matrix near = cloud_at(f, 9000, 2600, 60, 1.1);
     if (f == 0) {
-      add(place(FarCloud, Cloud, far));
-      add(place(HillsDepth, Hills, swf::Matrix{}));
-      add(place(NearCloud, Cloud, near));
-      add(place(PlaneDepth, Plane, plane_at(0)));
+      tags.push_back(place(FarCloud, Cloud, far));
+      tags.push_back(place(HillsDepth, Hills));
+      tags.push_back(place(NearCloud, Cloud, near));
+      tags.push_back(place(PlaneDepth, Plane, plane_at(0)));
     } else {
-      add(move(FarCloud, far));
-      add(move(NearCloud, near));
-      add(move(PlaneDepth, plane_at(f)));
+      tags.push_back(move(FarCloud, far));
+      tags.push_back(move(NearCloud, near));
+      tags.push_back(move(PlaneDepth, plane_at(f)));
     }
-    add(swf::ShowFrame{});
+    tags.push_back(show_frame());
   }
   return swfwriter::write_movie(h, tags);
 }
@@ -309,10 +252,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    std::vector<uint8_t> bytes = vantorel::make_plane::movie();
-    std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error(std::string("cannot write ") + argv[1]);
+    if (!vantorel::swfwriter::write_file(argv[1], vantorel::make_plane::movie()))
+      throw std::runtime_error(std::string("cannot write ") + argv[1]);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_plane: %s\n", e.what());
     return 1;

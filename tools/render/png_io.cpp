@@ -76,19 +76,24 @@ Expected<RgbaImage> read_png(const std::string& path) {
   return img;
 }
 
-Expected<bool> write_png(const std::string& path, const RgbaImage& image) {
-  if (image.width <= 0 || image.height <= 0) return make_error("empty image");
-  File f(std::fopen(path.c_str(), "wb"));
-  if (!f) return make_error("cannot write " + path);
+Expected<std::vector<uint8_t>> encode_png(const RgbaImage& image) {
+  if (image.width <= 0 || image.height <= 0 ||
+      image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4)
+    return make_error("empty or inconsistent image");
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return make_error("libpng failed");
   png_infop info = png_create_info_struct(png);
+  std::vector<uint8_t> out;
   std::vector<png_bytep> rows(static_cast<size_t>(image.height));
   if (!info || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, info ? &info : nullptr);
-    return make_error("PNG write failed " + path);
+    return make_error("PNG encoding failed");
   }
-  png_init_io(png, f.get());
+  auto append = [](png_structp p, png_bytep data, png_size_t n) {
+    auto* o = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
+    o->insert(o->end(), data, data + n);
+  };
+  png_set_write_fn(png, &out, append, nullptr);
   png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
                static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -99,6 +104,17 @@ Expected<bool> write_png(const std::string& path, const RgbaImage& image) {
   png_write_image(png, rows.data());
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+Expected<bool> write_png(const std::string& path, const RgbaImage& image) {
+  auto bytes = encode_png(image);
+  if (!bytes) return make_error(bytes.error().message + " (" + path + ")");
+  File f(std::fopen(path.c_str(), "wb"));
+  if (!f) return make_error("cannot write " + path);
+  if (std::fwrite(bytes->data(), 1, bytes->size(), f.get()) != bytes->size() ||
+      std::fclose(f.release()) != 0)
+    return make_error("cannot write " + path);
   return true;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// PNG files for the headless tools: frames out, expected images in (libpng).
+// PNG files for the headless tools and the tests: frames out, expected images in (libpng).
 
 #include <cstdint>
 #include <string>
@@ -23,6 +23,8 @@ struct RgbaImage {
 RgbaImage to_rgba(const player::Frame& frame);
 
 Expected<RgbaImage> read_png(const std::string& path);
+// An 8-bit RGBA PNG of the image, in memory or as a file.
+Expected<std::vector<uint8_t>> encode_png(const RgbaImage& image);
 Expected<bool> write_png(const std::string& path, const RgbaImage& image);
 
 }  // namespace vantorel::tools

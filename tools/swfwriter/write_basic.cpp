@@ -55,11 +55,14 @@ void write_color_transform(ByteWriter& w, const swf::ColorTransform& c, bool wit
   bool add = c.add_r || c.add_g || c.add_b || (with_alpha && c.add_a);
   unsigned n = 1;
   auto widen = [&](int32_t v) { n = std::max(n, signed_bits(v)); };
+  // Only the terms written count: a CXFORM holds no alpha.
   if (mult) {
-    for (Fixed8 v : {c.mult_r, c.mult_g, c.mult_b, c.mult_a}) widen(v.raw);
+    for (Fixed8 v : {c.mult_r, c.mult_g, c.mult_b}) widen(v.raw);
+    if (with_alpha) widen(c.mult_a.raw);
   }
   if (add) {
-    for (int16_t v : {c.add_r, c.add_g, c.add_b, c.add_a}) widen(v);
+    for (int16_t v : {c.add_r, c.add_g, c.add_b}) widen(v);
+    if (with_alpha) widen(c.add_a);
   }
   check_bits(n, 15);  // the count field is 4 bits wide
   BitWriter b(w);

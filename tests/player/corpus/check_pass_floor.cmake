@@ -2,9 +2,19 @@ cmake_policy(SET CMP0057 NEW)
 # Runs vantorel-corpus over CORPUS. Fails when fewer cases pass than the floor in FLOOR_FILE
 # (which only ever goes up) or when a case named in PASSING_FILE (one name a line) no longer
 # passes; cases that pass but are not yet listed are printed, to be added.
-if(NOT EXISTS ${CORPUS})
-  message("corpus not found at ${CORPUS}: skipped")
-  cmake_language(EXIT 77)
+# The corpus is always there in CI. A local run without it may set VANTOREL_CORPUS_OPTIONAL=1
+# to skip instead of failing (never when CI is set).
+if(NOT IS_DIRECTORY ${CORPUS})
+  set(optional "$ENV{VANTOREL_CORPUS_OPTIONAL}")
+  set(ci "$ENV{CI}")
+  if(optional AND NOT optional STREQUAL "0" AND (NOT ci OR ci STREQUAL "0"))
+    # The test's SKIP_REGULAR_EXPRESSION matches this line.
+    message("no corpus at ${CORPUS}: skipped (VANTOREL_CORPUS_OPTIONAL is set)")
+    return()
+  endif()
+  message(FATAL_ERROR "no corpus at ${CORPUS}: the corpus must sit beside the checkout "
+    "(../shared/corpus); a local run without it may set VANTOREL_CORPUS_OPTIONAL=1 to skip "
+    "this test")
 endif()
 file(READ ${FLOOR_FILE} floor)
 string(STRIP "${floor}" floor)
@@ -43,4 +53,7 @@ if(lost)
 endif()
 if(passed LESS floor)
   message(FATAL_ERROR "${passed} cases pass, below the floor of ${floor}")
+endif()
+if(passed GREATER floor)
+  message("${passed} cases pass, above the floor of ${floor}: raise ${FLOOR_FILE} to ${passed}")
 endif()

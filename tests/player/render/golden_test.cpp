@@ -1,16 +1,17 @@
 // Tiny scenes compared exactly with images in golden/, made by this code and checked by eye
-// once. After a deliberate change in output, run with VANTOREL_UPDATE_GOLDEN=1 to rewrite them,
-// look at every changed image, and commit them with the change.
+// once. After a deliberate change in output, scripts/bless-goldens.sh rewrites them: look at
+// every changed image and commit them with the change.
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "player/render/renderer.h"
 #include "test_image.h"
+#include "tests/support/checks.h"
 
 namespace vantorel::player::render {
 namespace {
@@ -145,17 +146,26 @@ const std::vector<Golden>& goldens() {
 }
 
 TEST(Golden, ScenesMatchTheirImages) {
-  const bool update = std::getenv("VANTOREL_UPDATE_GOLDEN") != nullptr;
+  const vantorel::test_support::GoldenMode mode = vantorel::test_support::golden_mode();
+  ASSERT_NE(mode, vantorel::test_support::GoldenMode::Refused)
+      << "VANTOREL_BLESS_GOLDENS is set under CI: golden images are never written there";
   for (const Golden& g : goldens()) {
     TestImage image(g.width, kSize, 0xffe8e8e8);
     g.draw(image);
     const std::string path = std::string(VANTOREL_RENDER_GOLDEN_DIR) + "/" + g.name + ".png";
-    if (update) {
-      ASSERT_TRUE(testing::write_png(path, image)) << path;
+    if (mode == vantorel::test_support::GoldenMode::Bless) {
+      EXPECT_TRUE(testing::write_png(path, image)) << "cannot write " << path;
+      continue;
+    }
+    if (!std::filesystem::exists(path)) {
+      ADD_FAILURE() << vantorel::test_support::missing_golden(path);
       continue;
     }
     const auto expected = testing::read_png(path);
-    ASSERT_TRUE(expected) << "missing " << path;
+    if (!expected) {
+      ADD_FAILURE() << "unreadable golden image " << path;
+      continue;
+    }
     const testing::Difference d = testing::compare(image, *expected, 0);
     EXPECT_EQ(d.outliers, 0) << g.name << ": largest difference " << d.max_channel;
   }

@@ -10,6 +10,8 @@
 #include "player/render/ramp.h"
 #include "player/render/renderer.h"
 #include "test_image.h"
+#include "tests/support/checks.h"
+#include "tools/corpus/run_case.h"
 
 namespace vantorel::player::render {
 namespace {
@@ -288,93 +290,16 @@ TEST(ColorTransform, AppliesToEveryPaint) {
   }
 }
 
-// Flash's own drawing of gradient-filled rectangles (from the corpus), against ours given what
-// the movie holds: each shape's rectangle and stops, and its gradient matrix (in pixels) after
-// the place matrix, on a white stage of the image's size.
-struct CorpusShape {
-  IntRect rect;
-  GradientKind kind;
-  Interpolation interpolation;
-  Affine device_from_gradient;
-  std::vector<GradientStop> stops;
-};
-
-struct CorpusGradient {
-  const char* name;
-  std::vector<CorpusShape> shapes;
-  int tolerance, max_outliers;  // the case's own
-};
-
-TestImage draw_corpus_case(const CorpusGradient& c, int width, int height) {
-  TestImage image(width, height, 0xffffffff);
-  Renderer renderer;
-  for (const CorpusShape& shape : c.shapes) {
-    GradientPaint g = gradient(shape.stops, shape.interpolation);
-    g.kind = shape.kind;
-    g.device_to_gradient = shape.device_from_gradient.inverse();
-    const Point corners[4] = {{float(shape.rect.x0), float(shape.rect.y0)},
-                              {float(shape.rect.x1), float(shape.rect.y0)},
-                              {float(shape.rect.x1), float(shape.rect.y1)},
-                              {float(shape.rect.x0), float(shape.rect.y1)}};
-    std::vector<Edge> edges;
-    for (int i = 0; i < 4; ++i) edges.push_back(Edge::line(corners[i], corners[(i + 1) % 4], 0, 1));
-    const Paint paints[] = {g};
-    renderer.fill(image.canvas(), edges, paints, {});
-  }
-  return image;
-}
-
+// Flash's own drawing of gradient-filled shapes: each case's movie played as the case asks and
+// held to the case's own tolerance (its test.toml), read from the corpus at test time.
 TEST(GradientPaint, MatchesFlashOnTheCorpusCases) {
-  const std::filesystem::path corpus = VANTOREL_CORPUS_DIR "/ruffle/visual";
-  if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
-  const GradientKind linear = GradientKind::Linear, radial = GradientKind::Radial;
-  const Interpolation rgb = Interpolation::Rgb, light = Interpolation::LinearRgb;
-  const Affine vertical{0, -0.15625f, 0.15625f, 0, 128, 128};
-  const std::vector<GradientStop> three = {{64, 0xff0280cd}, {128, 0xfffc4d4d}, {192, 0xff00529b}};
-  const std::vector<GradientStop> pairs = {
-      {70, 0xffe65258}, {70, 0xff0280cd}, {140, 0xfffc4d4d}, {140, 0xff00529b}};
-  const std::vector<GradientStop> ends = {
-      {0, 0xffe65258}, {0, 0xff0280cd}, {255, 0xfffc4d4d}, {255, 0xff00529b}};
-  auto ellipse = [](float x, float y, float sx) {
-    return Affine::translate(x, y) * Affine{sx, 0, 0, 0.15179443359375f, 2987 / 20.0f, 89};
-  };
-  const float narrow = 0.1577911376953125f, wide = 0.158233642578125f;
-  const std::vector<CorpusGradient> cases = {
-      {"gradient_nonsequential_ratios",
-       {{{0, 0, 256, 256}, linear, light, vertical,
-         {{31, 0xffff0000}, {80, 0xff00ff00}, {50, 0xff00ffff}, {100, 0xffff00ff},
-          {200, 0xff0000ff}, {150, 0xffffff00}}}},
-       36, 1300},
-      {"gradient_same_ratios",
-       {{{0, 0, 256, 256}, linear, light, vertical,
-         {{6, 0xffff0000}, {6, 0xff00ff00}, {6, 0xff0000ff}, {6, 0xff000000}, {150, 0xffff0000},
-          {150, 0xff33ff00}, {150, 0xff000000}, {150, 0xffffff00}, {150, 0xff000000},
-          {150, 0xff00cccc}, {150, 0xff0000ff}, {200, 0xffffff00}, {250, 0xff9933ff},
-          {250, 0xff33ff33}, {250, 0xffff0000}}}},
-       37, 5130},
-      {"gradient_radial_same_ratios",
-       // Placed at 3x, over a stage it more than covers.
-       {{{0, 0, 300, 300}, radial, light,
-         Affine{3, 0, 0, 3, -3419 / 20.0f, -6192 / 20.0f} *
-             Affine{0, -0.18310546875f, 0.18310546875f, 0, 150, 150},
-         {{31, 0xffff0000}, {80, 0xff00ff00}, {100, 0xff00ffff}, {100, 0xffff0000},
-          {100, 0xff0000ff}, {100, 0xff000000}, {100, 0xffffff00}}}},
-       35, 3860},
-      {"gradient_issue_9892",
-       {{{0, 0, 300, 200}, radial, rgb, ellipse(0, 0, wide), three},
-        {{300, 0, 600, 200}, radial, light, ellipse(300, 0, narrow), three},
-        {{0, 200, 300, 400}, radial, rgb, ellipse(0, 200, wide), pairs},
-        {{300, 200, 600, 400}, radial, light, ellipse(300, 200, narrow), pairs},
-        {{0, 400, 300, 600}, radial, rgb, ellipse(0, 400, wide), ends},
-        {{300, 400, 600, 600}, radial, light, ellipse(300, 400, narrow), ends}},
-       24, 2329},
-  };
-  for (const CorpusGradient& c : cases) {
-    const auto expected = testing::read_png((corpus / c.name / "output.expected.png").string());
-    ASSERT_TRUE(expected) << c.name;
-    const TestImage ours = draw_corpus_case(c, expected->width, expected->height);
-    const testing::Difference d = testing::compare(ours, *expected, c.tolerance);
-    EXPECT_LE(d.outliers, c.max_outliers) << c.name << " max difference " << d.max_channel;
+  const std::filesystem::path visual = vantorel::test_support::corpus_root() / "ruffle" / "visual";
+  VANTOREL_REQUIRE_CORPUS(visual);
+  for (const char* name : {"gradient_nonsequential_ratios", "gradient_same_ratios",
+                           "gradient_radial_same_ratios", "gradient_issue_9892"}) {
+    const corpus::CaseResult r = corpus::run_case((visual / name).string(), "");
+    EXPECT_EQ(r.outcome, corpus::Outcome::Pass) << name << ": " << corpus::outcome_text(r.outcome)
+                                                << " " << r.reason;
   }
 }
 

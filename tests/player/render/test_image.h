@@ -22,6 +22,7 @@ struct TestImage {
   uint32_t at(int x, int y) const { return pixels[size_t(y) * width + x]; }
 };
 
+// PNG files through tools/render/png_io, premultiplied here.
 // Straight-alpha RGBA PNG; false when the file cannot be written.
 bool write_png(const std::string& path, const TestImage& image);
 // Read back premultiplied; nullopt when missing or unreadable.

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 
 namespace vantorel::player::stage::fixtures {
 
@@ -30,12 +29,14 @@ const std::string& test_dir() {
   return name;
 }
 
-std::string write_file(const std::string& name, const swf::Movie& m) {
+std::string write_bytes(const std::string& name, const std::vector<uint8_t>& bytes) {
   auto path = (std::filesystem::path(test_dir()) / name).string();
-  auto bytes = sw::write_movie(m.header, m.tags);
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  sw::write_file(path, bytes);
   return path;
+}
+
+std::string write_file(const std::string& name, const swf::Movie& m) {
+  return write_bytes(name, sw::write_movie(m.header, m.tags));
 }
 
 }  // namespace vantorel::player::stage::fixtures

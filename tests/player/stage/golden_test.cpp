@@ -1,5 +1,5 @@
 // Whole frames through the Player, compared with golden images made by this code and checked
-// by eye (tests/player/stage/golden/; set VANTOREL_UPDATE_GOLDEN=1 to write them afresh).
+// by eye (tests/player/stage/golden/; scripts/bless-goldens.sh writes them afresh).
 // Each case also probes a few pixels whose colour follows from the movie alone, so a golden
 // image can never bless a wrong picture.
 
@@ -11,6 +11,8 @@
 
 #include "player/player.h"
 #include "tests/player/stage/fixtures.h"
+#include "tests/support/checks.h"
+#include "tools/corpus/image_compare.h"
 #include "tools/render/png_io.h"
 
 namespace vantorel::player::stage {
@@ -33,14 +35,6 @@ struct GoldenCase {
   int32_t background = -1;
   std::vector<Probe> probes;
 };
-
-swf::FillStyle gradient(swf::FillKind kind, swf::Matrix m, std::vector<swf::GradientStop> stops) {
-  swf::FillStyle f;
-  f.kind = kind;
-  f.matrix = m;
-  f.gradient.stops = std::move(stops);
-  return f;
-}
 
 // Maps the gradient square (32768 twips wide) onto w x h pixels at (x, y).
 swf::Matrix square_to(int x, int y, int w, int h) {
@@ -163,16 +157,16 @@ const GoldenCase kCases[] = {
      40, 20, 80, 80, "High", 0x00ff0000 /* blue as 0x00BBGGRR */,
      {{40, 40, 0xffff0000u}, {40, 5, 0xff0000ffu}, {40, 75, 0xff0000ffu}, {2, 40, 0xffff0000u}}},
     {"linear_gradient",
-     [] { return std::vector<swf::Tag>{rect_shape(1, 0, 0, 40, 40, gradient(swf::FillKind::LinearGradient, square_to(0, 0, 40, 40), {{0, rgb(255, 0, 0)}, {255, rgb(0, 0, 255)}})), place(1, 1), show_frame()}; },
+     [] { return std::vector<swf::Tag>{rect_shape(1, 0, 0, 40, 40, sw::gradient_fill(swf::FillKind::LinearGradient, square_to(0, 0, 40, 40), {{0, rgb(255, 0, 0)}, {255, rgb(0, 0, 255)}})), place(1, 1), show_frame()}; },
      40, 40, 40, 40, "High", -1,
      {{0, 20, 0xfffa0005u, 8}, {39, 20, 0xff0500fau, 8}, {20, 5, 0xff800080u, 10}}},
     {"radial_gradient",
-     [] { return std::vector<swf::Tag>{rect_shape(1, 0, 0, 40, 40, gradient(swf::FillKind::RadialGradient, square_to(0, 0, 40, 40), {{0, rgb(255, 255, 255)}, {255, rgb(0, 0, 0)}})), place(1, 1), show_frame()}; },
+     [] { return std::vector<swf::Tag>{rect_shape(1, 0, 0, 40, 40, sw::gradient_fill(swf::FillKind::RadialGradient, square_to(0, 0, 40, 40), {{0, rgb(255, 255, 255)}, {255, rgb(0, 0, 0)}})), place(1, 1), show_frame()}; },
      40, 40, 40, 40, "High", -1,
      {{20, 20, 0xfffafafau, 8}, {0, 0, 0xff000000u}, {39, 39, 0xff000000u}}},
     {"focal_gradient",
      [] {
-       auto f = gradient(swf::FillKind::FocalGradient, square_to(0, 0, 40, 40), {{0, rgb(255, 255, 0)}, {255, rgb(0, 0, 0)}});
+       auto f = sw::gradient_fill(swf::FillKind::FocalGradient, square_to(0, 0, 40, 40), {{0, rgb(255, 255, 0)}, {255, rgb(0, 0, 0)}});
        f.gradient.focal_point = Fixed8::from_double(0.75);
        return std::vector<swf::Tag>{rect_shape(1, 0, 0, 40, 40, f), place(1, 1), show_frame()};
      },
@@ -325,23 +319,13 @@ const GoldenCase kCases[] = {
     {"text_field_with_border",
      [] {
        // A bordered field at (5,5)-(35,25) showing "AB" in 10 px squares of font 1 (codes A, B).
-       swf::DefineEditText e;
-       e.id = 2;
-       e.bounds = {Twips(100), Twips(700), Twips(100), Twips(500)};
+       swf::DefineEditText e = narrow_aaaa_field();
+       e.bounds.x_max = Twips(700);
        e.border = true;
-       e.use_outlines = true;
-       e.font_id = 1;
-       e.font_height = 200;
-       e.color = rgb(200, 0, 0);
        e.initial_text = "<p>AB</p>";
        e.html = true;
-       auto font = square_font(1);
-       auto* f = std::get_if<swf::DefineFont>(&font.body);
-       f->glyphs[0].code = 'A';
-       f->glyphs[1].code = 'B';
-       f->has_layout = true;
-       f->ascent = 1024;
-       for (auto& g : f->glyphs) g.advance = 1200;
+       auto font = square_a_font();
+       std::get_if<swf::DefineFont>(&font.body)->glyphs[1].code = 'B';
        return std::vector<swf::Tag>{background(rgb(0, 0, 128)), font, tag(e), place(1, 2), show_frame()};
      },
      40, 40, 40, 40, "Low", -1,
@@ -476,6 +460,8 @@ int channel_diff(uint32_t a, uint32_t b) {
   return m;
 }
 
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
+
 class Golden : public testing::TestWithParam<GoldenCase> {};
 
 TEST_P(Golden, MatchesImageAndProbes) {
@@ -497,19 +483,25 @@ TEST_P(Golden, MatchesImageAndProbes) {
   }
   auto image = tools::to_rgba(f);
   std::string path = golden_dir() + "/" + c.name + ".png";
-  if (std::getenv("VANTOREL_UPDATE_GOLDEN") || !std::filesystem::exists(path)) {
-    ASSERT_TRUE(tools::write_png(path, image));
-    GTEST_SKIP() << "wrote " << path;
+  switch (vantorel::test_support::golden_mode()) {
+    case vantorel::test_support::GoldenMode::Refused:
+      FAIL() << "VANTOREL_BLESS_GOLDENS is set under CI: golden images are never written there";
+    case vantorel::test_support::GoldenMode::Bless:
+      // A picture its probes reject is never blessed.
+      ASSERT_FALSE(HasFailure()) << "not writing " << path << ": the probes fail";
+      ASSERT_TRUE(tools::write_png(path, image)) << "cannot write " << path;
+      return;
+    case vantorel::test_support::GoldenMode::Compare:
+      break;
   }
+  ASSERT_TRUE(std::filesystem::exists(path)) << vantorel::test_support::missing_golden(path);
   auto golden = tools::read_png(path);
   ASSERT_TRUE(golden) << golden.error().message;
   ASSERT_EQ(golden->width, image.width);
   ASSERT_EQ(golden->height, image.height);
   // Anti-aliasing may round differently as the rasterizer improves; the structure may not.
-  long outliers = 0;
-  for (size_t i = 0; i < image.rgba.size(); ++i)
-    if (std::abs(int(image.rgba[i]) - int(golden->rgba[i])) > 8) ++outliers;
-  EXPECT_LE(outliers, static_cast<long>(image.rgba.size() / 100)) << c.name;
+  EXPECT_LE(corpus::count_outliers(image, *golden, 8), static_cast<long>(image.rgba.size() / 100))
+      << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Stage, Golden, testing::ValuesIn(kCases),

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "player/player.h"
 #include "tests/player/stage/fixtures.h"
@@ -14,13 +13,6 @@ namespace {
 
 using namespace fixtures;
 using namespace std::chrono_literals;
-
-std::string write_bytes(const std::string& name, const std::vector<uint8_t>& bytes) {
-  auto path = (std::filesystem::path(test_dir()) / name).string();
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return path;
-}
 
 // Five frames at 10 fps; frame k shows a rectangle at x = 10 * k.
 std::string counting_movie() {

@@ -1,4 +1,6 @@
-// The reader over every movie of the corpus: no crash, and a count of those read cleanly.
+// The reader over every movie of the corpus: no crash, and counts of what reads, rewrites and
+// decodes, each held to its floor in corpus_floors.txt (floors only rise: raise one when a
+// test prints a figure above it).
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@
 #include "player/swf/bitmap_decode.h"
 #include "player/swf/filters.h"
 #include "player/swf/reader.h"
+#include "tests/support/checks.h"
 #include "tools/swfwriter/movie_writer.h"
 
 namespace vantorel::player::swf {
@@ -17,14 +20,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+const fs::path kFloors = VANTOREL_SWF_FLOORS;
+
+fs::path corpus() { return vantorel::test_support::corpus_root() / "ruffle"; }
+
 std::vector<uint8_t> read_file(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 TEST(SwfCorpus, EveryMovieReadsWithoutCrashing) {
-  fs::path root = fs::path(VANTOREL_CORPUS_DIR) / "ruffle";
-  if (!fs::is_directory(root)) GTEST_SKIP() << "no corpus at " << root;
+  const fs::path root = corpus();
+  VANTOREL_REQUIRE_CORPUS(root);
   size_t movies = 0, clean = 0, with_problems = 0, refused = 0, filter_lists = 0, filters_parsed = 0;
   std::function<void(const std::vector<Tag>&)> parse_all_filters = [&](const std::vector<Tag>& tags) {
     for (const Tag& t : tags) {
@@ -56,7 +63,10 @@ TEST(SwfCorpus, EveryMovieReadsWithoutCrashing) {
   std::cout << movies << " movies: " << clean << " read fully, " << with_problems
             << " with problems, " << refused << " refused; " << filters_parsed << " of "
             << filter_lists << " filter lists parsed\n";
-  EXPECT_GT(movies, 0u);
+  using vantorel::test_support::expect_at_least_floor;
+  expect_at_least_floor(kFloors, "movies", long(movies));
+  expect_at_least_floor(kFloors, "movies_read_fully", long(clean));
+  expect_at_least_floor(kFloors, "filter_lists_parsed", long(filters_parsed));
 }
 
 void clear_offsets(std::vector<Tag>& tags) {
@@ -69,8 +79,8 @@ void clear_offsets(std::vector<Tag>& tags) {
 // Real records through our writer and back: what Flash's tools wrote, our writer must be
 // able to say again.
 TEST(SwfCorpus, EveryMovieRewritesToTheSameRecords) {
-  fs::path root = fs::path(VANTOREL_CORPUS_DIR) / "ruffle";
-  if (!fs::is_directory(root)) GTEST_SKIP() << "no corpus at " << root;
+  const fs::path root = corpus();
+  VANTOREL_REQUIRE_CORPUS(root);
   size_t movies = 0, same = 0;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
     if (entry.path().filename() != "test.swf") continue;
@@ -99,13 +109,14 @@ TEST(SwfCorpus, EveryMovieRewritesToTheSameRecords) {
     ADD_FAILURE() << entry.path() << ": rewritten movie reads differently";
   }
   std::cout << same << " of " << movies << " movies rewrite to the same records\n";
+  vantorel::test_support::expect_at_least_floor(kFloors, "movies_rewritten_same", long(same));
 }
 
 // Every bitmap of every movie through the decoders: real JPEG tables, alpha planes, PNG and
 // GIF inside DefineBitsJPEG2, every lossless format.
 TEST(SwfCorpus, EveryBitmapDecodesWithoutCrashing) {
-  fs::path root = fs::path(VANTOREL_CORPUS_DIR) / "ruffle";
-  if (!fs::is_directory(root)) GTEST_SKIP() << "no corpus at " << root;
+  const fs::path root = corpus();
+  VANTOREL_REQUIRE_CORPUS(root);
   auto decoder = codec::make_image_decoder();
   size_t bitmaps = 0, decoded = 0;
   auto count = [&](const Expected<codec::Bitmap>& b, const fs::path& where) {
@@ -129,6 +140,8 @@ TEST(SwfCorpus, EveryBitmapDecodesWithoutCrashing) {
     }
   }
   std::cout << bitmaps << " bitmaps: " << decoded << " decoded\n";
+  vantorel::test_support::expect_at_least_floor(kFloors, "bitmaps", long(bitmaps));
+  vantorel::test_support::expect_at_least_floor(kFloors, "bitmaps_decoded", long(decoded));
 }
 
 }  // namespace

@@ -5,13 +5,13 @@
 
 #include <gif_lib.h>
 #include <jpeglib.h>
-#include <png.h>
 
 #include <cstdint>
 #include <stdexcept>
 #include <vector>
 
 #include "player/codec/bitmap.h"
+#include "tools/render/png_io.h"
 
 namespace vantorel::player::testing {
 
@@ -62,19 +62,9 @@ inline std::vector<uint8_t> encode_jpeg(const codec::Bitmap& b) {
 
 // Straight-alpha RGBA in, PNG out.
 inline std::vector<uint8_t> encode_png(int w, int h, const std::vector<uint8_t>& rgba) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(w);
-  image.height = static_cast<png_uint_32>(h);
-  image.format = PNG_FORMAT_RGBA;
-  png_alloc_size_t size = 0;
-  png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr);
-  std::vector<uint8_t> out(size);
-  if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr)) {
-    throw std::runtime_error("png encode failed");
-  }
-  out.resize(size);
-  return out;
+  auto png = tools::encode_png({w, h, rgba});
+  if (!png) throw std::runtime_error(png.error().message);
+  return *png;
 }
 
 // A paletted GIF; index `transparent` (or -1) is transparent.
