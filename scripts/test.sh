@@ -52,8 +52,15 @@ phase() {
 # also written to files, so that a report from any process fails this phase.
 sanitized_corpus() {
   if [ ! -d "$corpus" ]; then
-    echo "corpus not found at $corpus: nothing to draw"
-    return 0
+    # As the tests do: a missing corpus fails, unless a local run says it is partial.
+    local optional=${VANTOREL_CORPUS_OPTIONAL:-} ci=${CI:-}
+    if [ -n "$optional" ] && [ "$optional" != 0 ] && { [ -z "$ci" ] || [ "$ci" = 0 ]; }; then
+      echo "no corpus at $corpus: skipped (VANTOREL_CORPUS_OPTIONAL is set)"
+      return 0
+    fi
+    echo "no corpus at $corpus: the corpus must sit beside the checkout (../shared/corpus);"
+    echo "a local run without it may set VANTOREL_CORPUS_OPTIONAL=1 to skip this phase"
+    return 1
   fi
   local reports="$logs/corpus-reports"
   rm -rf "$reports"
