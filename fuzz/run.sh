@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# Runs every fuzz target side by side for a bounded time, from the sanitizer build (built here
-# first when it is not up to date: scripts/build.sh --sanitize).
-#   fuzz/run.sh [SECONDS]   (default 60, each target)
+# Runs every fuzz target (or those named) side by side for a bounded time, from the sanitizer
+# build (built here first when it is not up to date: scripts/build.sh --sanitize).
+#   fuzz/run.sh [SECONDS] [TARGET...]   (default 60 seconds of each target)
 # Fails when any target finds a fault. The input that found it is written to
-# build-sanitize/fuzz/found/<target>/; keep it as fuzz/regressions/<target>/<name>.swf with the
+# build-sanitize/fuzz/found/<target>/; keep it as fuzz/regressions/<target>/<name> with the
 # fix, and the tests replay it through the target from then on.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${VANTOREL_SANITIZE_DIR:-$here/build-sanitize}
 seconds=${1:-60}
-targets=(player_fuzzer device_text_fuzzer)
+targets=(player_fuzzer device_text_fuzzer avm1_fuzzer)
+if [ $# -gt 1 ]; then targets=("${@:2}"); fi
 
 if [ "${VANTOREL_FUZZ_NO_BUILD:-}" != 1 ]; then
   mkdir -p "$build"

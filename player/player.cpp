@@ -5,7 +5,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "player/imports.h"
 #include "player/render/renderer.h"
+#include "player/script_host.h"
 #include "player/stage/frame_clock.h"
 #include "player/stage/quality_governor.h"
 #include "player/stage/stage.h"
@@ -101,9 +103,18 @@ class Engine {
   // then kept for the player's next movies.
   std::unique_ptr<text::DeviceFontSource> device_fonts = text::make_device_font_source();
   std::unique_ptr<stage::Stage> stage;
+  // Declared after the stage: it goes first, as it refers to the stage's timelines.
+  std::unique_ptr<Scripts> scripts;
   stage::FrameClock clock;
   stage::QualityGovernor governor;
   std::optional<MovieInfo> info;
+
+  // One frame: the timelines advance, then the scripts their frames queued run.
+  void step() {
+    if (scripts->quit()) return;
+    stage->step();
+    scripts->run_queued();
+  }
 };
 
 std::optional<Quality> quality_from_text(std::string_view text) {
@@ -147,6 +158,14 @@ void Player::load(const std::string& path) {
     notice_ = "Damaged movie: " + movie.error().message;
     return;
   }
+  // A shared library of sprites beside the movie (the file's own folder only).
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  import_sprites(*movie, [&](const std::string& name) -> std::optional<std::vector<uint8_t>> {
+    std::vector<uint8_t> other;
+    std::string file = folder.empty() ? name : folder + "/" + name;
+    if (read_file(file, other) != ReadResult::Ok || !has_signature(other)) return std::nullopt;
+    return other;
+  });
   engine_->info = info_of(*movie);
   if (engine_->info->actionscript3) {
     notice_ = "This movie needs ActionScript 3";
@@ -159,12 +178,15 @@ void Player::load(const std::string& path) {
     return;
   }
   engine_->stage = std::move(*st);
+  engine_->scripts = std::make_unique<Scripts>(*engine_->stage);
 }
 
 void Player::play() {
   playing_ = true;
   if (!engine_->stage) return;
+  engine_->scripts.reset();
   engine_->stage->restart();
+  engine_->scripts = std::make_unique<Scripts>(*engine_->stage);
   engine_->clock.restart();
 }
 
@@ -181,7 +203,7 @@ void Player::set_quality(std::string_view text) {
 Clock::time_point Player::advance(Clock::time_point now) {
   if (!playing_ || !engine_->stage) return now + std::chrono::milliseconds(83);
   int frames = engine_->clock.due_frames(now);
-  for (int i = 0; i < frames; ++i) engine_->stage->step();
+  for (int i = 0; i < frames; ++i) engine_->step();
   return engine_->clock.next_due();
 }
 
@@ -215,7 +237,15 @@ double Player::frame_rate() const {
 std::optional<MovieInfo> Player::movie_info() const { return engine_->info; }
 
 void Player::step_frame() {
-  if (engine_->stage) engine_->stage->step();
+  if (engine_->stage) engine_->step();
+}
+
+std::vector<std::string> Player::take_trace() {
+  return engine_->scripts ? engine_->scripts->take_trace() : std::vector<std::string>{};
+}
+
+std::vector<std::string> Player::take_script_notes() {
+  return engine_->scripts ? engine_->scripts->take_notes() : std::vector<std::string>{};
 }
 
 }  // namespace vantorel::player

@@ -84,6 +84,11 @@ class Player {
   // Runs exactly one frame of the timeline whatever the clock says (headless tools, tests).
   void step_frame();
 
+  // The lines the movie's scripts traced since the last call, oldest first.
+  std::vector<std::string> take_trace();
+  // Why scripts were ended or skipped since the last call (a bad jump, a budget), for logs.
+  std::vector<std::string> take_script_notes();
+
  private:
   std::unique_ptr<Engine> engine_;
   std::string notice_;

@@ -1,5 +1,7 @@
 #include "player/stage/library.h"
 
+#include "player/base/ascii.h"
+
 #include <set>
 
 #include "player/stage/device_text.h"
@@ -79,8 +81,16 @@ void Library::define_fields(const swf::Movie& movie, const std::map<uint16_t, co
   }
 }
 
+std::optional<uint16_t> Library::exported(std::string_view name) const {
+  for (const swf::AssetName& a : exports_) {
+    if (equal_ignoring_ascii_case(a.name, name)) return a.id;
+  }
+  return std::nullopt;
+}
+
 void Library::define(const swf::Tag& tag) {
   auto add = [&](uint16_t id, Character c) { characters_.try_emplace(id, std::move(c)); };
+  if (auto* e = tag.as<swf::ExportAssets>()) exports_.insert(exports_.end(), e->assets.begin(), e->assets.end());
   if (auto* s = tag.as<swf::DefineShape>()) {
     if (!characters_.count(s->id)) {
       ShapeCharacter c{build_geometry(s->shape), s->bounds};

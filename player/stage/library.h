@@ -81,6 +81,8 @@ class Library {
   explicit Library(const swf::Movie& movie, text::DeviceFontSource* device_fonts = nullptr);
 
   const Character* find(uint16_t id) const;
+  // The character an ExportAssets names (compared without case), for attachMovie.
+  std::optional<uint16_t> exported(std::string_view name) const;
 
   // The decoded bitmap of a bitmap character, nullptr when id is no bitmap or cannot be decoded.
   const codec::Bitmap* bitmap(uint16_t id);
@@ -97,6 +99,7 @@ class Library {
   void define_button(const swf::DefineButton& button);
 
   std::map<uint16_t, Character> characters_;
+  std::vector<swf::AssetName> exports_;
   const swf::JpegTables* jpeg_tables_ = nullptr;
   std::map<uint16_t, std::optional<codec::Bitmap>> bitmaps_;
   std::unique_ptr<codec::ImageDecoder> decoder_;

@@ -46,12 +46,25 @@ Stage::Stage(swf::Movie movie, text::DeviceFontSource* device_fonts)
 void Stage::restart() {
   root_.reset();
   context_.created_this_frame = 0;
+  context_.scripts.clear();
+  context_.initialized.clear();
   root_ = std::make_unique<Timeline>(&main_tags_, &context_, 0);
 }
 
 void Stage::step() {
   context_.created_this_frame = 0;
   root_->advance();
+}
+
+Timeline* Stage::timeline(uint64_t id) {
+  auto it = context_.timelines.find(id);
+  return it == context_.timelines.end() ? nullptr : it->second;
+}
+
+std::vector<FrameScript> Stage::take_scripts() {
+  std::vector<FrameScript> out;
+  out.swap(context_.scripts);
+  return out;
 }
 
 render::IntRect Stage::draw(render::Frame& out, int width, int height, const DrawSettings& settings) {

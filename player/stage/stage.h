@@ -45,6 +45,13 @@ class Stage {
 
   const swf::Movie& movie() const { return movie_; }
   const Timeline& root() const { return *root_; }
+  const Library& library() const { return library_; }
+  Library& library() { return library_; }
+  Timeline& root() { return *root_; }
+  // A live timeline by id; null once it has left the stage.
+  Timeline* timeline(uint64_t id);
+  // The frame scripts queued since the last call, in the order they run.
+  std::vector<FrameScript> take_scripts();
   // The movie's SetBackgroundColor (white when it has none), opaque ARGB.
   uint32_t background() const { return background_; }
 

@@ -1,5 +1,8 @@
 #include "player/stage/timeline.h"
 
+#include <algorithm>
+
+#include "player/base/ascii.h"
 #include "player/stage/filter_records.h"
 
 namespace vantorel::player::stage {
@@ -46,10 +49,110 @@ void replay(const swf::PlaceObject& p, Layout& layout) {
 
 }  // namespace
 
-Timeline::Timeline(const TimelineTags* tags, StageContext* context, int nesting)
-    : tags_(tags), context_(context), nesting_(nesting) {}
+Timeline::Timeline(const TimelineTags* tags, StageContext* context, int nesting, Timeline* parent)
+    : tags_(tags), context_(context), nesting_(nesting), parent_(parent), id_(context->next_id++) {
+  context_->timelines[id_] = this;
+}
 
-Timeline::~Timeline() { context_->live_objects -= list_.size(); }
+Timeline::~Timeline() {
+  context_->live_objects -= list_.size();
+  // Children go first (the list is cleared before this object goes), then this one.
+  list_.clear();
+  context_->timelines.erase(id_);
+}
+
+std::optional<size_t> Timeline::frame_of_label(std::string_view label) const {
+  for (size_t f = 0; f < frame_count(); ++f) {
+    for (const swf::Tag& tag : tags_->frames[f]) {
+      if (auto* l = tag.as<swf::FrameLabel>(); l && equal_ignoring_ascii_case(l->name, label)) return f;
+    }
+  }
+  return std::nullopt;
+}
+
+Timeline* Timeline::child_named(std::string_view name, bool case_sensitive) const {
+  for (const auto& [depth, obj] : list_) {
+    if (!obj.sprite) continue;
+    if (case_sensitive ? obj.place.name == name : equal_ignoring_ascii_case(obj.place.name, name)) {
+      return obj.sprite.get();
+    }
+  }
+  return nullptr;
+}
+
+const DisplayObject* Timeline::display_object() const {
+  if (!parent_) return nullptr;
+  for (const auto& [depth, obj] : parent_->list_) {
+    if (obj.sprite.get() == this) return &obj;
+  }
+  return nullptr;
+}
+
+Placement* Timeline::placement() {
+  if (!parent_) return nullptr;
+  for (auto& [depth, obj] : parent_->list_) {
+    if (obj.sprite.get() == this) return &obj.place;
+  }
+  return nullptr;
+}
+
+Timeline* Timeline::add_clip(uint16_t depth, const Placement& place) {
+  if (!context_->may_create() || nesting_ + 1 >= StageContext::kMaxNesting) return nullptr;
+  const TimelineTags* tags = &context_->empty_clip;
+  if (place.character_id) {
+    const Character* ch = context_->library->find(place.character_id);
+    auto* sprite = ch ? std::get_if<SpriteCharacter>(ch) : nullptr;
+    if (!sprite) return nullptr;
+    tags = &sprite->timeline;
+  }
+  auto it = list_.find(depth);
+  if (it == list_.end()) {
+    if (context_->live_objects >= StageContext::kMaxObjects) return nullptr;
+    ++context_->live_objects;
+    it = list_.emplace(depth, DisplayObject{}).first;
+  }
+  ++context_->created_this_frame;
+  DisplayObject obj;
+  obj.place = place;
+  obj.dynamic = true;
+  // Made by a script after this frame's advance: the next frame advances it.
+  obj.fresh = false;
+  obj.sprite = std::make_unique<Timeline>(tags, context_, nesting_ + 1, this);
+  it->second = std::move(obj);
+  it->second.sprite->enter_first_frame();
+  return it->second.sprite.get();
+}
+
+bool Timeline::remove_clip(const Timeline* child) {
+  for (auto it = list_.begin(); it != list_.end(); ++it) {
+    if (it->second.sprite.get() != child) continue;
+    if (!it->second.dynamic) return false;
+    erase(it);
+    return true;
+  }
+  return false;
+}
+
+std::optional<uint16_t> Timeline::depth_of(const Timeline* child) const {
+  for (const auto& [depth, obj] : list_) {
+    if (obj.sprite.get() == child) return depth;
+  }
+  return std::nullopt;
+}
+
+void Timeline::queue_scripts(size_t index) {
+  for (const swf::Tag& tag : tags_->frames[index]) {
+    auto* init = tag.as<swf::DoInitAction>();
+    if (!init) continue;
+    auto& done = context_->initialized;
+    if (std::find(done.begin(), done.end(), init->sprite_id) != done.end()) continue;
+    done.push_back(init->sprite_id);
+    context_->scripts.push_back({id_, &init->actions});
+  }
+  for (const swf::Tag& tag : tags_->frames[index]) {
+    if (auto* a = tag.as<swf::DoAction>()) context_->scripts.push_back({id_, &a->actions});
+  }
+}
 
 void Timeline::enter_first_frame() {
   entered_ = true;
@@ -63,8 +166,11 @@ void Timeline::advance() {
     enter_first_frame();
     return;
   }
+  // Every timeline already on the stage gets its enterFrame event, stopped or not, before
+  // its frame's scripts.
+  context_->scripts.push_back({id_, nullptr});
   size_t n = frame_count();
-  if (n > 1) {
+  if (n > 1 && playing_) {
     if (current_ + 1 < n) {
       ++current_;
       run_frame_tags(current_);
@@ -84,12 +190,16 @@ void Timeline::goto_frame(size_t index) {
   if (index < current_) {
     rebuild_to(index);
   } else {
-    while (current_ < index) run_frame_tags(++current_);
+    while (current_ < index) {
+      ++current_;
+      run_frame_tags(current_, current_ == index);
+    }
   }
   for (auto& [depth, obj] : list_) obj.fresh = false;
 }
 
-void Timeline::run_frame_tags(size_t index) {
+void Timeline::run_frame_tags(size_t index, bool with_scripts) {
+  if (with_scripts) queue_scripts(index);
   for (const swf::Tag& tag : tags_->frames[index]) {
     if (auto* p = tag.as<swf::PlaceObject>()) {
       place(*p);
@@ -116,7 +226,7 @@ DisplayObject Timeline::make_object(const Placement& p) {
   if (auto* sprite = ch ? std::get_if<SpriteCharacter>(ch) : nullptr) tags = &sprite->timeline;
   if (auto* button = ch ? std::get_if<ButtonCharacter>(ch) : nullptr) tags = &button->timeline;
   if (tags && nesting_ + 1 < StageContext::kMaxNesting) {
-    obj.sprite = std::make_unique<Timeline>(tags, context_, nesting_ + 1);
+    obj.sprite = std::make_unique<Timeline>(tags, context_, nesting_ + 1, this);
     obj.sprite->enter_first_frame();
   }
   return obj;
@@ -129,6 +239,7 @@ void Timeline::erase(std::map<uint16_t, DisplayObject>::iterator it) {
 
 void Timeline::place(const swf::PlaceObject& p) {
   auto it = list_.find(p.depth);
+  if (it != list_.end() && it->second.dynamic) return;
   if (p.move) {
     if (it == list_.end()) return;
     Placement& cur = it->second.place;
@@ -152,13 +263,14 @@ void Timeline::place(const swf::PlaceObject& p) {
 
 void Timeline::remove(uint16_t depth) {
   auto it = list_.find(depth);
-  if (it != list_.end()) erase(it);
+  if (it != list_.end() && !it->second.dynamic) erase(it);
 }
 
 // Jumping back: the display list becomes what the tags of frames 0..index build. An object
 // whose depth holds the same character afterwards is kept (with the new placement), so a
 // sprite there keeps its own frame; everything else is removed or started anew.
 void Timeline::rebuild_to(size_t index) {
+  queue_scripts(index);
   Layout layout;
   for (size_t f = 0; f <= index; ++f) {
     for (const swf::Tag& tag : tags_->frames[f]) {
@@ -171,9 +283,10 @@ void Timeline::rebuild_to(size_t index) {
   }
   for (auto it = list_.begin(); it != list_.end();) {
     auto target = layout.find(it->first);
-    bool keep = target != layout.end() && target->second.character_id == it->second.place.character_id;
+    bool keep = it->second.dynamic ||
+                (target != layout.end() && target->second.character_id == it->second.place.character_id);
     if (keep) {
-      it->second.place = target->second;
+      if (!it->second.dynamic) it->second.place = target->second;
       ++it;
     } else {
       auto next = std::next(it);

@@ -9,6 +9,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "player/render/filters/filter.h"
 #include "player/render/geometry.h"
@@ -20,6 +23,13 @@ namespace vantorel::player::stage {
 
 class Timeline;
 
+// A frame's actions waiting to run once the frame's display list is built: the timeline they
+// belong to (by id: the timeline may be gone by then) and the bytes, which the movie owns.
+struct FrameScript {
+  uint64_t timeline = 0;
+  const swf::ByteVector* actions = nullptr;  // null: the timeline's enterFrame event
+};
+
 // Shared by every timeline of one stage: the characters and the caps on what a movie may
 // build (sprites placing themselves would otherwise nest without end).
 struct StageContext {
@@ -30,8 +40,19 @@ struct StageContext {
   static constexpr size_t kMaxCreatedPerFrame = 20000;
 
   const Library* library = nullptr;
+  // What an empty clip plays: one frame of nothing.
+  TimelineTags empty_clip{{std::span<const swf::Tag>()}};
   size_t live_objects = 0;
   size_t created_this_frame = 0;
+
+  // Every live timeline by its id (ids are never reused), for scripts that name clips.
+  std::unordered_map<uint64_t, Timeline*> timelines;
+  uint64_t next_id = 1;
+  // Frame scripts in the order they run: DoInitAction before the frame's DoAction, a parent's
+  // before those of the children its frame places.
+  std::vector<FrameScript> scripts;
+  // Sprites whose DoInitAction has run (once per movie).
+  std::vector<uint16_t> initialized;
 
   bool may_create() const { return created_this_frame < kMaxCreatedPerFrame; }
 };
@@ -58,12 +79,15 @@ struct DisplayObject {
   // Placed during the frame being run: a new sprite shows its first frame and does not
   // advance until the next one.
   bool fresh = false;
+  // Made by a script (createEmptyMovieClip, attachMovie, duplicateMovieClip): the timeline's
+  // own tags never remove or replace it.
+  bool dynamic = false;
 };
 
 class Timeline {
  public:
   // A timeline starts before its first frame: call enter_first_frame() to show frame 1.
-  Timeline(const TimelineTags* tags, StageContext* context, int nesting);
+  Timeline(const TimelineTags* tags, StageContext* context, int nesting, Timeline* parent = nullptr);
   ~Timeline();
   Timeline(const Timeline&) = delete;
   Timeline& operator=(const Timeline&) = delete;
@@ -78,8 +102,32 @@ class Timeline {
   size_t frame_count() const { return tags_ ? tags_->frames.size() : 0; }
   const std::map<uint16_t, DisplayObject>& display_list() const { return list_; }
 
+  // What scripts see and do: a stopped timeline stays on its frame (its children still play).
+  uint64_t id() const { return id_; }
+  Timeline* parent() const { return parent_; }
+  bool playing() const { return playing_; }
+  void play() { playing_ = true; }
+  void stop() { playing_ = false; }
+  // The first frame (0-based) labelled so, compared without case.
+  std::optional<size_t> frame_of_label(std::string_view label) const;
+  // The sprite placed under that instance name.
+  Timeline* child_named(std::string_view name, bool case_sensitive) const;
+  // This timeline's placement in its parent's display list, and the entry holding it; null
+  // for the root.
+  Placement* placement();
+  const DisplayObject* display_object() const;
+  // Scripts' clips: a new clip of a sprite character (0: an empty clip) at depth, replacing
+  // what is there, at its first frame; null when the stage is full or it is no sprite.
+  Timeline* add_clip(uint16_t depth, const Placement& place);
+  // Removes a clip a script made; the timeline's own stay.
+  bool remove_clip(const Timeline* child);
+  std::optional<uint16_t> depth_of(const Timeline* child) const;
+
  private:
-  void run_frame_tags(size_t index);
+  // Runs a frame's control tags; with_scripts queues its actions too (a goto skips those of
+  // the frames it passes).
+  void run_frame_tags(size_t index, bool with_scripts = true);
+  void queue_scripts(size_t index);
   void place(const swf::PlaceObject& p);
   void remove(uint16_t depth);
   void advance_children();
@@ -91,6 +139,9 @@ class Timeline {
   const TimelineTags* tags_;
   StageContext* context_;
   int nesting_;
+  Timeline* parent_;
+  uint64_t id_;
+  bool playing_ = true;
   size_t current_ = 0;
   bool entered_ = false;
   std::map<uint16_t, DisplayObject> list_;

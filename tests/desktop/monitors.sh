@@ -9,6 +9,9 @@
 source "$(dirname "$0")/../x11/lib.sh"
 
 command -v xrandr >/dev/null || { echo "xrandr is not installed: skipped" >&2; exit 77; }
+# A copy of its own, so that a saver another test runs at the same time from the build is
+# not taken for a previous instance of this one.
+install_movies
 xrandr --setmonitor primary-800 800/211x600/158+0+0 screen >/dev/null || fail "cannot set the 800x600 monitor"
 add_small() { xrandr --setmonitor side-640 640/169x480/127+800+0 none >/dev/null || fail "cannot add the 640x480 monitor"; }
 add_small

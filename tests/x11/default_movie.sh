@@ -3,7 +3,9 @@
 # frame, through the real engine and the control's frame loop. Skipped (77) when the build
 # made no plane.swf.
 source "$(dirname "$0")/lib.sh"
-[ -f "$(dirname "$VANTOREL")/plane.swf" ] || { echo "no plane.swf beside $VANTOREL"; exit 77; }
+# A copy of its own, so that a saver another test runs at the same time from the build is
+# not taken for a previous instance of this one.
+install_movies
 
 start_saver /S
 id=$(wait_window Form1) || fail "no Form1 window"

@@ -9,6 +9,7 @@
 #include "tools/corpus/image_compare.h"
 #include "tools/corpus/test_case.h"
 #include "tools/corpus/toml.h"
+#include "tools/corpus/trace_compare.h"
 #include "tools/render/png_io.h"
 
 namespace vantorel::corpus {
@@ -59,14 +60,16 @@ std::string compare_one(player::Player& p, const ImageComparison& cmp, int w, in
   return why.empty() ? "" : cmp.name + ": " + why;
 }
 
-// Plays the frames and compares every image at its frame; the first mismatch wins.
+// Plays the frames, collecting the trace and comparing every image at its frame; the first
+// image mismatch wins.
 std::string play_and_compare(player::Player& p, const TestCase& tc, int w, int h,
-                             const std::string& dir, const std::string& save_dir) {
+                             const std::string& dir, const std::string& save_dir, std::string& trace) {
   int last = tc.num_frames;
   for (const auto& cmp : tc.images) last = std::max(last, capture_frame(cmp, tc));
   std::string first_failure;
   for (int frame = 1; frame <= last; ++frame) {
     p.step_frame();
+    for (const std::string& line : p.take_trace()) trace += line + "\n";
     for (const auto& cmp : tc.images) {
       if (capture_frame(cmp, tc) != frame) continue;
       std::string why = compare_one(p, cmp, w, h, dir, save_dir);
@@ -75,6 +78,8 @@ std::string play_and_compare(player::Player& p, const TestCase& tc, int w, int h
   }
   return first_failure;
 }
+
+bool file_exists(const std::string& path) { return std::ifstream(path).good(); }
 
 }  // namespace
 
@@ -96,6 +101,8 @@ CaseResult run_case(const std::string& dir, const std::string& save_dir) {
   if (!tc) return skip("test.toml: " + tc.error().message);
   if (!tc->unsupported.empty()) return skip(tc->unsupported);
 
+  if (tc->compiled && !file_exists(dir + "/test.swf")) return skip("needs a compiler");
+
   std::string expected_trace;
   read_text(dir + "/output.txt", expected_trace);
   expected_trace = without_cr(expected_trace);
@@ -114,19 +121,15 @@ CaseResult run_case(const std::string& dir, const std::string& save_dir) {
   };
   if (info && info->actionscript3) return judged(r, Outcome::Fail, "needs ActionScript 3");
   if (!p.notice().empty()) return judged(r, Outcome::Fail, p.notice());
-  // The trace output is compared exactly; the player runs no scripts, so it prints none.
-  std::string trace_failure;
-  if (!expected_trace.empty()) trace_failure = "trace output differs (needs ActionScript)";
-  if (tc->images.empty()) {
-    if (!trace_failure.empty()) return judged(r, Outcome::Fail, trace_failure);
-    return judged(r, Outcome::Skip, "nothing to check");
-  }
+  if (tc->images.empty() && expected_trace.empty()) return judged(r, Outcome::Skip, "nothing to check");
   p.play();
   int w = tc->viewport_width.value_or(info ? info->width : 0);
   int h = tc->viewport_height.value_or(info ? info->height : 0);
-  if (w <= 0 || h <= 0) return judged(r, Outcome::Fail, "movie has no stage size");
-  std::string image_failure = play_and_compare(p, *tc, w, h, dir, save_dir);
+  if (!tc->images.empty() && (w <= 0 || h <= 0)) return judged(r, Outcome::Fail, "movie has no stage size");
+  std::string trace;
+  std::string image_failure = play_and_compare(p, *tc, w, h, dir, save_dir, trace);
   if (!image_failure.empty()) return judged(r, Outcome::Fail, image_failure);
+  std::string trace_failure = compare_trace(trace, expected_trace, tc->approximations);
   if (!trace_failure.empty()) return judged(r, Outcome::Fail, trace_failure);
   return judged(r, Outcome::Pass, "");
 }

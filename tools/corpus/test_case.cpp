@@ -67,7 +67,6 @@ Expected<ImageComparison> read_comparison(const std::string& name, const TomlVal
 
 std::string unsupported_reason(const TomlValue& root) {
   if (root.find("subtests")) return "subtests";
-  if (root.find("compilers")) return "needs a compiler";
   if (root.find("filter")) return "filtered by platform";
   if (root.find("output_path")) return "output file other than output.txt";
   if (auto* p = root.find("player_options")) {
@@ -129,6 +128,20 @@ Expected<TestCase> read_test_case(const TomlValue& root) {
       if (!cmp) return make_error(cmp.error().message);
       tc.images.push_back(std::move(*cmp));
     }
+  }
+  tc.compiled = root.find("compilers") != nullptr;
+  if (auto* ap = root.find("approximations")) {
+    Approximations a;
+    if (auto* e = ap->find("epsilon"); e && !e->number(a.epsilon)) return make_error("bad epsilon");
+    if (auto* pats = ap->find("number_patterns")) {
+      auto* list = pats->array();
+      if (!list) return make_error("number_patterns must be an array");
+      for (const TomlValue& v : *list) {
+        if (!v.string()) return make_error("number_patterns holds a non-string");
+        a.number_patterns.push_back(*v.string());
+      }
+    }
+    tc.approximations = std::move(a);
   }
   tc.unsupported = unsupported_reason(root);
   return tc;

@@ -20,8 +20,18 @@ struct ImageComparison {
   std::vector<ImageCheck> checks;  // all must hold
 };
 
+// [approximations]: numbers in the trace may differ from the expected ones by epsilon (a line
+// that is a number, or the groups of a pattern's match).
+struct Approximations {
+  double epsilon = 0;
+  std::vector<std::string> number_patterns;
+};
+
 struct TestCase {
   int num_frames = 1;
+  // The case was made from source ([[compilers]]); its test.swf is what was made.
+  bool compiled = false;
+  std::optional<Approximations> approximations;
   bool known_failure = false;
   std::string quality = "High";  // a Player quality text
   std::optional<int> viewport_width;

@@ -135,7 +135,7 @@ TEST(TestCaseFields, WhatTheRunnerCannotInterpretIsNamed) {
     const char* reason;
   } cases[] = {
       {"num_frames = 1\n[subtests.default]\nfilter = 'x'\n", "subtests"},
-      {"num_frames = 1\n[[compilers]]\ntype = 'x'\n", "needs a compiler"},
+      {"num_frames = 1\n[[compilers]]\ntype = 'x'\n", ""},  // its test.swf is what was made
       {"num_frames = 1\noutput_path = 'x.txt'\n", "output file other than output.txt"},
       {"num_frames = 1\n[player_options]\nwith_audio = true\n", "needs audio"},
       {"num_frames = 1\n[player_options]\nwith_video = true\n", "needs video"},

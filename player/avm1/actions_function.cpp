@@ -1,0 +1,162 @@
+// Functions: DefineFunction and DefineFunction2, calls by name and as methods, construction
+// with new, and Return.
+#include <cmath>
+
+#include "player/avm1/limits.h"
+#include "player/avm1/machine.h"
+#include "player/base/byte_reader.h"
+
+namespace vantorel::player::avm1 {
+
+namespace {
+
+std::vector<Value> pop_args(Vm& vm, Activation& act) {
+  double n = vm.to_number(pop(vm, act));
+  size_t available = vm.stack.size() - std::min(vm.stack.size(), act.stack_base);
+  size_t count = std::isnan(n) || n <= 0 ? 0 : n > static_cast<double>(available) ? available : static_cast<size_t>(n);
+  std::vector<Value> args;
+  args.reserve(count);
+  for (size_t i = 0; i < count; ++i) args.push_back(pop(vm, act));
+  return args;
+}
+
+// CallMethod's and NewMethod's operands: the method's name ("" when undefined: the object is
+// the function), the object and the arguments.
+struct MethodOperands {
+  Value object;
+  std::string name;
+  std::vector<Value> args;
+};
+
+MethodOperands pop_method(Vm& vm, Activation& act) {
+  Value name = pop(vm, act);
+  Value obj = pop(vm, act);
+  std::vector<Value> args = pop_args(vm, act);
+  return {std::move(obj), name.is_undefined() ? "" : vm.to_string(name), std::move(args)};
+}
+
+// The object along o's prototype chain that holds name itself: a method's home.
+Object* holder_of(Vm& vm, Object* o, std::string_view name) {
+  std::string k = vm.key(name);
+  int guard = 0;
+  for (Object* cur = o; cur && guard < 1000; cur = cur->proto(), ++guard) {
+    if (cur->own(k)) return cur;
+  }
+  return nullptr;
+}
+
+Value call_with_home(Vm& vm, const Value& fn, const Value& this_value, std::span<const Value> args,
+                     Object* home) {
+  Object* o = fn.as_object();
+  if (!o || o->kind() != Object::Kind::Function) return Value();
+  auto* f = static_cast<FunctionObject*>(o);
+  if (f->native) return vm.call(fn, this_value, args);
+  return call_script(vm, f, this_value, args, home);
+}
+
+// super(...): the constructor the home prototype inherits from, on the same this.
+Value call_super_constructor(Vm& vm, SuperObject* s, std::span<const Value> args) {
+  Value ctor = vm.get(s->home, "__constructor__");
+  return call_with_home(vm, ctor, s->this_value, args, s->home ? s->home->proto() : nullptr);
+}
+
+// A function's body follows the action; the outer flow continues after it.
+bool define_function(Vm& vm, Activation& act, const Action& a, Flow& flow, bool v2) {
+  ByteReader r(a.payload);
+  auto code = std::make_shared<ScriptCode>();
+  code->name = r.cstring();
+  uint16_t params = r.u16();
+  if (v2) {
+    code->register_count = r.u8();
+    code->flags = r.u16();
+  }
+  for (uint16_t i = 0; i < params && r.ok(); ++i) {
+    ScriptCode::Param p;
+    if (v2) p.reg = r.u8();
+    p.name = r.cstring();
+    code->params.push_back(std::move(p));
+  }
+  uint16_t size = r.u16();
+  if (!r.ok() || a.next + size > act.code.size()) {
+    vm.note("function " + code->name + ": its record or body runs past the action bytes");
+    flow.kind = Flow::Kind::End;
+    return true;
+  }
+  code->v2 = v2;
+  code->version = act.version;
+  code->pool = act.pool;
+  code->body = act.code.subspan(a.next, size);
+  std::string name = code->name;
+  FunctionObject* fn = vm.new_script_function(std::move(code), act.scope, act.base_clip);
+  if (name.empty()) {
+    push(vm, Value(fn));
+  } else {
+    define_local(vm, act, name, Value(fn));
+  }
+  flow.kind = Flow::Kind::Jump;
+  flow.target = a.next + size;
+  return true;
+}
+
+}  // namespace
+
+bool function_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
+  switch (a.code) {
+    case 0x9B: return define_function(vm, act, a, flow, false);  // DefineFunction
+    case 0x8E: return define_function(vm, act, a, flow, true);   // DefineFunction2
+    case 0x3D: {  // CallFunction
+      std::string name = vm.to_string(pop(vm, act));
+      std::vector<Value> args = pop_args(vm, act);
+      Value fn = get_variable(vm, act, name);
+      if (SuperObject* s = as_super(fn)) {
+        push(vm, call_super_constructor(vm, s, args));
+        return true;
+      }
+      Value self = act.target ? Value(act.target) : Value();
+      push(vm, call_with_home(vm, fn, self, args, nullptr));
+      return true;
+    }
+    case 0x52: {  // CallMethod
+      auto [obj, n, args] = pop_method(vm, act);
+      SuperObject* s = as_super(obj);
+      if (n.empty()) {
+        if (s) {
+          push(vm, call_super_constructor(vm, s, args));
+        } else {
+          push(vm, call_with_home(vm, obj, Value(), args, nullptr));
+        }
+        return true;
+      }
+      Value fn = vm.get_member(obj, n);
+      Value self = s ? s->this_value : obj;
+      // The method's home is the prototype holding it, looked for above the object itself.
+      Object* from = s ? s->proto() : obj.as_object() ? obj.as_object()->proto() : nullptr;
+      Object* home = from ? holder_of(vm, from, n) : nullptr;
+      if (!home) home = from;
+      if (!fn.is_object() && !obj.is_nullish()) {
+        vm.note("method " + n + " is not a function");
+      }
+      push(vm, call_with_home(vm, fn, self, args, home));
+      return true;
+    }
+    case 0x3E:  // Return
+      flow.kind = Flow::Kind::Return;
+      flow.value = pop(vm, act);
+      return true;
+    case 0x40: {  // NewObject
+      std::string name = vm.to_string(pop(vm, act));
+      std::vector<Value> args = pop_args(vm, act);
+      push(vm, vm.construct(get_variable(vm, act, name), args));
+      return true;
+    }
+    case 0x53: {  // NewMethod
+      auto [obj, n, args] = pop_method(vm, act);
+      Value fn = n.empty() ? obj : vm.get_member(obj, n);
+      push(vm, vm.construct(fn, args));
+      return true;
+    }
+    default: return false;
+  }
+}
+
+}  // namespace vantorel::player::avm1

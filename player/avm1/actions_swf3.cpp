@@ -1,0 +1,190 @@
+// Timeline control: the SWF 3 frame actions and SWF 4's actions on clips (SetTarget2,
+// GotoFrame2, GetProperty, SetProperty, Call, drag and clone). Network actions do nothing: a
+// movie has no network.
+#include <algorithm>
+#include <cmath>
+
+#include "player/avm1/convert.h"
+#include "player/avm1/machine.h"
+#include "player/base/ascii.h"
+#include "player/base/byte_reader.h"
+
+namespace vantorel::player::avm1 {
+
+namespace {
+
+void set_target(Vm& vm, Activation& act, Object* to) {
+  act.target = to;
+  Object* scope_target = to ? to : act.base_clip;
+  for (auto it = act.scope.rbegin(); it != act.scope.rend(); ++it) {
+    if (it->kind == Scope::Kind::Target) {
+      it->object = scope_target;
+      return;
+    }
+  }
+  (void)vm;
+}
+
+// "FSCommand:quit" asks the player to stop the movie; other commands and URLs go nowhere.
+void fs_command(Vm& vm, std::string_view url) {
+  if (equal_ignoring_ascii_case(url, "fscommand:quit")) vm.quit = true;
+}
+
+}  // namespace
+
+void goto_frame_value(Vm& vm, Activation& act, ClipObject* clip, Value frame, bool play, int bias,
+                      bool method) {
+  if (frame.is_string()) {
+    // "path:frame" names another clip's frame.
+    const std::string& s = frame.as_string();
+    size_t colon = s.rfind(':');
+    if (colon != std::string::npos) {
+      clip = vm.as_clip(Value(resolve_target(vm, act, s.substr(0, colon))));
+      frame = Value(s.substr(colon + 1));
+    }
+  }
+  if (!clip || !vm.host()->exists(clip->id)) return;
+  double n = frame.is_string() ? string_to_number(frame.as_string(), act.version) : vm.to_number(frame);
+  int f = 0;
+  if (frame.is_string() && std::isnan(n)) {
+    auto at = vm.host()->frame_of_label(clip->id, frame.as_string());
+    if (!at) return;
+    f = *at;
+  } else {
+    // A fraction, NaN or a frame before the first goes nowhere. The action wraps the number
+    // as an int and ignores a frame past the end; the methods go to the last frame.
+    if (std::isnan(n) || n != std::trunc(n)) return;
+    f = method ? static_cast<int>(std::clamp(n, -1.0, 2147483647.0)) : to_int32(n) + bias;
+  }
+  int total = vm.host()->total_frames(clip->id);
+  if (method && f > total) f = total;
+  if (f < 1 || f > total) return;
+  vm.host()->goto_frame(clip->id, f, play);
+}
+
+bool swf3_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
+  (void)flow;
+  switch (a.code) {
+    case 0x04:    // NextFrame
+    case 0x05: {  // PrevFrame
+      if (ClipObject* c = target_clip(vm, act)) {
+        int f = vm.host()->current_frame(c->id) + (a.code == 0x04 ? 1 : -1);
+        if (f >= 1) vm.host()->goto_frame(c->id, f, false);
+      }
+      return true;
+    }
+    case 0x06:  // Play
+      if (ClipObject* c = target_clip(vm, act)) vm.host()->play(c->id);
+      return true;
+    case 0x07:  // Stop
+      if (ClipObject* c = target_clip(vm, act)) vm.host()->stop(c->id);
+      return true;
+    case 0x08:  // ToggleQuality
+    case 0x09:  // StopSounds
+    case 0x28:  // EndDrag
+      return true;
+    case 0x81: {  // GotoFrame
+      ByteReader r(a.payload);
+      uint16_t frame = r.u16();
+      if (ClipObject* c = target_clip(vm, act); c && r.ok()) vm.host()->goto_frame(c->id, frame + 1, false);
+      return true;
+    }
+    case 0x8C: {  // GoToLabel
+      ByteReader r(a.payload);
+      std::string label = r.cstring();
+      if (ClipObject* c = target_clip(vm, act); c && r.ok()) {
+        if (auto f = vm.host()->frame_of_label(c->id, label)) vm.host()->goto_frame(c->id, *f, false);
+      }
+      return true;
+    }
+    case 0x83: {  // GetURL: only FSCommand:quit means something here (no network)
+      ByteReader r(a.payload);
+      fs_command(vm, r.cstring());
+      return true;
+    }
+    case 0x9A: {  // GetURL2
+      pop(vm, act);
+      Value url = pop(vm, act);
+      if (url.is_string()) fs_command(vm, url.as_string());
+      return true;
+    }
+    case 0x8A:  // WaitForFrame: every frame is loaded, nothing is skipped
+      return true;
+    case 0x8D:  // WaitForFrame2
+      pop(vm, act);
+      return true;
+    case 0x8B: {  // SetTarget
+      ByteReader r(a.payload);
+      std::string path = r.cstring();
+      set_target(vm, act, path.empty() ? act.base_clip : resolve_target(vm, act, path));
+      return true;
+    }
+    case 0x20: {  // SetTarget2
+      Value v = pop(vm, act);
+      Object* to = v.is_object() ? v.as_object() : resolve_target(vm, act, vm.to_string(v));
+      if (v.is_string() && v.as_string().empty()) to = act.base_clip;
+      set_target(vm, act, to);
+      return true;
+    }
+    case 0x9F: {  // GotoFrame2
+      ByteReader r(a.payload);
+      uint8_t flags = r.u8();
+      int bias = (flags & 2) ? r.u16() : 0;
+      Value frame = pop(vm, act);
+      ClipObject* c = target_clip(vm, act);
+      if (c && r.ok()) goto_frame_value(vm, act, c, frame, flags & 1, bias, false);
+      return true;
+    }
+    case 0x22: {  // GetProperty
+      double index = vm.to_number(pop(vm, act));
+      Value target = pop(vm, act);
+      Object* o = target.is_object() ? target.as_object() : resolve_target(vm, act, vm.to_string(target));
+      if (!vm.as_clip(Value(o)) || std::isnan(index) || index < 0 || index >= kClipPropertyCount) {
+        push(vm, Value());
+        return true;
+      }
+      push(vm, vm.get(o, clip_property_name(static_cast<ClipProperty>(index))));
+      return true;
+    }
+    case 0x23: {  // SetProperty
+      Value v = pop(vm, act);
+      double index = vm.to_number(pop(vm, act));
+      Value target = pop(vm, act);
+      Object* o = target.is_object() ? target.as_object() : resolve_target(vm, act, vm.to_string(target));
+      if (vm.as_clip(Value(o)) && !std::isnan(index) && index >= 0 && index < kClipPropertyCount) {
+        vm.set(o, clip_property_name(static_cast<ClipProperty>(index)), std::move(v));
+      }
+      return true;
+    }
+    case 0x9E:  // Call: another frame's actions; not run yet
+      pop(vm, act);
+      return true;
+    case 0x24: {  // CloneSprite: the depth is the stage's own (compilers add 16384)
+      double depth = vm.to_number(pop(vm, act));
+      std::string name = vm.to_string(pop(vm, act));
+      Value source = pop(vm, act);
+      Object* o = source.is_object() ? source.as_object() : resolve_target(vm, act, vm.to_string(source));
+      if (ClipObject* c = vm.as_clip(Value(o)); c && vm.host()->exists(c->id) && !std::isnan(depth)) {
+        vm.host()->duplicate_clip(c->id, name, to_int32(depth));
+      }
+      return true;
+    }
+    case 0x25: {  // RemoveSprite
+      Value target = pop(vm, act);
+      Object* o = target.is_object() ? target.as_object() : resolve_target(vm, act, vm.to_string(target));
+      if (ClipObject* c = vm.as_clip(Value(o)); c && vm.host()->exists(c->id)) vm.host()->remove_clip(c->id);
+      return true;
+    }
+    case 0x27: {  // StartDrag
+      pop(vm, act);
+      pop(vm, act);
+      if (vm.to_boolean(pop(vm, act))) {
+        for (int i = 0; i < 4; ++i) pop(vm, act);
+      }
+      return true;
+    }
+    default: return false;
+  }
+}
+
+}  // namespace vantorel::player::avm1

@@ -1,0 +1,260 @@
+// Array: a dense store of elements with push, pop, shift, unshift, join, slice, splice,
+// concat, reverse and sort.
+#include <algorithm>
+#include <cmath>
+
+#include "player/avm1/builtins/builtins.h"
+#include "player/avm1/limits.h"
+#include "player/avm1/operators.h"
+#include "player/base/ascii.h"
+
+namespace vantorel::player::avm1::builtins {
+
+namespace {
+
+enum SortFlag : int32_t {
+  kCaseInsensitive = 1,
+  kDescending = 2,
+  kUniqueSort = 4,
+  kReturnIndexedArray = 8,
+  kNumeric = 16,
+};
+
+ArrayObject* this_array(const CallInfo& call) {
+  Object* o = call.this_value.as_object();
+  return o && o->kind() == Object::Kind::Array ? static_cast<ArrayObject*>(o) : nullptr;
+}
+
+Value array_ctor(Vm& vm, const CallInfo& call) {
+  ArrayObject* a = call.construct ? this_array(call) : nullptr;
+  if (!a) a = vm.new_array();
+  if (call.args.size() == 1 && call.args[0].is_number()) {
+    double n = call.args[0].as_number();
+    if (n >= 0 && n < limits::kMaxDenseArray && n == std::trunc(n)) a->elements.resize(static_cast<size_t>(n));
+    return Value(a);
+  }
+  a->elements.assign(call.args.begin(), call.args.end());
+  return Value(a);
+}
+
+// An array of size elements grows by added: within the length cap and the frame's budget.
+void check_growth(Vm& vm, size_t size, size_t added) {
+  if (size + added > limits::kMaxDenseArray) throw ScriptAbort{"array too long"};
+  vm.charge(added * sizeof(Value));
+}
+
+Value push_method(Vm& vm, const CallInfo& call) {
+  ArrayObject* a = this_array(call);
+  if (!a) return Value();
+  check_growth(vm, a->elements.size(), call.args.size());
+  a->elements.insert(a->elements.end(), call.args.begin(), call.args.end());
+  return Value(static_cast<double>(a->elements.size()));
+}
+
+Value pop_method(Vm&, const CallInfo& call) {
+  ArrayObject* a = this_array(call);
+  if (!a || a->elements.empty()) return Value();
+  Value v = std::move(a->elements.back());
+  a->elements.pop_back();
+  return v;
+}
+
+Value shift_method(Vm&, const CallInfo& call) {
+  ArrayObject* a = this_array(call);
+  if (!a || a->elements.empty()) return Value();
+  Value v = std::move(a->elements.front());
+  a->elements.erase(a->elements.begin());
+  return v;
+}
+
+Value unshift_method(Vm& vm, const CallInfo& call) {
+  ArrayObject* a = this_array(call);
+  if (!a) return Value();
+  check_growth(vm, a->elements.size(), call.args.size());
+  a->elements.insert(a->elements.begin(), call.args.begin(), call.args.end());
+  return Value(static_cast<double>(a->elements.size()));
+}
+
+std::string join(Vm& vm, ArrayObject* a, const std::string& sep) {
+  std::string out;
+  for (size_t i = 0; i < a->elements.size(); ++i) {
+    std::string part = vm.to_string(a->elements[i]);
+    if (out.size() + sep.size() + part.size() > limits::kMaxString) throw ScriptAbort{"string too long"};
+    vm.charge(sep.size() + part.size());
+    if (i) out += sep;
+    out += part;
+  }
+  return out;
+}
+
+Value join_method(Vm& vm, const CallInfo& call) {
+  ArrayObject* a = this_array(call);
+  if (!a) return Value();
+  std::string sep = call.arg(0).is_undefined() ? "," : vm.to_string(call.args[0]);
+  return Value(join(vm, a, sep));
+}
+
+Value to_string_method(Vm& vm, const CallInfo& call) {
+  ArrayObject* a = this_array(call);
+  if (!a) return Value("[object Object]");
+  return Value(join(vm, a, ","));
+}
+
+// A start or end index: negative counts from the end, then clamped to [0, size].
+size_t relative_index(Vm& vm, const Value& v, size_t size, size_t fallback) {
+  if (v.is_undefined()) return fallback;
+  double n = vm.to_number(v);
+  if (std::isnan(n)) return 0;
+  n = std::trunc(n);
+  if (n < 0) n = std::max(0.0, static_cast<double>(size) + n);
+  return static_cast<size_t>(std::min(n, static_cast<double>(size)));
+}
+
+Value slice_method(Vm& vm, const CallInfo& call) {
+  ArrayObject* a = this_array(call);
+  if (!a) return Value();
+  size_t n = a->elements.size();
+  size_t from = relative_index(vm, call.arg(0), n, 0);
+  size_t to = relative_index(vm, call.arg(1), n, n);
+  std::vector<Value> out;
+  if (from < to) out.assign(a->elements.begin() + from, a->elements.begin() + to);
+  return Value(vm.new_array(std::move(out)));
+}
+
+Value splice_method(Vm& vm, const CallInfo& call) {
+  ArrayObject* a = this_array(call);
+  if (!a || call.args.empty()) return Value();
+  size_t n = a->elements.size();
+  size_t from = relative_index(vm, call.args[0], n, 0);
+  size_t count = n - from;
+  if (call.args.size() > 1) {
+    double c = vm.to_number(call.args[1]);
+    count = std::isnan(c) || c < 0 ? 0 : static_cast<size_t>(std::min<double>(c, n - from));
+  }
+  std::vector<Value> removed(a->elements.begin() + from, a->elements.begin() + from + count);
+  a->elements.erase(a->elements.begin() + from, a->elements.begin() + from + count);
+  if (call.args.size() > 2) {
+    check_growth(vm, a->elements.size(), call.args.size() - 2);
+    a->elements.insert(a->elements.begin() + from, call.args.begin() + 2, call.args.end());
+  }
+  return Value(vm.new_array(std::move(removed)));
+}
+
+Value concat_method(Vm& vm, const CallInfo& call) {
+  ArrayObject* a = this_array(call);
+  std::vector<Value> out;
+  if (a) out = a->elements;
+  for (const Value& v : call.args) {
+    Object* o = v.as_object();
+    if (o && o->kind() == Object::Kind::Array) {
+      auto& e = static_cast<ArrayObject*>(o)->elements;
+      check_growth(vm, out.size(), e.size());
+      out.insert(out.end(), e.begin(), e.end());
+    } else {
+      out.push_back(v);
+    }
+  }
+  return Value(vm.new_array(std::move(out)));
+}
+
+Value reverse_method(Vm&, const CallInfo& call) {
+  ArrayObject* a = this_array(call);
+  if (!a) return Value();
+  std::reverse(a->elements.begin(), a->elements.end());
+  return call.this_value;
+}
+
+// A merge sort: a movie's comparison function need not be consistent, and this stays in
+// bounds whatever it answers.
+template <typename Less>
+void merge_sort(std::vector<size_t>& v, Less less) {
+  std::vector<size_t> tmp(v.size());
+  for (size_t width = 1; width < v.size(); width *= 2) {
+    for (size_t lo = 0; lo < v.size(); lo += 2 * width) {
+      size_t mid = std::min(lo + width, v.size()), hi = std::min(lo + 2 * width, v.size());
+      size_t i = lo, j = mid, k = lo;
+      while (i < mid && j < hi) tmp[k++] = less(v[j], v[i]) ? v[j++] : v[i++];
+      while (i < mid) tmp[k++] = v[i++];
+      while (j < hi) tmp[k++] = v[j++];
+    }
+    v.swap(tmp);
+  }
+}
+
+Value sort_method(Vm& vm, const CallInfo& call) {
+  ArrayObject* a = this_array(call);
+  if (!a) return Value();
+  Value compare;
+  int32_t flags = 0;
+  size_t flag_arg = 0;
+  if (Object* f = call.arg(0).as_object(); f && f->kind() == Object::Kind::Function) {
+    compare = call.args[0];
+    flag_arg = 1;
+  }
+  if (call.args.size() > flag_arg) flags = int_arg(vm, call, flag_arg, 0);
+  const std::vector<Value> values = a->elements;
+  std::vector<size_t> order(values.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::vector<std::string> keys;
+  if (compare.is_undefined() && !(flags & kNumeric)) {
+    for (const Value& v : values) keys.push_back(flags & kCaseInsensitive ? ascii_lower(vm.to_string(v)) : vm.to_string(v));
+  }
+  bool equal_seen = false;
+  auto cmp = [&](size_t x, size_t y) -> int {
+    int r;
+    if (!compare.is_undefined()) {
+      Value args[2] = {values[x], values[y]};
+      double n = vm.to_number(vm.call(compare, Value(), args));
+      r = n < 0 ? -1 : n > 0 ? 1 : 0;
+    } else if (flags & kNumeric) {
+      double p = vm.to_number(values[x]), q = vm.to_number(values[y]);
+      r = p < q ? -1 : p > q ? 1 : 0;
+    } else {
+      r = keys[x] < keys[y] ? -1 : keys[x] > keys[y] ? 1 : 0;
+    }
+    if (r == 0 && x != y) equal_seen = true;
+    return flags & kDescending ? -r : r;
+  };
+  merge_sort(order, [&](size_t x, size_t y) { return cmp(x, y) < 0; });
+  if ((flags & kUniqueSort) && equal_seen) return Value(0);
+  if (flags & kReturnIndexedArray) {
+    std::vector<Value> indexes;
+    for (size_t i : order) indexes.push_back(Value(static_cast<double>(i)));
+    return Value(vm.new_array(std::move(indexes)));
+  }
+  std::vector<Value> sorted;
+  sorted.reserve(order.size());
+  for (size_t i : order) sorted.push_back(values[i]);
+  a->elements = std::move(sorted);
+  return call.this_value;
+}
+
+}  // namespace
+
+void install_array(Vm& vm) {
+  vm.array_proto = vm.new_array();
+  vm.array_proto->set_proto(vm.object_proto);
+  FunctionObject* ctor = vm.new_native(array_ctor);
+  vm.array_ctor = ctor;
+  link_constructor(vm, ctor, vm.array_proto);
+  vm.define(vm.global, "Array", Value(ctor));
+  Object* p = vm.array_proto;
+  vm.define_method(p, "push", push_method);
+  vm.define_method(p, "pop", pop_method);
+  vm.define_method(p, "shift", shift_method);
+  vm.define_method(p, "unshift", unshift_method);
+  vm.define_method(p, "join", join_method);
+  vm.define_method(p, "toString", to_string_method);
+  vm.define_method(p, "slice", slice_method);
+  vm.define_method(p, "splice", splice_method);
+  vm.define_method(p, "concat", concat_method);
+  vm.define_method(p, "reverse", reverse_method);
+  vm.define_method(p, "sort", sort_method);
+  vm.define(ctor, "CASEINSENSITIVE", Value(kCaseInsensitive));
+  vm.define(ctor, "DESCENDING", Value(kDescending));
+  vm.define(ctor, "UNIQUESORT", Value(kUniqueSort));
+  vm.define(ctor, "RETURNINDEXEDARRAY", Value(kReturnIndexedArray));
+  vm.define(ctor, "NUMERIC", Value(kNumeric));
+}
+
+}  // namespace vantorel::player::avm1::builtins

@@ -1,0 +1,40 @@
+#include "player/avm1/builtins/builtins.h"
+
+#include <cmath>
+
+#include "player/avm1/convert.h"
+
+namespace vantorel::player::avm1 {
+
+namespace builtins {
+
+void link_constructor(Vm& vm, FunctionObject* ctor, Object* proto) {
+  vm.define(ctor, "prototype", Value(proto), kDontEnum | kDontDelete);
+  vm.define(proto, "constructor", Value(ctor));
+}
+
+int32_t int_arg(Vm& vm, const CallInfo& call, size_t i, int32_t fallback) {
+  if (i >= call.args.size() || call.args[i].is_undefined()) return fallback;
+  double n = vm.to_number(call.args[i]);
+  if (std::isnan(n)) return fallback;
+  // As Flash coerces: modulo 2^32.
+  return to_int32(n);
+}
+
+}  // namespace builtins
+
+void install_builtins(Vm& vm) {
+  using namespace builtins;
+  install_object(vm);  // makes Object.prototype, Function.prototype and _global first
+  install_function(vm);
+  install_array(vm);
+  install_string(vm);
+  install_number(vm);
+  install_boolean(vm);
+  install_math(vm);
+  install_movie_clip(vm);
+  install_error(vm);
+  install_globals(vm);
+}
+
+}  // namespace vantorel::player::avm1

@@ -1,0 +1,32 @@
+#pragma once
+// The built-in classes and global functions, one file per class. install_builtins makes the
+// prototypes and constructors and fills _global.
+
+#include <string>
+
+#include "player/avm1/vm.h"
+
+namespace vantorel::player::avm1 {
+
+void install_builtins(Vm& vm);
+
+namespace builtins {
+
+void install_object(Vm& vm);
+void install_function(Vm& vm);
+void install_array(Vm& vm);
+void install_string(Vm& vm);
+void install_number(Vm& vm);
+void install_boolean(Vm& vm);
+void install_math(Vm& vm);
+void install_movie_clip(Vm& vm);
+void install_error(Vm& vm);
+void install_globals(Vm& vm);
+
+// Sets a Function's prototype and the prototype's constructor, both hidden.
+void link_constructor(Vm& vm, FunctionObject* ctor, Object* proto);
+// A whole number argument with a default (NaN and undefined give the default).
+int32_t int_arg(Vm& vm, const CallInfo& call, size_t i, int32_t fallback);
+
+}  // namespace builtins
+}  // namespace vantorel::player::avm1

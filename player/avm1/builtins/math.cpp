@@ -1,0 +1,81 @@
+// Math: functions of numbers and the constants.
+#include <cmath>
+
+#include "player/avm1/builtins/builtins.h"
+
+namespace vantorel::player::avm1::builtins {
+
+namespace {
+
+double num(Vm& vm, const CallInfo& call, size_t i) {
+  return i < call.args.size() ? vm.to_number(call.args[i]) : std::nan("");
+}
+
+#define VANTOREL_MATH1(name, expr)                        \
+  Value name(Vm& vm, const CallInfo& call) {              \
+    double x = num(vm, call, 0);                          \
+    return Value(static_cast<double>(expr));              \
+  }
+
+VANTOREL_MATH1(abs_, std::fabs(x))
+VANTOREL_MATH1(acos_, std::acos(x))
+VANTOREL_MATH1(asin_, std::asin(x))
+VANTOREL_MATH1(atan_, std::atan(x))
+VANTOREL_MATH1(ceil_, std::ceil(x))
+VANTOREL_MATH1(cos_, std::cos(x))
+VANTOREL_MATH1(exp_, std::exp(x))
+VANTOREL_MATH1(floor_, std::floor(x))
+VANTOREL_MATH1(log_, std::log(x))
+VANTOREL_MATH1(sin_, std::sin(x))
+VANTOREL_MATH1(sqrt_, std::sqrt(x))
+VANTOREL_MATH1(tan_, std::tan(x))
+VANTOREL_MATH1(round_, std::floor(x + 0.5))
+#undef VANTOREL_MATH1
+
+Value atan2_(Vm& vm, const CallInfo& call) { return Value(std::atan2(num(vm, call, 0), num(vm, call, 1))); }
+Value pow_(Vm& vm, const CallInfo& call) { return Value(std::pow(num(vm, call, 0), num(vm, call, 1))); }
+
+// Math.max and Math.min take two numbers: with none they give the identity, with one NaN.
+Value max_(Vm& vm, const CallInfo& call) {
+  if (call.args.empty()) return Value(-INFINITY);
+  double x = num(vm, call, 0), y = num(vm, call, 1);
+  if (std::isnan(x) || std::isnan(y)) return Value(std::nan(""));
+  return Value(std::max(x, y));
+}
+
+Value min_(Vm& vm, const CallInfo& call) {
+  if (call.args.empty()) return Value(INFINITY);
+  double x = num(vm, call, 0), y = num(vm, call, 1);
+  if (std::isnan(x) || std::isnan(y)) return Value(std::nan(""));
+  return Value(std::min(x, y));
+}
+
+Value random_(Vm& vm, const CallInfo&) { return Value(vm.random_unit()); }
+
+}  // namespace
+
+void install_math(Vm& vm) {
+  Object* m = vm.new_object();
+  vm.define(vm.global, "Math", Value(m));
+  struct Entry {
+    const char* name;
+    NativeFunction f;
+  };
+  const Entry fns[] = {{"abs", abs_},   {"acos", acos_},   {"asin", asin_}, {"atan", atan_},
+                       {"atan2", atan2_}, {"ceil", ceil_}, {"cos", cos_},   {"exp", exp_},
+                       {"floor", floor_}, {"log", log_},   {"max", max_},   {"min", min_},
+                       {"pow", pow_},   {"random", random_}, {"round", round_}, {"sin", sin_},
+                       {"sqrt", sqrt_}, {"tan", tan_}};
+  for (const Entry& e : fns) vm.define_method(m, e.name, e.f);
+  uint8_t fixed = kDontEnum | kDontDelete | kReadOnly;
+  vm.define(m, "E", Value(M_E), fixed);
+  vm.define(m, "LN10", Value(M_LN10), fixed);
+  vm.define(m, "LN2", Value(M_LN2), fixed);
+  vm.define(m, "LOG10E", Value(M_LOG10E), fixed);
+  vm.define(m, "LOG2E", Value(M_LOG2E), fixed);
+  vm.define(m, "PI", Value(M_PI), fixed);
+  vm.define(m, "SQRT1_2", Value(M_SQRT1_2), fixed);
+  vm.define(m, "SQRT2", Value(M_SQRT2), fixed);
+}
+
+}  // namespace vantorel::player::avm1::builtins

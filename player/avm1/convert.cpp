@@ -1,0 +1,187 @@
+#include "player/avm1/convert.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+namespace vantorel::player::avm1 {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+int digit_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+  return 99;
+}
+
+// Reads [sign] digits [. digits] [e [sign] digits] at s[i...]; returns the characters used
+// (0 when no digit was read).
+size_t read_decimal(std::string_view s, size_t i, double& out) {
+  size_t start = i;
+  std::string text;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) text.push_back(s[i++]);
+  size_t digits = 0;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') text.push_back(s[i++]), ++digits;
+  if (i < s.size() && s[i] == '.') {
+    text.push_back(s[i++]);
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') text.push_back(s[i++]), ++digits;
+  }
+  if (digits == 0) return 0;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    size_t j = i + 1;
+    std::string exp = "e";
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) exp.push_back(s[j++]);
+    size_t exp_digits = 0;
+    while (j < s.size() && s[j] >= '0' && s[j] <= '9') exp.push_back(s[j++]), ++exp_digits;
+    if (exp_digits > 0) {
+      text += exp;
+      i = j;
+    }
+  }
+  out = std::strtod(text.c_str(), nullptr);
+  return i - start;
+}
+
+}  // namespace
+
+bool is_white(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+std::string number_to_string(double n) {
+  if (std::isnan(n)) return "NaN";
+  if (std::isinf(n)) return n > 0 ? "Infinity" : "-Infinity";
+  if (n == 0) return "0";
+  if (std::fabs(n) < 1e15 && n == std::trunc(n)) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.0f", n);
+    return buf;
+  }
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.15g", n);
+  std::string s = buf;
+  size_t e = s.find('e');
+  if (e == std::string::npos) return s;
+  // "1e-07" -> "1e-7"; the sign stays.
+  std::string mantissa = s.substr(0, e);
+  char sign = s[e + 1];
+  size_t d = e + 2;
+  while (d + 1 < s.size() && s[d] == '0') ++d;
+  return mantissa + "e" + sign + s.substr(d);
+}
+
+std::string number_to_string_radix(double n, int radix) {
+  if (std::isnan(n)) return "NaN";
+  if (std::isinf(n)) return n > 0 ? "Infinity" : "-Infinity";
+  int32_t v = to_int32(n);
+  bool negative = v < 0;
+  uint32_t u = negative ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
+  std::string out;
+  do {
+    out.insert(out.begin(), "0123456789abcdefghijklmnopqrstuvwxyz"[u % radix]);
+    u /= radix;
+  } while (u);
+  return negative ? "-" + out : out;
+}
+
+double string_to_number(std::string_view s, int version) {
+  size_t i = 0;
+  while (i < s.size() && is_white(s[i])) ++i;
+  if (i == s.size()) return kNaN;
+  if (version >= 6) {
+    size_t j = i;
+    bool negative = false;
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) negative = s[j++] == '-';
+    if (j + 1 < s.size() && s[j] == '0' && (s[j + 1] == 'x' || s[j + 1] == 'X')) {
+      j += 2;
+      if (j == s.size()) return kNaN;
+      uint32_t v = 0;
+      for (; j < s.size(); ++j) {
+        int d = digit_value(s[j]);
+        if (d >= 16) return kNaN;
+        v = v * 16 + d;
+      }
+      double r = static_cast<int32_t>(v);
+      return negative ? -r : r;
+    }
+    if (j + 1 < s.size() && s[j] == '0') {
+      bool octal = true;
+      for (size_t k = j; k < s.size(); ++k) octal = octal && s[k] >= '0' && s[k] <= '7';
+      if (octal) {
+        uint32_t v = 0;
+        for (size_t k = j; k < s.size(); ++k) v = v * 8 + (s[k] - '0');
+        double r = static_cast<int32_t>(v);
+        return negative ? -r : r;
+      }
+    }
+  }
+  double out = 0;
+  size_t used = read_decimal(s, i, out);
+  if (used == 0 || i + used != s.size()) return kNaN;
+  return out;
+}
+
+double parse_int(std::string_view s, std::optional<int> radix) {
+  if (radix && (*radix < 2 || *radix > 36)) return kNaN;
+  auto starts = [&](std::string_view p) { return s.substr(0, p.size()) == p; };
+  bool ignore_sign = false;
+  int base;
+  // Flash looks for its prefixes before white space and signs: "0x" is stripped whatever the
+  // radix, a sign before "0x" gives NaN unless the radix reads an x (and then the sign is
+  // dropped), and a 0 followed by octal digits only is octal.
+  if (starts("+0x") || starts("+0X") || starts("-0x") || starts("-0X")) {
+    if (radix.value_or(16) <= 33) return kNaN;
+    ignore_sign = true;
+    base = *radix;
+  } else if (starts("0x") || starts("0X")) {
+    s.remove_prefix(2);
+    base = radix.value_or(16);
+  } else {
+    std::string_view digits = s;
+    if (starts("+0") || starts("-0")) {
+      digits = s.substr(2);
+    } else if (starts("0")) {
+      digits = s.substr(1);
+    } else {
+      digits = "8";  // not octal
+    }
+    bool octal = true;
+    for (char c : digits) octal = octal && c >= '0' && c <= '7';
+    base = radix.value_or(octal ? 8 : 10);
+  }
+  size_t i = 0;
+  while (i < s.size() && is_white(s[i])) ++i;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  double v = 0;
+  size_t digits = 0;
+  for (; i < s.size(); ++i, ++digits) {
+    int d = digit_value(s[i]);
+    if (d >= base) break;
+    v = v * base + d;
+  }
+  if (digits == 0) return kNaN;
+  return negative && !ignore_sign ? -v : v;
+}
+
+double parse_float(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size() && is_white(s[i])) ++i;
+  double out = 0;
+  if (read_decimal(s, i, out) == 0) return kNaN;
+  return out;
+}
+
+int32_t to_int32(double n) {
+  if (!std::isfinite(n)) return 0;
+  double t = std::trunc(n);
+  double m = std::fmod(t, 4294967296.0);
+  if (m < 0) m += 4294967296.0;
+  return static_cast<int32_t>(static_cast<uint32_t>(m));
+}
+
+uint32_t to_uint32(double n) { return static_cast<uint32_t>(to_int32(n)); }
+
+}  // namespace vantorel::player::avm1

@@ -1,0 +1,60 @@
+#pragma once
+// The one narrow interface through which scripts reach the stage: clips by id, their frames,
+// their display properties and their children by name. The interpreter never sees the display
+// list, the library or the rasterizer; the player facade implements this over the stage.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "player/avm1/object.h"
+
+namespace vantorel::player::avm1 {
+
+// GetProperty / SetProperty indexes, as the SWF file format numbers them.
+enum class ClipProperty : uint8_t {
+  X = 0, Y, XScale, YScale, CurrentFrame, TotalFrames, Alpha, Visible, Width, Height, Rotation,
+  Target, FramesLoaded, Name, DropTarget, Url, HighQuality, FocusRect, SoundBufTime, Quality,
+  XMouse, YMouse,
+};
+constexpr int kClipPropertyCount = 22;
+// "_x", "_currentframe": the name scripts use for a property.
+const char* clip_property_name(ClipProperty p);
+
+class StageHost {
+ public:
+  virtual ~StageHost() = default;
+
+  virtual ClipId root() = 0;
+  // False once the clip has left the stage.
+  virtual bool exists(ClipId clip) = 0;
+  // 0 for the root and for clips that are gone.
+  virtual ClipId parent(ClipId clip) = 0;
+  // The child clip placed under that instance name; 0 when none.
+  virtual ClipId child(ClipId clip, std::string_view name, bool case_sensitive) = 0;
+  virtual std::string name(ClipId clip) = 0;
+
+  // Frames count from 1, as scripts see them.
+  virtual int current_frame(ClipId clip) = 0;
+  virtual int total_frames(ClipId clip) = 0;
+  virtual std::optional<int> frame_of_label(ClipId clip, std::string_view label) = 0;
+  virtual void play(ClipId clip) = 0;
+  virtual void stop(ClipId clip) = 0;
+  // A frame that does not exist changes nothing; the frame's scripts are queued.
+  virtual void goto_frame(ClipId clip, int frame, bool play) = 0;
+
+  // Clips scripts make: an empty one (symbol ""), one of the movie's exported symbols, or a
+  // copy of a clip beside it; depths as the stage keeps them (scripts' 0 is 16384). Each
+  // returns the new clip, 0 when none could be made.
+  virtual ClipId create_clip(ClipId parent, std::string_view name, int depth, std::string_view symbol) = 0;
+  virtual ClipId duplicate_clip(ClipId clip, std::string_view name, int depth) = 0;
+  // Only clips a script made can be removed.
+  virtual void remove_clip(ClipId clip) = 0;
+  virtual int depth(ClipId clip) = 0;
+
+  // The numeric display properties (position, scale, rotation, alpha, visibility).
+  virtual double get_property(ClipId clip, ClipProperty p) = 0;
+  virtual void set_property(ClipId clip, ClipProperty p, double value) = 0;
+};
+
+}  // namespace vantorel::player::avm1

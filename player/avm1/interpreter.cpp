@@ -1,0 +1,166 @@
+#include "player/avm1/interpreter.h"
+
+#include <algorithm>
+
+#include "player/avm1/limits.h"
+#include "player/avm1/machine.h"
+
+namespace vantorel::player::avm1 {
+
+Value pop(Vm& vm, Activation& act) {
+  if (vm.stack.size() <= act.stack_base) return Value();
+  Value v = std::move(vm.stack.back());
+  vm.stack.pop_back();
+  return v;
+}
+
+void push(Vm& vm, Value v) {
+  if (vm.stack.size() >= limits::kMaxStack) throw ScriptAbort{"operand stack overflow"};
+  vm.stack.push_back(std::move(v));
+}
+
+Value boolean_result(const Activation& act, bool b) {
+  return act.version < 5 ? Value(b ? 1 : 0) : Value::boolean(b);
+}
+
+Flow run_range(Vm& vm, Activation& act, size_t begin, size_t end) {
+  size_t pc = begin;
+  while (pc < end) {
+    vm.tick();
+    Action a;
+    if (!decode_action(act.code.first(end), pc, a)) {
+      vm.note("script ended: an action runs past the end of its block at offset " + std::to_string(pc));
+      return Flow{Flow::Kind::End, 0, Value()};
+    }
+    if (a.code == 0) return Flow{Flow::Kind::End, 0, Value()};
+    Flow flow;
+    bool known = swf4_action(vm, act, a, flow) || swf5_action(vm, act, a, flow) ||
+                 function_action(vm, act, a, flow) || swf3_action(vm, act, a, flow) ||
+                 swf6_action(vm, act, a, flow) || swf7_action(vm, act, a, flow);
+    (void)known;  // Flash skips actions it does not know
+    switch (flow.kind) {
+      case Flow::Kind::Next: pc = a.next; break;
+      case Flow::Kind::Jump:
+        if (flow.target < begin || flow.target > end) return flow;
+        pc = flow.target;
+        break;
+      case Flow::Kind::Return:
+      case Flow::Kind::End: return flow;
+    }
+  }
+  return Flow{Flow::Kind::Next, 0, Value()};
+}
+
+Value execute(Vm& vm, Activation& act) {
+  Flow f = run_range(vm, act, 0, act.code.size());
+  if (!act.keep_stack) vm.stack.resize(std::min(vm.stack.size(), act.stack_base));
+  if (f.kind == Flow::Kind::Jump) {
+    vm.note("script ended: a jump to offset " + std::to_string(f.target) + " outside its " +
+            std::to_string(act.code.size()) + " action bytes");
+  }
+  return f.kind == Flow::Kind::Return ? f.value : Value();
+}
+
+namespace {
+
+enum : uint16_t {
+  kPreloadThis = 0x0001,
+  kSuppressThis = 0x0002,
+  kPreloadArguments = 0x0004,
+  kSuppressArguments = 0x0008,
+  kPreloadSuper = 0x0010,
+  kSuppressSuper = 0x0020,
+  kPreloadRoot = 0x0040,
+  kPreloadParent = 0x0080,
+  kPreloadGlobal = 0x0100,
+};
+
+Value arguments_object(Vm& vm, FunctionObject* fn, std::span<const Value> args) {
+  ArrayObject* a = vm.new_array(std::vector<Value>(args.begin(), args.end()));
+  vm.define(a, "callee", Value(fn));
+  // The script function that made this call; null from a frame script.
+  FunctionObject* caller = vm.callers.size() > 1 ? vm.callers[vm.callers.size() - 2] : nullptr;
+  vm.define(a, "caller", caller ? Value(caller) : Value::null());
+  return Value(a);
+}
+
+// Keeps the running script functions, for arguments.caller.
+struct CallerEntry {
+  CallerEntry(Vm& vm, FunctionObject* fn) : vm(vm) { vm.callers.push_back(fn); }
+  ~CallerEntry() { vm.callers.pop_back(); }
+  Vm& vm;
+};
+
+}  // namespace
+
+Value call_script(Vm& vm, FunctionObject* fn, const Value& this_value, std::span<const Value> args,
+                  Object* super_home) {
+  if (vm.disabled) return Value();
+  Vm::DepthGuard guard(vm);
+  CallerEntry entry(vm, fn);
+  const ScriptCode& code = *fn->code;
+  Activation act;
+  act.code = code.body;
+  act.version = code.version;
+  act.locals = vm.new_object(nullptr);
+  act.scope = fn->scope;
+  act.scope.push_back({act.locals, Scope::Kind::Local});
+  act.this_value = this_value;
+  act.base_clip = fn->base_clip;
+  act.target = fn->base_clip;
+  for (const Scope& s : fn->scope) {
+    if (s.kind == Scope::Kind::Target) act.target = s.object;
+  }
+  act.callee = fn;
+  Object* self = this_value.as_object();
+  act.super_base = super_home ? super_home : (self ? self->proto() : nullptr);
+  act.pool = code.pool;
+  act.stack_base = vm.stack.size();
+
+  if (!code.v2) {
+    act.registers.resize(4);
+    for (size_t i = 0; i < code.params.size(); ++i) {
+      define_local(vm, act, code.params[i].name, i < args.size() ? args[i] : Value());
+    }
+    vm.define(act.locals, "arguments", arguments_object(vm, fn, args), 0);
+    return execute(vm, act);
+  }
+
+  act.registers.resize(std::max<size_t>(code.register_count, 1));
+  size_t next = 1;
+  auto preload = [&](Value v) {
+    if (next < act.registers.size()) act.registers[next] = std::move(v);
+    ++next;
+  };
+  uint16_t f = code.flags;
+  Object* root = vm.host() ? vm.clip_object(vm.host()->root()) : nullptr;
+  if (f & kPreloadThis) preload(this_value);
+  if (f & kPreloadArguments) {
+    preload(arguments_object(vm, fn, args));
+  } else if (!(f & kSuppressArguments)) {
+    vm.define(act.locals, "arguments", arguments_object(vm, fn, args), 0);
+  }
+  if (f & kPreloadSuper) preload(make_super(vm, act));
+  if (f & kPreloadRoot) preload(root ? Value(root) : Value());
+  // Flash fills _global's register before _parent's.
+  if (f & kPreloadGlobal) preload(Value(vm.global));
+  if (f & kPreloadParent) {
+    Value parent;
+    if (ClipObject* clip = vm.as_clip(Value(act.base_clip))) {
+      if (Object* p = vm.clip_object(vm.host()->parent(clip->id))) parent = Value(p);
+    }
+    preload(parent);
+  }
+  for (size_t i = 0; i < code.params.size(); ++i) {
+    Value arg = i < args.size() ? args[i] : Value();
+    uint8_t reg = code.params[i].reg;
+    if (reg == 0) {
+      define_local(vm, act, code.params[i].name, std::move(arg));
+    } else if (reg < act.registers.size()) {
+      act.registers[reg] = std::move(arg);
+    }
+  }
+  return execute(vm, act);
+}
+
+}  // namespace vantorel::player::avm1

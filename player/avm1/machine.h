@@ -1,0 +1,75 @@
+#pragma once
+// What the families of actions share inside the interpreter: the flow an action asks for,
+// the operand stack of the running activation, and variable lookup along the scope chain.
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "player/avm1/decoder.h"
+#include "player/avm1/interpreter.h"
+#include "player/avm1/vm.h"
+
+namespace vantorel::player::avm1 {
+
+struct Flow {
+  enum class Kind { Next, Jump, Return, End };
+  Kind kind = Kind::Next;
+  size_t target = 0;  // Jump: an offset into the activation's code
+  Value value;        // Return
+};
+
+// Pops the running activation's top value; undefined when it has none of its own.
+Value pop(Vm& vm, Activation& act);
+void push(Vm& vm, Value v);
+// SWF 4 has no booleans: its comparisons push 1 and 0.
+Value boolean_result(const Activation& act, bool b);
+
+// Runs the actions of [begin, end); a jump outside that range comes back as Kind::Jump.
+Flow run_range(Vm& vm, Activation& act, size_t begin, size_t end);
+
+// One file per family; each returns false for a code it does not know.
+bool swf3_action(Vm& vm, Activation& act, const Action& a, Flow& flow);
+bool swf4_action(Vm& vm, Activation& act, const Action& a, Flow& flow);
+bool swf5_action(Vm& vm, Activation& act, const Action& a, Flow& flow);
+bool function_action(Vm& vm, Activation& act, const Action& a, Flow& flow);
+bool swf6_action(Vm& vm, Activation& act, const Action& a, Flow& flow);
+bool swf7_action(Vm& vm, Activation& act, const Action& a, Flow& flow);
+
+// GotoFrame2 and the goto methods: a frame number, a label or "path:frame"; a frame that does
+// not exist (0, a fraction, a label not there) changes nothing, not even whether the clip
+// plays. Past the end, the methods go to the last frame and the action nowhere.
+void goto_frame_value(Vm& vm, Activation& act, ClipObject* clip, Value frame, bool play, int bias,
+                      bool method);
+
+// Enumerate and Enumerate2: a null, then the names, the first to enumerate on top.
+void push_enumeration(Vm& vm, Object* o);
+
+// Variables by name: "a", or a path ("_root.a.b", "/a/b:c", "../x").
+Value get_variable(Vm& vm, Activation& act, std::string_view name);
+void set_variable(Vm& vm, Activation& act, std::string_view name, Value v);
+void define_local(Vm& vm, Activation& act, std::string_view name, Value v);
+bool delete_variable(Vm& vm, Activation& act, std::string_view name);
+// The clip a target string names ("" is the activation's base clip); null when none.
+Object* resolve_target(Vm& vm, Activation& act, std::string_view path);
+// The clip object a frame action works on: the current target, when it is still a clip.
+ClipObject* target_clip(Vm& vm, Activation& act);
+
+// `super` inside a method: method lookups start above the method's home prototype, and a
+// call runs the home prototype's __constructor__ on the same this.
+class SuperObject : public Object {
+ public:
+  SuperObject(Object* home, Value this_value)
+      : Object(home ? home->proto() : nullptr), home(home), this_value(std::move(this_value)) {}
+  void refs(std::vector<Object*>& out) const override {
+    Object::refs(out);
+    if (home) out.push_back(home);
+    if (Object* o = this_value.as_object()) out.push_back(o);
+  }
+  Object* home;
+  Value this_value;
+};
+SuperObject* as_super(const Value& v);
+Value make_super(Vm& vm, Activation& act);
+
+}  // namespace vantorel::player::avm1

@@ -1,0 +1,63 @@
+#include "player/avm1/object.h"
+
+namespace vantorel::player::avm1 {
+
+Property* Object::own(std::string_view key) {
+  auto it = index_.find(std::string(key));
+  return it == index_.end() ? nullptr : &props_[it->second];
+}
+
+const Property* Object::own(std::string_view key) const {
+  auto it = index_.find(std::string(key));
+  return it == index_.end() ? nullptr : &props_[it->second];
+}
+
+Property& Object::put(std::string_view key, std::string_view name, Value v, uint8_t flags) {
+  if (Property* p = own(key)) {
+    p->value = std::move(v);
+    p->getter = p->setter = nullptr;
+    return *p;
+  }
+  index_.emplace(std::string(key), static_cast<uint32_t>(props_.size()));
+  props_.push_back(Property{std::string(key), std::string(name), std::move(v), nullptr, nullptr, flags});
+  return props_.back();
+}
+
+bool Object::remove(std::string_view key) {
+  auto it = index_.find(std::string(key));
+  if (it == index_.end()) return false;
+  uint32_t at = it->second;
+  if (props_[at].flags & kDontDelete) return false;
+  index_.erase(it);
+  props_.erase(props_.begin() + at);
+  for (auto& [k, i] : index_) {
+    if (i > at) --i;
+  }
+  return true;
+}
+
+void Object::refs(std::vector<Object*>& out) const {
+  if (proto_) out.push_back(proto_);
+  if (Object* o = primitive.as_object()) out.push_back(o);
+  for (Object* i : interfaces) out.push_back(i);
+  for (const Property& p : props_) {
+    if (Object* o = p.value.as_object()) out.push_back(o);
+    if (p.getter) out.push_back(p.getter);
+    if (p.setter) out.push_back(p.setter);
+  }
+}
+
+void FunctionObject::refs(std::vector<Object*>& out) const {
+  Object::refs(out);
+  for (const Scope& s : scope) out.push_back(s.object);
+  if (base_clip) out.push_back(base_clip);
+}
+
+void ArrayObject::refs(std::vector<Object*>& out) const {
+  Object::refs(out);
+  for (const Value& v : elements) {
+    if (Object* o = v.as_object()) out.push_back(o);
+  }
+}
+
+}  // namespace vantorel::player::avm1

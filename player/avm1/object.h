@@ -1,0 +1,142 @@
+#pragma once
+// Objects: own properties with flags (ASSetPropFlags' bits), a prototype link, and the kinds
+// the engine knows inside (functions, arrays, clips, boxed primitives). Keys are the names as
+// the movie's version compares them (lower case before SWF 7); the heap owns every object.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "player/avm1/value.h"
+
+namespace vantorel::player::avm1 {
+
+class Vm;
+class Object;
+
+enum PropertyFlag : uint8_t { kDontEnum = 1, kDontDelete = 2, kReadOnly = 4 };
+
+struct Property {
+  std::string key;    // as compared
+  std::string name;   // as first defined; enumeration shows it
+  Value value;
+  Object* getter = nullptr;  // addProperty's pair; the value is unused when set
+  Object* setter = nullptr;
+  uint8_t flags = 0;
+};
+
+class Object {
+ public:
+  enum class Kind : uint8_t { Plain, Function, Array, Clip, Boolean, Number, String, Error };
+
+  explicit Object(Object* proto, Kind kind = Kind::Plain) : proto_(proto), kind_(kind) {}
+  virtual ~Object() = default;
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  Kind kind() const { return kind_; }
+  // Boolean, Number and String constructors turn the object they build into a box.
+  void set_kind(Kind k) { kind_ = k; }
+  Object* proto() const { return proto_; }
+  void set_proto(Object* p) { proto_ = p; }
+
+  Property* own(std::string_view key);
+  const Property* own(std::string_view key) const;
+  // Sets an own property's value, creating it with flags when absent (flags then unchanged).
+  Property& put(std::string_view key, std::string_view name, Value v, uint8_t flags = 0);
+  // False when absent or DontDelete.
+  bool remove(std::string_view key);
+  const std::vector<Property>& properties() const { return props_; }
+  std::vector<Property>& properties() { return props_; }
+
+  // Every object this one holds, for the collector.
+  virtual void refs(std::vector<Object*>& out) const;
+
+  // The value a Boolean, Number or String object boxes.
+  Value primitive;
+  // ImplementsOp on a class's prototype: the interfaces (constructors) it implements.
+  std::vector<Object*> interfaces;
+  bool marked = false;
+
+ private:
+  Object* proto_;
+  Kind kind_;
+  std::vector<Property> props_;
+  std::unordered_map<std::string, uint32_t> index_;
+};
+
+// One link of a scope chain, innermost last.
+struct Scope {
+  enum class Kind : uint8_t { Global, Target, Local, With };
+  Object* object = nullptr;
+  Kind kind = Kind::Target;
+};
+
+struct CallInfo {
+  Value this_value;
+  std::span<const Value> args;
+  Object* callee = nullptr;
+  bool construct = false;  // called by new: this_value is the object being built
+
+  Value arg(size_t i) const { return i < args.size() ? args[i] : Value(); }
+};
+
+using NativeFunction = Value (*)(Vm& vm, const CallInfo& call);
+
+// A function written in the movie: its body and what DefineFunction or DefineFunction2 says.
+struct ScriptCode {
+  std::string name;
+  std::span<const uint8_t> body;  // inside the movie's action bytes
+  struct Param {
+    std::string name;
+    uint8_t reg = 0;  // DefineFunction2: 0 means a named local
+  };
+  std::vector<Param> params;
+  bool v2 = false;
+  uint8_t register_count = 0;
+  uint16_t flags = 0;  // DefineFunction2's preload and suppress bits
+  int version = 0;
+  std::shared_ptr<const std::vector<std::string>> pool;  // the constant pool at definition
+};
+
+class FunctionObject : public Object {
+ public:
+  FunctionObject(Object* proto, NativeFunction native)
+      : Object(proto, Kind::Function), native(native) {}
+  FunctionObject(Object* proto, std::shared_ptr<const ScriptCode> code, std::vector<Scope> scope,
+                 Object* base_clip)
+      : Object(proto, Kind::Function),
+        code(std::move(code)),
+        scope(std::move(scope)),
+        base_clip(base_clip) {}
+  void refs(std::vector<Object*>& out) const override;
+
+  NativeFunction native = nullptr;
+  std::shared_ptr<const ScriptCode> code;
+  std::vector<Scope> scope;        // captured where it was defined
+  Object* base_clip = nullptr;     // the timeline it was defined on
+};
+
+class ArrayObject : public Object {
+ public:
+  explicit ArrayObject(Object* proto) : Object(proto, Kind::Array) {}
+  void refs(std::vector<Object*>& out) const override;
+  std::vector<Value> elements;
+};
+
+using ClipId = uint64_t;
+
+// A movie clip as scripts see it: its variables live here, its display properties with the
+// stage (reached through the clip's id, which outlives nothing: a removed clip resolves to
+// no clip).
+class ClipObject : public Object {
+ public:
+  ClipObject(Object* proto, ClipId id) : Object(proto, Kind::Clip), id(id) {}
+  ClipId id;
+};
+
+}  // namespace vantorel::player::avm1

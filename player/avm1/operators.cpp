@@ -1,0 +1,68 @@
+#include "player/avm1/operators.h"
+
+#include <cmath>
+
+#include "player/avm1/limits.h"
+#include "player/avm1/vm.h"
+
+namespace vantorel::player::avm1 {
+
+std::string concat(Vm& vm, const std::string& a, const std::string& b) {
+  if (a.size() + b.size() > limits::kMaxString) throw ScriptAbort{"string too long"};
+  vm.charge(a.size() + b.size());
+  return a + b;
+}
+
+Value add_values(Vm& vm, const Value& a, const Value& b) {
+  Value pa = vm.to_primitive(a);
+  Value pb = vm.to_primitive(b);
+  if (pa.is_string() || pb.is_string()) return Value(concat(vm, vm.to_string(pa), vm.to_string(pb)));
+  return Value(vm.primitive_to_number(pa) + vm.primitive_to_number(pb));
+}
+
+bool strict_equals(const Value& a, const Value& b) {
+  if (a.type() != b.type()) return false;
+  switch (a.type()) {
+    case Value::Type::Undefined:
+    case Value::Type::Null: return true;
+    case Value::Type::Boolean: return a.as_boolean() == b.as_boolean();
+    // In ActionScript 1/2 NaN equals NaN.
+    case Value::Type::Number:
+      return a.as_number() == b.as_number() || (std::isnan(a.as_number()) && std::isnan(b.as_number()));
+    case Value::Type::String: return a.as_string() == b.as_string();
+    case Value::Type::Object: return a.as_object() == b.as_object();
+  }
+  return false;
+}
+
+bool loose_equals(Vm& vm, const Value& a, const Value& b) {
+  if (a.type() == b.type()) return strict_equals(a, b);
+  if (a.is_nullish() && b.is_nullish()) return true;
+  if (a.is_nullish() || b.is_nullish()) return false;
+  if (a.is_number() && b.is_string()) return a.as_number() == vm.to_number(b);
+  if (a.is_string() && b.is_number()) return vm.to_number(a) == b.as_number();
+  if (a.is_object() && b.is_object()) return false;
+  if (a.is_boolean()) return loose_equals(vm, Value(a.as_boolean() ? 1 : 0), b);
+  if (b.is_boolean()) return loose_equals(vm, a, Value(b.as_boolean() ? 1 : 0));
+  if (a.is_object() && !b.is_object()) {
+    Value pa = vm.to_primitive(a);
+    if (pa.is_object()) return false;
+    return loose_equals(vm, pa, b);
+  }
+  if (b.is_object() && !a.is_object()) {
+    Value pb = vm.to_primitive(b);
+    return pb.is_object() ? false : loose_equals(vm, a, pb);
+  }
+  return false;
+}
+
+std::optional<bool> less_than(Vm& vm, const Value& a, const Value& b) {
+  Value pa = vm.to_primitive(a, Vm::Hint::Number);
+  Value pb = vm.to_primitive(b, Vm::Hint::Number);
+  if (pa.is_string() && pb.is_string()) return pa.as_string() < pb.as_string();
+  double x = vm.primitive_to_number(pa), y = vm.primitive_to_number(pb);
+  if (std::isnan(x) || std::isnan(y)) return std::nullopt;
+  return x < y;
+}
+
+}  // namespace vantorel::player::avm1

@@ -1,0 +1,80 @@
+#include "player/avm1/strings.h"
+
+#include <algorithm>
+
+namespace vantorel::player::avm1 {
+
+std::vector<uint32_t> decode_utf8(std::string_view s) {
+  std::vector<uint32_t> out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    auto c = static_cast<unsigned char>(s[i]);
+    int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+    if (extra < 0 || i + extra >= s.size() + (extra == 0 ? 1 : 0)) {
+      // A stray byte stands for itself (Latin-1), as Flash shows undecodable text.
+      out.push_back(c);
+      ++i;
+      continue;
+    }
+    uint32_t v = extra == 0 ? c : c & (0x3f >> extra);
+    bool ok = true;
+    for (int k = 1; k <= extra; ++k) {
+      auto d = static_cast<unsigned char>(s[i + k]);
+      if ((d & 0xc0) != 0x80) ok = false;
+      v = (v << 6) | (d & 0x3f);
+    }
+    if (!ok) {
+      out.push_back(c);
+      ++i;
+      continue;
+    }
+    if (v >= 0x10000) {
+      // Scripts count UTF-16 units, as Flash does: a pair of surrogates.
+      v -= 0x10000;
+      out.push_back(0xd800 | (v >> 10));
+      out.push_back(0xdc00 | (v & 0x3ff));
+    } else {
+      out.push_back(v);
+    }
+    i += 1 + extra;
+  }
+  return out;
+}
+
+void append_utf8(std::string& out, uint32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xc0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3f)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xe0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3f)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3f)));
+  } else {
+    out.push_back(static_cast<char>(0xf0 | ((c >> 18) & 0x07)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3f)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3f)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3f)));
+  }
+}
+
+std::string encode_utf8(const std::vector<uint32_t>& chars, size_t from, size_t count) {
+  std::string out;
+  if (from >= chars.size()) return out;
+  size_t end = count > chars.size() - from ? chars.size() : from + count;
+  for (size_t i = from; i < end; ++i) {
+    uint32_t c = chars[i];
+    // A whole surrogate pair is one character again; a lone half stays as it is.
+    if (c >= 0xd800 && c < 0xdc00 && i + 1 < end && chars[i + 1] >= 0xdc00 && chars[i + 1] < 0xe000) {
+      c = 0x10000 + ((c - 0xd800) << 10) + (chars[i + 1] - 0xdc00);
+      ++i;
+    }
+    append_utf8(out, c);
+  }
+  return out;
+}
+
+size_t char_count(std::string_view s) { return decode_utf8(s).size(); }
+
+}  // namespace vantorel::player::avm1

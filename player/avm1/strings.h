@@ -1,0 +1,19 @@
+#pragma once
+// Strings as scripts count them: UTF-8 in the engine, UTF-16 units to scripts (as Flash
+// counts them: a character beyond the first 65536 is two).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantorel::player::avm1 {
+
+// The UTF-16 units of s; a byte that is no UTF-8 stands for itself (Latin-1).
+std::vector<uint32_t> decode_utf8(std::string_view s);
+// Units back to UTF-8, pairs of surrogates joined.
+std::string encode_utf8(const std::vector<uint32_t>& chars, size_t from = 0, size_t count = SIZE_MAX);
+void append_utf8(std::string& out, uint32_t c);
+size_t char_count(std::string_view s);
+
+}  // namespace vantorel::player::avm1

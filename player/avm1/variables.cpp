@@ -1,0 +1,206 @@
+// Variables by name along the scope chain, and the two path syntaxes: slash paths with a
+// colon before the variable ("/a/b:x", "../x") and dot paths ("_root.a.x").
+#include <string>
+#include <vector>
+
+#include "player/avm1/machine.h"
+#include "player/base/ascii.h"
+
+namespace vantorel::player::avm1 {
+
+namespace {
+
+Object* root_object(Vm& vm) { return vm.host() ? vm.clip_object(vm.host()->root()) : nullptr; }
+
+Object* parent_of(Vm& vm, Object* o) {
+  ClipObject* clip = vm.as_clip(Value(o));
+  if (!clip || !vm.host()) return nullptr;
+  return vm.clip_object(vm.host()->parent(clip->id));
+}
+
+// Names every scope knows without a lookup; nullopt for ordinary names.
+std::optional<Value> special_name(Vm& vm, Activation& act, std::string_view name) {
+  if (name.empty() || (name[0] != '_' && name[0] != 't' && name[0] != 's' && name[0] != 'T' && name[0] != 'S'))
+    return std::nullopt;
+  // "this" exactly, or before SWF 7 in any case outside functions (Flash's own quirk).
+  if (name == "this" || (!vm.case_sensitive() && !act.callee && equal_ignoring_ascii_case(name, "this"))) {
+    return act.this_value.is_undefined() && act.target ? Value(act.target) : act.this_value;
+  }
+  if (act.callee && (name == "super" || (!vm.case_sensitive() && equal_ignoring_ascii_case(name, "super")))) {
+    if (!vm.has(act.locals, name)) return make_super(vm, act);
+  }
+  return std::nullopt;
+}
+
+// _global, _root and _parent, when no scope has a variable of that name.
+std::optional<Value> global_name(Vm& vm, Activation& act, std::string_view name) {
+  if (name.empty() || name[0] != '_') return std::nullopt;
+  // From SWF 7 these names keep their case too.
+  auto is = [&](std::string_view n) { return vm.case_sensitive() ? name == n : equal_ignoring_ascii_case(name, n); };
+  if (is("_global")) return Value(vm.global);
+  if (is("_root") || is("_level0")) {
+    Object* r = root_object(vm);
+    return r ? Value(r) : Value();
+  }
+  if (is("_parent")) {
+    Object* p = parent_of(vm, act.target);
+    return p ? Value(p) : Value();
+  }
+  return std::nullopt;
+}
+
+bool has_path_syntax(std::string_view name) {
+  return name.find_first_of(":/.") != std::string_view::npos;
+}
+
+// One step of a path from a clip or object: "..", a special name or a member.
+Value step(Vm& vm, Activation& act, const Value& from, std::string_view segment, bool first) {
+  if (segment == "..") {
+    Object* p = parent_of(vm, from.as_object());
+    return p ? Value(p) : Value();
+  }
+  if (first) {
+    if (auto v = special_name(vm, act, segment)) return *v;
+    if (auto v = global_name(vm, act, segment)) return *v;
+    // The first name is a child of the current target, else a variable in scope.
+    Value own = vm.get(from.as_object(), segment);
+    if (!own.is_undefined()) return own;
+    for (auto it = act.scope.rbegin(); it != act.scope.rend(); ++it) {
+      if (vm.has(it->object, segment)) return vm.get(it->object, segment);
+    }
+    return Value();
+  }
+  if (equal_ignoring_ascii_case(segment, "_parent")) {
+    Object* p = parent_of(vm, from.as_object());
+    return p ? Value(p) : Value();
+  }
+  return vm.get_member(from, segment);
+}
+
+// Splits a target path at '/' and '.' (keeping ".." whole).
+std::vector<std::string_view> segments(std::string_view path) {
+  std::vector<std::string_view> out;
+  size_t i = 0;
+  while (i < path.size()) {
+    if (path.compare(i, 2, "..") == 0 && (i + 2 == path.size() || path[i + 2] == '/')) {
+      out.push_back(path.substr(i, 2));
+      i += 3;
+      continue;
+    }
+    size_t j = path.find_first_of("/.", i);
+    if (j == std::string_view::npos) j = path.size();
+    if (j > i) out.push_back(path.substr(i, j - i));
+    i = j + 1;
+  }
+  return out;
+}
+
+Value resolve_path_value(Vm& vm, Activation& act, std::string_view path) {
+  Value cur = act.target ? Value(act.target) : Value();
+  bool first = true;
+  if (!path.empty() && path[0] == '/') {
+    Object* r = root_object(vm);
+    cur = r ? Value(r) : Value();
+    first = false;
+  }
+  for (std::string_view seg : segments(path)) {
+    cur = step(vm, act, cur, seg, first);
+    first = false;
+    if (!cur.is_object()) return Value();
+  }
+  return cur;
+}
+
+// "a/b:x" -> ("a/b", "x"); "a.b.x" -> ("a.b", "x"); nullopt when there is no object part.
+std::optional<std::pair<std::string_view, std::string_view>> split_variable(std::string_view name) {
+  size_t colon = name.rfind(':');
+  if (colon != std::string_view::npos) return std::pair{name.substr(0, colon), name.substr(colon + 1)};
+  size_t dot = name.rfind('.');
+  if (dot != std::string_view::npos && dot > 0 && name[dot - 1] != '.') {
+    return std::pair{name.substr(0, dot), name.substr(dot + 1)};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+SuperObject* as_super(const Value& v) { return dynamic_cast<SuperObject*>(v.as_object()); }
+
+Value make_super(Vm& vm, Activation& act) {
+  if (!act.super_base) return Value();
+  return Value(vm.new_super(act.super_base, act.this_value));
+}
+
+ClipObject* target_clip(Vm& vm, Activation& act) {
+  ClipObject* c = vm.as_clip(Value(act.target));
+  if (!c || !vm.host() || !vm.host()->exists(c->id)) return nullptr;
+  return c;
+}
+
+Object* resolve_target(Vm& vm, Activation& act, std::string_view path) {
+  if (path.empty()) return act.base_clip;
+  Value v = resolve_path_value(vm, act, path);
+  return v.as_object();
+}
+
+Value get_variable(Vm& vm, Activation& act, std::string_view name) {
+  if (auto v = special_name(vm, act, name)) return *v;
+  for (auto it = act.scope.rbegin(); it != act.scope.rend(); ++it) {
+    if (vm.has(it->object, name)) return vm.get(it->object, name);
+  }
+  if (auto v = global_name(vm, act, name)) return *v;
+  if (has_path_syntax(name)) {
+    if (auto parts = split_variable(name)) {
+      Value base = parts->first.empty() ? Value(root_object(vm)) : resolve_path_value(vm, act, parts->first);
+      if (!base.is_object()) return Value();
+      return vm.get_member(base, parts->second);
+    }
+    return resolve_path_value(vm, act, name);
+  }
+  return Value();
+}
+
+void set_variable(Vm& vm, Activation& act, std::string_view name, Value v) {
+  // `this` is the activation's own and may be replaced.
+  if (name == "this") {
+    act.this_value = std::move(v);
+    return;
+  }
+  if (has_path_syntax(name)) {
+    if (auto parts = split_variable(name)) {
+      Value base = parts->first.empty() ? Value(root_object(vm)) : resolve_path_value(vm, act, parts->first);
+      vm.set(base.as_object(), parts->second, std::move(v));
+      return;
+    }
+  }
+  for (auto it = act.scope.rbegin(); it != act.scope.rend(); ++it) {
+    if (vm.has(it->object, name)) {
+      vm.set(it->object, name, std::move(v));
+      return;
+    }
+  }
+  vm.set(act.target ? act.target : vm.global, name, std::move(v));
+}
+
+void define_local(Vm& vm, Activation& act, std::string_view name, Value v) {
+  if (act.locals) {
+    act.locals->put(vm.key(name), name, std::move(v));
+    return;
+  }
+  vm.set(act.target ? act.target : vm.global, name, std::move(v));
+}
+
+bool delete_variable(Vm& vm, Activation& act, std::string_view name) {
+  if (has_path_syntax(name)) {
+    if (auto parts = split_variable(name)) {
+      Value base = parts->first.empty() ? Value(root_object(vm)) : resolve_path_value(vm, act, parts->first);
+      return vm.remove(base.as_object(), parts->second);
+    }
+  }
+  for (auto it = act.scope.rbegin(); it != act.scope.rend(); ++it) {
+    if (vm.has(it->object, name)) return vm.remove(it->object, name);
+  }
+  return false;
+}
+
+}  // namespace vantorel::player::avm1

@@ -1,0 +1,688 @@
+#include "player/avm1/vm.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "player/avm1/builtins/builtins.h"
+#include "player/avm1/convert.h"
+#include "player/avm1/interpreter.h"
+#include "player/avm1/limits.h"
+#include "player/avm1/machine.h"
+#include "player/avm1/strings.h"
+#include "player/base/ascii.h"
+
+namespace vantorel::player::avm1 {
+
+namespace {
+
+constexpr const char* kClipPropertyNames[kClipPropertyCount] = {
+    "_x", "_y", "_xscale", "_yscale", "_currentframe", "_totalframes", "_alpha", "_visible",
+    "_width", "_height", "_rotation", "_target", "_framesloaded", "_name", "_droptarget",
+    "_url", "_highquality", "_focusrect", "_soundbuftime", "_quality", "_xmouse", "_ymouse"};
+
+// Clips' own names ("_x", "_currentframe", ...) compare without case in every version.
+std::optional<ClipProperty> clip_property_named(std::string_view name) {
+  if (name.empty() || name[0] != '_') return std::nullopt;
+  for (int i = 0; i < kClipPropertyCount; ++i) {
+    if (equal_ignoring_ascii_case(name, kClipPropertyNames[i])) return static_cast<ClipProperty>(i);
+  }
+  return std::nullopt;
+}
+
+// "0", "17": an index into an array's dense store.
+std::optional<size_t> array_index(std::string_view name) {
+  if (name.empty() || name.size() > 10) return std::nullopt;
+  if (name.size() > 1 && name[0] == '0') return std::nullopt;
+  size_t v = 0;
+  for (char c : name) {
+    if (c < '0' || c > '9') return std::nullopt;
+    v = v * 10 + (c - '0');
+  }
+  if (v >= limits::kMaxDenseArray) return std::nullopt;
+  return v;
+}
+
+size_t utf8_length(const std::string& s) { return char_count(s); }
+
+}  // namespace
+
+const char* clip_property_name(ClipProperty p) { return kClipPropertyNames[static_cast<int>(p)]; }
+
+Vm::Vm(int version, StageHost* host) : version_(version), host_(host) {
+  heap_.set_cap(limits::kMaxObjects);
+  started = std::chrono::steady_clock::now();
+  max_depth = limits::kMaxRecursion;
+  frame_time = limits::kFrameTime;
+  deadline_ = started + frame_time;
+  install_builtins(*this);
+}
+
+Vm::~Vm() = default;
+
+std::string Vm::key(std::string_view name) const {
+  return case_sensitive() ? std::string(name) : ascii_lower(name);
+}
+
+void Vm::trace(const std::string& line) {
+  if (on_trace) on_trace(line);
+}
+
+void Vm::note(const std::string& line) {
+  if (on_note) on_note(line);
+}
+
+int64_t Vm::milliseconds() const {
+  if (fixed_milliseconds) return *fixed_milliseconds;
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+      .count();
+}
+
+uint32_t Vm::random() {
+  // PCG32: small, fast and the same sequence on every machine.
+  uint64_t old = random_state_;
+  random_state_ = old * 6364136223846793005ull + 1442695040888963407ull;
+  auto xorshifted = static_cast<uint32_t>(((old >> 18u) ^ old) >> 27u);
+  auto rot = static_cast<uint32_t>(old >> 59u);
+  return (xorshifted >> rot) | (xorshifted << ((32 - rot) & 31));
+}
+
+void Vm::begin_frame() {
+  deadline_ = std::chrono::steady_clock::now() + frame_time;
+  actions_ = 0;
+  frame_bytes_ = 0;
+  // The last frame's scripts may leave values for this frame's (Flash keeps them), but only
+  // the newest few: a movie that leaves one each frame would fill the stack over a night.
+  if (stack.size() > limits::kStackKeptBetweenFrames) {
+    stack.erase(stack.begin(), stack.end() - limits::kStackKeptBetweenFrames);
+  }
+}
+
+void Vm::charge(size_t bytes) {
+  frame_bytes_ += bytes;
+  if (frame_bytes_ > limits::kMaxFrameBytes) throw ScriptAbort{"scripts made too much memory this frame"};
+}
+
+void Vm::tick() {
+  if (++actions_ % limits::kActionsPerClockCheck) return;
+  if (std::chrono::steady_clock::now() > deadline_) throw ScriptAbort{"script ran out of time"};
+}
+
+Vm::DepthGuard::DepthGuard(Vm& vm) : vm(vm) {
+  // The frame script itself is the first level.
+  if (++vm.depth_ >= vm.max_depth) {
+    --vm.depth_;
+    vm.disabled = true;
+    throw ScriptAbort{"more than " + std::to_string(vm.max_depth) +
+                      " levels of recursion; scripts in this movie are disabled"};
+  }
+}
+Vm::DepthGuard::~DepthGuard() { --vm.depth_; }
+
+void Vm::run_script(ClipId clip, std::span<const uint8_t> actions) {
+  if (disabled || quit) return;
+  Object* target = clip_object(clip);
+  if (!target) return;
+  guarded([&] {
+    Activation act;
+    act.code = actions;
+    act.version = version_;
+    act.scope = {{global, Scope::Kind::Global}, {target, Scope::Kind::Target}};
+    act.this_value = target;
+    act.target = act.base_clip = target;
+    act.registers.resize(4);
+    act.pool = constant_pool;
+    // The frame's scripts share one operand stack: what one leaves, the next can pop (Flash's
+    // own behaviour, which some movies rely on). begin_frame trims it.
+    act.stack_base = 0;
+    act.keep_stack = true;
+    execute(*this, act);
+  });
+}
+
+void Vm::run_event(ClipId clip, std::string_view handler) {
+  if (disabled || quit) return;
+  // Only a clip a script has seen can have been given a handler.
+  auto it = clips_.find(clip);
+  if (it == clips_.end()) return;
+  Object* target = it->second;
+  guarded([&] {
+    Value fn = get(target, handler);
+    if (Object* f = fn.as_object(); f && f->kind() == Object::Kind::Function) call(fn, Value(target), {});
+  });
+}
+
+template <typename Run>
+void Vm::guarded(Run run) {
+  size_t base = stack.size();
+  try {
+    run();
+    return;
+  } catch (ScriptAbort& a) {
+    note("script ended: " + a.why);
+  } catch (ScriptThrow& t) {
+    // Flash's debugger player reports an exception no try block caught.
+    std::string what;
+    try {
+      what = to_string(t.value);
+    } catch (...) {
+    }
+    trace("Warning: Uncaught exception, " + what);
+  }
+  stack.resize(std::min(stack.size(), base));
+  callers.clear();
+  depth_ = 0;
+}
+
+void Vm::collect() {
+  std::vector<Object*> roots = {global,        object_proto, function_proto, array_proto,
+                                string_proto,  number_proto, boolean_proto,  clip_proto,
+                                error_proto,   object_ctor,  array_ctor};
+  for (auto it = clips_.begin(); it != clips_.end();) {
+    if (host_ && host_->exists(it->first)) {
+      roots.push_back(it->second);
+      ++it;
+    } else {
+      it = clips_.erase(it);
+    }
+  }
+  for (const Value& v : stack) {
+    if (Object* o = v.as_object()) roots.push_back(o);
+  }
+  roots.insert(roots.end(), callers.begin(), callers.end());
+  heap_.collect(roots);
+}
+
+void Vm::collect_if_due() {
+  if (heap_.made_since_collect() >= limits::kCollectEvery) collect();
+}
+
+Object* Vm::new_object(Object* proto) {
+  Object* o = heap_.make<Object>(proto);
+  if (!o) throw ScriptAbort{"too many objects"};
+  return o;
+}
+
+ArrayObject* Vm::new_array(std::vector<Value> elements) {
+  charge(elements.size() * sizeof(Value));
+  ArrayObject* a = heap_.make<ArrayObject>(array_proto);
+  if (!a) throw ScriptAbort{"too many objects"};
+  a->elements = std::move(elements);
+  return a;
+}
+
+FunctionObject* Vm::new_native(NativeFunction f, bool constructor) {
+  FunctionObject* fn = heap_.make<FunctionObject>(function_proto, f);
+  if (!fn) throw ScriptAbort{"too many objects"};
+  if (constructor) {
+    Object* proto = new_object(object_proto);
+    define(proto, "constructor", Value(fn));
+    define(fn, "prototype", Value(proto));
+  }
+  return fn;
+}
+
+FunctionObject* Vm::new_script_function(std::shared_ptr<const ScriptCode> code, std::vector<Scope> scope,
+                                        Object* base_clip) {
+  FunctionObject* fn = heap_.make<FunctionObject>(function_proto, std::move(code), std::move(scope), base_clip);
+  if (!fn) throw ScriptAbort{"too many objects"};
+  Object* proto = new_object(object_proto);
+  define(proto, "constructor", Value(fn));
+  define(fn, "prototype", Value(proto));
+  return fn;
+}
+
+Object* Vm::new_super(Object* home, const Value& this_value) {
+  SuperObject* s = heap_.make<SuperObject>(home, this_value);
+  if (!s) throw ScriptAbort{"too many objects"};
+  return s;
+}
+
+Object* Vm::clip_object(ClipId clip) {
+  if (!host_ || !clip || !host_->exists(clip)) return nullptr;
+  auto it = clips_.find(clip);
+  if (it != clips_.end()) return it->second;
+  ClipObject* o = heap_.make<ClipObject>(clip_proto, clip);
+  if (!o) throw ScriptAbort{"too many objects"};
+  clips_.emplace(clip, o);
+  return o;
+}
+
+ClipObject* Vm::as_clip(const Value& v) const {
+  Object* o = v.as_object();
+  return o && o->kind() == Object::Kind::Clip ? static_cast<ClipObject*>(o) : nullptr;
+}
+
+void Vm::define(Object* on, std::string_view name, Value v, uint8_t flags) {
+  Property& p = on->put(key(name), name, std::move(v), flags);
+  p.flags = flags;
+}
+
+FunctionObject* Vm::define_method(Object* on, std::string_view name, NativeFunction f, uint8_t flags) {
+  FunctionObject* fn = new_native(f);
+  define(on, name, Value(fn), flags);
+  return fn;
+}
+
+// ---- conversions ----
+
+// Flash's ToPrimitive: a string conversion calls toString; any other calls valueOf alone and
+// keeps what it returns, an object included (an object then counts as NaN, and as its
+// toString where a string is wanted); without a valueOf the value is undefined.
+Value Vm::to_primitive(const Value& v, Hint hint) {
+  Object* o = v.as_object();
+  if (!o) return v;
+  if (as_clip(v) && hint != Hint::String) return v;
+  auto method = [&](std::string_view name) -> FunctionObject* {
+    Value fn = get(o, name);
+    Object* f = fn.as_object();
+    return f && f->kind() == Object::Kind::Function ? static_cast<FunctionObject*>(f) : nullptr;
+  };
+  if (hint == Hint::String) {
+    if (ClipObject* clip = as_clip(v)) {
+      return host_ && host_->exists(clip->id) ? Value(target_path(clip->id)) : Value("");
+    }
+    if (FunctionObject* f = method("toString")) {
+      Value out = call(Value(f), v, {});
+      if (out.is_primitive()) return out;
+    }
+    if (o->kind() == Object::Kind::Function) return Value("[type Function]");
+    return Value("[type Object]");
+  }
+  if (FunctionObject* f = method("valueOf")) return call(Value(f), v, {});
+  return Value();
+}
+
+double Vm::primitive_to_number(const Value& p) { return p.is_object() ? std::nan("") : to_number(p); }
+
+std::string Vm::to_string(const Value& v) {
+  switch (v.type()) {
+    case Value::Type::Undefined: return version_ >= 7 ? "undefined" : "";
+    case Value::Type::Null: return "null";
+    case Value::Type::Boolean: return v.as_boolean() ? "true" : "false";
+    case Value::Type::Number: return number_to_string(v.as_number());
+    case Value::Type::String: return v.as_string();
+    case Value::Type::Object: {
+      Value p = to_primitive(v, Hint::String);
+      return p.is_object() ? "[type Object]" : to_string(p);
+    }
+  }
+  return "";
+}
+
+double Vm::to_number(const Value& v) {
+  switch (v.type()) {
+    case Value::Type::Undefined:
+    case Value::Type::Null: return version_ >= 7 ? std::nan("") : 0.0;
+    case Value::Type::Boolean: return v.as_boolean() ? 1 : 0;
+    case Value::Type::Number: return v.as_number();
+    case Value::Type::String: {
+      // SWF 4 reads the number a string starts with, and 0 when there is none.
+      if (version_ < 5) {
+        double n = parse_float(v.as_string());
+        return std::isnan(n) ? 0.0 : n;
+      }
+      return string_to_number(v.as_string(), version_);
+    }
+    case Value::Type::Object: return primitive_to_number(to_primitive(v, Hint::Number));
+  }
+  return 0;
+}
+
+bool Vm::to_boolean(const Value& v) {
+  switch (v.type()) {
+    case Value::Type::Undefined:
+    case Value::Type::Null: return false;
+    case Value::Type::Boolean: return v.as_boolean();
+    case Value::Type::Number: return !std::isnan(v.as_number()) && v.as_number() != 0;
+    case Value::Type::String: {
+      if (version_ >= 7) return !v.as_string().empty();
+      double n = string_to_number(v.as_string(), version_);
+      return !std::isnan(n) && n != 0;
+    }
+    case Value::Type::Object: return true;
+  }
+  return false;
+}
+
+Object* Vm::to_object(const Value& v) {
+  switch (v.type()) {
+    case Value::Type::Undefined:
+    case Value::Type::Null: return nullptr;
+    case Value::Type::Object: return v.as_object();
+    case Value::Type::Boolean: {
+      Object* o = new_object(boolean_proto);
+      o->set_kind(Object::Kind::Boolean);
+      o->primitive = v;
+      return o;
+    }
+    case Value::Type::Number: {
+      Object* o = new_object(number_proto);
+      o->set_kind(Object::Kind::Number);
+      o->primitive = v;
+      return o;
+    }
+    case Value::Type::String: {
+      Object* o = new_object(string_proto);
+      o->set_kind(Object::Kind::String);
+      o->primitive = v;
+      define(o, "length", Value(static_cast<double>(utf8_length(v.as_string()))),
+             kDontEnum | kDontDelete);
+      return o;
+    }
+  }
+  return nullptr;
+}
+
+std::string Vm::type_of(const Value& v) {
+  switch (v.type()) {
+    case Value::Type::Undefined: return "undefined";
+    case Value::Type::Null: return "null";
+    case Value::Type::Boolean: return "boolean";
+    case Value::Type::Number: return "number";
+    case Value::Type::String: return "string";
+    case Value::Type::Object:
+      if (as_clip(v)) return "movieclip";
+      if (v.as_object()->kind() == Object::Kind::Function) return "function";
+      return "object";
+  }
+  return "undefined";
+}
+
+std::string Vm::target_path(ClipId clip) {
+  if (!host_) return "";
+  std::vector<std::string> names;
+  ClipId c = clip;
+  for (int guard = 0; c && c != host_->root() && guard < 1000; ++guard) {
+    names.push_back(host_->name(c));
+    c = host_->parent(c);
+  }
+  std::string path = "_level0";
+  for (auto it = names.rbegin(); it != names.rend(); ++it) path += "." + *it;
+  return path;
+}
+
+// ---- properties ----
+
+Value Vm::get_clip_special(ClipObject* clip, std::string_view name, bool& found) {
+  found = false;
+  if (!host_ || !host_->exists(clip->id)) return Value();
+  if (ClipId child = host_->child(clip->id, name, case_sensitive())) {
+    found = true;
+    return Value(clip_object(child));
+  }
+  std::string l = case_sensitive() ? std::string(name) : ascii_lower(name);
+  if (l == "_parent") {
+    found = true;
+    Object* p = clip_object(host_->parent(clip->id));
+    return p ? Value(p) : Value();
+  }
+  if (l == "_root" || l == "_level0") {
+    found = true;
+    return Value(clip_object(host_->root()));
+  }
+  if (l == "_global") {
+    found = true;
+    return Value(global);
+  }
+  auto prop = clip_property_named(name);
+  if (!prop) return Value();
+  found = true;
+  switch (*prop) {
+    case ClipProperty::Name: return Value(host_->name(clip->id));
+    case ClipProperty::Target: {
+      std::string path = target_path(clip->id);
+      // _target is the slash form: "/" for the root, "/a/b" below it.
+      std::string slash = path.substr(7);
+      for (char& c : slash) {
+        if (c == '.') c = '/';
+      }
+      return Value(slash.empty() ? std::string("/") : slash);
+    }
+    case ClipProperty::CurrentFrame: return Value(host_->current_frame(clip->id));
+    case ClipProperty::TotalFrames:
+    case ClipProperty::FramesLoaded: return Value(host_->total_frames(clip->id));
+    case ClipProperty::Visible: return Value::boolean(host_->get_property(clip->id, *prop) != 0);
+    case ClipProperty::Url: return Value("");
+    case ClipProperty::DropTarget: return Value("");
+    case ClipProperty::Quality: return Value("HIGH");
+    case ClipProperty::HighQuality: return Value(1);
+    case ClipProperty::FocusRect: return Value::null();
+    case ClipProperty::SoundBufTime: return Value(5);
+    default: return Value(host_->get_property(clip->id, *prop));
+  }
+}
+
+bool Vm::set_clip_special(ClipObject* clip, std::string_view name, const Value& v) {
+  auto prop = clip_property_named(name);
+  if (!prop) return false;
+  if (!host_ || !host_->exists(clip->id)) return true;
+  switch (*prop) {
+    case ClipProperty::X:
+    case ClipProperty::Y:
+    case ClipProperty::XScale:
+    case ClipProperty::YScale:
+    case ClipProperty::Alpha:
+    case ClipProperty::Rotation:
+    case ClipProperty::Width:
+    case ClipProperty::Height: {
+      double n = to_number(v);
+      if (!std::isnan(n)) host_->set_property(clip->id, *prop, n);
+      return true;
+    }
+    case ClipProperty::Visible: host_->set_property(clip->id, *prop, to_boolean(v) ? 1 : 0); return true;
+    default: return true;  // read-only or not kept
+  }
+}
+
+Value Vm::get(Object* o, std::string_view name) {
+  if (!o) return Value();
+  std::string k = key(name);
+  if (k == "__proto__") return o->proto() ? Value(o->proto()) : Value();
+  Object* self = o;
+  int guard = 0;
+  for (Object* cur = o; cur && guard < 1000; cur = cur->proto(), ++guard) {
+    if (cur->kind() == Object::Kind::Array) {
+      auto* a = static_cast<ArrayObject*>(cur);
+      if (k == "length") return Value(static_cast<double>(a->elements.size()));
+      if (auto i = array_index(k); i && *i < a->elements.size()) return a->elements[*i];
+    }
+    if (const Property* p = cur->own(k)) {
+      if (p->getter) return call(Value(p->getter), Value(self), {});
+      if (p->setter) return Value();
+      return p->value;
+    }
+    if (cur->kind() == Object::Kind::Clip && cur == self) {
+      bool found = false;
+      Value v = get_clip_special(static_cast<ClipObject*>(cur), name, found);
+      if (found) return v;
+    }
+  }
+  return Value();
+}
+
+Value Vm::get_member(const Value& base, std::string_view name) {
+  if (base.is_string()) {
+    if (key(name) == "length") return Value(static_cast<double>(utf8_length(base.as_string())));
+    return get(string_proto, name);
+  }
+  if (base.is_number()) return get(number_proto, name);
+  if (base.is_boolean()) return get(boolean_proto, name);
+  return get(base.as_object(), name);
+}
+
+void Vm::set(Object* o, std::string_view name, Value v) {
+  if (!o) return;
+  if (o->kind() == Object::Kind::Clip && set_clip_special(static_cast<ClipObject*>(o), name, v)) return;
+  std::string k = key(name);
+  if (k == "__proto__") {
+    Object* p = v.as_object();
+    // A chain that loops back would make every lookup endless.
+    for (Object* c = p; c; c = c->proto()) {
+      if (c == o) return;
+    }
+    o->set_proto(p);
+    return;
+  }
+  if (o->kind() == Object::Kind::Array) {
+    auto* a = static_cast<ArrayObject*>(o);
+    if (k == "length") {
+      double n = to_number(v);
+      if (std::isnan(n) || n < 0) return;
+      if (n > static_cast<double>(a->elements.size() + limits::kMaxArrayJump) || n > limits::kMaxDenseArray) return;
+      if (n > a->elements.size()) charge((static_cast<size_t>(n) - a->elements.size()) * sizeof(Value));
+      a->elements.resize(static_cast<size_t>(n));
+      return;
+    }
+    if (auto i = array_index(k); i && *i < a->elements.size() + limits::kMaxArrayJump) {
+      if (*i >= a->elements.size()) {
+        charge((*i + 1 - a->elements.size()) * sizeof(Value));
+        a->elements.resize(*i + 1);
+      }
+      a->elements[*i] = std::move(v);
+      return;
+    }
+  }
+  if (Property* p = o->own(k)) {
+    if (p->setter) {
+      Value arg[1] = {v};
+      call(Value(p->setter), Value(o), arg);
+      return;
+    }
+    if (p->getter || (p->flags & kReadOnly)) return;
+    p->value = std::move(v);
+    return;
+  }
+  int guard = 0;
+  for (Object* cur = o->proto(); cur && guard < 1000; cur = cur->proto(), ++guard) {
+    if (Property* p = cur->own(k); p && (p->setter || p->getter)) {
+      if (p->setter) {
+        Value arg[1] = {v};
+        call(Value(p->setter), Value(o), arg);
+      }
+      return;
+    }
+  }
+  o->put(k, name, std::move(v));
+}
+
+void Vm::set_member(const Value& base, std::string_view name, Value v) {
+  set(base.as_object(), name, std::move(v));
+}
+
+bool Vm::has(Object* o, std::string_view name) {
+  std::string k = key(name);
+  int guard = 0;
+  for (Object* cur = o; cur && guard < 1000; cur = cur->proto(), ++guard) {
+    if (cur->own(k)) return true;
+    if (cur->kind() == Object::Kind::Array) {
+      auto* a = static_cast<ArrayObject*>(cur);
+      if (k == "length") return true;
+      if (auto i = array_index(k); i && *i < a->elements.size()) return true;
+    }
+    if (cur->kind() == Object::Kind::Clip && cur == o) {
+      bool found = false;
+      get_clip_special(static_cast<ClipObject*>(cur), name, found);
+      if (found) return true;
+    }
+  }
+  return false;
+}
+
+bool Vm::remove(Object* o, std::string_view name) {
+  if (!o) return false;
+  std::string k = key(name);
+  if (o->kind() == Object::Kind::Array) {
+    auto* a = static_cast<ArrayObject*>(o);
+    if (auto i = array_index(k); i && *i < a->elements.size()) {
+      a->elements[*i] = Value();
+      return true;
+    }
+  }
+  return o->remove(k);
+}
+
+// Flash pushes the names of the object and then of each prototype, each in the order they
+// were made, and the loop pops them: so the last made of the farthest prototype comes first.
+std::vector<std::string> Vm::enumerate(Object* o) {
+  std::vector<std::string> pushed;
+  std::unordered_set<std::string> seen;
+  int guard = 0;
+  for (Object* cur = o; cur && guard < 1000; cur = cur->proto(), ++guard) {
+    if (cur->kind() == Object::Kind::Array) {
+      auto* a = static_cast<ArrayObject*>(cur);
+      for (size_t i = 0; i < a->elements.size(); ++i) {
+        std::string n = std::to_string(i);
+        if (seen.insert(n).second) pushed.push_back(n);
+      }
+    }
+    for (const Property& p : cur->properties()) {
+      if (!seen.insert(p.key).second) continue;
+      if (!(p.flags & kDontEnum)) pushed.push_back(p.name);
+    }
+  }
+  return {pushed.rbegin(), pushed.rend()};
+}
+
+bool Vm::instance_of(const Value& v, Object* constructor) {
+  Object* o = v.as_object();
+  if (!o || !constructor) return false;
+  Value proto = get(constructor, "prototype");
+  Object* p = proto.as_object();
+  if (!p) return false;
+  // A prototype also stands for the interfaces it implements, and theirs in turn.
+  std::vector<Object*> seen;
+  std::function<bool(Object*, int)> implements = [&](Object* proto, int depth) {
+    if (proto == p) return true;
+    if (depth > 32 || std::find(seen.begin(), seen.end(), proto) != seen.end()) return false;
+    seen.push_back(proto);
+    for (Object* iface : proto->interfaces) {
+      Object* ip = get(iface, "prototype").as_object();
+      if (ip && implements(ip, depth + 1)) return true;
+    }
+    return false;
+  };
+  int guard = 0;
+  for (Object* cur = o->proto(); cur && guard < 1000; cur = cur->proto(), ++guard) {
+    if (implements(cur, 0)) return true;
+  }
+  return false;
+}
+
+// ---- calls ----
+
+Value Vm::call(const Value& fn, const Value& this_value, std::span<const Value> args) {
+  Object* o = fn.as_object();
+  if (!o || o->kind() != Object::Kind::Function) return Value();
+  auto* f = static_cast<FunctionObject*>(o);
+  if (f->native) {
+    DepthGuard guard(*this);
+    CallInfo info{this_value, args, f, false};
+    return f->native(*this, info);
+  }
+  return call_script(*this, f, this_value, args, nullptr);
+}
+
+Value Vm::construct(const Value& fn, std::span<const Value> args) {
+  Object* o = fn.as_object();
+  if (!o || o->kind() != Object::Kind::Function) return Value();
+  auto* f = static_cast<FunctionObject*>(o);
+  Object* proto = get(f, "prototype").as_object();
+  bool array = false;
+  int guard = 0;
+  for (Object* c = proto; c && guard < 1000; c = c->proto(), ++guard) array = array || c == array_proto;
+  Object* self = array ? static_cast<Object*>(new_array()) : new_object(proto);
+  self->set_proto(proto);
+  define(self, "__constructor__", fn);
+  if (version_ < 7) define(self, "constructor", fn);
+  if (f->native) {
+    DepthGuard depth(*this);
+    CallInfo info{Value(self), args, f, true};
+    Value r = f->native(*this, info);
+    return r.is_object() ? r : Value(self);
+  }
+  call_script(*this, f, Value(self), args, nullptr);
+  return Value(self);
+}
+
+}  // namespace vantorel::player::avm1

@@ -1,0 +1,170 @@
+#pragma once
+// The ActionScript 1/2 machine of one movie: the heap, the global object and the built-ins'
+// prototypes, property access with the rules of the movie's SWF version, conversions that may
+// call back into scripts, calls, and the budgets every script runs under.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "player/avm1/heap.h"
+#include "player/avm1/host.h"
+#include "player/avm1/object.h"
+
+namespace vantorel::player::avm1 {
+
+// Ends the running scripts of this frame (a budget ran out, the heap is full). Never leaves
+// the Vm: run_script catches it and notes why.
+struct ScriptAbort {
+  std::string why;
+};
+
+// An ActionScript throw on its way to a try block.
+struct ScriptThrow {
+  Value value;
+};
+
+class Vm {
+ public:
+  // version: the movie's SWF version. host may be null (no stage: scripts see no clips).
+  Vm(int version, StageHost* host);
+  ~Vm();
+  Vm(const Vm&) = delete;
+  Vm& operator=(const Vm&) = delete;
+
+  int version() const { return version_; }
+  bool case_sensitive() const { return version_ >= 7; }
+  // A name as property lookups compare it.
+  std::string key(std::string_view name) const;
+  StageHost* host() const { return host_; }
+
+  // Trace lines go here; notes about ended scripts go to the note sink.
+  std::function<void(const std::string&)> on_trace;
+  std::function<void(const std::string&)> on_note;
+  void trace(const std::string& line);
+  void note(const std::string& line);
+
+  // Runs a frame's (or DoInitAction's) actions with the clip as this and target.
+  void run_script(ClipId clip, std::span<const uint8_t> actions);
+  // Calls the clip's handler of an event (onEnterFrame...) when a script gave it one.
+  void run_event(ClipId clip, std::string_view handler);
+  // Starts the time budget of one frame's scripts.
+  void begin_frame();
+  // Reclaims unreachable objects when enough were made since the last time; between frames.
+  void collect_if_due();
+  void collect();
+  size_t live_objects() const { return heap_.live(); }
+
+  // Objects.
+  Object* new_object(Object* proto);
+  Object* new_object() { return new_object(object_proto); }
+  ArrayObject* new_array(std::vector<Value> elements = {});
+  FunctionObject* new_native(NativeFunction f, bool constructor = false);
+  FunctionObject* new_script_function(std::shared_ptr<const ScriptCode> code, std::vector<Scope> scope,
+                                      Object* base_clip);
+  // `super` of a method whose home prototype is home.
+  Object* new_super(Object* home, const Value& this_value);
+  // The object of a clip on the stage (made on first use); null when there is no such clip.
+  Object* clip_object(ClipId clip);
+  ClipObject* as_clip(const Value& v) const;
+  // Defines a built-in's property (hidden from enumeration unless flags say otherwise).
+  void define(Object* on, std::string_view name, Value v, uint8_t flags = kDontEnum);
+  FunctionObject* define_method(Object* on, std::string_view name, NativeFunction f,
+                                uint8_t flags = kDontEnum);
+
+  // Conversions. to_string and to_number of an object call its toString / valueOf.
+  enum class Hint { None, Number, String };
+  Value to_primitive(const Value& v, Hint hint = Hint::None);
+  std::string to_string(const Value& v);
+  // A to_primitive result as a number: an object that stayed one is NaN.
+  double primitive_to_number(const Value& p);
+  double to_number(const Value& v);
+  bool to_boolean(const Value& v);
+  // Boxes primitives; null for undefined and null.
+  Object* to_object(const Value& v);
+  std::string type_of(const Value& v);
+  // "_level0.a.b", the path of a clip.
+  std::string target_path(ClipId clip);
+
+  // Properties along the prototype chain, with getters and setters and clips' own names.
+  Value get(Object* o, std::string_view name);
+  Value get_member(const Value& base, std::string_view name);
+  void set(Object* o, std::string_view name, Value v);
+  void set_member(const Value& base, std::string_view name, Value v);
+  bool has(Object* o, std::string_view name);
+  bool remove(Object* o, std::string_view name);
+  // Enumerable names of o and its prototypes in the order for-in yields them, each once.
+  std::vector<std::string> enumerate(Object* o);
+  bool instance_of(const Value& v, Object* constructor);
+
+  // Calls. this_value may be anything; a primitive is boxed for script functions.
+  Value call(const Value& fn, const Value& this_value, std::span<const Value> args);
+  Value construct(const Value& fn, std::span<const Value> args);
+  // Counts a nested call against the depth budget; throws ScriptAbort past it.
+  struct DepthGuard {
+    explicit DepthGuard(Vm& vm);
+    ~DepthGuard();
+    Vm& vm;
+  };
+  // Counts an action against the time budget.
+  void tick();
+  // Counts bytes of strings or array elements made against the frame's budget.
+  void charge(size_t bytes);
+
+  // The operand stack all running scripts share; each activation pops only its own part.
+  std::vector<Value> stack;
+  // The constant pool last defined: Flash keeps it from one action list to the next.
+  std::shared_ptr<const std::vector<std::string>> constant_pool;
+  // The script functions running, innermost last.
+  std::vector<FunctionObject*> callers;
+
+  Object* global = nullptr;
+  Object* object_proto = nullptr;
+  Object* function_proto = nullptr;
+  Object* array_proto = nullptr;
+  Object* string_proto = nullptr;
+  Object* number_proto = nullptr;
+  Object* boolean_proto = nullptr;
+  Object* clip_proto = nullptr;
+  Object* error_proto = nullptr;
+  FunctionObject* object_ctor = nullptr;
+  FunctionObject* array_ctor = nullptr;
+
+  std::chrono::steady_clock::time_point started;  // getTimer counts from here
+  // The time one frame's scripts may run (limits::kFrameTime; the fuzzer shortens it).
+  std::chrono::milliseconds frame_time;
+  // Milliseconds since the movie started (getTimer); a fixed clock when set.
+  int64_t milliseconds() const;
+  std::optional<int64_t> fixed_milliseconds;
+  uint32_t random();
+  double random_unit() { return random() / 4294967296.0; }
+  int max_depth = 0;                              // the recursion budget in force
+  bool disabled = false;                          // recursion overflow stops every script
+  bool quit = false;                              // FSCommand:quit: the movie stops here
+
+ private:
+  // Runs a script or a handler, ending it with a note when a budget runs out and reporting
+  // an exception no try block caught.
+  template <typename Run>
+  void guarded(Run run);
+  Value get_clip_special(ClipObject* clip, std::string_view name, bool& found);
+  bool set_clip_special(ClipObject* clip, std::string_view name, const Value& v);
+
+  int version_;
+  StageHost* host_;
+  Heap heap_;
+  std::unordered_map<ClipId, Object*> clips_;
+  int depth_ = 0;
+  uint64_t random_state_ = 0x853c49e6748fea9bull;
+  unsigned actions_ = 0;
+  size_t frame_bytes_ = 0;
+  std::chrono::steady_clock::time_point deadline_;
+};
+
+}  // namespace vantorel::player::avm1

@@ -1,0 +1,26 @@
+#pragma once
+// Names compared as Flash compares frame labels, instance names before SWF 7 and its own
+// property names: ASCII letters without case, every other byte as it is.
+
+#include <string>
+#include <string_view>
+
+namespace vantorel::player {
+
+constexpr char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+inline std::string ascii_lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = ascii_lower(c);
+  return out;
+}
+
+inline bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace vantorel::player

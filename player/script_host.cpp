@@ -1,0 +1,251 @@
+#include "player/script_host.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "player/avm1/limits.h"
+#include "player/stage/damage.h"
+
+namespace vantorel::player {
+
+namespace {
+
+// Trace output kept between two reads; a movie that prints more loses the rest.
+constexpr size_t kMaxTraceBytes = 16u << 20;
+constexpr double kPi = 3.14159265358979323846;
+
+}  // namespace
+
+avm1::ClipId ScriptHost::root() { return stage_.root().id(); }
+
+bool ScriptHost::exists(avm1::ClipId clip) { return stage_.timeline(clip) != nullptr; }
+
+avm1::ClipId ScriptHost::parent(avm1::ClipId clip) {
+  stage::Timeline* t = stage_.timeline(clip);
+  return t && t->parent() ? t->parent()->id() : 0;
+}
+
+avm1::ClipId ScriptHost::child(avm1::ClipId clip, std::string_view name, bool case_sensitive) {
+  stage::Timeline* t = stage_.timeline(clip);
+  stage::Timeline* c = t ? t->child_named(name, case_sensitive) : nullptr;
+  return c ? c->id() : 0;
+}
+
+std::string ScriptHost::name(avm1::ClipId clip) {
+  stage::Timeline* t = stage_.timeline(clip);
+  stage::Placement* p = t ? t->placement() : nullptr;
+  return p ? p->name : "";
+}
+
+int ScriptHost::current_frame(avm1::ClipId clip) {
+  stage::Timeline* t = stage_.timeline(clip);
+  return t ? static_cast<int>(t->current_frame()) + 1 : 0;
+}
+
+int ScriptHost::total_frames(avm1::ClipId clip) {
+  stage::Timeline* t = stage_.timeline(clip);
+  return t ? static_cast<int>(t->frame_count()) : 0;
+}
+
+std::optional<int> ScriptHost::frame_of_label(avm1::ClipId clip, std::string_view label) {
+  stage::Timeline* t = stage_.timeline(clip);
+  if (!t) return std::nullopt;
+  auto f = t->frame_of_label(label);
+  if (!f) return std::nullopt;
+  return static_cast<int>(*f) + 1;
+}
+
+void ScriptHost::play(avm1::ClipId clip) {
+  if (stage::Timeline* t = stage_.timeline(clip)) t->play();
+}
+
+void ScriptHost::stop(avm1::ClipId clip) {
+  if (stage::Timeline* t = stage_.timeline(clip)) t->stop();
+}
+
+void ScriptHost::goto_frame(avm1::ClipId clip, int frame, bool play) {
+  stage::Timeline* t = stage_.timeline(clip);
+  if (!t || frame < 1 || static_cast<size_t>(frame) > t->frame_count()) return;
+  if (play) {
+    t->play();
+  } else {
+    t->stop();
+  }
+  t->goto_frame(static_cast<size_t>(frame - 1));
+}
+
+namespace {
+
+// The stage keeps depths in 16 bits; scripts' depths beyond are brought inside.
+uint16_t stage_depth(int depth) { return static_cast<uint16_t>(std::clamp(depth, 0, 65535)); }
+
+}  // namespace
+
+avm1::ClipId ScriptHost::create_clip(avm1::ClipId parent, std::string_view name, int depth,
+                                     std::string_view symbol) {
+  stage::Timeline* t = stage_.timeline(parent);
+  if (!t) return 0;
+  stage::Placement place;
+  if (!symbol.empty()) {
+    auto id = stage_.library().exported(symbol);
+    if (!id) return 0;
+    place.character_id = *id;
+  }
+  place.name = std::string(name);
+  stage::Timeline* c = t->add_clip(stage_depth(depth), place);
+  return c ? c->id() : 0;
+}
+
+avm1::ClipId ScriptHost::duplicate_clip(avm1::ClipId clip, std::string_view name, int depth) {
+  stage::Timeline* t = stage_.timeline(clip);
+  stage::Placement* from = t ? t->placement() : nullptr;
+  if (!from || !t->parent()) return 0;
+  stage::Placement place = *from;
+  place.name = std::string(name);
+  stage::Timeline* c = t->parent()->add_clip(stage_depth(depth), place);
+  return c ? c->id() : 0;
+}
+
+void ScriptHost::remove_clip(avm1::ClipId clip) {
+  stage::Timeline* t = stage_.timeline(clip);
+  if (t && t->parent()) t->parent()->remove_clip(t);
+}
+
+int ScriptHost::depth(avm1::ClipId clip) {
+  stage::Timeline* t = stage_.timeline(clip);
+  if (!t || !t->parent()) return 0;
+  return t->parent()->depth_of(t).value_or(0);
+}
+
+// The clip's extent in its parent's pixels (what _width and _height measure); 0 x 0 when it
+// draws nothing.
+void ScriptHost::extent(avm1::ClipId clip, double& width, double& height) {
+  width = height = 0;
+  stage::Timeline* t = stage_.timeline(clip);
+  const stage::DisplayObject* obj = t ? t->display_object() : nullptr;
+  stage::TwipsBox box;
+  if (!obj || !stage::object_bounds(*obj, stage_.library(), box)) return;
+  const swf::Matrix& m = obj->place.matrix;
+  double a = m.a.to_double(), b = m.b.to_double(), c = m.c.to_double(), d = m.d.to_double();
+  double xs[4] = {box.x0, box.x1, box.x0, box.x1}, ys[4] = {box.y0, box.y0, box.y1, box.y1};
+  double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+  for (int i = 0; i < 4; ++i) {
+    double x = a * xs[i] + c * ys[i], y = b * xs[i] + d * ys[i];
+    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+  }
+  // Flash measures in whole twips.
+  width = std::round(x1 - x0) / Twips::kPerPixel;
+  height = std::round(y1 - y0) / Twips::kPerPixel;
+}
+
+double ScriptHost::get_property(avm1::ClipId clip, avm1::ClipProperty p) {
+  stage::Timeline* t = stage_.timeline(clip);
+  stage::Placement* place = t ? t->placement() : nullptr;
+  swf::Matrix m = place ? place->matrix : swf::Matrix{};
+  double a = m.a.to_double(), b = m.b.to_double(), c = m.c.to_double(), d = m.d.to_double();
+  double width = 0, height = 0;
+  if (p == avm1::ClipProperty::Width || p == avm1::ClipProperty::Height) extent(clip, width, height);
+  switch (p) {
+    case avm1::ClipProperty::Width: return width;
+    case avm1::ClipProperty::Height: return height;
+    case avm1::ClipProperty::X: return m.tx.to_pixels();
+    case avm1::ClipProperty::Y: return m.ty.to_pixels();
+    case avm1::ClipProperty::XScale: return std::sqrt(a * a + b * b) * 100;
+    case avm1::ClipProperty::YScale: return std::sqrt(c * c + d * d) * 100;
+    case avm1::ClipProperty::Rotation: return std::atan2(b, a) * 180 / kPi;
+    case avm1::ClipProperty::Alpha: return place ? place->color.mult_a.to_double() * 100 : 100;
+    case avm1::ClipProperty::Visible: return !place || place->visible ? 1 : 0;
+    default: return 0;
+  }
+}
+
+void ScriptHost::set_property(avm1::ClipId clip, avm1::ClipProperty p, double value) {
+  stage::Timeline* t = stage_.timeline(clip);
+  stage::Placement* place = t ? t->placement() : nullptr;
+  if (!place || !std::isfinite(value)) return;
+  swf::Matrix& m = place->matrix;
+  double a = m.a.to_double(), b = m.b.to_double(), c = m.c.to_double(), d = m.d.to_double();
+  double sx = std::sqrt(a * a + b * b), sy = std::sqrt(c * c + d * d);
+  double rot = std::atan2(b, a);
+  auto rebuild = [&](double nsx, double nsy, double nrot) {
+    m.a = Fixed16::from_double(nsx * std::cos(nrot));
+    m.b = Fixed16::from_double(nsx * std::sin(nrot));
+    m.c = Fixed16::from_double(-nsy * std::sin(nrot));
+    m.d = Fixed16::from_double(nsy * std::cos(nrot));
+  };
+  double width = 0, height = 0;
+  if (p == avm1::ClipProperty::Width || p == avm1::ClipProperty::Height) extent(clip, width, height);
+  switch (p) {
+    // A new width or height scales the clip along that axis, when it has an extent to scale.
+    case avm1::ClipProperty::Width:
+      if (width > 0) rebuild(sx * value / width, sy, rot);
+      break;
+    case avm1::ClipProperty::Height:
+      if (height > 0) rebuild(sx, sy * value / height, rot);
+      break;
+    case avm1::ClipProperty::X: m.tx = Twips::from_pixels(value); break;
+    case avm1::ClipProperty::Y: m.ty = Twips::from_pixels(value); break;
+    case avm1::ClipProperty::XScale: rebuild(value / 100, sy, rot); break;
+    case avm1::ClipProperty::YScale: rebuild(sx, value / 100, rot); break;
+    case avm1::ClipProperty::Rotation: rebuild(sx, sy, value * kPi / 180); break;
+    case avm1::ClipProperty::Alpha: place->color.mult_a = Fixed8::from_double(value / 100); break;
+    case avm1::ClipProperty::Visible: place->visible = value != 0; break;
+    default: break;
+  }
+}
+
+Scripts::Scripts(stage::Stage& stage) : stage_(stage), host_(stage) {
+  vm_ = std::make_unique<avm1::Vm>(stage.movie().header.version, &host_);
+  for (const swf::Tag& tag : stage.movie().tags) {
+    if (auto* l = tag.as<swf::ScriptLimits>()) {
+      vm_->max_depth = std::min<int>(avm1::limits::kMaxRecursion, std::max<int>(1, l->max_recursion_depth));
+    }
+  }
+  vm_->on_trace = [this](const std::string& line) {
+    if (trace_bytes_ > kMaxTraceBytes) return;
+    trace_bytes_ += line.size() + 1;
+    trace_.push_back(line);
+  };
+  vm_->on_note = [this](const std::string& line) {
+    if (notes_.size() < 1000) notes_.push_back(line);
+  };
+}
+
+void Scripts::run_queued() {
+  vm_->begin_frame();
+  size_t ran = 0;
+  while (true) {
+    std::vector<stage::FrameScript> queue = stage_.take_scripts();
+    if (queue.empty()) break;
+    for (const stage::FrameScript& s : queue) {
+      if (++ran > avm1::limits::kMaxScriptsPerFrame) {
+        vm_->note("too many frame scripts in one frame; the rest are skipped");
+        stage_.take_scripts();
+        vm_->collect_if_due();
+        return;
+      }
+      if (!stage_.timeline(s.timeline)) continue;
+      if (s.actions) {
+        vm_->run_script(s.timeline, *s.actions);
+      } else {
+        vm_->run_event(s.timeline, "onEnterFrame");
+      }
+    }
+  }
+  vm_->collect_if_due();
+}
+
+std::vector<std::string> Scripts::take_trace() {
+  std::vector<std::string> out;
+  out.swap(trace_);
+  trace_bytes_ = 0;
+  return out;
+}
+
+std::vector<std::string> Scripts::take_notes() {
+  std::vector<std::string> out;
+  out.swap(notes_);
+  return out;
+}
+
+}  // namespace vantorel::player

@@ -1,0 +1,62 @@
+#pragma once
+// The facade's join between the stage and ActionScript: the stage's timelines as avm1 sees
+// them, and one frame's scripts run in order after the frame's display list is built.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "player/avm1/host.h"
+#include "player/avm1/vm.h"
+#include "player/stage/stage.h"
+
+namespace vantorel::player {
+
+class ScriptHost final : public avm1::StageHost {
+ public:
+  explicit ScriptHost(stage::Stage& stage) : stage_(stage) {}
+
+  avm1::ClipId root() override;
+  bool exists(avm1::ClipId clip) override;
+  avm1::ClipId parent(avm1::ClipId clip) override;
+  avm1::ClipId child(avm1::ClipId clip, std::string_view name, bool case_sensitive) override;
+  std::string name(avm1::ClipId clip) override;
+  int current_frame(avm1::ClipId clip) override;
+  int total_frames(avm1::ClipId clip) override;
+  std::optional<int> frame_of_label(avm1::ClipId clip, std::string_view label) override;
+  void play(avm1::ClipId clip) override;
+  void stop(avm1::ClipId clip) override;
+  void goto_frame(avm1::ClipId clip, int frame, bool play) override;
+  avm1::ClipId create_clip(avm1::ClipId parent, std::string_view name, int depth, std::string_view symbol) override;
+  avm1::ClipId duplicate_clip(avm1::ClipId clip, std::string_view name, int depth) override;
+  void remove_clip(avm1::ClipId clip) override;
+  int depth(avm1::ClipId clip) override;
+  double get_property(avm1::ClipId clip, avm1::ClipProperty p) override;
+  void set_property(avm1::ClipId clip, avm1::ClipProperty p, double value) override;
+
+ private:
+  void extent(avm1::ClipId clip, double& width, double& height);
+  stage::Stage& stage_;
+};
+
+// The scripts of one movie: its machine, and the trace lines and notes it produced.
+class Scripts {
+ public:
+  explicit Scripts(stage::Stage& stage);
+  // Runs what the last frame queued, and what those scripts queue in turn.
+  void run_queued();
+  // The movie asked to quit (FSCommand:quit): its timeline stops where it is.
+  bool quit() const { return vm_->quit; }
+  std::vector<std::string> take_trace();
+  std::vector<std::string> take_notes();
+
+ private:
+  stage::Stage& stage_;
+  ScriptHost host_;
+  std::unique_ptr<avm1::Vm> vm_;
+  std::vector<std::string> trace_;
+  std::vector<std::string> notes_;
+  size_t trace_bytes_ = 0;
+};
+
+}  // namespace vantorel::player

@@ -1,0 +1,174 @@
+// The built-ins, called the way a script's CallMethod calls them.
+#include <gtest/gtest.h>
+
+#include "tests/player/avm1/script_fixture.h"
+
+namespace vantorel::player::avm1 {
+namespace {
+
+class Builtins : public ::testing::Test {
+ protected:
+  testing::OneClipStage stage;
+  Vm vm{8, &stage};
+
+  std::string call(const Value& self, const char* method, std::vector<Value> args = {}) {
+    return vm.to_string(vm.call(vm.get_member(self, method), self, args));
+  }
+  Value global(const char* name) { return vm.get(vm.global, name); }
+  std::string call_global(const char* object, const char* method, std::vector<Value> args) {
+    Value o = global(object);
+    return vm.to_string(vm.call(vm.get_member(o, method), o, args));
+  }
+  Value array(std::vector<Value> e) { return Value(vm.new_array(std::move(e))); }
+};
+
+TEST_F(Builtins, Array) {
+  Value a = array({1, 2, 3});
+  EXPECT_EQ(call(a, "push", {4, 5}), "5");
+  EXPECT_EQ(call(a, "join", {"-"}), "1-2-3-4-5");
+  EXPECT_EQ(call(a, "pop"), "5");
+  EXPECT_EQ(call(a, "shift"), "1");
+  EXPECT_EQ(call(a, "unshift", {0}), "4");
+  EXPECT_EQ(call(a, "toString"), "0,2,3,4");
+  EXPECT_EQ(call(a, "slice", {1, -1}), "2,3");
+  EXPECT_EQ(call(a, "splice", {1, 2, "x", "y", "z"}), "2,3");
+  EXPECT_EQ(call(a, "toString"), "0,x,y,z,4");
+  EXPECT_EQ(call(a, "concat", {array({7, 8}), 9}), "0,x,y,z,4,7,8,9");
+  EXPECT_EQ(call(a, "reverse"), "4,z,y,x,0");
+  EXPECT_EQ(call(array({Value(), Value::null(), Value::boolean(true)}), "join"), "undefined,null,true");
+}
+
+TEST_F(Builtins, ArraySort) {
+  Value ctor = global("Array");
+  double numeric = vm.to_number(vm.get_member(ctor, "NUMERIC"));
+  double descending = vm.to_number(vm.get_member(ctor, "DESCENDING"));
+  double indexed = vm.to_number(vm.get_member(ctor, "RETURNINDEXEDARRAY"));
+  double folded = vm.to_number(vm.get_member(ctor, "CASEINSENSITIVE"));
+  EXPECT_EQ(call(array({10, 9, 1, 100}), "sort"), "1,10,100,9");  // as strings
+  EXPECT_EQ(call(array({10, 9, 1, 100}), "sort", {numeric}), "1,9,10,100");
+  EXPECT_EQ(call(array({10, 9, 1, 100}), "sort", {numeric + descending}), "100,10,9,1");
+  EXPECT_EQ(call(array({"b", "a", "c"}), "sort", {indexed}), "1,0,2");
+  EXPECT_EQ(call(array({"b", "B", "a"}), "sort", {folded}), "a,b,B");  // stable
+  EXPECT_EQ(call(array({"b", "B", "a"}), "sort"), "B,a,b");
+}
+
+TEST_F(Builtins, String) {
+  Value s("Hello, world");
+  EXPECT_EQ(call(s, "toUpperCase"), "HELLO, WORLD");
+  EXPECT_EQ(call(s, "toLowerCase"), "hello, world");
+  EXPECT_EQ(call(s, "charAt", {4}), "o");
+  EXPECT_EQ(call(s, "charAt", {99}), "");
+  EXPECT_EQ(call(s, "charCodeAt", {0}), "72");
+  EXPECT_EQ(call(s, "charCodeAt", {-1}), "NaN");
+  EXPECT_EQ(call(s, "indexOf", {"o"}), "4");
+  EXPECT_EQ(call(s, "indexOf", {"o", 5}), "8");
+  EXPECT_EQ(call(s, "lastIndexOf", {"o"}), "8");
+  EXPECT_EQ(call(s, "indexOf", {"xyz"}), "-1");
+  EXPECT_EQ(call(s, "substr", {-5, 3}), "wor");
+  EXPECT_EQ(call(s, "substring", {5, 0}), "Hello");
+  EXPECT_EQ(call(s, "slice", {-5}), "world");
+  EXPECT_EQ(call(s, "split", {", "}), "Hello,world");
+  EXPECT_EQ(call(Value("abc"), "split", {""}), "a,b,c");
+  EXPECT_EQ(call(Value("a,b,c"), "split", {",", 2}), "a,b");
+  EXPECT_EQ(vm.to_string(vm.get_member(Value("h\xc3\xa9llo"), "length")), "5");  // characters
+  EXPECT_EQ(call(Value("h\xc3\xa9llo"), "charAt", {1}), "\xc3\xa9");
+  EXPECT_EQ(call_global("String", "fromCharCode", {72, 105}), "Hi");
+  EXPECT_EQ(call_global("String", "fromCharCode", {80, 0, 82}), "P");  // a NUL ends it
+  // UTF-16 units, as Flash counts: an emoji is two, and a pair cut in half stays half.
+  Value emoji("a\xf0\x9f\x98\x8b");
+  EXPECT_EQ(vm.to_string(vm.get_member(emoji, "length")), "3");
+  EXPECT_EQ(call(emoji, "charCodeAt", {1}), "55357");
+  EXPECT_EQ(call(emoji, "substr", {1, 2}), "\xf0\x9f\x98\x8b");
+  // A negative length counts from the end of the whole string.
+  Value hw("hello world");
+  EXPECT_EQ(call(hw, "substr", {3, -4}), "lo worl");
+  EXPECT_EQ(call(hw, "substr", {3, -3}), "");
+  EXPECT_EQ(call(hw, "charAt", {4294967297.0}), "e");  // the index wraps
+}
+
+TEST_F(Builtins, NumberBooleanMath) {
+  EXPECT_EQ(call(Value(255), "toString", {16}), "ff");
+  EXPECT_EQ(call(Value(255), "toString"), "255");
+  EXPECT_EQ(call(Value::boolean(true), "toString"), "true");
+  EXPECT_EQ(call_global("Math", "max", {1, 5, 3}), "5");
+  EXPECT_EQ(call_global("Math", "min", {}), "Infinity");
+  EXPECT_EQ(call_global("Math", "max", {1, "x"}), "NaN");
+  EXPECT_EQ(call_global("Math", "round", {-2.5}), "-2");
+  EXPECT_EQ(call_global("Math", "floor", {-2.5}), "-3");
+  EXPECT_EQ(call_global("Math", "pow", {2, 10}), "1024");
+  EXPECT_EQ(vm.to_string(vm.get_member(global("Math"), "PI")), "3.14159265358979");
+  double r = vm.to_number(vm.call(vm.get_member(global("Math"), "random"), global("Math"), {}));
+  EXPECT_TRUE(r >= 0 && r < 1);
+}
+
+TEST_F(Builtins, GlobalFunctions) {
+  auto fn = [&](const char* name, std::vector<Value> args) {
+    return vm.to_string(vm.call(global(name), Value(), args));
+  };
+  EXPECT_EQ(fn("parseInt", {"42px"}), "42");
+  EXPECT_EQ(fn("parseInt", {"ff", 16}), "255");
+  EXPECT_EQ(fn("parseFloat", {"2.5e1x"}), "25");
+  EXPECT_EQ(fn("isNaN", {"abc"}), "true");
+  EXPECT_EQ(fn("isFinite", {1}), "true");
+  EXPECT_EQ(fn("escape", {"a b&c"}), "a%20b%26c");
+  EXPECT_EQ(fn("unescape", {"a%20b%zz"}), "a b%zz");
+  vm.fixed_milliseconds = 1234;
+  EXPECT_EQ(fn("getTimer", {}), "1234");
+}
+
+TEST_F(Builtins, ObjectMethodsAndPropertyFlags) {
+  Object* o = vm.new_object();
+  vm.set(o, "a", 1);
+  vm.set(o, "b", 2);
+  EXPECT_EQ(call(Value(o), "hasOwnProperty", {"a"}), "true");
+  EXPECT_EQ(call(Value(o), "hasOwnProperty", {"toString"}), "false");
+  // ASSetPropFlags(o, "a", 1 | 2 | 4): hidden, undeletable, read-only.
+  vm.call(global("ASSetPropFlags"), Value(), std::vector<Value>{Value(o), "a", 7, 0});
+  EXPECT_EQ(call(Value(o), "isPropertyEnumerable", {"a"}), "false");
+  EXPECT_EQ(vm.enumerate(o), std::vector<std::string>{"b"});
+  vm.set(o, "a", 5);
+  EXPECT_EQ(vm.to_string(vm.get(o, "a")), "1");
+  EXPECT_FALSE(vm.remove(o, "a"));
+  // Clearing the flags again.
+  vm.call(global("ASSetPropFlags"), Value(), std::vector<Value>{Value(o), Value::null(), 0, 7});
+  EXPECT_TRUE(vm.remove(o, "a"));
+  EXPECT_EQ(call(Value(o), "toString"), "[object Object]");
+}
+
+TEST_F(Builtins, AddPropertyGettersAndSetters) {
+  auto source = R"(
+    push "o", 0
+    initObject
+    setVariable
+    push "o"
+    getVariable
+    function2 (r:1 v) regs 2 flags 0
+      push "set "
+      push r:1
+      add2
+      trace
+    end
+    function ()
+      push "got"
+      return
+    end
+    push "p", 3, "o"
+    getVariable
+    push "addProperty"
+    callMethod
+    pop
+    push "o"
+    getVariable
+    push "p", 9
+    setMember
+    push "o"
+    getVariable
+    push "p"
+    getMember
+    trace
+  )";
+  EXPECT_EQ(testing::run_script(source, 7).trace, "set 9\ngot\n");
+}
+
+}  // namespace
+}  // namespace vantorel::player::avm1

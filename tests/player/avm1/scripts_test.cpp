@@ -1,0 +1,229 @@
+// Small scripts and what they trace, a table for each family of actions.
+#include <gtest/gtest.h>
+
+#include "tests/player/avm1/script_fixture.h"
+
+namespace vantorel::player::avm1 {
+namespace {
+
+using testing::run_script;
+
+struct Script {
+  const char* name;
+  int version;
+  const char* source;
+  const char* trace;
+};
+
+void run_table(const std::vector<Script>& table) {
+  for (const Script& s : table) {
+    auto run = run_script(s.source, s.version);
+    EXPECT_EQ(run.trace, s.trace) << s.name << " (SWF " << s.version << ")";
+  }
+}
+
+TEST(Swf4Actions, StackMachine) {
+  run_table({
+      {"add", 4, "push 2, 3\nadd\ntrace", "5\n"},
+      {"less pushes 1 and 0", 4, "push 1, 2\nless\ntrace\npush 2, 1\nless\ntrace", "1\n0\n"},
+      {"not is numeric before SWF 5", 4, "push 0\nnot\ntrace", "1\n"},
+      {"not is boolean from SWF 5", 5, "push 0\nnot\ntrace", "true\n"},
+      {"division by zero", 4, "push 1, 0\ndivide\ntrace", "#ERROR#\n"},
+      {"division by zero", 5, "push 1, 0\ndivide\ntrace", "Infinity\n"},
+      {"undefined is 0", 4, "push \"nothing\"\ngetVariable\npush 1\nadd\ntrace", "1\n"},
+      {"strings", 4,
+       "push \"ab\", \"cd\"\nstringAdd\ntrace\n"
+       "push \"hello\", 2, 3\nstringExtract\ntrace\n"
+       "push \"hello\"\nstringLength\ntrace\n"
+       "push \"a\"\ncharToAscii\ntrace\n"
+       "push 98\nasciiToChar\ntrace\n"
+       "push \"a\", \"a\"\nstringEquals\ntrace",
+       "abcd\nell\n5\n97\nb\n1\n"},
+      {"toInteger wraps as an int", 5, "push -2.7\ntoInteger\ntrace\npush 4294967295\ntoInteger\ntrace", "-2\n-1\n"},
+      {"SWF 4 reads the number a string starts with", 4,
+       "push \"150a\", 1\nadd\ntrace\npush \"abc\", 1\nadd\ntrace", "151\n1\n"},
+      {"variables", 4, "push \"x\", 7\nsetVariable\npush \"x\"\ngetVariable\ntrace", "7\n"},
+      {"a loop with if and jump", 5,
+       "push \"i\", 0\nsetVariable\n"
+       "loop:\n"
+       "push \"i\"\ngetVariable\ntrace\n"
+       "push \"i\", \"i\"\ngetVariable\npush 1\nadd\nsetVariable\n"
+       "push \"i\"\ngetVariable\npush 3\nless\nif loop",
+       "0\n1\n2\n"},
+      {"stack swap and duplicate", 5, "push 1, 2\nstackSwap\ntrace\npushDuplicate\ntrace\ntrace", "1\n2\n2\n"},
+      {"pop of an empty stack is undefined", 5, "trace", "undefined\n"},
+  });
+}
+
+TEST(Swf5Actions, ConversionsPerVersion) {
+  run_table({
+      {"undefined concatenates as nothing", 6, "push \"a\", undefined\nadd2\ntrace", "a\n"},
+      {"undefined concatenates by name", 7, "push \"a\", undefined\nadd2\ntrace", "aundefined\n"},
+      {"trace names undefined in every version", 5, "push undefined\ntrace", "undefined\n"},
+      {"a string is true when it is a non-zero number", 6,
+       "push \"0\"\nnot\nnot\ntrace\npush \"abc\"\nnot\nnot\ntrace\npush \"2\"\nnot\nnot\ntrace",
+       "false\nfalse\ntrue\n"},
+      {"a string is true when not empty", 7,
+       "push \"0\"\nnot\nnot\ntrace\npush \"\"\nnot\nnot\ntrace", "true\nfalse\n"},
+      {"names ignore case", 6, "push \"Foo\", 1\nsetVariable\npush \"foo\"\ngetVariable\ntrace", "1\n"},
+      {"names keep case", 7, "push \"Foo\", 1\nsetVariable\npush \"foo\"\ngetVariable\ntrace", "undefined\n"},
+      {"add2", 6,
+       "push 1, \"2\"\nadd2\ntrace\npush 1, 2\nadd2\ntrace\npush true, 1\nadd2\ntrace\npush 0.1, 0.2\nadd2\ntrace",
+       "12\n3\n2\n0.3\n"},
+      {"equals2", 6,
+       "push 1, \"1\"\nequals2\ntrace\npush null, undefined\nequals2\ntrace\npush null, 0\nequals2\ntrace\n"
+       "push true, \"1\"\nequals2\ntrace",
+       "true\ntrue\nfalse\ntrue\n"},
+      {"less2", 6,
+       "push \"a\", \"b\"\nless2\ntrace\npush \"10\", \"9\"\nless2\ntrace\npush 10, \"9\"\nless2\ntrace\n"
+       "push 1, \"x\"\nless2\ntrace",
+       "true\ntrue\nfalse\nundefined\n"},
+      {"typeof", 6,
+       "push 1\ntypeOf\ntrace\npush \"s\"\ntypeOf\ntrace\npush true\ntypeOf\ntrace\npush null\ntypeOf\ntrace\n"
+       "push undefined\ntypeOf\ntrace\npush 0\ninitObject\ntypeOf\ntrace\npush \"_root\"\ngetVariable\ntypeOf\ntrace\n"
+       "function f()\nend\npush \"f\"\ngetVariable\ntypeOf\ntrace",
+       "number\nstring\nboolean\nnull\nundefined\nobject\nmovieclip\nfunction\n"},
+      {"bits", 6,
+       "push 6, 3\nbitAnd\ntrace\npush 1, 31\nbitLShift\ntrace\npush -1, 28\nbitURShift\ntrace\npush -16, 2\nbitRShift\ntrace",
+       "2\n-2147483648\n15\n-4\n"},
+      {"modulo", 6, "push 7, 3\nmodulo\ntrace\npush -7, 3\nmodulo\ntrace", "1\n-1\n"},
+  });
+}
+
+TEST(Swf5Actions, ObjectsAndScopes) {
+  const char* make_o =
+      "push \"o\", 0\ninitObject\nsetVariable\n"
+      "push \"o\"\ngetVariable\npush \"a\", 1\nsetMember\n"
+      "push \"o\"\ngetVariable\npush \"b\", 2\nsetMember\n"
+      "push \"o\"\ngetVariable\npush \"c\", 3\nsetMember\n";
+  std::string enumerate = std::string(make_o) +
+                          "push \"o\"\ngetVariable\nenumerate2\n"
+                          "loop:\nstore r:0\npush null\nequals2\nif done\npush r:0\ntrace\njump loop\ndone:";
+  std::string with_block = std::string(make_o) + "push \"o\"\ngetVariable\nwith\npush \"b\"\ngetVariable\ntrace\nend";
+  std::string del = std::string(make_o) +
+                    "push \"o\"\ngetVariable\npush \"a\"\ndelete\ntrace\n"
+                    "push \"o\"\ngetVariable\npush \"a\"\ngetMember\ntrace";
+  run_table({
+      {"initObject", 6, "push \"a\", 1, \"b\", 2, 2\ninitObject\npush \"b\"\ngetMember\ntrace", "2\n"},
+      {"for-in yields the newest first", 6, enumerate.c_str(), "c\nb\na\n"},
+      {"with looks in the object first", 6, with_block.c_str(), "2\n"},
+      {"delete", 6, del.c_str(), "true\nundefined\n"},
+      {"prototype chain", 6,
+       "push \"p\", \"x\", 5, 1\ninitObject\nsetVariable\n"
+       "push \"o\", 0\ninitObject\nsetVariable\n"
+       "push \"o\"\ngetVariable\npush \"__proto__\", \"p\"\ngetVariable\nsetMember\n"
+       "push \"o\"\ngetVariable\npush \"x\"\ngetMember\ntrace",
+       "5\n"},
+      {"arrays", 6,
+       "push 3, 2, 1, 3\ninitArray\npushDuplicate\ntrace\npush \"length\"\ngetMember\ntrace", "1,2,3\n3\n"},
+      {"an object prints as [object Object]", 6, "push 0\ninitObject\ntrace", "[object Object]\n"},
+      {"constant pool", 6, "constants \"hello\", \"world\"\npush c:1\ntrace\npush c:0\ntrace", "world\nhello\n"},
+      {"registers", 6, "push 4\nstore r:3\npop\npush r:3\ntrace", "4\n"},
+      {"defineLocal at the top level sets the timeline's variable", 6,
+       "push \"v\", 3\ndefineLocal\npush \"_root\"\ngetVariable\npush \"v\"\ngetMember\ntrace", "3\n"},
+      {"a dot path", 6,
+       "push \"o\", \"k\", 9, 1\ninitObject\nsetVariable\npush \"o.k\"\ngetVariable\ntrace\n"
+       "push \"_root.o.k\"\ngetVariable\ntrace",
+       "9\n9\n"},
+  });
+}
+
+TEST(Functions, DefineCallReturn) {
+  run_table({
+      {"arguments in order", 6,
+       "function f(a, b)\npush \"a\"\ngetVariable\npush \"b\"\ngetVariable\nadd2\nreturn\nend\n"
+       "push \"y\", \"x\", 2, \"f\"\ncallFunction\ntrace",
+       "xy\n"},
+      {"recursion", 6,
+       "function fact(n)\n"
+       "push \"n\"\ngetVariable\npush 2\nless2\nif base\n"
+       "push \"n\"\ngetVariable\npush \"n\"\ngetVariable\ndecrement\npush 1, \"fact\"\ncallFunction\nmultiply\nreturn\n"
+       "base:\npush 1\nreturn\nend\n"
+       "push 5, 1, \"fact\"\ncallFunction\ntrace",
+       "120\n"},
+      {"a closure sees its defining scope", 6,
+       "function outer()\npush \"n\", 1\ndefineLocal\nfunction inner()\npush \"n\"\ngetVariable\nreturn\nend\n"
+       "push \"inner\"\ngetVariable\nreturn\nend\n"
+       "push 0, \"outer\"\ncallFunction\nstore r:1\npop\npush 0, r:1, undefined\ncallMethod\ntrace",
+       "1\n"},
+      {"arguments and its caller", 6,
+       "function f()\npush \"arguments\"\ngetVariable\npush \"length\"\ngetMember\ntrace\n"
+       "push \"arguments\"\ngetVariable\npush \"caller\"\ngetMember\ntrace\nend\n"
+       "function g()\npush 0, \"f\"\ncallFunction\npop\nend\n"
+       "push 3, 2, 1, 3, \"f\"\ncallFunction\npop\npush 0, \"g\"\ncallFunction\npop",
+       "3\nnull\n0\n[type Function]\n"},
+      {"this in a method", 6,
+       "push \"o\", \"v\", 4, 1\ninitObject\nsetVariable\n"
+       "push \"o\"\ngetVariable\npush \"m\"\nfunction ()\npush \"this\"\ngetVariable\npush \"v\"\ngetMember\nreturn\nend\nsetMember\n"
+       "push 0, \"o\"\ngetVariable\npush \"m\"\ncallMethod\ntrace",
+       "4\n"},
+      {"new and the prototype", 6,
+       "function P()\npush \"this\"\ngetVariable\npush \"k\", 8\nsetMember\nend\n"
+       "push \"P\"\ngetVariable\npush \"prototype\"\ngetMember\npush \"get\"\n"
+       "function ()\npush \"this\"\ngetVariable\npush \"k\"\ngetMember\nreturn\nend\nsetMember\n"
+       "push \"inst\", 0, \"P\"\nnewObject\nsetVariable\n"
+       "push 0, \"inst\"\ngetVariable\npush \"get\"\ncallMethod\ntrace\n"
+       "push \"inst\"\ngetVariable\npush \"P\"\ngetVariable\ninstanceOf\ntrace",
+       "8\ntrue\n"},
+      {"an undeclared assignment in a function lands on the timeline", 6,
+       "function f()\npush \"y\", 5\nsetVariable\nend\npush 0, \"f\"\ncallFunction\npop\npush \"y\"\ngetVariable\ntrace",
+       "5\n"},
+      {"function2: parameters in registers", 7,
+       "function2 f(r:1 a, b) regs 2 flags 0\npush r:1, \"b\"\ngetVariable\nadd2\nreturn\nend\n"
+       "push \"y\", \"x\", 2, \"f\"\ncallFunction\ntrace",
+       "xy\n"},
+      {"function2: this preloaded", 7,
+       "push \"o\", \"v\", \"me\", 1\ninitObject\nsetVariable\n"
+       "push \"o\"\ngetVariable\npush \"m\"\nfunction2 (r:0 unused) regs 2 flags 1\npush r:1, \"v\"\ngetMember\nreturn\nend\nsetMember\n"
+       "push 0, \"o\"\ngetVariable\npush \"m\"\ncallMethod\ntrace",
+       "me\n"},
+      {"call and apply", 6,
+       "function f(a)\npush \"this\"\ngetVariable\npush \"v\"\ngetMember\npush \"a\"\ngetVariable\nadd2\nreturn\nend\n"
+       "push \"o\", \"v\", 1, 1\ninitObject\nsetVariable\n"
+       "push 2, \"o\"\ngetVariable\npush 2, \"f\"\ngetVariable\npush \"call\"\ncallMethod\ntrace\n"
+       "push 5, 1\ninitArray\npush \"o\"\ngetVariable\npush 2, \"f\"\ngetVariable\npush \"apply\"\ncallMethod\ntrace",
+       "3\n6\n"},
+  });
+}
+
+TEST(Swf6And7Actions, StrictEqualityClassesExceptions) {
+  const char* classes =
+      "function A()\npush \"this\"\ngetVariable\npush \"a\", 1\nsetMember\nend\n"
+      "push \"A\"\ngetVariable\npush \"prototype\"\ngetMember\npush \"hi\"\n"
+      "function ()\npush \"A\"\nreturn\nend\nsetMember\n"
+      "function B()\npush 0, \"super\"\ncallFunction\npop\nend\n"
+      "push \"B\"\ngetVariable\npush \"A\"\ngetVariable\nextends\n"
+      "push \"B\"\ngetVariable\npush \"prototype\"\ngetMember\npush \"hi\"\n"
+      "function ()\npush \"B\", 0, \"super\"\ngetVariable\npush \"hi\"\ncallMethod\nadd2\nreturn\nend\nsetMember\n"
+      "push \"b\", 0, \"B\"\nnewObject\nsetVariable\n"
+      "push 0, \"b\"\ngetVariable\npush \"hi\"\ncallMethod\ntrace\n"
+      "push \"b\"\ngetVariable\npush \"a\"\ngetMember\ntrace\n"
+      "push \"b\"\ngetVariable\npush \"A\"\ngetVariable\ninstanceOf\ntrace\n"
+      "push \"A\"\ngetVariable\npush \"b\"\ngetVariable\ncastOp\npush \"b\"\ngetVariable\nstrictEquals\ntrace\n"
+      "push \"Array\"\ngetVariable\npush \"b\"\ngetVariable\ncastOp\ntrace";
+  run_table({
+      {"strict equality (NaN equals NaN in ActionScript 1/2)", 6,
+       "push 1, \"1\"\nstrictEquals\ntrace\npush 1, 1\nstrictEquals\ntrace\npush null, undefined\nstrictEquals\ntrace\n"
+       "push \"NaN\"\ngetVariable\npush \"NaN\"\ngetVariable\nstrictEquals\ntrace",
+       "false\ntrue\nfalse\ntrue\n"},
+      {"greater", 6, "push 2, 1\ngreater\ntrace\npush \"a\", \"b\"\nstringGreater\ntrace", "true\nfalse\n"},
+      {"extends, super, instanceof, castOp", 7, classes, "BA\n1\ntrue\ntrue\nnull\n"},
+      {"catch", 7, "try catch e\npush \"boom\"\nthrow\ncatch\npush \"e\"\ngetVariable\ntrace\nend\npush \"after\"\ntrace",
+       "boom\nafter\n"},
+      {"catch into a register", 7, "try catch r:2\npush 7\nthrow\ncatch\npush r:2\ntrace\nend", "7\n"},
+      {"finally after the try and after a catch", 7,
+       "try\npush \"t\"\ntrace\nfinally\npush \"f\"\ntrace\nend\n"
+       "try catch e\npush 1\nthrow\ncatch\npush \"c\"\ntrace\nfinally\npush \"f2\"\ntrace\nend",
+       "t\nf\nc\nf2\n"},
+      {"a throw leaves the functions between", 7,
+       "function f()\npush \"deep\"\nthrow\npush \"not here\"\ntrace\nend\n"
+       "try catch e\npush 0, \"f\"\ncallFunction\ncatch\npush \"e\"\ngetVariable\ntrace\nend",
+       "deep\n"},
+      {"a return inside try runs finally", 7,
+       "function f()\ntry\npush \"r\"\nreturn\nfinally\npush \"f\"\ntrace\nend\nend\npush 0, \"f\"\ncallFunction\ntrace",
+       "f\nr\n"},
+  });
+}
+
+}  // namespace
+}  // namespace vantorel::player::avm1

@@ -1,0 +1,99 @@
+// Conversions between primitives as Flash makes them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "player/avm1/convert.h"
+
+namespace vantorel::player::avm1 {
+namespace {
+
+TEST(NumberToString, AsFlashPrintsIt) {
+  struct Case {
+    double n;
+    const char* text;
+  } cases[] = {
+      {0, "0"},
+      {-0.0, "0"},
+      {1, "1"},
+      {-42, "-42"},
+      {0.1, "0.1"},
+      {1.0 / 3, "0.333333333333333"},
+      {123456789012345.0, "123456789012345"},
+      {1e15, "1e+15"},
+      {123456789012345678.0, "1.23456789012346e+17"},
+      {1e21, "1e+21"},
+      {0.0001, "0.0001"},
+      {0.00001, "1e-5"},
+      {-1.5e-7, "-1.5e-7"},
+      {std::numeric_limits<double>::quiet_NaN(), "NaN"},
+      {std::numeric_limits<double>::infinity(), "Infinity"},
+      {-std::numeric_limits<double>::infinity(), "-Infinity"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(number_to_string(c.n), c.text) << c.text;
+  EXPECT_EQ(number_to_string_radix(255, 16), "ff");
+  EXPECT_EQ(number_to_string_radix(-5, 2), "-101");
+}
+
+TEST(StringToNumber, PerSwfVersion) {
+  struct Case {
+    const char* text;
+    int version;
+    double n;  // NaN: expected NaN
+  } cases[] = {
+      {"42", 5, 42},
+      {"  -1.5e2", 5, -150},
+      {".5", 6, 0.5},
+      {"5.", 6, 5},
+      {"", 6, NAN},
+      {"12px", 6, NAN},
+      {"5 ", 6, NAN},
+      {"Infinity", 6, NAN},
+      {"0x1F", 6, 31},
+      {"0x1F", 5, NAN},
+      {"-0x10", 7, -16},
+      {"010", 6, 8},
+      {"010", 5, 10},
+      {"019", 6, 19},
+  };
+  for (const auto& c : cases) {
+    double got = string_to_number(c.text, c.version);
+    if (std::isnan(c.n)) {
+      EXPECT_TRUE(std::isnan(got)) << c.text << " v" << c.version << " gave " << got;
+    } else {
+      EXPECT_EQ(got, c.n) << c.text << " v" << c.version;
+    }
+  }
+}
+
+TEST(ParseNumbers, TheLongestPrefixThatReads) {
+  EXPECT_EQ(parse_int("  42abc", std::nullopt), 42);
+  EXPECT_EQ(parse_int("0x1A", std::nullopt), 26);
+  EXPECT_EQ(parse_int("010", std::nullopt), 8);
+  EXPECT_EQ(parse_int("-ff", 16), -255);
+  EXPECT_EQ(parse_int("z", 36), 35);
+  EXPECT_TRUE(std::isnan(parse_int("abc", std::nullopt)));
+  EXPECT_TRUE(std::isnan(parse_int("1", 1)));
+  // Flash's prefixes come before white space and signs.
+  EXPECT_EQ(parse_int("0x100", 36), 1296);
+  EXPECT_TRUE(std::isnan(parse_int("-0x100", std::nullopt)));
+  EXPECT_EQ(parse_int("0x -100", std::nullopt), -256);
+  EXPECT_EQ(parse_int("  077", std::nullopt), 77);
+  EXPECT_EQ(parse_int("-0100", std::nullopt), -64);
+  EXPECT_EQ(parse_float("3.5e1xyz"), 35);
+  EXPECT_EQ(parse_float("  .25"), 0.25);
+  EXPECT_TRUE(std::isnan(parse_float("e5")));
+}
+
+TEST(Int32, ModuloTwoToThe32) {
+  EXPECT_EQ(to_int32(4294967295.0), -1);
+  EXPECT_EQ(to_int32(2147483648.0), -2147483647 - 1);
+  EXPECT_EQ(to_int32(-1.9), -1);
+  EXPECT_EQ(to_int32(NAN), 0);
+  EXPECT_EQ(to_int32(INFINITY), 0);
+  EXPECT_EQ(to_uint32(-1), 4294967295u);
+}
+
+}  // namespace
+}  // namespace vantorel::player::avm1
