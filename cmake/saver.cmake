@@ -19,6 +19,15 @@ else()
   target_link_libraries(vantorel_platform_fake PUBLIC vantorel_core PRIVATE vantorel_player)
 endif()
 
+# The player control's state, shared by the backends that host the engine.
+add_library(vantorel_hosted_player STATIC platform/hosted_player.cpp)
+target_include_directories(vantorel_hosted_player PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(vantorel_hosted_player PUBLIC vantorel_player)
+
 if(VANTOREL_QT AND EXISTS ${CMAKE_SOURCE_DIR}/platform/qt/CMakeLists.txt)
   add_subdirectory(platform/qt)
+endif()
+
+if(WIN32)
+  add_subdirectory(platform/win32)
 endif()

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "player/codec/lzma.h"
 #include "player/imports.h"
 #include "player/render/renderer.h"
 #include "player/script_host.h"
@@ -76,8 +77,10 @@ enum class ReadResult { Ok, Missing, TooLarge };
 
 ReadResult read_file(const std::string& path, std::vector<uint8_t>& out) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return ReadResult::Missing;
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  // The path is UTF-8: on Windows a narrow path would be read in the ANSI code page.
+  const std::filesystem::path file(std::u8string(path.begin(), path.end()));
+  if (!std::filesystem::is_regular_file(file, ec)) return ReadResult::Missing;
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
   if (!in) return ReadResult::Missing;
   std::streamoff size = in.tellg();
   if (size < 0) return ReadResult::Missing;
@@ -153,13 +156,20 @@ void Player::load(const std::string& path) {
     notice_ = "Not a Flash movie: " + path;
     return;
   }
+  if (bytes[0] == 'Z' && !codec::lzma_available()) {
+    notice_ = "LZMA-compressed movies (ZWS) cannot be played by this build";
+    return;
+  }
   auto movie = swf::read_movie(bytes);
   if (!movie) {
     notice_ = "Damaged movie: " + movie.error().message;
     return;
   }
   // A shared library of sprites beside the movie (the file's own folder only).
-  std::string folder = std::filesystem::path(path).parent_path().string();
+  // UTF-8 in and out, as read_file takes it.
+  const std::u8string parent =
+      std::filesystem::path(std::u8string(path.begin(), path.end())).parent_path().u8string();
+  const std::string folder(parent.begin(), parent.end());
   import_sprites(*movie, [&](const std::string& name) -> std::optional<std::vector<uint8_t>> {
     std::vector<uint8_t> other;
     std::string file = folder.empty() ? name : folder + "/" + name;

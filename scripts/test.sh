@@ -3,6 +3,7 @@
 # depend on another runs side by side:
 #
 #   build ---------------> tests (ctest: unit, corpus floor, real windows on their own Xvfb)
+#                     +--> both Windows builds, tested under Wine (scripts/test-windows.sh)
 #   build --sanitize ----> sanitized tests (ctest, the engine's and the tools')
 #                     +--> every corpus movie drawn at frames 1 and 60 under the sanitizers
 #                     +--> every fuzz target for $VANTOREL_FUZZ_SECONDS (default 45) each
@@ -82,7 +83,13 @@ sanitized_corpus() {
 
 normal() {
   phase build "$here/scripts/build.sh" || return 1
-  phase tests ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 900
+  local pids=() rc=0
+  phase tests ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 900 \
+    & pids+=($!)
+  # Both vantorel.scr under Wine; it takes make_plane and vantorel-render from the build above.
+  phase windows "$here/scripts/test-windows.sh" & pids+=($!)
+  for p in "${pids[@]}"; do wait "$p" || rc=1; done
+  return "$rc"
 }
 
 sanitized() {

@@ -1,24 +1,10 @@
 #pragma once
-// Form handlers run inside Qt's event loop, which an exception must never unwind: a handler that
-// fails is abandoned with one line on stderr, and the program goes on.
+// The toolkit-wide handler guard, under the name the Qt backend's files use.
 
-#include <cstdio>
-#include <exception>
+#include "platform/handler_guard.h"
 
 namespace vantorel::platform::qt {
 
-// Runs handler(); false when it failed.
-template <typename Handler>
-bool RunHandler(const char* event, Handler&& handler) noexcept {
-  try {
-    handler();
-    return true;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "vantorel: %s: %s\n", event, e.what());
-  } catch (...) {
-    std::fprintf(stderr, "vantorel: %s failed\n", event);
-  }
-  return false;
-}
+using platform::RunHandler;
 
 }  // namespace vantorel::platform::qt

@@ -21,73 +21,18 @@ constexpr int kMaxFrameSide = 8192;
 
 }  // namespace
 
-PlayerWidget::PlayerWidget(const PlayerDesign& design, QWidget* parent) : QWidget(parent) {
+PlayerWidget::PlayerWidget(const PlayerDesign& design, QWidget* parent)
+    : QWidget(parent), HostedPlayer(design, ToUtf8) {
   // Every pixel comes from the frame: no background erase before painting.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
   timer_.setSingleShot(true);
   timer_.setTimerType(Qt::PreciseTimer);
   QObject::connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
-
-  play_on_load_ = design.Play;
-  background_ = BgrFromHexText(design.BGColor).value_or(-1);
-  player_.set_background(background_);
-  quality_ = design.Quality2;
-  player_.set_quality(ToUtf8(quality_));
 }
 
-void PlayerWidget::SetMovie(const Text& path) {
-  movie_ = path;
-  player_.load(ToUtf8(path));
-  loaded_ = true;
-  playing_ = false;
-  if (play_on_load_) Play();
-  Invalidate();
-}
-
-void PlayerWidget::Play() {
-  player_.play();
-  playing_ = true;
+void PlayerWidget::StartFrames() {
   if (Animating()) Schedule(player::Clock::now());
-}
-
-void PlayerWidget::SetBackgroundColor(int32_t colour) {
-  background_ = colour;
-  player_.set_background(colour);
-  Invalidate();
-}
-
-void PlayerWidget::SetQuality2(const Text& quality) {
-  quality_ = quality;
-  player_.set_quality(ToUtf8(quality));
-  Invalidate();
-}
-
-void PlayerWidget::SetLeft(WinTwips v) {
-  left_ = v;
-  Place();
-}
-void PlayerWidget::SetTop(WinTwips v) {
-  top_ = v;
-  Place();
-}
-void PlayerWidget::SetWidth(WinTwips v) {
-  if (v.value < 0) throw PlatformError("Width cannot be negative");
-  width_ = v;
-  Place();
-}
-void PlayerWidget::SetHeight(WinTwips v) {
-  if (v.value < 0) throw PlatformError("Height cannot be negative");
-  height_ = v;
-  Place();
-}
-void PlayerWidget::Move(WinTwips left, WinTwips top, WinTwips width, WinTwips height) {
-  if (width.value < 0 || height.value < 0) throw PlatformError("a size cannot be negative");
-  left_ = left;
-  top_ = top;
-  width_ = width;
-  height_ = height;
-  Place();
 }
 
 void PlayerWidget::Place() {
@@ -96,7 +41,7 @@ void PlayerWidget::Place() {
               TwipsToPixels(height_, dpi));
 }
 
-bool PlayerWidget::Animating() const { return loaded_ && playing_ && isVisible() && player_.notice().empty(); }
+bool PlayerWidget::Animating() const { return Playing() && isVisible(); }
 
 void PlayerWidget::Tick() {
   if (!Animating()) return;

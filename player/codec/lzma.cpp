@@ -21,6 +21,8 @@ std::vector<uint8_t> alone_header(std::span<const uint8_t> properties, uint64_t 
 
 }  // namespace
 
+bool lzma_available() { return true; }
+
 Expected<InflateResult> decompress_lzma(std::span<const uint8_t> properties,
                                         std::span<const uint8_t> stream, uint64_t expected_size,
                                         size_t max_output) {

@@ -13,6 +13,9 @@ namespace vantorel::player::codec {
 // properties bytes, then the raw LZMA stream (with or without an end marker). expected_size
 // is how many bytes the stream should yield (the header's file length minus 8). Output stops
 // at max_output as with inflate_zlib; a stream that stops early yields what it produced.
+// False in a build without an LZMA decoder, where decompress_lzma refuses every stream.
+bool lzma_available();
+
 Expected<InflateResult> decompress_lzma(std::span<const uint8_t> properties,
                                         std::span<const uint8_t> stream, uint64_t expected_size,
                                         size_t max_output);

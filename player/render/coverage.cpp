@@ -41,20 +41,7 @@ void Coverage::add(const Line& l) {
 
 void Coverage::add_clipped(double x0, double y0, double x1, double y1) {
   if (y0 == y1) return;
-  // Clip to the rows [0, height).
-  const double top = std::min(y0, y1), bottom = std::max(y0, y1);
-  if (bottom <= 0 || top >= height_) return;
-  auto x_at = [&](double y) { return x0 + (x1 - x0) * ((y - y0) / (y1 - y0)); };
-  if (top < 0) {
-    const double x = x_at(0);
-    (y0 < y1 ? x0 : x1) = x;
-    (y0 < y1 ? y0 : y1) = 0;
-  }
-  if (bottom > height_) {
-    const double x = x_at(height_);
-    (y0 > y1 ? x0 : x1) = x;
-    (y0 > y1 ? y0 : y1) = height_;
-  }
+  if (!clip_to_rows(x0, y0, x1, y1, height_)) return;
   if (sampling_ == Sampling::Centre) {
     add_centre_crossings(float(x0), float(y0), float(x1), float(y1));
     return;

@@ -8,6 +8,7 @@
 // above 1 mirrored) for even-odd; exact wherever segments of a region do not share a pixel.
 // Pixels only receive coverage; writing them is the caller's.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -26,6 +27,36 @@ concept CoverageSink = requires(T sink, const uint8_t* values) {
   sink.span(0, 0, 0, values);
   sink.run(0, 0, 0, uint8_t{255});
 };
+
+// Clips a segment (area coordinates, y0 != y1) to the rows [0, height): false when nothing of
+// it is left. Double precision keeps this exact enough for coordinates far outside.
+inline bool clip_to_rows(double& x0, double& y0, double& x1, double& y1, int height) {
+  const double top = std::min(y0, y1), bottom = std::max(y0, y1);
+  if (bottom <= 0 || top >= height) return false;
+  auto x_at = [&](double y) { return x0 + (x1 - x0) * ((y - y0) / (y1 - y0)); };
+  if (top < 0) {
+    const double x = x_at(0);
+    (y0 < y1 ? x0 : x1) = x;
+    (y0 < y1 ? y0 : y1) = 0;
+  }
+  if (bottom > height) {
+    const double x = x_at(height);
+    (y0 > y1 ? x0 : x1) = x;
+    (y0 > y1 ? y0 : y1) = height;
+  }
+  return true;
+}
+
+// For a crossing at x of a row of samples_across grid samples (4 a pixel), the first sample
+// whose centre is right of it or on it, 0..samples_across: the ceiling of x * 4 - 0.5, taken
+// by hand (std::ceil is a library call without SSE4.1).
+inline int first_grid_sample(float x, int samples_across) {
+  const float v = x * 4 - 0.5f;
+  if (v >= float(samples_across)) return samples_across;
+  if (!(v > 0)) return 0;
+  const int sample = int(v);
+  return sample + (float(sample) < v);
+}
 
 // How a pass samples a pixel.
 enum class Sampling {

@@ -36,16 +36,8 @@ void Coverage::add_grid_crossings(float x0, float y0, float x1, float y1) {
     int lo = width_, hi = 0;
     for (; sy < row_end; ++sy) {
       const float x = x0 + ((float(sy) + 0.5f) * kStep - y0) * dxdy;
-      // The first sample whose centre is right of the crossing, counted along the whole row:
-      // the ceiling of v, taken by hand (std::ceil is a library call without SSE4.1).
-      const float v = x * kGrid - 0.5f;
-      int sample = 0;
-      if (v >= float(samples_across)) {
-        sample = samples_across;
-      } else if (v > 0) {
-        sample = int(v);
-        sample += float(sample) < v;
-      }
+      // The first sample whose centre is right of the crossing, counted along the whole row.
+      const int sample = first_grid_sample(x, samples_across);
       const int pixel = sample / kGrid, inside = kGrid - sample % kGrid;
       cells[pixel] += dir * float(inside);
       cells[pixel + 1] += dir * float(kGrid - inside);

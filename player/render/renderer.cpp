@@ -1,6 +1,7 @@
 #include "player/render/renderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <vector>
 
 #include "player/render/blend.h"
@@ -8,6 +9,7 @@
 #include "player/render/layers.h"
 #include "player/render/line_list.h"
 #include "player/render/pixel.h"
+#include "player/render/sample_coverage.h"
 #include "player/render/shader.h"
 #include "player/render/stroker.h"
 
@@ -49,6 +51,8 @@ Sampling sampling_for(RasterQuality q) {
 
 struct RenderScratch {
   Coverage coverage;
+  SampleCoverage samples;
+  std::vector<uint8_t> sampled;
   std::vector<LineList> styles;
   LineList lines;
   std::vector<uint32_t> colors;
@@ -209,6 +213,61 @@ class MaskSink {
   const Mask* clip_;
 };
 
+// At High through a mask with samples: the samples inside both the region and the mask,
+// handed on to a coverage sink as coverage.
+template <CoverageSink Sink>
+class MaskedSamples {
+ public:
+  MaskedSamples(RenderScratch& s, const Mask& mask, Sink& sink) : s_(s), mask_(mask), sink_(sink) {}
+  void samples(int y, int x, int length, const uint16_t* bits) {
+    if (s_.sampled.size() < size_t(length)) s_.sampled.resize(size_t(length));
+    const uint16_t* m = mask_.sample_row(y) + x;
+    for (int i = 0; i < length; ++i)
+      s_.sampled[size_t(i)] = sample_coverage(std::popcount(unsigned(bits[i] & m[i])));
+    sink_.span(y, x, length, s_.sampled.data());
+  }
+
+ private:
+  RenderScratch& s_;
+  const Mask& mask_;
+  Sink& sink_;
+};
+
+// Whether a call draws through its mask sample by sample.
+bool by_samples(const DrawOptions& options) {
+  return options.quality == RasterQuality::High && options.mask && options.mask->has_samples();
+}
+
+// Scan converts lines (already added to the sample coverage) through the mask's samples.
+template <CoverageSink Sink>
+void sweep_masked(RenderScratch& s, const LineList& lines, const IntRect& box, FillRule rule,
+                  const Mask& mask, Sink& sink) {
+  s.samples.begin(box, rule);
+  s.samples.add(lines);
+  MaskedSamples<Sink> adapter(s, mask, sink);
+  s.samples.sweep(adapter);
+}
+
+// Adds sample sets to a mask with samples (union), clipped by the enclosing mask's samples;
+// the mask's values follow from its samples.
+class SampleMaskSink {
+ public:
+  SampleMaskSink(Mask& target, const Mask* clip) : target_(target), clip_(clip) {}
+  void samples(int y, int x, int length, const uint16_t* bits) {
+    uint16_t* t = target_.sample_row(y) + x;
+    uint8_t* v = target_.row(y) + x;
+    const uint16_t* c = clip_ ? clip_->sample_row(y) + x : nullptr;
+    for (int i = 0; i < length; ++i) {
+      t[i] |= c ? uint16_t(bits[i] & c[i]) : bits[i];
+      v[i] = sample_coverage(std::popcount(unsigned(t[i])));
+    }
+  }
+
+ private:
+  Mask& target_;
+  const Mask* clip_;
+};
+
 // Scan converts lines within area and composites the paint through the coverage.
 static void paint_lines(RenderScratch& s, const Canvas& canvas, const LineList& lines,
                         const Paint& paint, const DrawOptions& options, IntRect area,
@@ -218,6 +277,11 @@ static void paint_lines(RenderScratch& s, const Canvas& canvas, const LineList& 
   if (box.empty()) return;
   const Shader shader(paint, options.color, options.quality == RasterQuality::Low);
   if (shader.invisible()) return;
+  if (by_samples(options)) {
+    PaintSink sink(s, canvas, shader, nullptr);
+    sweep_masked(s, lines, box, rule, *options.mask, sink);
+    return;
+  }
   s.coverage.begin(box, sampling_for(options.quality), rule);
   s.coverage.add(lines);
   PaintSink sink(s, canvas, shader, options.mask);
@@ -254,6 +318,11 @@ static void paint_layered(RenderScratch& s, const Canvas& canvas, std::span<cons
       if (!shaders[i] || shaders[i]->invisible()) continue;
       const IntRect b = band.intersect(lists[i].bounds());
       if (b.empty()) continue;
+      if (by_samples(options)) {
+        LayerSink sink(s, s.layers, *shaders[i], nullptr);
+        sweep_masked(s, lists[i], b, options.fill_rule, *options.mask, sink);
+        continue;
+      }
       s.coverage.begin(b, sampling_for(options.quality), options.fill_rule);
       s.coverage.add(lists[i]);
       LayerSink sink(s, s.layers, *shaders[i], options.mask);
@@ -265,9 +334,21 @@ static void paint_layered(RenderScratch& s, const Canvas& canvas, std::span<cons
 
 static void mask_lines(RenderScratch& s, Mask& mask, const LineList& lines,
                        const DrawOptions& options, IntRect area, FillRule rule) {
+  // At High a mask keeps its samples, when it has been drawn at High alone and so has the
+  // mask clipping it (if any).
+  const bool samples = options.quality == RasterQuality::High &&
+                       (!options.mask || options.mask->has_samples());
+  mask.begin_drawing(samples);
   if (lines.empty()) return;
   const IntRect box = area.intersect(lines.bounds());
   if (box.empty()) return;
+  if (samples && mask.has_samples()) {
+    s.samples.begin(box, rule);
+    s.samples.add(lines);
+    SampleMaskSink sink(mask, options.mask);
+    s.samples.sweep(sink);
+    return;
+  }
   s.coverage.begin(box, sampling_for(options.quality), rule);
   s.coverage.add(lines);
   MaskSink sink(s, mask, options.mask);

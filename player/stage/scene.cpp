@@ -23,11 +23,24 @@ bool same_color(const render::ColorTransform& a, const render::ColorTransform& b
 }
 
 // The device matrix of an object placed in a timeline drawn through to_device.
-render::Affine placed_matrix(const render::Affine& to_device, const Placement& p) {
+render::Affine placed_matrix(const render::Affine& to_device, const DisplayObject& obj,
+                             Library& library) {
+  const Placement& p = obj.place;
   render::Affine m = on_twip_grid(to_device * to_affine(p.matrix));
-  // A cached object is a bitmap Flash places on whole pixels; an opaque background caches
-  // an object too.
-  if (p.cache_as_bitmap || p.opaque_background) {
+  // A cached object is a bitmap Flash places on whole pixels: the corner of the object's
+  // bounds goes to the nearest pixel corner (an opaque background caches an object too). A
+  // filtered object's bitmap is placed by its filters' margin instead (filters.cpp).
+  if ((p.cache_as_bitmap || p.opaque_background) && !p.filters) {
+    TwipsBox b;
+    if (object_bounds(obj, library, b)) {
+      const render::Box r = render::transformed_bounds(m, b.x0, b.y0, b.x1, b.y1);
+      if (std::isfinite(r.x0) && std::isfinite(r.y0) && std::fabs(r.x0) < 1e7f &&
+          std::fabs(r.y0) < 1e7f) {
+        m.tx += std::round(r.x0) - r.x0;
+        m.ty += std::round(r.y0) - r.y0;
+        return m;
+      }
+    }
     m.tx = std::round(m.tx);
     m.ty = std::round(m.ty);
   }
@@ -66,7 +79,7 @@ class Collector {
     for (const auto& [depth, obj] : t.display_list()) {
       while (!active.empty() && active.back().clip_depth < depth) pop();
       const int32_t current = active.empty() ? clip : active.back().index;
-      const render::Affine m = placed_matrix(to_device, obj.place);
+      const render::Affine m = placed_matrix(to_device, obj, library_);
       if (obj.place.clip_depth > 0) {
         const int32_t index = static_cast<int32_t>(scene_.items.size());
         add(SceneItem::Kind::Clip, obj, nullptr, m, {}, current, nesting);

@@ -1,5 +1,6 @@
 // Math: functions of numbers and the constants.
 #include <cmath>
+#include <numbers>
 
 #include "player/avm1/builtins/builtins.h"
 
@@ -68,14 +69,14 @@ void install_math(Vm& vm) {
                        {"sqrt", sqrt_}, {"tan", tan_}};
   for (const Entry& e : fns) vm.define_method(m, e.name, e.f);
   uint8_t fixed = kDontEnum | kDontDelete | kReadOnly;
-  vm.define(m, "E", Value(M_E), fixed);
-  vm.define(m, "LN10", Value(M_LN10), fixed);
-  vm.define(m, "LN2", Value(M_LN2), fixed);
-  vm.define(m, "LOG10E", Value(M_LOG10E), fixed);
-  vm.define(m, "LOG2E", Value(M_LOG2E), fixed);
-  vm.define(m, "PI", Value(M_PI), fixed);
-  vm.define(m, "SQRT1_2", Value(M_SQRT1_2), fixed);
-  vm.define(m, "SQRT2", Value(M_SQRT2), fixed);
+  vm.define(m, "E", Value(std::numbers::e), fixed);
+  vm.define(m, "LN10", Value(std::numbers::ln10), fixed);
+  vm.define(m, "LN2", Value(std::numbers::ln2), fixed);
+  vm.define(m, "LOG10E", Value(std::numbers::log10e), fixed);
+  vm.define(m, "LOG2E", Value(std::numbers::log2e), fixed);
+  vm.define(m, "PI", Value(std::numbers::pi), fixed);
+  vm.define(m, "SQRT1_2", Value(std::numbers::sqrt2 / 2), fixed);
+  vm.define(m, "SQRT2", Value(std::numbers::sqrt2), fixed);
 }
 
 }  // namespace vantorel::player::avm1::builtins

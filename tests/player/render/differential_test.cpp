@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "player/render/line_list.h"
 #include "player/render/pixel.h"
 #include "player/render/renderer.h"
+#include "player/render/sample_coverage.h"
 #include "player/render/stroker.h"
 #include "reference_raster.h"
 #include "test_image.h"
@@ -147,6 +149,58 @@ Scene random_mesh(std::mt19937& rng) {
   for (int c = 0; c <= kColumns; ++c)
     for (int r = 0; r < kRows; ++r) edge(grid[r][c], grid[r + 1][c], style(r, c), style(r, c - 1));
   return scene;
+}
+
+// The sample sets a mask at High is made of, against each sample point tested alone: its
+// winding is the sum of the directions of the segments crossing its row at or left of it (the
+// grid's rule for a sample on a crossing). Random regions, both fill rules; samples within a
+// hair of a crossing are left out, where float and double may round apart.
+TEST(Differential, SampleSetsHoldTheSamplesInsideTheRegion) {
+  struct Sets {
+    std::vector<uint16_t>& out;
+    void samples(int y, int x, int n, const uint16_t* bits) {
+      for (int i = 0; i < n; ++i) out[size_t(y * kWidth + x + i)] = bits[i];
+    }
+  };
+  std::mt19937 rng(1222);
+  SampleCoverage sets;
+  int checked = 0;
+  for (int round = 0; round < 100; ++round) {
+    const Scene scene = random_scene(rng);
+    std::vector<LineList> lists(scene.paints.size());
+    gather_fill_lines(scene.edges, {}, kFlattenHigh, lists);
+    for (const LineList& lines : lists) {
+      for (FillRule rule : {FillRule::NonZero, FillRule::EvenOdd}) {
+        std::vector<uint16_t> got(kWidth * kHeight, 0);
+        sets.begin({0, 0, kWidth, kHeight}, rule);
+        sets.add(lines);
+        Sets sink{got};
+        sets.sweep(sink);
+        for (int sy = 0; sy < 4 * kHeight; ++sy) {
+          const double py = (sy + 0.5) / 4;
+          for (int sx = 0; sx < 4 * kWidth; ++sx) {
+            const double px = (sx + 0.5) / 4;
+            int winding = 0;
+            bool near = false;
+            for (const Line& l : lines.lines()) {
+              const double top = std::min(l.y0, l.y1), bottom = std::max(l.y0, l.y1);
+              if (!(py >= top && py < bottom)) continue;
+              const double x = l.x0 + (py - l.y0) * (double(l.x1) - l.x0) / (double(l.y1) - l.y0);
+              if (std::fabs(x - px) < 1e-3) near = true;
+              if (x <= px) winding += l.y1 > l.y0 ? 1 : -1;
+            }
+            if (near) continue;
+            const bool inside = rule == FillRule::EvenOdd ? (winding & 1) != 0 : winding != 0;
+            const uint16_t bit = uint16_t(1u << (4 * (sy % 4) + sx % 4));
+            const bool set = (got[size_t((sy / 4) * kWidth + sx / 4)] & bit) != 0;
+            ASSERT_EQ(set, inside) << "round " << round << " sample " << sx << "," << sy;
+            ++checked;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 100 * 4 * kWidth * 4 * kHeight);
 }
 
 TEST(Differential, StylesSharingEdgesLeaveNoSeams) {

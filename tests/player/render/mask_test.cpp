@@ -27,9 +27,9 @@ TEST(Mask, IsTheUnionOfTheShapesDrawnIntoIt) {
   EXPECT_EQ(mask.at(2, 2), 255);
   EXPECT_EQ(mask.at(12, 2), 255);
   EXPECT_EQ(mask.at(12, 6), 0);
-  // Pixel 8 is half covered by each: their union, 1 - 0.5 * 0.5.
-  EXPECT_NEAR(mask.at(8, 2), 191, 2);
-  EXPECT_NEAR(mask.at(8, 6), 128, 1);
+  // Pixel 8 is half covered by each: at High their samples together cover it all, no seam.
+  EXPECT_EQ(mask.at(8, 2), 255);
+  EXPECT_EQ(mask.at(8, 6), 128);
   // A stroke adds to it too.
   Path line;
   line.move_to({10, 6.5f});
@@ -75,6 +75,61 @@ TEST(Mask, ScalesTheCoverageOfWhatIsDrawnThroughIt) {
   renderer.fill(clipped.canvas(), rect(0, 0, 8, 8), paints, through);
   EXPECT_EQ(clipped.at(3, 3) >> 24, 255u);
   EXPECT_EQ(clipped.at(5, 5), 0u);
+}
+
+// At High a pixel drawn through a mask counts the samples inside both, as Flash combines them:
+// a shape ending on its mask's edge keeps that edge's half pixel, and one beside the mask's
+// edge shows nothing, where multiplying the two coverages would give a quarter either way.
+TEST(Mask, AtHighCountsTheSamplesInsideBothTheShapeAndTheMask) {
+  struct Case {
+    const char* name;
+    std::vector<Edge> mask, shape;
+    RasterQuality quality;
+    int expected;  // the alpha of pixel (6, 4), drawn in opaque white
+  };
+  const Case cases[] = {
+      {"ends on the mask's edge", rect(2, 0, 6.5f, 8), rect(0, 0, 6.5f, 8), RasterQuality::High, 128},
+      {"beside the mask's edge", rect(2, 0, 6.5f, 8), rect(6.5f, 0, 8, 8), RasterQuality::High, 0},
+      {"crossing it", rect(0, 0, 6.5f, 8), rect(0, 0, 8, 4.5f), RasterQuality::High, 64},
+      {"inside it", rect(0, 0, 8, 8), rect(6.25f, 0, 8, 8), RasterQuality::High, 191},
+      // Best keeps exact areas, and multiplies them.
+      {"beside it at Best", rect(2, 0, 6.5f, 8), rect(6.5f, 0, 8, 8), RasterQuality::Best, 64},
+  };
+  for (const Case& c : cases) {
+    Renderer renderer;
+    Mask mask = make_mask(8, 8);
+    DrawOptions options;
+    options.quality = c.quality;
+    renderer.fill_mask(mask, c.mask, options);
+    TestImage image(8, 8);
+    options.mask = &mask;
+    const Paint paints[] = {SolidPaint{0xffffffff}};
+    renderer.fill(image.canvas(), c.shape, paints, options);
+    EXPECT_NEAR(int(image.at(6, 4) >> 24), c.expected, 1) << c.name;
+  }
+}
+
+// A mask drawn into at Low as well as at High keeps only its values, and what is drawn through
+// it at High is multiplied by them; so does content drawn at High through a Low mask.
+TEST(Mask, DrawnAtOtherQualitiesItsValuesHold) {
+  Renderer renderer;
+  DrawOptions high, low;
+  low.quality = RasterQuality::Low;
+  Mask mixed = make_mask(8, 8);
+  renderer.fill_mask(mixed, rect(2, 0, 6.5f, 8), high);
+  EXPECT_TRUE(mixed.has_samples());
+  renderer.fill_mask(mixed, rect(0, 6, 8, 8), low);
+  EXPECT_FALSE(mixed.has_samples());
+  EXPECT_EQ(mixed.at(6, 4), 128);
+  TestImage image(8, 8);
+  high.mask = &mixed;
+  const Paint paints[] = {SolidPaint{0xffffffff}};
+  renderer.fill(image.canvas(), rect(6.5f, 0, 8, 8), paints, high);
+  EXPECT_NEAR(int(image.at(6, 4) >> 24), 64, 1);
+  // Cleared, it starts afresh.
+  mixed.clear();
+  renderer.fill_mask(mixed, rect(2, 0, 6.5f, 8), DrawOptions{});
+  EXPECT_TRUE(mixed.has_samples());
 }
 
 TEST(Mask, RejectsSizesNoCanvasHas) {

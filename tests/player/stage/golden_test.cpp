@@ -424,6 +424,24 @@ const GoldenCase kCases[] = {
      40, 40, 40, 40, "Low", -1,
      {{5, 10, 0xffffffffu}, {6, 10, 0xff0000ffu}, {15, 10, 0xff0000ffu}, {16, 10, 0xffffffffu},
       {10, 5, 0xffffffffu}, {10, 15, 0xff0000ffu}}},
+    {"cache_as_bitmap_bounds_on_whole_pixels",
+     [] {
+       // A square whose own bounds start 0.3 px into the shape, placed at (5, 5) px: the
+       // cached bitmap puts the bounds' corner (5.3, 5.3) on (5, 5), so even at High the
+       // square covers whole pixels 5..14 and none of its edges is blended.
+       sw::ShapeBuilder b;
+       b.fill1(b.add_fill(swf::FillStyle::solid(rgb(0, 0, 255))));
+       b.rect(6, 6, 200, 200);
+       return std::vector<swf::Tag>{shape_tag(1, b), place_with(1, 1, [](swf::PlaceObject& p) {
+                                      p.version = 3;
+                                      p.matrix = at(5, 5);
+                                      p.cache_as_bitmap = true;
+                                    }),
+                                    show_frame()};
+     },
+     40, 40, 40, 40, "High", -1,
+     {{5, 10, 0xff0000ffu}, {14, 10, 0xff0000ffu}, {15, 10, 0xffffffffu}, {4, 10, 0xffffffffu},
+      {10, 5, 0xff0000ffu}, {10, 14, 0xff0000ffu}, {10, 15, 0xffffffffu}}},
     {"fill_rules",
      [] {
        return std::vector<swf::Tag>{overlapping_squares(1, false, 0), overlapping_squares(2, true, 20),

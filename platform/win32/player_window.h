@@ -1,0 +1,51 @@
+#pragma once
+// The player control: a child window that hosts the engine's Player, copies its frames into a
+// DIB section and sleeps between them on a one-shot timer.
+
+#include "platform/hosted_player.h"
+#include "platform/win32/win32.h"
+
+namespace vantorel::platform::win32 {
+
+class PlayerWindow final : public HostedPlayer {
+ public:
+  PlayerWindow(const PlayerDesign& design, HWND parent, HINSTANCE instance, int id);
+  PlayerWindow(const PlayerWindow&) = delete;
+  PlayerWindow& operator=(const PlayerWindow&) = delete;
+  ~PlayerWindow() override;
+
+  HWND Handle() const { return hwnd_; }
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
+  void Place() override;
+  void Invalidate() override;
+  void StartFrames() override;
+  void Tick();
+  void Schedule(player::Clock::time_point due);
+  bool Animating() const;
+  // Whether any of the window shows: not minimised, hidden or wholly covered.
+  bool Drawable() const;
+  void RenderChanges();
+  // Renders into frame_ and copies the changed part (or the whole frame) into the DIB; false
+  // when drawing failed.
+  bool RenderFrame(player::FrameArea& changed, bool whole);
+  bool EnsureSurface(int width, int height);
+  void FreeSurface();
+  void Paint();
+
+  HWND hwnd_ = nullptr;
+  player::Frame frame_;
+  // The DIB section the frames are copied into, selected into a memory DC.
+  HDC memory_dc_ = nullptr;
+  HBITMAP dib_ = nullptr;
+  HGDIOBJ previous_bitmap_ = nullptr;
+  uint32_t* bits_ = nullptr;
+  int surface_width_ = 0, surface_height_ = 0;
+
+  // The DIB does not show the current settings: the next paint renders it all.
+  bool stale_ = true;
+};
+
+}  // namespace vantorel::platform::win32
