@@ -1,8 +1,8 @@
 // libFuzzer target over text fields in device fonts: the bytes are read as a movie and built
 // into a stage with the system's fonts (one source for the whole run, so its caches and their
 // bounds are exercised as a player's are), and its first frame is drawn small. Family names
-// and characters reach fontconfig and FreeType this way. Build as player_fuzzer is built
-// (fuzz/run.sh) with --target device_text_fuzzer, and run it over the same folders.
+// and characters reach fontconfig and FreeType this way. fuzz/run.sh runs it beside
+// player_fuzzer over the same folders.
 
 #include <cstddef>
 #include <cstdint>

@@ -14,7 +14,48 @@ namespace {
 constexpr size_t kMaxTraceBytes = 16u << 20;
 constexpr double kPi = 3.14159265358979323846;
 
+// A multiplier scripts set (_alpha, Color's percentages) as Flash stores it: 8.8 bits that wrap
+// (an _alpha of 12800 reads back as -12800); NaN and infinities are 0.
+Fixed8 wrapped_fixed8(double v) {
+  if (!std::isfinite(v)) return Fixed8(0);
+  double raw = std::fmod(std::trunc(v * 256), 65536.0);
+  return Fixed8(static_cast<int16_t>(static_cast<uint16_t>(static_cast<int32_t>(raw) & 0xffff)));
+}
+
 }  // namespace
+
+std::pair<double, double> ScriptHost::stage_size() {
+  const swf::Rect& r = stage_.movie().header.stage;
+  return {r.width().to_pixels(), r.height().to_pixels()};
+}
+
+avm1::ClipColor ScriptHost::color_transform(avm1::ClipId clip) {
+  stage::Timeline* t = stage_.timeline(clip);
+  stage::Placement* place = t ? t->placement() : nullptr;
+  if (!place) return {};
+  const swf::ColorTransform& c = place->color;
+  return {c.mult_r.to_double() * 100, c.mult_g.to_double() * 100, c.mult_b.to_double() * 100,
+          c.mult_a.to_double() * 100, double(c.add_r), double(c.add_g), double(c.add_b), double(c.add_a)};
+}
+
+void ScriptHost::set_color_transform(avm1::ClipId clip, const avm1::ClipColor& in) {
+  stage::Timeline* t = stage_.timeline(clip);
+  stage::Placement* place = t ? t->placement() : nullptr;
+  if (!place) return;
+  auto mult = [](double percent) { return wrapped_fixed8(percent / 100); };
+  auto add = [](double v) {
+    return std::isnan(v) ? int16_t{0} : static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0));
+  };
+  swf::ColorTransform& c = place->color;
+  c.mult_r = mult(in.ra);
+  c.mult_g = mult(in.ga);
+  c.mult_b = mult(in.ba);
+  c.mult_a = mult(in.aa);
+  c.add_r = add(in.rb);
+  c.add_g = add(in.gb);
+  c.add_b = add(in.bb);
+  c.add_a = add(in.ab);
+}
 
 avm1::ClipId ScriptHost::root() { return stage_.root().id(); }
 
@@ -191,7 +232,7 @@ void ScriptHost::set_property(avm1::ClipId clip, avm1::ClipProperty p, double va
     case avm1::ClipProperty::XScale: rebuild(value / 100, sy, rot); break;
     case avm1::ClipProperty::YScale: rebuild(sx, value / 100, rot); break;
     case avm1::ClipProperty::Rotation: rebuild(sx, sy, value * kPi / 180); break;
-    case avm1::ClipProperty::Alpha: place->color.mult_a = Fixed8::from_double(value / 100); break;
+    case avm1::ClipProperty::Alpha: place->color.mult_a = wrapped_fixed8(value / 100); break;
     case avm1::ClipProperty::Visible: place->visible = value != 0; break;
     default: break;
   }

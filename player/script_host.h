@@ -33,6 +33,9 @@ class ScriptHost final : public avm1::StageHost {
   int depth(avm1::ClipId clip) override;
   double get_property(avm1::ClipId clip, avm1::ClipProperty p) override;
   void set_property(avm1::ClipId clip, avm1::ClipProperty p, double value) override;
+  std::pair<double, double> stage_size() override;
+  avm1::ClipColor color_transform(avm1::ClipId clip) override;
+  void set_color_transform(avm1::ClipId clip, const avm1::ClipColor& c) override;
 
   // The clip whose unload events are running: the one clip off the stage scripts still see.
   avm1::ClipId unloading = 0;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "player/avm1/object.h"
 
@@ -20,6 +21,12 @@ enum class ClipProperty : uint8_t {
 constexpr int kClipPropertyCount = 22;
 // "_x", "_currentframe": the name scripts use for a property.
 const char* clip_property_name(ClipProperty p);
+
+// A clip's colour transform as scripts see it: multipliers in percent, offsets in 0..255 steps.
+struct ClipColor {
+  double ra = 100, ga = 100, ba = 100, aa = 100;
+  double rb = 0, gb = 0, bb = 0, ab = 0;
+};
 
 class StageHost {
  public:
@@ -55,6 +62,13 @@ class StageHost {
   // The numeric display properties (position, scale, rotation, alpha, visibility).
   virtual double get_property(ClipId clip, ClipProperty p) = 0;
   virtual void set_property(ClipId clip, ClipProperty p, double value) = 0;
+
+  // The movie's stage in pixels, width and height (Stage.width, Stage.height).
+  virtual std::pair<double, double> stage_size() { return {0, 0}; }
+  // The clip's colour transform (the identity for the root); setting one on the root changes
+  // nothing.
+  virtual ClipColor color_transform(ClipId) { return {}; }
+  virtual void set_color_transform(ClipId, const ClipColor&) {}
 };
 
 }  // namespace vantorel::player::avm1

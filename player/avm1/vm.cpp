@@ -280,6 +280,7 @@ Object* Vm::clip_object(ClipId clip) {
   ClipObject* o = heap_.make<ClipObject>(clip_proto, clip);
   if (!o) throw ScriptAbort{"too many objects"};
   clips_.emplace(clip, o);
+  if (clip == host_->root()) define(o, "$version", Value(kPlayerVersion));
   return o;
 }
 

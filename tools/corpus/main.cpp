@@ -1,6 +1,8 @@
-// vantorel-corpus DIR [--json FILE] [--only TEXT] [--save DIR] [--timeout S]
+// vantorel-corpus DIR [--json FILE] [--only TEXT] [--save DIR] [--timeout S] [--frames LIST]
 // Plays every case below DIR (laid out like the Ruffle test suite) and prints one line per case
 // and a last line "N passed, N failed, N skipped". The exit status is 0 whatever the counts.
+// With --frames the movies are only drawn at those frames, nothing is compared, and the exit
+// status is 1 when any case failed (crashed, timed out, or was stopped by a sanitizer).
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,16 +26,38 @@ struct Options {
   std::string json;
   std::string only;
   std::string save;
+  std::vector<int> frames;  // the frames mode when not empty
   Budget budget;
 };
 
+// "1,60" -> {1, 60}: frame numbers from 1, given in ascending order.
+bool parse_frames(const std::string& text, std::vector<int>& out) {
+  out.clear();
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(',', start);
+    if (end == std::string::npos) end = text.size();
+    std::string item = text.substr(start, end - start);
+    if (item.empty() || item.size() > 6 ||
+        item.find_first_not_of("0123456789") != std::string::npos)
+      return false;
+    int n = std::atoi(item.c_str());
+    if (n < 1 || (!out.empty() && n <= out.back())) return false;
+    out.push_back(n);
+    start = end + 1;
+  }
+  return !out.empty();
+}
+
 int usage() {
   std::cerr << "usage: vantorel-corpus DIR [--json FILE] [--only TEXT] [--save DIR]"
-               " [--timeout SECONDS]\n"
+               " [--timeout SECONDS] [--frames LIST]\n"
                "  --json FILE    also write every case's result as JSON\n"
                "  --only TEXT    run only cases whose name contains TEXT\n"
                "  --save DIR     write the frames compared as DIR/<case>/<name>.png\n"
-               "  --timeout S    wall-clock budget of one case (default 30)\n";
+               "  --timeout S    wall-clock budget of one case (default 30)\n"
+               "  --frames LIST  only draw each movie at these frames (\"1,60\"), compare\n"
+               "                 nothing, and exit with 1 when any case failed\n";
   return 2;
 }
 
@@ -55,6 +79,8 @@ bool parse_args(int argc, char** argv, Options& o) {
     } else if (a == "--timeout") {
       if (!next(value)) return false;
       o.budget.wall_seconds = std::max(1, std::atoi(value.c_str()));
+    } else if (a == "--frames") {
+      if (!next(value) || !parse_frames(value, o.frames)) return false;
     } else if (!a.empty() && a[0] == '-') {
       return false;
     } else if (o.root.empty()) {
@@ -120,7 +146,9 @@ int main(int argc, char** argv) {
       std::error_code ec;
       std::filesystem::create_directories(save, ec);
     }
-    CaseResult r = run_sandboxed([&] { return run_case(dir, save); }, o.budget);
+    CaseResult r = run_sandboxed(
+        [&] { return o.frames.empty() ? run_case(dir, save) : render_frames(dir, o.frames, save); },
+        o.budget);
     ++counts[static_cast<int>(r.outcome)];
     std::cout << outcome_text(r.outcome) << " " << name;
     if (!r.reason.empty()) std::cout << ": " << r.reason;
@@ -129,5 +157,5 @@ int main(int argc, char** argv) {
   }
   if (!o.json.empty()) write_json(o.json, results);
   std::cout << counts[0] << " passed, " << counts[1] << " failed, " << counts[2] << " skipped\n";
-  return 0;
+  return !o.frames.empty() && counts[1] > 0 ? 1 : 0;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "player/player.h"
@@ -174,6 +175,48 @@ CaseResult run_case(const std::string& dir, const std::string& save_dir) {
   std::string trace_failure = compare_trace(trace, expected_trace, tc->approximations);
   if (!trace_failure.empty()) return judged(r, Outcome::Fail, trace_failure);
   return judged(r, Outcome::Pass, "");
+}
+
+CaseResult render_frames(const std::string& dir, const std::vector<int>& frames,
+                         const std::string& save_dir) {
+  // The quality and stage size are the case's when its description says them; a description
+  // this runner cannot read still leaves the movie to draw.
+  std::optional<TestCase> tc;
+  std::string toml_text;
+  if (read_text(dir + "/test.toml", toml_text))
+    if (auto doc = parse_toml(toml_text))
+      if (auto read = read_test_case(*doc)) tc = std::move(*read);
+
+  player::Player p;
+  if (tc) p.set_quality(tc->quality);
+  p.load(dir + "/test.swf");
+  auto info = p.movie_info();
+  CaseResult r;
+  r.has_actions = info && info->has_actions;
+  if (!p.notice().empty()) {
+    r.outcome = Outcome::Skip;
+    r.reason = "refused: " + p.notice();
+    return r;
+  }
+  p.play();
+  int w = tc && tc->viewport_width ? *tc->viewport_width : info ? info->width : 0;
+  int h = tc && tc->viewport_height ? *tc->viewport_height : info ? info->height : 0;
+  // A movie with no stage size is still played, and drawn at a size of our own.
+  if (w <= 0 || h <= 0) w = 550, h = 400;
+  player::Frame frame;
+  int at = 0;
+  for (int wanted : frames) {
+    while (at < wanted) {
+      p.step_frame();
+      ++at;
+    }
+    p.render(frame, w, h);
+    if (!save_dir.empty())
+      (void)tools::write_png(save_dir + "/frame-" + std::to_string(wanted) + ".png",
+                             tools::to_rgba(frame));
+  }
+  r.outcome = Outcome::Pass;
+  return r;
 }
 
 }  // namespace vantorel::corpus

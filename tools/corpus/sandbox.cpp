@@ -6,23 +6,30 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VANTOREL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VANTOREL_ASAN 1
+#endif
+#endif
+#ifdef VANTOREL_ASAN
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace vantorel::corpus {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef VANTOREL_ASAN
 constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 #else
 constexpr bool kAddressSanitizer = false;
 #endif
@@ -72,32 +79,57 @@ void write_all(int fd, const std::string& s) {
   } catch (const std::exception& e) {
     r = {Outcome::Fail, std::string("exception: ") + e.what()};
   }
+  // _exit skips the leak check a sanitized process makes at exit: it is made here, and a
+  // leak fails the case as any other report does.
+#ifdef VANTOREL_ASAN
+  if (__lsan_do_recoverable_leak_check() != 0)
+    r = {Outcome::Fail, "leaked memory (see the sanitizer's report)"};
+#endif
   write_all(fd, encode(r));
   close(fd);
   _exit(0);
 }
 
-// Reads what the child sends until it closes the pipe or the deadline passes.
-bool read_until(int fd, std::chrono::steady_clock::time_point deadline, std::string& out) {
+// The child's resident memory in MiB, or -1 when it cannot be read.
+long resident_mib(pid_t pid) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/statm", static_cast<int>(pid));
+  FILE* f = std::fopen(path, "r");
+  if (!f) return -1;
+  long size = 0, resident = 0;
+  int n = std::fscanf(f, "%ld %ld", &size, &resident);
+  std::fclose(f);
+  if (n != 2) return -1;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024) / 1024;
+}
+
+enum class Ending { Finished, TimedOut, OverMemory };
+
+// Reads what the child sends until it closes the pipe or the deadline passes. Under
+// AddressSanitizer the child's resident memory is watched instead of its address space.
+Ending read_until(int fd, pid_t pid, std::chrono::steady_clock::time_point deadline,
+                  long memory_mib, std::string& out) {
   char buf[4096];
   while (true) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
+    if (left.count() <= 0) return Ending::TimedOut;
+    if (kAddressSanitizer && resident_mib(pid) > memory_mib) return Ending::OverMemory;
+    int wait_ms = static_cast<int>(left.count());
+    if (kAddressSanitizer) wait_ms = std::min(wait_ms, 50);
     pollfd p{fd, POLLIN, 0};
-    int ready = poll(&p, 1, static_cast<int>(left.count()));
+    int ready = poll(&p, 1, wait_ms);
     if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return false;
+    if (ready < 0) return Ending::TimedOut;
+    if (ready == 0) continue;
     ssize_t n = read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return true;
+    if (n <= 0) return Ending::Finished;
     out.append(buf, static_cast<size_t>(n));
   }
 }
 
 }  // namespace
-
-bool sandbox_limits_memory() { return !kAddressSanitizer; }
 
 CaseResult run_sandboxed(const std::function<CaseResult()>& body, const Budget& budget) {
   int fds[2];
@@ -115,13 +147,15 @@ CaseResult run_sandboxed(const std::function<CaseResult()>& body, const Budget& 
   close(fds[1]);
   std::string data;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(budget.wall_seconds);
-  bool finished = read_until(fds[0], deadline, data);
+  Ending end = read_until(fds[0], pid, deadline, budget.memory_mib, data);
   close(fds[0]);
-  if (!finished) kill(pid, SIGKILL);
+  if (end != Ending::Finished) kill(pid, SIGKILL);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  if (!finished) return {Outcome::Fail, "timed out after " + std::to_string(budget.wall_seconds) + " s"};
+  if (end == Ending::TimedOut)
+    return {Outcome::Fail, "timed out after " + std::to_string(budget.wall_seconds) + " s"};
+  if (end == Ending::OverMemory) return {Outcome::Fail, "out of memory budget"};
   CaseResult r;
   if (decode(data, r)) return r;
   if (WIFSIGNALED(status))

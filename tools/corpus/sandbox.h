@@ -11,11 +11,10 @@ namespace vantorel::corpus {
 
 struct Budget {
   int wall_seconds = 30;
-  long memory_mib = 2048;  // address space; not applied under AddressSanitizer
+  // The child's address space; under AddressSanitizer, whose shadow memory does not fit an
+  // address-space limit, its resident memory instead.
+  long memory_mib = 2048;
 };
-
-// False under AddressSanitizer, whose shadow memory does not fit an address-space limit.
-bool sandbox_limits_memory();
 
 CaseResult run_sandboxed(const std::function<CaseResult()>& body, const Budget& budget);
 

@@ -36,6 +36,14 @@ void install_builtins(Vm& vm) {
   install_error(vm);
   install_timers(vm);
   install_globals(vm);
+  Object* broadcaster = install_as_broadcaster(vm);
+  install_key(vm, broadcaster);
+  install_mouse(vm, broadcaster);
+  install_stage(vm, broadcaster);
+  install_system(vm, broadcaster);
+  install_selection(vm, broadcaster);
+  install_movie_clip_loader(vm);
+  install_color(vm);
 }
 
 }  // namespace vantorel::player::avm1

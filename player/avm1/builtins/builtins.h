@@ -10,6 +10,9 @@ namespace vantorel::player::avm1 {
 
 void install_builtins(Vm& vm);
 
+// The player's version as System.capabilities.version and the root's $version give it.
+inline constexpr const char* kPlayerVersion = "LNX 8,0,0,0";
+
 namespace builtins {
 
 void install_object(Vm& vm);
@@ -23,6 +26,17 @@ void install_movie_clip(Vm& vm);
 void install_error(Vm& vm);
 void install_globals(Vm& vm);
 void install_timers(Vm& vm);
+// AsBroadcaster; returns it for the built-in broadcasters (Key, Mouse).
+Object* install_as_broadcaster(Vm& vm);
+void install_key(Vm& vm, Object* broadcaster);
+void install_mouse(Vm& vm, Object* broadcaster);
+void install_stage(Vm& vm, Object* broadcaster);
+void install_system(Vm& vm, Object* broadcaster);
+void install_selection(Vm& vm, Object* broadcaster);
+void install_movie_clip_loader(Vm& vm);
+void install_color(Vm& vm);
+// Gives target the broadcaster's methods and an empty _listeners array, all hidden.
+void make_broadcaster(Vm& vm, Object* target, Object* broadcaster);
 
 // Sets a Function's prototype and the prototype's constructor, both hidden.
 void link_constructor(Vm& vm, FunctionObject* ctor, Object* proto);

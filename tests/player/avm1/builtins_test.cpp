@@ -116,6 +116,111 @@ TEST_F(Builtins, GlobalFunctions) {
   EXPECT_EQ(fn("getTimer", {}), "1234");
 }
 
+// Listeners are kept once each, in the order added, and a broadcast goes to the list as it
+// was when it started, even when a listener removes itself or another one meanwhile.
+TEST_F(Builtins, AsBroadcaster) {
+  std::string heard;
+  vm.on_trace = [&](const std::string& line) { heard += line + ";"; };
+  Value b = global("AsBroadcaster");
+  Value source(vm.new_object());
+  vm.call(vm.get_member(b, "initialize"), b, std::vector<Value>{source});
+  NativeFunction on_ping = [](Vm& vm, const CallInfo& call) {
+    Object* self = call.this_value.as_object();
+    vm.trace(vm.to_string(vm.get(self, "id")) + ":" + vm.to_string(call.arg(0)));
+    if (vm.to_boolean(vm.get(self, "leaves"))) {
+      Value src = vm.get(self, "source");
+      vm.call(vm.get_member(src, "removeListener"), src, std::vector<Value>{call.this_value});
+    }
+    return Value();
+  };
+  std::vector<Value> listeners;
+  for (const char* id : {"a", "b", "c"}) {
+    Object* l = vm.new_object();
+    vm.set(l, "id", Value(id));
+    vm.set(l, "onPing", Value(vm.new_native(on_ping)));
+    vm.set(l, "source", source);
+    listeners.push_back(Value(l));
+  }
+  vm.set(listeners[0].as_object(), "leaves", Value::boolean(true));
+  for (const Value& l : listeners) EXPECT_EQ(call(source, "addListener", {l}), "true");
+  EXPECT_EQ(call(source, "addListener", {listeners[1]}), "true");  // moves b after c
+  EXPECT_EQ(call(source, "addListener", {Value(vm.new_object())}), "true");  // has no onPing
+  call(source, "broadcastMessage", {"onPing", 7});
+  EXPECT_EQ(heard, "a:7;c:7;b:7;");
+  heard.clear();
+  call(source, "broadcastMessage", {"onPing", "x"});
+  EXPECT_EQ(heard, "c:x;b:x;");
+  EXPECT_EQ(call(source, "removeListener", {listeners[0]}), "false");
+  EXPECT_EQ(call(source, "removeListener", {listeners[2]}), "true");
+  EXPECT_EQ(vm.to_string(vm.get_member(vm.get_member(source, "_listeners"), "length")), "2");
+  // The built-in broadcasters share AsBroadcaster's methods.
+  for (const char* name : {"Key", "Mouse", "Stage"})
+    EXPECT_EQ(vm.get_member(global(name), "addListener").as_object(), vm.get_member(b, "addListener").as_object()) << name;
+}
+
+// Stage.align keeps the letters it knows, in one order; displayState only its two states.
+TEST_F(Builtins, StageAlignAndDisplayState) {
+  Value stage = global("Stage");
+  const std::pair<const char*, const char*> aligns[] = {
+      {"l", "L"}, {"BR", "RB"}, {"rtl", "LTR"}, {"BTRL", "LTRB"}, {"xyz", ""}, {"tTb", "TB"}};
+  for (const auto& [given, kept] : aligns) {
+    vm.set_member(stage, "align", Value(given));
+    EXPECT_EQ(vm.to_string(vm.get_member(stage, "align")), kept) << given;
+  }
+  const std::pair<const char*, const char*> states[] = {
+      {"FULLSCREEN", "fullScreen"}, {"big", "fullScreen"}, {"Normal", "normal"}};
+  for (const auto& [given, kept] : states) {
+    vm.set_member(stage, "displayState", Value(given));
+    EXPECT_EQ(vm.to_string(vm.get_member(stage, "displayState")), kept) << given;
+  }
+  vm.set_member(stage, "width", Value(5));
+  EXPECT_EQ(vm.to_string(vm.get_member(stage, "width")), "0");  // the stub stage has no size
+}
+
+// Color works on its target's colour transform through the stage: setRGB replaces the
+// colour and keeps alpha, setTransform changes only the fields given, and a Color with no
+// clip behind it reads undefined and changes nothing.
+TEST(BuiltinColor, TransformsOfItsTarget) {
+  struct ColorStage : testing::OneClipStage {
+    ClipColor color;
+    int sets = 0;
+    ClipColor color_transform(ClipId) override { return color; }
+    void set_color_transform(ClipId, const ClipColor& c) override {
+      color = c;
+      ++sets;
+    }
+  } stage;
+  Vm vm{8, &stage};
+  auto call = [&](const Value& self, const char* method, std::vector<Value> args = {}) {
+    return vm.call(vm.get_member(self, method), self, args);
+  };
+  Value ctor = vm.get(vm.global, "Color");
+  Value root(vm.clip_object(1));
+  Value c = Value(vm.construct(ctor, std::vector<Value>{root}));
+  call(c, "setRGB", {0x667799});
+  EXPECT_EQ(vm.to_string(call(c, "getRGB")), std::to_string(0x667799));
+  EXPECT_EQ(stage.color.ra, 0);
+  EXPECT_EQ(stage.color.bb, 0x99);
+  EXPECT_EQ(stage.color.aa, 100);
+  Object* t = vm.new_object();
+  vm.set(t, "ra", Value(-50));
+  vm.set(t, "ab", Value(10));
+  call(c, "setTransform", {Value(t)});
+  Value got = call(c, "getTransform");
+  const std::pair<const char*, const char*> fields[] = {{"ra", "-50"}, {"rb", "102"}, {"ga", "0"},
+                                                        {"aa", "100"}, {"ab", "10"}};
+  for (const auto& [name, want] : fields) EXPECT_EQ(vm.to_string(vm.get_member(got, name)), want) << name;
+
+  int sets = stage.sets;
+  for (Value target : {Value(), Value("nowhere"), Value(4)}) {
+    Value none = Value(vm.construct(ctor, std::vector<Value>{target}));
+    EXPECT_TRUE(call(none, "getRGB").is_undefined());
+    EXPECT_TRUE(call(none, "getTransform").is_undefined());
+    call(none, "setRGB", {0});
+  }
+  EXPECT_EQ(stage.sets, sets);
+}
+
 TEST_F(Builtins, ObjectMethodsAndPropertyFlags) {
   Object* o = vm.new_object();
   vm.set(o, "a", 1);

@@ -55,8 +55,11 @@ TEST(HostileScripts, EndWithANote) {
        "push r:1, 4000000000\ngetMember\ntrace",
        "1\n", ""},
   };
+  // Each case tests a bound other than time: it gets a clock long enough that only its own
+  // bound ends it on a slow machine or in an instrumented build (a million pushes take a few
+  // seconds under AddressSanitizer); a broken bound still ends it, as out of time.
   for (const Hostile& h : cases) {
-    auto run = run_script(h.source, 7);
+    auto run = run_script(h.source, 7, std::chrono::seconds(60));
     EXPECT_EQ(run.trace, h.trace) << h.name;
     if (*h.note) {
       bool found = false;

@@ -6,7 +6,7 @@
 
 namespace vantorel::player::avm1::testing {
 
-ScriptRun run_script(const std::string& source, int version) {
+ScriptRun run_script(const std::string& source, int version, std::chrono::milliseconds frame_time) {
   ScriptRun out;
   auto bytes = swfwriter::assemble_actions(source);
   if (!bytes) {
@@ -15,6 +15,7 @@ ScriptRun run_script(const std::string& source, int version) {
   }
   OneClipStage stage;
   Vm vm(version, &stage);
+  vm.frame_time = frame_time;
   vm.on_trace = [&](const std::string& line) { out.trace += line + "\n"; };
   vm.on_note = [&](const std::string& line) { out.notes.push_back(line); };
   vm.begin_frame();

@@ -1,10 +1,12 @@
 #pragma once
 // Runs assembled scripts on a Vm over a stage of one clip, and collects what they trace.
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "player/avm1/host.h"
+#include "player/avm1/limits.h"
 #include "player/avm1/vm.h"
 
 namespace vantorel::player::avm1::testing {
@@ -43,7 +45,9 @@ struct ScriptRun {
 };
 
 // Assembles source (see tools/swfwriter/action_assembler.h) and runs it once as a frame
-// script of a movie of that SWF version. A source that does not assemble fails the test.
-ScriptRun run_script(const std::string& source, int version = 10);
+// script of a movie of that SWF version, with frame_time for the frame's scripts. A source
+// that does not assemble fails the test.
+ScriptRun run_script(const std::string& source, int version = 10,
+                     std::chrono::milliseconds frame_time = limits::kFrameTime);
 
 }  // namespace vantorel::player::avm1::testing

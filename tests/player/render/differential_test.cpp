@@ -41,7 +41,7 @@ Scene random_scene(std::mt19937& rng) {
   const int n = styles(rng);
   for (int s = 1; s <= n; ++s) {
     const uint32_t argb = (alpha(rng) << 24) | color(rng);
-    scene.paints.emplace_back(std::in_place_type<SolidPaint>, argb);
+    scene.paints.emplace_back(SolidPaint{argb});
     scene.colors.push_back(premultiply(argb));
     std::vector<Point> p(size_t(vertices(rng)));
     for (Point& v : p) v = {x(rng), y(rng)};
@@ -131,7 +131,7 @@ Scene random_mesh(std::mt19937& rng) {
   };
   for (int i = 0; i < kRows * kColumns; ++i) {
     const uint32_t argb = (alpha(rng) == 0 ? 0x90000000u : 0xff000000u) | color(rng);
-    scene.paints.emplace_back(std::in_place_type<SolidPaint>, argb);
+    scene.paints.emplace_back(SolidPaint{argb});
     scene.colors.push_back(premultiply(argb));
   }
   auto edge = [&](Point a, Point b, uint16_t left, uint16_t right) {
