@@ -114,13 +114,13 @@ class Connection {
 
  private:
   bool open_stream() {
-    pa_sample_spec spec{PA_SAMPLE_S16LE, kOutputRate, kOutputChannels};
-    stream_ = pa_stream_new(context_, "Movie", &spec, nullptr);
+    pa_sample_spec format{PA_SAMPLE_S16LE, kOutputRate, kOutputChannels};
+    stream_ = pa_stream_new(context_, "Movie", &format, nullptr);
     if (!stream_) return false;
     pa_stream_set_write_callback(stream_, on_write, &shared_);
     pa_buffer_attr attr;
     attr.maxlength = static_cast<uint32_t>(-1);
-    attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(kTargetLatency, &spec));
+    attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(kTargetLatency, &format));
     // Playing starts with the first bytes: the mixer always has some (silence at least), and
     // a server waiting to fill a larger buffer first may not ask for the rest for a while.
     attr.prebuf = 0;
