@@ -187,16 +187,7 @@ void FormWindow::Unload() {
   DestroyWindow(hwnd_);
 }
 
-bool FormWindow::UnloadAllowed() {
-  if (!events_) return true;
-  // An Unload asked for from inside the handler is the same Unload.
-  if (unloading_) return false;
-  unloading_ = true;
-  int16_t cancel = 0;
-  RunHandler("Unload", [&] { events_->Unload(cancel); });
-  unloading_ = false;
-  return cancel == 0;
-}
+bool FormWindow::UnloadAllowed() { return platform::UnloadAllowed(events_, unloading_); }
 
 void FormWindow::Destroying() {
   if (destroyed_) return;
