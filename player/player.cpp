@@ -335,6 +335,18 @@ void Player::step_frame() {
   if (sound_live()) engine_->sounds->play(cues, *engine_->mixer);
 }
 
+void Player::pointer_move(double x, double y) {
+  if (engine_->scripts) engine_->scripts->pointer_move(x, y);
+}
+
+void Player::pointer_button(bool down) {
+  if (engine_->scripts) engine_->scripts->pointer_button(down);
+}
+
+void Player::key(int code, uint32_t character, bool down) {
+  if (engine_->scripts) engine_->scripts->key(code, character, down);
+}
+
 std::vector<std::string> Player::take_trace() {
   return engine_->scripts ? engine_->scripts->take_trace() : std::vector<std::string>{};
 }

@@ -92,6 +92,13 @@ class Player {
   // Runs exactly one frame of the timeline whatever the clock says (headless tools, tests).
   void step_frame();
 
+  // Input for the movie (the settings preview's pointer, a test's events), handled at once:
+  // the pointer at x, y in stage pixels, its primary button, and keys by the codes scripts
+  // see (Key.getCode) with the character each one types (0: none).
+  void pointer_move(double x, double y);
+  void pointer_button(bool down);
+  void key(int code, uint32_t character, bool down);
+
   // The lines the movie's scripts traced since the last call, oldest first.
   std::vector<std::string> take_trace();
   // Why scripts were ended or skipped since the last call (a bad jump, a budget), for logs.

@@ -199,6 +199,8 @@ double ScriptHost::get_property(avm1::ClipId clip, avm1::ClipProperty p) {
     case avm1::ClipProperty::Rotation: return std::atan2(b, a) * 180 / kPi;
     case avm1::ClipProperty::Alpha: return place ? place->color.mult_a.to_double() * 100 : 100;
     case avm1::ClipProperty::Visible: return !place || place->visible ? 1 : 0;
+    case avm1::ClipProperty::XMouse: return input_ ? input_->pointer_in(clip).first : 0;
+    case avm1::ClipProperty::YMouse: return input_ ? input_->pointer_in(clip).second : 0;
     default: return 0;
   }
 }
@@ -240,6 +242,8 @@ void ScriptHost::set_property(avm1::ClipId clip, avm1::ClipProperty p, double va
 
 Scripts::Scripts(stage::Stage& stage) : stage_(stage), host_(stage) {
   vm_ = std::make_unique<avm1::Vm>(stage.movie().header.version, &host_);
+  input_ = std::make_unique<Input>(stage, *vm_, [this] { run_pending(); });
+  host_.input_ = input_.get();
   for (const swf::Tag& tag : stage.movie().tags) {
     if (auto* l = tag.as<swf::ScriptLimits>()) {
       vm_->max_depth = std::min<int>(avm1::limits::kMaxRecursion, std::max<int>(1, l->max_recursion_depth));
@@ -262,6 +266,10 @@ void Scripts::run_queued() {
     double rate = stage_.movie().header.frame_rate.to_double();
     vm_->run_timers(static_cast<int64_t>(std::lround(1000.0 / (rate > 0 ? rate : 12.0))));
   }
+  run_pending();
+}
+
+void Scripts::run_pending() {
   size_t ran = 0;
   while (true) {
     std::vector<stage::FrameScript> queue = stage_.take_scripts();

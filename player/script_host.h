@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "player/avm1/host.h"
+#include "player/input.h"
 #include "player/avm1/vm.h"
 #include "player/stage/stage.h"
 
@@ -36,9 +37,11 @@ class ScriptHost final : public avm1::StageHost {
   std::pair<double, double> stage_size() override;
   avm1::ClipColor color_transform(avm1::ClipId clip) override;
   void set_color_transform(avm1::ClipId clip, const avm1::ClipColor& c) override;
+  avm1::InputHost* input() override { return input_; }
 
   // The clip whose unload events are running: the one clip off the stage scripts still see.
   avm1::ClipId unloading = 0;
+  Input* input_ = nullptr;
 
  private:
   void extent(avm1::ClipId clip, double& width, double& height);
@@ -51,6 +54,12 @@ class Scripts {
   explicit Scripts(stage::Stage& stage);
   // Runs what the last frame queued, and what those scripts queue in turn.
   void run_queued();
+  // Runs the scripts the stage has queued, and those they queue in turn.
+  void run_pending();
+  // The host's pointer (stage pixels) and keys; the movie reacts at once.
+  void pointer_move(double x, double y) { input_->pointer_move(x, y); }
+  void pointer_button(bool down) { input_->pointer_button(down); }
+  void key(int code, uint32_t character, bool down) { input_->key(code, character, down); }
   // The movie asked to quit (FSCommand:quit): its timeline stops where it is.
   bool quit() const { return vm_->quit; }
   std::vector<std::string> take_trace();
@@ -60,6 +69,7 @@ class Scripts {
   stage::Stage& stage_;
   ScriptHost host_;
   std::unique_ptr<avm1::Vm> vm_;
+  std::unique_ptr<Input> input_;
   std::vector<std::string> trace_;
   std::vector<std::string> notes_;
   size_t trace_bytes_ = 0;

@@ -6,6 +6,7 @@
 
 #include "player/avm1/builtins/builtins.h"
 #include "player/avm1/convert.h"
+#include "player/avm1/input_host.h"
 #include "player/avm1/interpreter.h"
 #include "player/avm1/limits.h"
 #include "player/avm1/machine.h"
@@ -179,6 +180,11 @@ void Vm::run_event(ClipId clip, std::string_view handler) {
   });
 }
 
+void Vm::run_guarded(const std::function<void()>& run) {
+  if (disabled || quit) return;
+  guarded(run);
+}
+
 template <typename Run>
 void Vm::guarded(Run run) {
   size_t base = stack.size();
@@ -204,7 +210,7 @@ void Vm::guarded(Run run) {
 void Vm::collect() {
   std::vector<Object*> roots = {global,        object_proto, function_proto, array_proto,
                                 string_proto,  number_proto, boolean_proto,  clip_proto,
-                                error_proto,   object_ctor,  array_ctor};
+                                error_proto,   object_ctor,  array_ctor,    button_proto};
   for (auto it = clips_.begin(); it != clips_.end();) {
     if (host_ && host_->exists(it->first)) {
       roots.push_back(it->second);
@@ -277,7 +283,9 @@ Object* Vm::clip_object(ClipId clip) {
   if (!host_ || !clip || !host_->exists(clip)) return nullptr;
   auto it = clips_.find(clip);
   if (it != clips_.end()) return it->second;
-  ClipObject* o = heap_.make<ClipObject>(clip_proto, clip);
+  InputHost* input = host_->input();
+  bool button = input && input->is_button(clip) && button_proto;
+  ClipObject* o = heap_.make<ClipObject>(button ? button_proto : clip_proto, clip);
   if (!o) throw ScriptAbort{"too many objects"};
   clips_.emplace(clip, o);
   if (clip == host_->root()) define(o, "$version", Value(kPlayerVersion));
@@ -418,7 +426,10 @@ std::string Vm::type_of(const Value& v) {
     case Value::Type::Number: return "number";
     case Value::Type::String: return "string";
     case Value::Type::Object:
-      if (as_clip(v)) return "movieclip";
+      if (ClipObject* c = as_clip(v)) {
+        InputHost* input = host_ ? host_->input() : nullptr;
+        return input && input->is_button(c->id) ? "object" : "movieclip";
+      }
       if (v.as_object()->kind() == Object::Kind::Function) return "function";
       return "object";
   }
@@ -436,6 +447,15 @@ std::string Vm::target_path(ClipId clip) {
   std::string path = "_level0";
   for (auto it = names.rbegin(); it != names.rend(); ++it) path += "." + *it;
   return path;
+}
+
+// _target's slash form: "/" for the root, "/a/b" below it.
+std::string Vm::slash_path(ClipId clip) {
+  std::string slash = target_path(clip).substr(7);
+  for (char& c : slash) {
+    if (c == '.') c = '/';
+  }
+  return slash.empty() ? std::string("/") : slash;
 }
 
 // ---- properties ----
@@ -466,21 +486,17 @@ Value Vm::get_clip_special(ClipObject* clip, std::string_view name, bool& found)
   found = true;
   switch (*prop) {
     case ClipProperty::Name: return Value(host_->name(clip->id));
-    case ClipProperty::Target: {
-      std::string path = target_path(clip->id);
-      // _target is the slash form: "/" for the root, "/a/b" below it.
-      std::string slash = path.substr(7);
-      for (char& c : slash) {
-        if (c == '.') c = '/';
-      }
-      return Value(slash.empty() ? std::string("/") : slash);
-    }
+    case ClipProperty::Target: return Value(slash_path(clip->id));
     case ClipProperty::CurrentFrame: return Value(host_->current_frame(clip->id));
     case ClipProperty::TotalFrames:
     case ClipProperty::FramesLoaded: return Value(host_->total_frames(clip->id));
     case ClipProperty::Visible: return Value::boolean(host_->get_property(clip->id, *prop) != 0);
     case ClipProperty::Url: return Value("");
-    case ClipProperty::DropTarget: return Value("");
+    case ClipProperty::DropTarget: {
+      InputHost* input = host_->input();
+      ClipId under = input ? input->drop_target(clip->id) : 0;
+      return Value(under ? slash_path(under) : std::string());
+    }
     case ClipProperty::Quality: return Value("HIGH");
     case ClipProperty::HighQuality: return Value(1);
     case ClipProperty::FocusRect: return Value::null();

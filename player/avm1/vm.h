@@ -54,6 +54,9 @@ class Vm {
   void run_script(ClipId clip, std::span<const uint8_t> actions);
   // Calls the clip's handler of an event (onEnterFrame...) when a script gave it one.
   void run_event(ClipId clip, std::string_view handler);
+  // Runs what the stage does for an input event (handlers, broadcasts) as a script is run:
+  // a budget that runs out or an uncaught throw ends it with a note.
+  void run_guarded(const std::function<void()>& run);
   // Starts the time budget of one frame's scripts.
   void begin_frame();
   // Reclaims unreachable objects when enough were made since the last time; between frames.
@@ -91,6 +94,8 @@ class Vm {
   std::string type_of(const Value& v);
   // "_level0.a.b", the path of a clip.
   std::string target_path(ClipId clip);
+  // "/a/b", the slash form of a clip's path ("/" for the root).
+  std::string slash_path(ClipId clip);
 
   // Properties along the prototype chain, with getters and setters and clips' own names.
   Value get(Object* o, std::string_view name);
@@ -133,6 +138,7 @@ class Vm {
   Object* boolean_proto = nullptr;
   Object* clip_proto = nullptr;
   Object* error_proto = nullptr;
+  Object* button_proto = nullptr;  // the objects of button instances
   FunctionObject* object_ctor = nullptr;
   FunctionObject* array_ctor = nullptr;
 

@@ -157,6 +157,8 @@ class Timeline {
   // Removes a clip a script made; the timeline's own stay.
   bool remove_clip(const Timeline* child);
   std::optional<uint16_t> depth_of(const Timeline* child) const;
+  // The clip's onClipEvent handlers (null: none).
+  const ClipHandlers& handlers() const { return handlers_; }
 
  private:
   // Runs a frame's control tags; with_scripts queues its actions too (a goto skips those of

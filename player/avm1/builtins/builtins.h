@@ -2,8 +2,10 @@
 // The built-in classes and global functions, one file per class. install_builtins makes the
 // prototypes and constructors and fills _global.
 
+#include <optional>
 #include <string>
 
+#include "player/avm1/input_host.h"
 #include "player/avm1/vm.h"
 
 namespace vantorel::player::avm1 {
@@ -35,6 +37,11 @@ void install_system(Vm& vm, Object* broadcaster);
 void install_selection(Vm& vm, Object* broadcaster);
 void install_movie_clip_loader(Vm& vm);
 void install_color(Vm& vm);
+void install_drag(Vm& vm);
+void install_button(Vm& vm);
+// The StartDrag and EndDrag actions and the methods.
+void start_drag(Vm& vm, ClipObject* clip, bool lock_center, std::optional<DragBounds> bounds);
+void stop_drag(Vm& vm);
 // Gives target the broadcaster's methods and an empty _listeners array, all hidden.
 void make_broadcaster(Vm& vm, Object* target, Object* broadcaster);
 

@@ -1,0 +1,514 @@
+#include "player/input.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "player/stage/damage.h"
+
+namespace vantorel::player {
+
+namespace {
+
+using avm1::ClipId;
+using stage::ButtonCharacter;
+using stage::DisplayObject;
+using stage::Timeline;
+
+constexpr double kTwips = 20;
+
+// onClipEvent flags of the mouse transitions (CLIPEVENTFLAGS).
+constexpr uint32_t kClipPress = 1u << 10;
+constexpr uint32_t kClipRelease = 1u << 11;
+constexpr uint32_t kClipReleaseOutside = 1u << 12;
+constexpr uint32_t kClipRollOver = 1u << 13;
+constexpr uint32_t kClipRollOut = 1u << 14;
+constexpr uint32_t kClipDragOver = 1u << 15;
+constexpr uint32_t kClipDragOut = 1u << 16;
+constexpr uint32_t kClipMouseTransitions = 0x1fc00;
+
+// BUTTONCONDACTION's condition bits (the first two bytes of a record, little-endian).
+constexpr uint16_t kCondIdleToOverUp = 1u << 0;
+constexpr uint16_t kCondOverUpToIdle = 1u << 1;
+constexpr uint16_t kCondOverUpToOverDown = 1u << 2;
+constexpr uint16_t kCondOverDownToOverUp = 1u << 3;
+constexpr uint16_t kCondOverDownToOutDown = 1u << 4;
+constexpr uint16_t kCondOutDownToOverDown = 1u << 5;
+constexpr uint16_t kCondOutDownToIdle = 1u << 6;
+
+// The handler methods a clip may have for the mouse transitions.
+constexpr std::string_view kMouseMethods[] = {"onRollOver", "onRollOut", "onPress", "onRelease",
+                                              "onReleaseOutside", "onDragOver", "onDragOut"};
+
+Input::Map map_of(const swf::Matrix& m) {
+  return {m.a.to_double(), m.b.to_double(), m.c.to_double(), m.d.to_double(), double(m.tx.value),
+          double(m.ty.value)};
+}
+
+// The key code a button's keyPress condition and onClipEvent(keyPress) give a key: a
+// printable character is itself, the keys that type none have small codes of their own.
+int key_press_code(int code, uint32_t character) {
+  if (character >= 32 && character <= 126) return static_cast<int>(character);
+  switch (code) {
+    case 37: return 1;   // left
+    case 39: return 2;   // right
+    case 36: return 3;   // home
+    case 35: return 4;   // end
+    case 45: return 5;   // insert
+    case 46: return 6;   // delete
+    case 8: return 8;    // backspace
+    case 13: return 13;  // enter
+    case 38: return 14;  // up
+    case 40: return 15;  // down
+    case 33: return 16;  // page up
+    case 34: return 17;  // page down
+    case 9: return 18;   // tab
+    case 27: return 19;  // escape
+    default: return 0;
+  }
+}
+
+// One BUTTONCONDACTION record: its conditions and its actions.
+struct CondAction {
+  uint16_t conditions = 0;
+  std::span<const uint8_t> actions;
+};
+
+// The records of a DefineButton2's action list; a DefineButton's one list runs on release.
+// A record whose size points past the list ends it.
+std::vector<CondAction> cond_actions(const swf::DefineButton& b) {
+  std::vector<CondAction> out;
+  std::span<const uint8_t> bytes(b.actions);
+  if (b.version < 2) {
+    if (!bytes.empty()) out.push_back({kCondOverDownToOverUp, bytes});
+    return out;
+  }
+  size_t at = 0;
+  while (at + 4 <= bytes.size()) {
+    size_t size = bytes[at] | (bytes[at + 1] << 8);
+    uint16_t cond = static_cast<uint16_t>(bytes[at + 2] | (bytes[at + 3] << 8));
+    size_t end = size == 0 ? bytes.size() : std::min(bytes.size(), at + size);
+    if (end < at + 4) break;
+    out.push_back({cond, bytes.subspan(at + 4, end - at - 4)});
+    if (size == 0) break;
+    at += size;
+  }
+  return out;
+}
+
+const ButtonCharacter* button_of(const stage::Library& library, const DisplayObject& obj) {
+  const stage::Character* ch = library.find(obj.place.character_id);
+  return ch ? std::get_if<ButtonCharacter>(ch) : nullptr;
+}
+
+}  // namespace
+
+Input::Map Input::Map::operator*(const Map& f) const {
+  return {a * f.a + c * f.b, b * f.a + d * f.b, a * f.c + c * f.d, b * f.c + d * f.d,
+          a * f.tx + c * f.ty + tx, b * f.tx + d * f.ty + ty};
+}
+
+Input::Map Input::Map::inverse() const {
+  double det = a * d - b * c;
+  if (!std::isfinite(det) || std::fabs(det) < 1e-12) return {0, 0, 0, 0, 1e12, 1e12};
+  double ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
+  return {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
+}
+
+void Input::Map::apply(double x, double y, double& ox, double& oy) const {
+  ox = a * x + c * y + tx;
+  oy = b * x + d * y + ty;
+}
+
+template <typename F>
+void Input::handle(F f) {
+  vm_.begin_frame();
+  vm_.run_guarded([&] { f(); });
+  if (run_queued_) run_queued_();
+}
+
+// ---- what scripts ask ----
+
+bool Input::key_toggled(int code) {
+  auto it = presses_.find(code);
+  return it != presses_.end() && it->second % 2 == 1;
+}
+
+Input::Map Input::world(const Timeline& t) const {
+  Map m;
+  int guard = 0;
+  for (const Timeline* cur = &t; cur && cur->parent() && guard < 1000; cur = cur->parent(), ++guard) {
+    const DisplayObject* obj = cur->display_object();
+    if (!obj) break;
+    m = map_of(obj->place.matrix) * m;
+  }
+  return m;
+}
+
+std::pair<double, double> Input::pointer_in(ClipId clip) {
+  Timeline* t = stage_.timeline(clip);
+  if (!t) return {0, 0};
+  double x = 0, y = 0;
+  world(*t).inverse().apply(x_, y_, x, y);
+  // Flash gives the pointer in whole twips.
+  return {std::round(x) / kTwips, std::round(y) / kTwips};
+}
+
+bool Input::is_button(ClipId clip) const {
+  Timeline* t = stage_.timeline(clip);
+  const DisplayObject* obj = t ? t->display_object() : nullptr;
+  return obj && button_of(stage_.library(), *obj);
+}
+
+void Input::start_drag(ClipId clip, bool lock_center, std::optional<avm1::DragBounds> bounds) {
+  Timeline* t = stage_.timeline(clip);
+  if (!t || !t->parent() || !t->display_object()) return;
+  Drag d;
+  d.clip = clip;
+  d.bounds = bounds;
+  if (!lock_center) {
+    double px = 0, py = 0;
+    world(*t->parent()).inverse().apply(x_, y_, px, py);
+    const swf::Matrix& m = t->display_object()->place.matrix;
+    d.dx = double(m.tx.value) - px;
+    d.dy = double(m.ty.value) - py;
+  }
+  drag_ = d;
+  follow_drag();
+}
+
+void Input::stop_drag() {
+  if (!drag_) return;
+  follow_drag();
+  drag_.reset();
+}
+
+ClipId Input::drop_target(ClipId clip) {
+  auto it = drop_targets_.find(clip);
+  return it != drop_targets_.end() && stage_.timeline(it->second) ? it->second : 0;
+}
+
+ClipId Input::focus() { return stage_.timeline(focus_) ? focus_ : 0; }
+
+bool Input::focusable(ClipId clip) const {
+  Timeline* t = stage_.timeline(clip);
+  if (!t || t->retired()) return false;
+  if (is_button(clip)) return true;
+  avm1::Object* o = vm_.clip_object(clip);
+  return o && (vm_.to_boolean(vm_.get(o, "focusEnabled")) || handles_mouse(*t));
+}
+
+bool Input::set_focus(ClipId clip) {
+  if (clip && !focusable(clip)) return false;
+  ClipId old = focus();
+  if (old == clip) return true;
+  focus_ = clip;
+  avm1::Object* old_obj = old ? vm_.clip_object(old) : nullptr;
+  avm1::Object* new_obj = clip ? vm_.clip_object(clip) : nullptr;
+  avm1::Value old_v = old_obj ? avm1::Value(old_obj) : avm1::Value::null();
+  avm1::Value new_v = new_obj ? avm1::Value(new_obj) : avm1::Value::null();
+  if (old_obj) vm_.call(vm_.get(old_obj, "onKillFocus"), old_v, std::span<const avm1::Value>(&new_v, 1));
+  if (new_obj) vm_.call(vm_.get(new_obj, "onSetFocus"), new_v, std::span<const avm1::Value>(&old_v, 1));
+  avm1::Value selection = vm_.get(vm_.global, "Selection");
+  avm1::Value args[] = {avm1::Value("onSetFocus"), old_v, new_v};
+  vm_.call(vm_.get_member(selection, "broadcastMessage"), selection, args);
+  return true;
+}
+
+// ---- hit testing ----
+
+bool Input::enabled(const Timeline& t) const {
+  avm1::Object* o = vm_.clip_object(t.id());
+  if (!o) return false;
+  avm1::Value v = vm_.get(o, "enabled");
+  return v.is_undefined() || vm_.to_boolean(v);
+}
+
+bool Input::handles_mouse(const Timeline& t) const {
+  if (const auto& h = t.handlers()) {
+    for (const swf::ClipEventHandler& e : *h)
+      if (e.events & kClipMouseTransitions) return true;
+  }
+  avm1::Object* o = vm_.clip_object(t.id());
+  if (!o) return false;
+  for (std::string_view m : kMouseMethods) {
+    avm1::Object* f = vm_.get(o, m).as_object();
+    if (f && f->kind() == avm1::Object::Kind::Function) return true;
+  }
+  return false;
+}
+
+// Whether the pointer lies inside what the object draws (its shapes' bounds), m being its map
+// to the stage.
+bool Input::inside(const DisplayObject& obj, const Map& m) const {
+  if (obj.sprite) {
+    for (const auto& [depth, child] : obj.sprite->display_list()) {
+      if (child.place.clip_depth > 0) continue;
+      if (inside(child, m * map_of(child.place.matrix))) return true;
+    }
+    return false;
+  }
+  stage::TwipsBox box;
+  if (!stage::object_bounds(obj, const_cast<stage::Library&>(stage_.library()), box)) return false;
+  double x = 0, y = 0;
+  m.inverse().apply(x_, y_, x, y);
+  return x >= box.x0 && x <= box.x1 && y >= box.y0 && y <= box.y1;
+}
+
+bool Input::inside_button(const DisplayObject& obj, const Map& m) const {
+  const ButtonCharacter* b = button_of(stage_.library(), obj);
+  if (!b || !b->tag) return false;
+  for (const swf::ButtonRecord& r : b->tag->records) {
+    if (!r.hit_test) continue;
+    DisplayObject part;
+    part.place.character_id = r.character_id;
+    if (inside(part, m * map_of(r.matrix))) return true;
+  }
+  return false;
+}
+
+ClipId Input::target_at(const Timeline& t, const Map& m) const {
+  const auto& list = t.display_list();
+  for (auto it = list.rbegin(); it != list.rend(); ++it) {
+    const DisplayObject& obj = it->second;
+    if (!obj.sprite || !obj.place.visible || obj.place.clip_depth > 0) continue;
+    Map here = m * map_of(obj.place.matrix);
+    const Timeline& child = *obj.sprite;
+    if (button_of(stage_.library(), obj)) {
+      if (enabled(child) && inside_button(obj, here)) return child.id();
+      continue;
+    }
+    if (handles_mouse(child) && enabled(child)) {
+      // A hitArea clip stands in for the clip's own drawing.
+      avm1::Object* o = vm_.clip_object(child.id());
+      avm1::ClipObject* area = o ? vm_.as_clip(vm_.get(o, "hitArea")) : nullptr;
+      Timeline* at = area ? stage_.timeline(area->id) : nullptr;
+      bool hit = at && at->display_object() ? inside(*at->display_object(), world(*at)) : inside(obj, here);
+      if (hit) return child.id();
+      continue;
+    }
+    if (ClipId inner = target_at(child, here)) return inner;
+  }
+  return 0;
+}
+
+ClipId Input::clip_under(const Timeline& t, const Map& m, ClipId skip) const {
+  const auto& list = t.display_list();
+  for (auto it = list.rbegin(); it != list.rend(); ++it) {
+    const DisplayObject& obj = it->second;
+    if (!obj.sprite || !obj.place.visible || obj.place.clip_depth > 0 || obj.sprite->id() == skip) continue;
+    Map here = m * map_of(obj.place.matrix);
+    if (!inside(obj, here)) continue;
+    ClipId inner = clip_under(*obj.sprite, here, skip);
+    return inner ? inner : obj.sprite->id();
+  }
+  return 0;
+}
+
+// ---- events ----
+
+void Input::fire(ClipId target, Transition tr) {
+  Timeline* t = stage_.timeline(target);
+  const DisplayObject* obj = t ? t->display_object() : nullptr;
+  if (!obj) return;
+  size_t index = static_cast<size_t>(tr);
+  if (const ButtonCharacter* b = button_of(stage_.library(), *obj); b && b->tag) {
+    static constexpr uint16_t kConditions[] = {kCondIdleToOverUp,      kCondOverUpToIdle,
+                                               kCondOverUpToOverDown,  kCondOverDownToOverUp,
+                                               kCondOutDownToIdle,     kCondOutDownToOverDown,
+                                               kCondOverDownToOutDown};
+    ClipId parent = t->parent() ? t->parent()->id() : 0;
+    for (const CondAction& c : cond_actions(*b->tag)) {
+      if ((c.conditions & kConditions[index]) && parent) vm_.run_script(parent, c.actions);
+    }
+  } else if (const auto& h = t->handlers()) {
+    static constexpr uint32_t kEvents[] = {kClipRollOver, kClipRollOut, kClipPress, kClipRelease,
+                                           kClipReleaseOutside, kClipDragOver, kClipDragOut};
+    for (const swf::ClipEventHandler& e : *h)
+      if (e.events & kEvents[index]) vm_.run_script(target, e.actions);
+  }
+  if (stage_.timeline(target)) vm_.run_event(target, kMouseMethods[index]);
+}
+
+void Input::show_state(ClipId target) {
+  Timeline* t = stage_.timeline(target);
+  const DisplayObject* obj = t ? t->display_object() : nullptr;
+  if (!obj || !button_of(stage_.library(), *obj)) return;
+  size_t state = ButtonCharacter::kUp;
+  if (hovered_ == target) state = pressed_ == target ? ButtonCharacter::kDown : ButtonCharacter::kOver;
+  else if (pressed_ == target && !button_down_) state = ButtonCharacter::kUp;
+  t->goto_frame(state);
+}
+
+void Input::to_every_clip(uint32_t clip_event, std::string_view method) {
+  // Gathered first: the handlers may add and remove clips.
+  std::vector<ClipId> clips;
+  std::vector<const Timeline*> todo = {&stage_.root()};
+  while (!todo.empty() && clips.size() < stage::StageContext::kMaxObjects) {
+    const Timeline* t = todo.back();
+    todo.pop_back();
+    clips.push_back(t->id());
+    for (const auto& [depth, obj] : t->display_list())
+      if (obj.sprite) todo.push_back(obj.sprite.get());
+  }
+  for (ClipId id : clips) {
+    Timeline* t = stage_.timeline(id);
+    if (!t || t->retired()) continue;
+    if (const auto& h = t->handlers()) {
+      for (const swf::ClipEventHandler& e : *h)
+        if (e.events & clip_event) vm_.run_script(id, e.actions);
+    }
+    if (!method.empty() && !is_button(id)) vm_.run_event(id, method);
+  }
+}
+
+void Input::broadcast(std::string_view broadcaster, std::string_view message) {
+  if (vm_.version() < 6) return;
+  avm1::Value b = vm_.get(vm_.global, broadcaster);
+  avm1::Value fn = vm_.get_member(b, "broadcastMessage");
+  avm1::Value name{std::string(message)};
+  if (avm1::Object* f = fn.as_object(); f && f->kind() == avm1::Object::Kind::Function)
+    vm_.call(fn, b, std::span<const avm1::Value>(&name, 1));
+}
+
+void Input::key_press_actions(int code, uint32_t character) {
+  int press = key_press_code(code, character);
+  if (press == 0) return;
+  std::vector<ClipId> buttons;
+  std::vector<const Timeline*> todo = {&stage_.root()};
+  while (!todo.empty() && buttons.size() < stage::StageContext::kMaxObjects) {
+    const Timeline* t = todo.back();
+    todo.pop_back();
+    for (const auto& [depth, obj] : t->display_list()) {
+      if (!obj.sprite) continue;
+      if (button_of(stage_.library(), obj)) buttons.push_back(obj.sprite->id());
+      todo.push_back(obj.sprite.get());
+    }
+    if (const auto& h = t->handlers()) {
+      for (const swf::ClipEventHandler& e : *h)
+        if ((e.events & swf::kClipKeyPress) && e.key_code == press) vm_.run_script(t->id(), e.actions);
+    }
+  }
+  for (ClipId id : buttons) {
+    Timeline* t = stage_.timeline(id);
+    const DisplayObject* obj = t ? t->display_object() : nullptr;
+    const ButtonCharacter* b = obj ? button_of(stage_.library(), *obj) : nullptr;
+    if (!b || !b->tag || !t->parent()) continue;
+    for (const CondAction& c : cond_actions(*b->tag))
+      if ((c.conditions >> 9) == press) vm_.run_script(t->parent()->id(), c.actions);
+  }
+}
+
+void Input::follow_drag() {
+  if (!drag_) return;
+  Timeline* t = stage_.timeline(drag_->clip);
+  if (!t || !t->parent() || !t->placement()) {
+    drag_.reset();
+    return;
+  }
+  double px = 0, py = 0;
+  world(*t->parent()).inverse().apply(x_, y_, px, py);
+  double x = (px + drag_->dx) / kTwips, y = (py + drag_->dy) / kTwips;
+  if (const auto& b = drag_->bounds) {
+    x = std::clamp(x, std::min(b->left, b->right), std::max(b->left, b->right));
+    y = std::clamp(y, std::min(b->top, b->bottom), std::max(b->top, b->bottom));
+  }
+  swf::Matrix& m = t->placement()->matrix;
+  m.tx = Twips::from_pixels(x);
+  m.ty = Twips::from_pixels(y);
+  drop_targets_[drag_->clip] = clip_under(stage_.root(), Map{}, drag_->clip);
+}
+
+void Input::update_hover() {
+  ClipId now = target_at(stage_.root(), Map{});
+  if (now == hovered_) return;
+  ClipId was = hovered_;
+  hovered_ = now;
+  if (button_down_) {
+    // Only the pressed one hears of the pointer leaving and coming back.
+    if (pressed_ && was == pressed_) fire(pressed_, Transition::DragOut);
+    if (pressed_ && now == pressed_) fire(pressed_, Transition::DragOver);
+    if (pressed_) show_state(pressed_);
+    return;
+  }
+  if (was && stage_.timeline(was)) {
+    fire(was, Transition::RollOut);
+    show_state(was);
+  }
+  if (now && stage_.timeline(now)) {
+    fire(now, Transition::RollOver);
+    show_state(now);
+  }
+}
+
+void Input::pointer_move(double x, double y) {
+  if (!std::isfinite(x) || !std::isfinite(y)) return;
+  x = std::clamp(x, -1e6, 1e6) * kTwips;
+  y = std::clamp(y, -1e6, 1e6) * kTwips;
+  if (pointer_seen_ && x == x_ && y == y_) return;
+  pointer_seen_ = true;
+  x_ = x;
+  y_ = y;
+  handle([&] {
+    follow_drag();
+    to_every_clip(swf::kClipMouseMove, "onMouseMove");
+    broadcast("Mouse", "onMouseMove");
+    update_hover();
+  });
+}
+
+void Input::pointer_button(bool down) {
+  if (down == button_down_) return;
+  button_down_ = down;
+  last_code_ = 1;
+  if (down) {
+    keys_down_.insert(1);
+    ++presses_[1];
+  } else {
+    keys_down_.erase(1);
+  }
+  handle([&] {
+    to_every_clip(down ? swf::kClipMouseDown : swf::kClipMouseUp, down ? "onMouseDown" : "onMouseUp");
+    broadcast("Mouse", down ? "onMouseDown" : "onMouseUp");
+    if (down) {
+      hovered_ = target_at(stage_.root(), Map{});
+      pressed_ = hovered_;
+      if (pressed_) {
+        fire(pressed_, Transition::Press);
+        show_state(pressed_);
+      }
+      return;
+    }
+    ClipId pressed = std::exchange(pressed_, 0);
+    if (pressed && stage_.timeline(pressed)) {
+      fire(pressed, pressed == hovered_ ? Transition::Release : Transition::ReleaseOutside);
+      show_state(pressed);
+    }
+    // What the pointer was released over is rolled over now.
+    ClipId now = target_at(stage_.root(), Map{});
+    if (now != pressed || now != hovered_) {
+      hovered_ = pressed == now ? now : 0;
+      update_hover();
+    }
+  });
+}
+
+void Input::key(int code, uint32_t character, bool down) {
+  if (code <= 0 || code > 255) return;
+  last_code_ = code;
+  last_character_ = character;
+  if (down) {
+    keys_down_.insert(code);
+    ++presses_[code];
+  } else {
+    keys_down_.erase(code);
+  }
+  handle([&] {
+    to_every_clip(down ? swf::kClipKeyDown : swf::kClipKeyUp, "");
+    broadcast("Key", down ? "onKeyDown" : "onKeyUp");
+    if (ClipId f = focus()) vm_.run_event(f, down ? "onKeyDown" : "onKeyUp");
+    if (down) key_press_actions(code, character);
+  });
+}
+
+}  // namespace vantorel::player

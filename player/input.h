@@ -1,0 +1,109 @@
+#pragma once
+// The keyboard, the pointer and the focus of one movie: what the host's events do to the
+// stage (buttons change state and run their actions, clips get their mouse and key events,
+// listeners of Key and Mouse hear of them, a dragged clip follows the pointer) and what
+// scripts ask of them through avm1::InputHost.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "player/avm1/input_host.h"
+#include "player/avm1/vm.h"
+#include "player/stage/stage.h"
+
+namespace vantorel::player {
+
+class Input final : public avm1::InputHost {
+ public:
+  // run_queued runs what the handlers queued on the stage (frame scripts of a goto, the
+  // load events of new clips) before the next event is handled.
+  Input(stage::Stage& stage, avm1::Vm& vm, std::function<void()> run_queued)
+      : stage_(stage), vm_(vm), run_queued_(std::move(run_queued)) {}
+
+  // The pointer in stage pixels.
+  void pointer_move(double x, double y);
+  void pointer_button(bool down);
+  void key(int code, uint32_t character, bool down);
+
+  bool key_down(int code) override { return keys_down_.count(code) > 0; }
+  bool key_toggled(int code) override;
+  int last_key_code() override { return last_code_; }
+  uint32_t last_key_character() override { return last_character_; }
+  std::pair<double, double> pointer_in(avm1::ClipId clip) override;
+  bool is_button(avm1::ClipId clip) override { return std::as_const(*this).is_button(clip); }
+  void start_drag(avm1::ClipId clip, bool lock_center, std::optional<avm1::DragBounds> bounds) override;
+  void stop_drag() override;
+  avm1::ClipId drop_target(avm1::ClipId clip) override;
+  avm1::ClipId focus() override;
+  bool set_focus(avm1::ClipId clip) override;
+
+  // A 2x3 map in twips, kept in doubles: scripts read the pointer to the twentieth of a pixel.
+  struct Map {
+    double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    Map operator*(const Map& first) const;
+    Map inverse() const;
+    void apply(double x, double y, double& ox, double& oy) const;
+  };
+
+ private:
+  // The transitions of a button's (or a clip's) mouse state, as the SWF file format's button
+  // conditions and the clip handlers name them.
+  enum class Transition : uint8_t { RollOver, RollOut, Press, Release, ReleaseOutside, DragOver, DragOut };
+
+  // The clip under the pointer that takes mouse events: a button, or a clip with a handler for
+  // them (it takes them for everything inside it); 0 when none.
+  avm1::ClipId target_at(const stage::Timeline& t, const Map& world) const;
+  bool handles_mouse(const stage::Timeline& t) const;
+  bool is_button(avm1::ClipId clip) const;
+  // A button, or a clip that handles the mouse or has focusEnabled set.
+  bool focusable(avm1::ClipId clip) const;
+  bool enabled(const stage::Timeline& t) const;
+  bool inside(const stage::DisplayObject& obj, const Map& m) const;
+  bool inside_button(const stage::DisplayObject& obj, const Map& m) const;
+  // The clip's map from its own twips to the stage's.
+  Map world(const stage::Timeline& t) const;
+  // The deepest clip whose drawing lies under the pointer, other than skip and what it holds.
+  avm1::ClipId clip_under(const stage::Timeline& t, const Map& world, avm1::ClipId skip) const;
+
+  void fire(avm1::ClipId target, Transition tr);
+  // The shown state follows the pointer: over, down (pressed and over) or up.
+  void show_state(avm1::ClipId target);
+  // Every clip's onClipEvent of the event and its handler method, then the listeners of
+  // broadcaster (Mouse, Key).
+  void to_every_clip(uint32_t clip_event, std::string_view method);
+  void broadcast(std::string_view broadcaster, std::string_view message);
+  void key_press_actions(int code, uint32_t character);
+  void follow_drag();
+  void update_hover();
+  // Runs the movie's reaction to one event under the scripts' budget.
+  template <typename F>
+  void handle(F f);
+
+  stage::Stage& stage_;
+  avm1::Vm& vm_;
+  std::function<void()> run_queued_;
+  double x_ = 0, y_ = 0;  // the pointer, in stage twips
+  bool pointer_seen_ = false;
+  bool button_down_ = false;
+  std::set<int> keys_down_;
+  std::unordered_map<int, uint32_t> presses_;
+  int last_code_ = 0;
+  uint32_t last_character_ = 0;
+  avm1::ClipId hovered_ = 0;
+  avm1::ClipId pressed_ = 0;
+  struct Drag {
+    avm1::ClipId clip = 0;
+    double dx = 0, dy = 0;  // from the pointer to the clip's origin, parent twips
+    std::optional<avm1::DragBounds> bounds;
+  };
+  std::optional<Drag> drag_;
+  std::unordered_map<avm1::ClipId, avm1::ClipId> drop_targets_;
+  avm1::ClipId focus_ = 0;
+};
+
+}  // namespace vantorel::player
