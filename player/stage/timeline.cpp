@@ -243,6 +243,11 @@ DisplayObject Timeline::make_object(const Placement& p) {
   if (auto* sprite = ch ? std::get_if<SpriteCharacter>(ch) : nullptr) tags = &sprite->timeline;
   auto* button = ch ? std::get_if<ButtonCharacter>(ch) : nullptr;
   if (button) tags = &button->timeline;
+  // Flash names the clips, buttons and text fields a movie leaves unnamed "instance1",
+  // "instance2"... in the order they are made, so scripts can still reach them.
+  bool scriptable = tags || (ch && std::holds_alternative<EditTextCharacter>(*ch));
+  if (scriptable && obj.place.name.empty())
+    obj.place.name = "instance" + std::to_string(++context_->unnamed_instances);
   if (tags && nesting_ + 1 < StageContext::kMaxNesting) {
     obj.sprite = std::make_unique<Timeline>(tags, context_, nesting_ + 1, this);
     Timeline& t = *obj.sprite;

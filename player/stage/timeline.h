@@ -83,6 +83,8 @@ struct StageContext {
   std::vector<std::unique_ptr<Timeline>> unloaded;
   // The movie's SWF version (how its clip events are stored).
   int version = 0;
+  // The unnamed clips, buttons and text fields made so far (their names count them).
+  uint64_t unnamed_instances = 0;
   // Sprites whose DoInitAction has run (once per movie).
   std::vector<uint16_t> initialized;
 
