@@ -195,7 +195,8 @@ bool Input::focusable(ClipId clip) const {
   if (!t || t->retired()) return false;
   if (is_button(clip)) return true;
   avm1::Object* o = vm_.clip_object(clip);
-  return o && (vm_.to_boolean(vm_.get(o, "focusEnabled")) || handles_mouse(*t));
+  return o && (vm_.to_boolean(vm_.get(o, "focusEnabled")) || vm_.to_boolean(vm_.get(o, "tabEnabled")) ||
+               handles_mouse(*t));
 }
 
 bool Input::set_focus(ClipId clip) {
@@ -399,6 +400,85 @@ void Input::key_press_actions(int code, uint32_t character) {
   }
 }
 
+// The objects Tab reaches, in the order the display list holds them (parents before their
+// children): buttons unless tabEnabled is false, clips with tabEnabled set or (unless it is
+// false) a mouse handler; tabChildren false hides what a clip holds.
+void Input::tab_stops(const Timeline& t, const Map& m, std::vector<TabStop>& out) const {
+  for (const auto& [depth, obj] : t.display_list()) {
+    if (!obj.sprite || !obj.place.visible || obj.place.clip_depth > 0 || out.size() >= 10000) continue;
+    const Timeline& child = *obj.sprite;
+    Map here = m * map_of(obj.place.matrix);
+    avm1::Object* o = vm_.clip_object(child.id());
+    if (!o) continue;
+    avm1::Value enabled_tab = vm_.get(o, "tabEnabled");
+    bool button = button_of(stage_.library(), obj) != nullptr;
+    bool stop = enabled_tab.is_undefined() ? button || handles_mouse(child) : vm_.to_boolean(enabled_tab);
+    if (stop) {
+      TabStop s;
+      s.clip = child.id();
+      avm1::Value index = vm_.get(o, "tabIndex");
+      if (!index.is_undefined()) s.index = vm_.to_number(index);
+      stage::TwipsBox box;
+      if (stage::object_bounds(obj, const_cast<stage::Library&>(stage_.library()), box)) {
+        double xs[4] = {box.x0, box.x1, box.x0, box.x1}, ys[4] = {box.y0, box.y0, box.y1, box.y1};
+        s.top = s.left = 1e300;
+        for (int i = 0; i < 4; ++i) {
+          double x = 0, y = 0;
+          here.apply(xs[i], ys[i], x, y);
+          s.top = std::min(s.top, y), s.left = std::min(s.left, x);
+        }
+      } else {
+        s.top = here.ty, s.left = here.tx;
+      }
+      out.push_back(s);
+    }
+    if (button) continue;
+    avm1::Value children = vm_.get(o, "tabChildren");
+    if (children.is_undefined() || vm_.to_boolean(children)) tab_stops(child, here, out);
+  }
+}
+
+void Input::tab(bool backwards) {
+  std::vector<TabStop> stops;
+  tab_stops(stage_.root(), Map{}, stops);
+  bool custom = std::any_of(stops.begin(), stops.end(), [](const TabStop& s) { return s.index.has_value(); });
+  ClipId current = focus();
+  ClipId next = 0;
+  if (custom) {
+    // Only the objects given a tabIndex, by it; equal ones in display-list order.
+    std::erase_if(stops, [](const TabStop& s) { return !s.index || std::isnan(*s.index); });
+    std::stable_sort(stops.begin(), stops.end(), [](const TabStop& a, const TabStop& b) { return *a.index < *b.index; });
+    if (stops.empty()) return;
+    auto at = std::find_if(stops.begin(), stops.end(), [&](const TabStop& s) { return s.clip == current; });
+    size_t n = stops.size();
+    if (at == stops.end()) {
+      next = backwards ? stops.back().clip : stops.front().clip;
+    } else {
+      size_t i = static_cast<size_t>(at - stops.begin());
+      next = stops[backwards ? (i + n - 1) % n : (i + 1) % n].clip;
+    }
+  } else {
+    // Row by row from the top, left to right: the first object placed after the focused one,
+    // or the first of all; two objects at one place are one stop (the first holds it).
+    if (stops.empty()) return;
+    auto key_less = [](const TabStop& a, const TabStop& b) {
+      return a.top != b.top ? a.top < b.top : a.left < b.left;
+    };
+    auto at = std::find_if(stops.begin(), stops.end(), [&](const TabStop& s) { return s.clip == current; });
+    const TabStop* best = nullptr;
+    for (const TabStop& s : stops) {
+      if (at != stops.end() && !(backwards ? key_less(s, *at) : key_less(*at, s))) continue;
+      if (!best || (backwards ? key_less(*best, s) : key_less(s, *best))) best = &s;
+    }
+    if (!best) {
+      for (const TabStop& s : stops)
+        if (!best || (backwards ? key_less(*best, s) : key_less(s, *best))) best = &s;
+    }
+    next = best->clip;
+  }
+  if (next && next != current) set_focus(next);
+}
+
 void Input::follow_drag() {
   if (!drag_) return;
   Timeline* t = stage_.timeline(drag_->clip);
@@ -508,6 +588,7 @@ void Input::key(int code, uint32_t character, bool down) {
     broadcast("Key", down ? "onKeyDown" : "onKeyUp");
     if (ClipId f = focus()) vm_.run_event(f, down ? "onKeyDown" : "onKeyUp");
     if (down) key_press_actions(code, character);
+    if (down && code == 9) tab(key_down(16));
   });
 }
 

@@ -10,6 +10,7 @@
 #include <set>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 #include <utility>
 
 #include "player/avm1/input_host.h"
@@ -78,6 +79,14 @@ class Input final : public avm1::InputHost {
   void to_every_clip(uint32_t clip_event, std::string_view method);
   void broadcast(std::string_view broadcaster, std::string_view message);
   void key_press_actions(int code, uint32_t character);
+  // Tab moves the focus to the next object that takes it, Shift+Tab to the one before.
+  void tab(bool backwards);
+  struct TabStop {
+    avm1::ClipId clip = 0;
+    std::optional<double> index;  // tabIndex, when a script set one
+    double top = 0, left = 0;     // where its drawing begins on the stage, twips
+  };
+  void tab_stops(const stage::Timeline& t, const Map& world, std::vector<TabStop>& out) const;
   void follow_drag();
   void update_hover();
   // Runs the movie's reaction to one event under the scripts' budget.
