@@ -275,11 +275,14 @@ ClipId Input::target_at(const Timeline& t, const Map& m) const {
     if (!obj.sprite || !obj.place.visible || obj.place.clip_depth > 0) continue;
     Map here = m * map_of(obj.place.matrix);
     const Timeline& child = *obj.sprite;
+    // A disabled one stays under the pointer while it is there but never comes under it.
+    bool takes = child.id() == hovered_ || enabled(child);
     if (button_of(stage_.library(), obj)) {
-      if (enabled(child) && inside_button(obj, here)) return child.id();
+      if (takes && inside_button(obj, here)) return child.id();
       continue;
     }
-    if (handles_mouse(child) && enabled(child)) {
+    if (handles_mouse(child)) {
+      if (!takes) continue;
       // A hitArea clip stands in for the clip's own drawing.
       avm1::Object* o = vm_.clip_object(child.id());
       avm1::ClipObject* area = o ? vm_.as_clip(vm_.get(o, "hitArea")) : nullptr;
@@ -311,7 +314,8 @@ ClipId Input::clip_under(const Timeline& t, const Map& m, ClipId skip) const {
 void Input::fire(ClipId target, Transition tr) {
   Timeline* t = stage_.timeline(target);
   const DisplayObject* obj = t ? t->display_object() : nullptr;
-  if (!obj) return;
+  // A disabled button or clip keeps the pointer (it does not roll out) but hears nothing.
+  if (!obj || !enabled(*t)) return;
   size_t index = static_cast<size_t>(tr);
   if (const ButtonCharacter* b = button_of(stage_.library(), *obj); b && b->tag) {
     static constexpr uint16_t kConditions[] = {kCondIdleToOverUp,      kCondOverUpToIdle,
@@ -537,7 +541,17 @@ void Input::pointer_move(double x, double y) {
   });
 }
 
-void Input::pointer_button(bool down) {
+void Input::frame_done() {
+  if (!pointer_seen_) return;
+  handle([&] { update_hover(); });
+}
+
+void Input::pointer_button(bool down, int code) {
+  if (code != 1) {
+    if (down && keys_down_.insert(code).second) ++presses_[code];
+    if (!down) keys_down_.erase(code);
+    return;
+  }
   if (down == button_down_) return;
   button_down_ = down;
   last_code_ = 1;
@@ -560,16 +574,14 @@ void Input::pointer_button(bool down) {
       return;
     }
     ClipId pressed = std::exchange(pressed_, 0);
+    bool outside = pressed != hovered_;
     if (pressed && stage_.timeline(pressed)) {
-      fire(pressed, pressed == hovered_ ? Transition::Release : Transition::ReleaseOutside);
+      fire(pressed, outside ? Transition::ReleaseOutside : Transition::Release);
       show_state(pressed);
     }
-    // What the pointer was released over is rolled over now.
-    ClipId now = target_at(stage_.root(), Map{});
-    if (now != pressed || now != hovered_) {
-      hovered_ = pressed == now ? now : 0;
-      update_hover();
-    }
+    // Released elsewhere: what the pointer is over now is rolled over.
+    if (outside) hovered_ = 0;
+    update_hover();
   });
 }
 

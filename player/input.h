@@ -28,8 +28,13 @@ class Input final : public avm1::InputHost {
 
   // The pointer in stage pixels.
   void pointer_move(double x, double y);
-  void pointer_button(bool down);
+  // code: 1 for the primary button, which presses what it is over; 2 and 4 (the secondary
+  // and middle buttons) are only keys that are down or not.
+  void pointer_button(bool down, int code = 1);
   void key(int code, uint32_t character, bool down);
+  // After each frame: what lies under a pointer that has not moved may have changed (a clip
+  // came, went, was hidden or disabled), and rolls over or out as if it had moved.
+  void frame_done();
 
   bool key_down(int code) override { return keys_down_.count(code) > 0; }
   bool key_toggled(int code) override;

@@ -339,8 +339,9 @@ void Player::pointer_move(double x, double y) {
   if (engine_->scripts) engine_->scripts->pointer_move(x, y);
 }
 
-void Player::pointer_button(bool down) {
-  if (engine_->scripts) engine_->scripts->pointer_button(down);
+void Player::pointer_button(bool down, PointerButton which) {
+  static constexpr int kCodes[] = {1, 2, 4};  // as Key.isDown numbers them
+  if (engine_->scripts) engine_->scripts->pointer_button(down, kCodes[static_cast<int>(which)]);
 }
 
 void Player::key(int code, uint32_t character, bool down) {

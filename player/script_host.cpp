@@ -267,6 +267,7 @@ void Scripts::run_queued() {
     vm_->run_timers(static_cast<int64_t>(std::lround(1000.0 / (rate > 0 ? rate : 12.0))));
   }
   run_pending();
+  input_->frame_done();
 }
 
 void Scripts::run_pending() {

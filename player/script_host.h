@@ -58,7 +58,7 @@ class Scripts {
   void run_pending();
   // The host's pointer (stage pixels) and keys; the movie reacts at once.
   void pointer_move(double x, double y) { input_->pointer_move(x, y); }
-  void pointer_button(bool down) { input_->pointer_button(down); }
+  void pointer_button(bool down, int code) { input_->pointer_button(down, code); }
   void key(int code, uint32_t character, bool down) { input_->key(code, character, down); }
   // The movie asked to quit (FSCommand:quit): its timeline stops where it is.
   bool quit() const { return vm_->quit; }

@@ -84,7 +84,10 @@ bool read_position(const Json& ev, InputEvent& e) {
     return false;
   e.x = (*it)[0].get<double>();
   e.y = (*it)[1].get<double>();
-  if (auto b = ev.find("btn"); b != ev.end() && b->is_string()) e.primary = b->get<std::string>() == "Left";
+  if (auto b = ev.find("btn"); b != ev.end() && b->is_string()) {
+    const std::string& name = b->get_ref<const std::string&>();
+    e.button = name == "Right" ? 1 : name == "Middle" ? 2 : 0;
+  }
   return true;
 }
 

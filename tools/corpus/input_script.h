@@ -17,7 +17,7 @@ struct InputEvent {
   enum class Kind : uint8_t { Wait, MouseMove, MouseDown, MouseUp, KeyDown, KeyUp };
   Kind kind = Kind::Wait;
   double x = 0, y = 0;   // mouse events, in viewport pixels
-  bool primary = true;   // the left button (others are ignored by the player)
+  int button = 0;        // 0 left, 1 right, 2 middle
   int key_code = 0;      // key events: Flash's key code (Key.getCode)
   uint32_t character = 0;  // the character the key types, 0 when none
 };

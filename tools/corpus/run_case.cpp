@@ -110,7 +110,7 @@ void feed_input(player::Player& p, const std::vector<InputEvent>& events, size_t
       case InputEvent::Kind::MouseDown:
       case InputEvent::Kind::MouseUp:
         p.pointer_move(e.x * sx, e.y * sy);
-        if (e.primary) p.pointer_button(e.kind == InputEvent::Kind::MouseDown);
+        p.pointer_button(e.kind == InputEvent::Kind::MouseDown, static_cast<player::Player::PointerButton>(e.button));
         break;
       case InputEvent::Kind::KeyDown: p.key(e.key_code, e.character, true); break;
       case InputEvent::Kind::KeyUp: p.key(e.key_code, e.character, false); break;
@@ -199,6 +199,7 @@ CaseResult run_case(const std::string& dir, const std::string& save_dir) {
   std::string trace;
   std::vector<double> loudest;
   std::string image_failure = play_and_compare(p, *tc, w, h, input, dir, save_dir, trace, loudest);
+  if (!save_dir.empty()) std::ofstream(save_dir + "/trace.txt", std::ios::binary) << trace;
   if (!image_failure.empty()) return judged(r, Outcome::Fail, image_failure);
   std::string audio_failure = check_audio(*tc, loudest);
   if (!audio_failure.empty()) return judged(r, Outcome::Fail, audio_failure);
