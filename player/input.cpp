@@ -225,6 +225,17 @@ bool Input::enabled(const Timeline& t) const {
   return v.is_undefined() || vm_.to_boolean(v);
 }
 
+bool Input::tracks_as_menu(ClipId clip) const {
+  Timeline* t = stage_.timeline(clip);
+  const DisplayObject* obj = t ? t->display_object() : nullptr;
+  avm1::Object* o = obj ? vm_.clip_object(clip) : nullptr;
+  if (!o) return false;
+  avm1::Value v = vm_.get(o, "trackAsMenu");
+  if (!v.is_undefined()) return vm_.to_boolean(v);
+  const ButtonCharacter* b = button_of(stage_.library(), *obj);
+  return b && b->tag && b->tag->track_as_menu;
+}
+
 bool Input::handles_mouse(const Timeline& t) const {
   if (const auto& h = t.handlers()) {
     for (const swf::ClipEventHandler& e : *h)
@@ -394,13 +405,19 @@ void Input::key_press_actions(int code, uint32_t character) {
         if ((e.events & swf::kClipKeyPress) && e.key_code == press) vm_.run_script(t->id(), e.actions);
     }
   }
+  // One button takes a key: the first, in display-list order, with a condition for it.
   for (ClipId id : buttons) {
     Timeline* t = stage_.timeline(id);
     const DisplayObject* obj = t ? t->display_object() : nullptr;
     const ButtonCharacter* b = obj ? button_of(stage_.library(), *obj) : nullptr;
     if (!b || !b->tag || !t->parent()) continue;
-    for (const CondAction& c : cond_actions(*b->tag))
-      if ((c.conditions >> 9) == press) vm_.run_script(t->parent()->id(), c.actions);
+    bool took = false;
+    for (const CondAction& c : cond_actions(*b->tag)) {
+      if ((c.conditions >> 9) != press) continue;
+      vm_.run_script(t->parent()->id(), c.actions);
+      took = true;
+    }
+    if (took) return;
   }
 }
 
@@ -509,10 +526,11 @@ void Input::update_hover() {
   ClipId was = hovered_;
   hovered_ = now;
   if (button_down_) {
-    // Only the pressed one hears of the pointer leaving and coming back.
-    if (pressed_ && was == pressed_) fire(pressed_, Transition::DragOut);
-    if (pressed_ && now == pressed_) fire(pressed_, Transition::DragOver);
-    if (pressed_) show_state(pressed_);
+    // Only the pressed one hears of the pointer leaving and coming back, and the menus
+    // (trackAsMenu) it passes over.
+    if (was && (was == pressed_ || tracks_as_menu(was))) fire(was, Transition::DragOut);
+    if (now && (now == pressed_ || tracks_as_menu(now))) fire(now, Transition::DragOver);
+    for (ClipId c : {was, now, pressed_}) show_state(c);
     return;
   }
   if (was && stage_.timeline(was)) {
@@ -578,6 +596,12 @@ void Input::pointer_button(bool down, int code) {
     if (pressed && stage_.timeline(pressed)) {
       fire(pressed, outside ? Transition::ReleaseOutside : Transition::Release);
       show_state(pressed);
+    }
+    // A menu is released on even when the press began elsewhere.
+    if (outside && hovered_ && tracks_as_menu(hovered_)) {
+      fire(hovered_, Transition::Release);
+      show_state(hovered_);
+      return;
     }
     // Released elsewhere: what the pointer is over now is rolled over.
     if (outside) hovered_ = 0;

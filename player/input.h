@@ -66,6 +66,9 @@ class Input final : public avm1::InputHost {
   avm1::ClipId target_at(const stage::Timeline& t, const Map& world) const;
   bool handles_mouse(const stage::Timeline& t) const;
   bool is_button(avm1::ClipId clip) const;
+  // Hears of the pointer passing over with the button held though the press began elsewhere
+  // (trackAsMenu, set by a script or in the button's definition).
+  bool tracks_as_menu(avm1::ClipId clip) const;
   // A button, or a clip that handles the mouse or has focusEnabled set.
   bool focusable(avm1::ClipId clip) const;
   bool enabled(const stage::Timeline& t) const;

@@ -37,10 +37,12 @@ swf::Tag place_named(uint16_t depth, uint16_t id, const std::string& name, int x
 
 // A DefineButton2 whose every state and hit area is shape `shape`, with BUTTONCONDACTION
 // records of (conditions, source).
-swf::Tag button(uint16_t id, uint16_t shape, std::vector<std::pair<uint16_t, std::string>> conditions) {
+swf::Tag button(uint16_t id, uint16_t shape, std::vector<std::pair<uint16_t, std::string>> conditions,
+                bool menu = false) {
   swf::DefineButton b;
   b.version = 2;
   b.id = id;
+  b.track_as_menu = menu;
   swf::ButtonRecord r;
   r.up = r.over = r.down = r.hit_test = true;
   r.character_id = shape;
@@ -132,6 +134,23 @@ TEST(Buttons, TransitionsRunTheirConditionsInTheParent) {
               up("releaseOutside\n/\n"), move_to(20, 20, "over\n/\n"), frame()});
 }
 
+TEST(Buttons, MenusHearThePointerPassingWithTheButtonHeld) {
+  // A press on the plain button (left) carried over the menu (right): the menu hears the
+  // pointer come and go, and the release when it ends over it; the plain one is released
+  // outside.
+  std::vector<swf::Tag> tags = {
+      solid_rect(1, 0, 0, 30, 30, rgb(255, 0, 0)),
+      button(2, 1, {{kPress, trace_of("plain press")}, {kReleaseOutside, trace_of("plain releaseOutside")}}),
+      button(3, 1,
+             {{kDragOver, trace_of("menu dragOver")}, {kDragOut, trace_of("menu dragOut")},
+              {kRelease, trace_of("menu release")}},
+             true),
+      place_named(1, 2, "", 0, 0), place_named(2, 3, "", 50, 0), show_frame()};
+  play_steps("button_menu.swf", tags,
+             {move_to(10, 10), down("plain press\n"), move_to(60, 10, "menu dragOver\n"), move_to(60, 60, "menu dragOut\n"),
+              move_to(70, 20, "menu dragOver\n"), up("plain releaseOutside\nmenu release\n")});
+}
+
 TEST(Buttons, ShowTheStateThePointerPutsThemIn) {
   // Up red, over green, down blue; the hit area is the up shape, at (10, 10). A shape in two
   // states at one depth stays; one only in the up state goes when the pointer comes.
@@ -204,13 +223,15 @@ TEST(Buttons, HandlerMethodsAndEnabled) {
 }
 
 TEST(Buttons, KeyPressConditions) {
-  // Enter is code 13 in a keyPress condition; printable keys are their character.
+  // Enter is code 13 in a keyPress condition, left 1; printable keys are their character.
   std::vector<swf::Tag> tags = {
       solid_rect(1, 0, 0, 40, 40, rgb(255, 0, 0)),
       button(2, 1, {{key_press(13), trace_of("enter")}, {key_press('a'), trace_of("a")}, {key_press(1), trace_of("left")}}),
-      place_named(1, 2, ""), show_frame()};
+      // A key goes to one button only: the first in the display list with a condition for it.
+      button(3, 1, {{key_press('a'), trace_of("second a")}, {key_press('b'), trace_of("second b")}}),
+      place_named(1, 2, ""), place_named(2, 3, ""), show_frame()};
   play_steps("button_keys.swf", tags,
-             {key_down(13, 13, "enter\n"), key_up(13, 13), key_down(65, 'a', "a\n"), key_down(66, 'b'),
+             {key_down(13, 13, "enter\n"), key_up(13, 13), key_down(65, 'a', "a\n"), key_down(66, 'b', "second b\n"),
               key_down(37, 0, "left\n"), key_down(65, 'A')});
 }
 
