@@ -148,9 +148,14 @@ Input::Map Input::world(const Timeline& t) const {
 std::pair<double, double> Input::pointer_in(ClipId clip) {
   Timeline* t = stage_.timeline(clip);
   if (!t) return {0, 0};
+  Map m = world(*t);
+  // Flash measures from the clip's origin put on a whole pixel, and gives the pointer in whole
+  // twips; a clip scaled to nothing has no inside, and gets the pointer in twentieths.
+  if (std::fabs(m.a * m.d - m.b * m.c) < 1e-12) return {std::round(x_ / kTwips) / kTwips, std::round(y_ / kTwips) / kTwips};
+  m.tx = std::round(m.tx / kTwips) * kTwips;
+  m.ty = std::round(m.ty / kTwips) * kTwips;
   double x = 0, y = 0;
-  world(*t).inverse().apply(x_, y_, x, y);
-  // Flash gives the pointer in whole twips.
+  m.inverse().apply(x_, y_, x, y);
   return {std::round(x) / kTwips, std::round(y) / kTwips};
 }
 
