@@ -125,6 +125,7 @@ void Input::handle(F f) {
   vm_.begin_frame();
   vm_.run_guarded([&] { f(); });
   if (run_queued_) run_queued_();
+  show_focus_frame();
 }
 
 // ---- what scripts ask ----
@@ -200,14 +201,18 @@ bool Input::focusable(ClipId clip) const {
   if (!t || t->retired()) return false;
   if (is_button(clip)) return true;
   avm1::Object* o = vm_.clip_object(clip);
-  return o && (vm_.to_boolean(vm_.get(o, "focusEnabled")) || vm_.to_boolean(vm_.get(o, "tabEnabled")) ||
-               handles_mouse(*t));
+  return o && (vm_.to_boolean(vm_.get(o, "focusEnabled")) || handles_mouse(*t));
 }
 
 bool Input::set_focus(ClipId clip) {
   if (clip && !focusable(clip)) return false;
+  move_focus(clip);
+  return true;
+}
+
+void Input::move_focus(ClipId clip) {
   ClipId old = focus();
-  if (old == clip) return true;
+  if (old == clip) return;
   focus_ = clip;
   avm1::Object* old_obj = old ? vm_.clip_object(old) : nullptr;
   avm1::Object* new_obj = clip ? vm_.clip_object(clip) : nullptr;
@@ -218,7 +223,6 @@ bool Input::set_focus(ClipId clip) {
   avm1::Value selection = vm_.get(vm_.global, "Selection");
   avm1::Value args[] = {avm1::Value("onSetFocus"), old_v, new_v};
   vm_.call(vm_.get_member(selection, "broadcastMessage"), selection, args);
-  return true;
 }
 
 // ---- hit testing ----
@@ -444,15 +448,8 @@ void Input::tab_stops(const Timeline& t, const Map& m, std::vector<TabStop>& out
       s.clip = child.id();
       avm1::Value index = vm_.get(o, "tabIndex");
       if (!index.is_undefined()) s.index = vm_.to_number(index);
-      stage::TwipsBox box;
-      if (stage::object_bounds(obj, const_cast<stage::Library&>(stage_.library()), box)) {
-        double xs[4] = {box.x0, box.x1, box.x0, box.x1}, ys[4] = {box.y0, box.y0, box.y1, box.y1};
-        s.top = s.left = 1e300;
-        for (int i = 0; i < 4; ++i) {
-          double x = 0, y = 0;
-          here.apply(xs[i], ys[i], x, y);
-          s.top = std::min(s.top, y), s.left = std::min(s.left, x);
-        }
+      if (auto box = stage_box(child)) {
+        s.top = box->y0, s.left = box->x0;
       } else {
         s.top = here.ty, s.left = here.tx;
       }
@@ -502,7 +499,8 @@ void Input::tab(bool backwards) {
     }
     next = best->clip;
   }
-  if (next && next != current) set_focus(next);
+  if (next && next != current) move_focus(next);
+  focus_by_key_ = next != 0;
 }
 
 void Input::follow_drag() {
@@ -554,6 +552,7 @@ void Input::pointer_move(double x, double y) {
   y = std::clamp(y, -1e6, 1e6) * kTwips;
   if (pointer_seen_ && x == x_ && y == y_) return;
   pointer_seen_ = true;
+  focus_by_key_ = false;  // the pointer moving hides the focus frame
   x_ = x;
   y_ = y;
   handle([&] {
@@ -565,14 +564,61 @@ void Input::pointer_move(double x, double y) {
 }
 
 void Input::frame_done() {
-  if (!pointer_seen_) return;
+  if (!pointer_seen_) {
+    show_focus_frame();
+    return;
+  }
   handle([&] { update_hover(); });
 }
 
+std::optional<bool> Input::focus_rect(ClipId clip) {
+  if (clip == stage_.root().id()) return focus_rect_;
+  auto it = focus_rects_.find(clip);
+  if (it == focus_rects_.end()) return std::nullopt;
+  return it->second;
+}
+
+void Input::set_focus_rect(ClipId clip, std::optional<bool> shown) {
+  if (clip == stage_.root().id()) {
+    focus_rect_ = shown.value_or(false);
+  } else if (shown) {
+    focus_rects_[clip] = *shown;
+  } else {
+    focus_rects_.erase(clip);
+  }
+}
+
+std::optional<stage::TwipsBox> Input::stage_box(const Timeline& t) const {
+  const DisplayObject* obj = t.display_object();
+  stage::TwipsBox box;
+  if (!obj || !t.parent() || !stage::object_bounds(*obj, const_cast<stage::Library&>(stage_.library()), box))
+    return std::nullopt;
+  Map m = world(t);
+  double xs[4] = {box.x0, box.x1, box.x0, box.x1}, ys[4] = {box.y0, box.y0, box.y1, box.y1};
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  for (int i = 0; i < 4; ++i) {
+    double x = 0, y = 0;
+    m.apply(xs[i], ys[i], x, y);
+    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+  }
+  return stage::TwipsBox{float(x0), float(y0), float(x1), float(y1)};
+}
+
+void Input::show_focus_frame() {
+  ClipId f = focus();
+  Timeline* t = f && focus_by_key_ ? stage_.timeline(f) : nullptr;
+  bool shown = t && t->display_object() && t->display_object()->place.visible &&
+               focus_rect(f).value_or(focus_rect_);
+  stage_.set_focus_frame(shown ? stage_box(*t) : std::nullopt);
+}
+
 void Input::pointer_button(bool down, int code) {
+  // The primary and secondary buttons hide the focus frame; the middle one does not.
+  if (code != 4) focus_by_key_ = false;
   if (code != 1) {
     if (down && keys_down_.insert(code).second) ++presses_[code];
     if (!down) keys_down_.erase(code);
+    show_focus_frame();
     return;
   }
   if (down == button_down_) return;

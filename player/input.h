@@ -15,6 +15,7 @@
 
 #include "player/avm1/input_host.h"
 #include "player/avm1/vm.h"
+#include "player/stage/damage.h"
 #include "player/stage/stage.h"
 
 namespace vantorel::player {
@@ -47,6 +48,8 @@ class Input final : public avm1::InputHost {
   avm1::ClipId drop_target(avm1::ClipId clip) override;
   avm1::ClipId focus() override;
   bool set_focus(avm1::ClipId clip) override;
+  std::optional<bool> focus_rect(avm1::ClipId clip) override;
+  void set_focus_rect(avm1::ClipId clip, std::optional<bool> shown) override;
 
   // A 2x3 map in twips, kept in doubles: scripts read the pointer to the twentieth of a pixel.
   struct Map {
@@ -69,8 +72,11 @@ class Input final : public avm1::InputHost {
   // Hears of the pointer passing over with the button held though the press began elsewhere
   // (trackAsMenu, set by a script or in the button's definition).
   bool tracks_as_menu(avm1::ClipId clip) const;
-  // A button, or a clip that handles the mouse or has focusEnabled set.
+  // What Selection.setFocus may give the focus to: a button, or a clip that handles the mouse
+  // or has focusEnabled set (tabEnabled is for Tab only).
   bool focusable(avm1::ClipId clip) const;
+  // The old focus hears onKillFocus, the new one onSetFocus, then Selection's listeners.
+  void move_focus(avm1::ClipId clip);
   bool enabled(const stage::Timeline& t) const;
   bool inside(const stage::DisplayObject& obj, const Map& m) const;
   bool inside_button(const stage::DisplayObject& obj, const Map& m) const;
@@ -95,6 +101,11 @@ class Input final : public avm1::InputHost {
     double top = 0, left = 0;     // where its drawing begins on the stage, twips
   };
   void tab_stops(const stage::Timeline& t, const Map& world, std::vector<TabStop>& out) const;
+  // Where the clip's drawing lies on the stage, in twips; nullopt when it draws nothing.
+  std::optional<stage::TwipsBox> stage_box(const stage::Timeline& t) const;
+  // Tells the stage where to draw the focus frame: around the focus Tab gave, unless its
+  // _focusrect (or the movie's) is false.
+  void show_focus_frame();
   void follow_drag();
   void update_hover();
   // Runs the movie's reaction to one event under the scripts' budget.
@@ -121,6 +132,9 @@ class Input final : public avm1::InputHost {
   std::optional<Drag> drag_;
   std::unordered_map<avm1::ClipId, avm1::ClipId> drop_targets_;
   avm1::ClipId focus_ = 0;
+  bool focus_by_key_ = false;  // the focus came with Tab (the pointer moving or pressed ends that)
+  bool focus_rect_ = true;     // the movie's _focusrect
+  std::unordered_map<avm1::ClipId, bool> focus_rects_;
 };
 
 }  // namespace vantorel::player

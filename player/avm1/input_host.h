@@ -44,6 +44,11 @@ class InputHost {
   // the clip cannot take it.
   virtual ClipId focus() = 0;
   virtual bool set_focus(ClipId clip) = 0;
+
+  // _focusrect, whether the focus shows its yellow frame: the root's is the movie's; another
+  // clip's is its own, and unset (nullopt) it follows the movie's.
+  virtual std::optional<bool> focus_rect(ClipId clip) = 0;
+  virtual void set_focus_rect(ClipId clip, std::optional<bool> shown) = 0;
 };
 
 }  // namespace vantorel::player::avm1

@@ -499,7 +499,14 @@ Value Vm::get_clip_special(ClipObject* clip, std::string_view name, bool& found)
     }
     case ClipProperty::Quality: return Value("HIGH");
     case ClipProperty::HighQuality: return Value(1);
-    case ClipProperty::FocusRect: return Value::null();
+    case ClipProperty::FocusRect: {
+      // Before SWF 6 there is one _focusrect, the movie's, as 1 or 0.
+      InputHost* input = host_->input();
+      if (!input) return Value::null();
+      if (version_ < 6) return Value(input->focus_rect(host_->root()).value_or(true) ? 1 : 0);
+      auto shown = input->focus_rect(clip->id);
+      return shown ? Value::boolean(*shown) : Value::null();
+    }
     case ClipProperty::SoundBufTime: return Value(5);
     default: return Value(host_->get_property(clip->id, *prop));
   }
@@ -523,6 +530,12 @@ bool Vm::set_clip_special(ClipObject* clip, std::string_view name, const Value& 
       return true;
     }
     case ClipProperty::Visible: host_->set_property(clip->id, *prop, to_boolean(v) ? 1 : 0); return true;
+    case ClipProperty::FocusRect:
+      if (InputHost* input = host_->input()) {
+        ClipId on = version_ < 6 ? host_->root() : clip->id;
+        input->set_focus_rect(on, v.is_nullish() && on != host_->root() ? std::nullopt : std::optional<bool>(to_boolean(v)));
+      }
+      return true;
     default: return true;  // read-only or not kept
   }
 }

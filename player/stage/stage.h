@@ -56,6 +56,11 @@ class Stage {
   std::vector<FrameScript> take_scripts();
   // The sound tags the frames run since the last call, in the order they ran.
   std::vector<SoundCue> take_sound_cues() { return std::exchange(context_.sound_cues, {}); }
+  // The yellow frame Flash draws around the object that has the keyboard focus, over
+  // everything: its outer edge on box (stage twips), kFocusFrameWidth wide inside; nullopt
+  // draws none.
+  static constexpr float kFocusFrameWidth = 3 * 20;
+  void set_focus_frame(std::optional<TwipsBox> box) { focus_frame_ = box; }
   // The movie's SetBackgroundColor (white when it has none), opaque ARGB.
   uint32_t background() const { return background_; }
 
@@ -76,6 +81,7 @@ class Stage {
   render::Frame cache_;
   Scene cached_scene_;
   DrawSettings cached_settings_;
+  std::optional<TwipsBox> focus_frame_, drawn_focus_frame_;
   // The pixels the last call copied the picture into: a later call with the same buffer
   // copies only what changed.
   const uint32_t* last_out_ = nullptr;

@@ -419,6 +419,48 @@ TEST(Focus, TabOrder) {
   }
 }
 
+TEST(Focus, TabShowsAYellowFrameUnlessFocusRectSaysNo) {
+  // A 40 x 40 clip at (20, 20): after Tab its outer 3 pixels are yellow; the pointer moving
+  // hides the frame; with its _focusrect false (or the movie's, when its own is null) Tab
+  // shows none.
+  struct Case {
+    const char* name;
+    const char* setup;
+    bool move_pointer;
+    bool framed;
+  };
+  const Case cases[] = {
+      {"shown", "", false, true},
+      {"hidden by the pointer", "", true, false},
+      {"the clip's _focusrect", "push \"c\"\ngetVariable\npush \"_focusrect\", false\nsetMember", false, false},
+      {"the movie's", "push \"_focusrect\", false\nsetVariable", false, false},
+      {"the clip's overrides the movie's",
+       "push \"_focusrect\", false\nsetVariable\npush \"c\"\ngetVariable\npush \"_focusrect\", true\nsetMember", false,
+       true},
+  };
+  for (const Case& c : cases) {
+    std::vector<swf::Tag> tags = {solid_rect(1, 0, 0, 40, 40, rgb(0, 0, 255)), sprite(2, {place(1, 1), show_frame()}),
+                                  place_named(1, 2, "c", 20, 20),
+                                  script(std::string("push \"c\"\ngetVariable\npush \"tabEnabled\", true\nsetMember\n") +
+                                         c.setup + "\nstop"),
+                                  show_frame()};
+    Player p;
+    p.load(write_file("focus_frame.swf", movie(tags)));
+    p.play();
+    p.step_frame();
+    p.key(9, 9, true);
+    if (c.move_pointer) p.pointer_move(90, 90);
+    Frame f;
+    p.render(f, 100, 100);
+    const uint32_t ring = c.framed ? 0xffff00u : 0x0000ffu;
+    EXPECT_EQ(f.at(20, 20) & 0xffffff, ring) << c.name;
+    EXPECT_EQ(f.at(22, 40) & 0xffffff, ring) << c.name;
+    EXPECT_EQ(f.at(59, 59) & 0xffffff, ring) << c.name;
+    EXPECT_EQ(f.at(23, 23) & 0xffffff, 0x0000ffu) << c.name;
+    EXPECT_EQ(f.at(18, 18) & 0xffffff, 0xffffffu) << c.name;
+  }
+}
+
 TEST(Focus, SelectionSetsAndReportsIt) {
   // A clip takes the focus when it can (a mouse handler, focusEnabled, tabEnabled); the old
   // one hears onKillFocus, the new one onSetFocus, then Selection's listeners.
