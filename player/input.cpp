@@ -499,8 +499,22 @@ void Input::tab(bool backwards) {
     }
     next = best->clip;
   }
-  if (next && next != current) move_focus(next);
-  focus_by_key_ = next != 0;
+  if (!next) return;
+  if (next == current) {
+    focus_by_key_ = true;
+    return;
+  }
+  // A button Tab reaches is rolled over as the pointer would, and rolled out when Tab leaves.
+  if (focus_by_key_ && is_button(current)) fire(current, Transition::RollOut);
+  if (is_button(next)) fire(next, Transition::RollOver);
+  move_focus(next);
+  focus_by_key_ = true;
+}
+
+void Input::end_key_focus() {
+  if (!std::exchange(focus_by_key_, false)) return;
+  ClipId f = focus();
+  if (f && is_button(f)) handle([&] { fire(f, Transition::RollOut); });
 }
 
 void Input::follow_drag() {
@@ -552,7 +566,7 @@ void Input::pointer_move(double x, double y) {
   y = std::clamp(y, -1e6, 1e6) * kTwips;
   if (pointer_seen_ && x == x_ && y == y_) return;
   pointer_seen_ = true;
-  focus_by_key_ = false;  // the pointer moving hides the focus frame
+  end_key_focus();
   x_ = x;
   y_ = y;
   handle([&] {
@@ -613,8 +627,8 @@ void Input::show_focus_frame() {
 }
 
 void Input::pointer_button(bool down, int code) {
-  // The primary and secondary buttons hide the focus frame; the middle one does not.
-  if (code != 4) focus_by_key_ = false;
+  // The primary and secondary buttons end what Tab showed; the middle one does not.
+  if (code != 4) end_key_focus();
   if (code != 1) {
     if (down && keys_down_.insert(code).second) ++presses_[code];
     if (!down) keys_down_.erase(code);

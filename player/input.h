@@ -95,6 +95,9 @@ class Input final : public avm1::InputHost {
   void key_press_actions(int code, uint32_t character);
   // Tab moves the focus to the next object that takes it, Shift+Tab to the one before.
   void tab(bool backwards);
+  // The pointer moving or pressed ends what Tab showed: the focus frame, and a button's roll
+  // over (it rolls out).
+  void end_key_focus();
   struct TabStop {
     avm1::ClipId clip = 0;
     std::optional<double> index;  // tabIndex, when a script set one

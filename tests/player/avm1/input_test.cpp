@@ -151,6 +151,17 @@ TEST(Buttons, MenusHearThePointerPassingWithTheButtonHeld) {
               move_to(70, 20, "menu dragOver\n"), up("plain releaseOutside\nmenu release\n")});
 }
 
+TEST(Buttons, TabRollsThemOverAndThePointerEndsThat) {
+  std::vector<swf::Tag> tags = {
+      solid_rect(1, 0, 0, 20, 20, rgb(255, 0, 0)),
+      button(2, 1, {{kRollOver, trace_of("over a")}, {kRollOut, trace_of("out a")}}),
+      button(3, 1, {{kRollOver, trace_of("over b")}, {kRollOut, trace_of("out b")}}),
+      place_named(1, 2, "a", 10, 10), place_named(2, 3, "b", 50, 10), show_frame()};
+  play_steps("button_tab.swf", tags,
+             {key_down(9, 9, "over a\n"), key_down(9, 9, "out a\nover b\n"), move_to(90, 90, "out b\n"),
+              key_down(9, 9, "over a\n"), down("out a\n")});
+}
+
 TEST(Buttons, ShowTheStateThePointerPutsThemIn) {
   // Up red, over green, down blue; the hit area is the up shape, at (10, 10). A shape in two
   // states at one depth stays; one only in the up state goes when the pointer comes.
