@@ -39,15 +39,8 @@ swf::Tag place_named(uint16_t depth, uint16_t id, const std::string& name, int x
 // records of (conditions, source).
 swf::Tag button(uint16_t id, uint16_t shape, std::vector<std::pair<uint16_t, std::string>> conditions,
                 bool menu = false) {
-  swf::DefineButton b;
-  b.version = 2;
-  b.id = id;
+  swf::DefineButton b = one_shape_button(id, shape);
   b.track_as_menu = menu;
-  swf::ButtonRecord r;
-  r.up = r.over = r.down = r.hit_test = true;
-  r.character_id = shape;
-  r.depth = 1;
-  b.records.push_back(r);
   for (size_t i = 0; i < conditions.size(); ++i) {
     swf::ByteVector actions = assembled(conditions[i].second);
     size_t size = i + 1 == conditions.size() ? 0 : actions.size() + 4;
@@ -493,14 +486,7 @@ TEST(Focus, SelectionSetsAndReportsIt) {
 TEST(Input, HostileEventsAndActionListsChangeNothingElse) {
   // A pointer at NaN or far away, key codes out of range, a button whose condition record
   // claims more bytes than there are: nothing runs, nothing breaks.
-  swf::DefineButton b;
-  b.version = 2;
-  b.id = 2;
-  swf::ButtonRecord r;
-  r.up = r.hit_test = true;
-  r.character_id = 1;
-  r.depth = 1;
-  b.records.push_back(r);
+  swf::DefineButton b = one_shape_button(2, 1);
   b.actions = {0xff, 0x7f, 0x04, 0x00, 0x96};
   std::vector<swf::Tag> tags = {solid_rect(1, 0, 0, 100, 100, rgb(255, 0, 0)), tag(b), place_named(1, 2, ""),
                                 show_frame()};

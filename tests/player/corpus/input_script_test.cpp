@@ -67,14 +67,7 @@ TEST(InputScript, MalformedScriptsAreErrors) {
 TEST(InputScript, EachFrameRunsThenTheEventsUpToTheNextWait) {
   // A button over the whole stage traces the frame it is pressed on: the first frame runs,
   // then the events before the first Wait; the next frame, then those before the second.
-  swf::DefineButton b;
-  b.version = 2;
-  b.id = 2;
-  swf::ButtonRecord r;
-  r.up = r.hit_test = true;
-  r.character_id = 1;
-  r.depth = 1;
-  b.records.push_back(r);
+  swf::DefineButton b = one_shape_button(2, 1);
   auto press = swfwriter::assemble_actions("push \"_currentframe\"\ngetVariable\ntrace");
   ASSERT_TRUE(press);
   b.actions = {0, 0, 4, 0};  // one record: OverUpToOverDown
