@@ -96,6 +96,42 @@ std::vector<CondAction> cond_actions(const swf::DefineButton& b) {
   return out;
 }
 
+// Whether (x, y), in the shape's twips, lies inside one of its fills: a ray to the right
+// crosses the edges bounding a fill style an odd number of times (curves are followed in
+// short lines).
+bool inside_fills(const stage::ShapeGeometry& g, double x, double y) {
+  if (g.empty || x < g.x0 || x > g.x1 || y < g.y0 || y > g.y1) return false;
+  for (const stage::LayerGeometry& layer : g.layers) {
+    std::vector<uint32_t> crossings(layer.fill_count + 1, 0);
+    auto cross = [&](render::Point a, render::Point b, const render::Edge& e) {
+      if ((a.y > y) == (b.y > y)) return;
+      double at = a.x + (y - a.y) * (b.x - a.x) / (double(b.y) - a.y);
+      if (at <= x) return;
+      if (e.fill0 <= layer.fill_count) ++crossings[e.fill0];
+      if (e.fill1 <= layer.fill_count) ++crossings[e.fill1];
+    };
+    for (const render::Edge& e : layer.fill_edges) {
+      if (e.fill0 == e.fill1) continue;
+      if (!e.curve) {
+        cross(e.from, e.to, e);
+        continue;
+      }
+      constexpr int kSteps = 8;
+      render::Point last = e.from;
+      for (int i = 1; i <= kSteps; ++i) {
+        float t = float(i) / kSteps, u = 1 - t;
+        render::Point p{u * u * e.from.x + 2 * u * t * e.control.x + t * t * e.to.x,
+                        u * u * e.from.y + 2 * u * t * e.control.y + t * t * e.to.y};
+        cross(last, p, e);
+        last = p;
+      }
+    }
+    for (uint32_t n = 1; n <= layer.fill_count; ++n)
+      if (crossings[n] % 2 == 1) return true;
+  }
+  return false;
+}
+
 const ButtonCharacter* button_of(const stage::Library& library, const DisplayObject& obj) {
   const stage::Character* ch = library.find(obj.place.character_id);
   return ch ? std::get_if<ButtonCharacter>(ch) : nullptr;
@@ -259,8 +295,8 @@ bool Input::handles_mouse(const Timeline& t) const {
   return false;
 }
 
-// Whether the pointer lies inside what the object draws (its shapes' bounds), m being its map
-// to the stage.
+// Whether the pointer lies inside what the object draws (a shape's fills; the bounds of
+// anything else), m being its map to the stage.
 bool Input::inside(const DisplayObject& obj, const Map& m) const {
   if (obj.sprite) {
     for (const auto& [depth, child] : obj.sprite->display_list()) {
@@ -269,10 +305,12 @@ bool Input::inside(const DisplayObject& obj, const Map& m) const {
     }
     return false;
   }
-  stage::TwipsBox box;
-  if (!stage::object_bounds(obj, const_cast<stage::Library&>(stage_.library()), box)) return false;
   double x = 0, y = 0;
   m.inverse().apply(x_, y_, x, y);
+  const stage::Character* ch = stage_.library().find(obj.place.character_id);
+  if (auto* shape = ch ? std::get_if<stage::ShapeCharacter>(ch) : nullptr) return inside_fills(shape->geometry, x, y);
+  stage::TwipsBox box;
+  if (!stage::object_bounds(obj, const_cast<stage::Library&>(stage_.library()), box)) return false;
   return x >= box.x0 && x <= box.x1 && y >= box.y0 && y <= box.y1;
 }
 

@@ -198,6 +198,17 @@ TEST(Buttons, ShowTheStateThePointerPutsThemIn) {
   EXPECT_EQ(colours(), std::make_pair(0xff0000u, 0u));
 }
 
+TEST(Buttons, TheHitAreaIsTheShapesFillNotItsBox) {
+  // A disc of radius 20 around (50, 50): the pointer at a corner of its box is outside it.
+  sw::ShapeBuilder disc;
+  disc.fill1(disc.add_fill(swf::FillStyle::solid(rgb(255, 0, 0))));
+  disc.ellipse(0, 0, 400, 400);
+  std::vector<swf::Tag> tags = {shape_tag(1, disc), button(2, 1, {{kRollOver, trace_of("over")}, {kRollOut, trace_of("out")}}),
+                                place_named(1, 2, "", 50, 50), show_frame()};
+  play_steps("button_disc.swf", tags,
+             {move_to(33, 33), move_to(66, 34), move_to(50, 35, "over\n"), move_to(64, 50), move_to(71, 50, "out\n")});
+}
+
 TEST(Buttons, AreObjectsOfTheButtonClassNamedLikeClips) {
   std::vector<swf::Tag> tags = {
       solid_rect(1, 0, 0, 40, 40, rgb(255, 0, 0)), button(2, 1, {}), place_named(1, 2, ""),
