@@ -270,6 +270,11 @@ bool Input::enabled(const Timeline& t) const {
   return v.is_undefined() || vm_.to_boolean(v);
 }
 
+bool Input::acts_as_button(ClipId clip) const {
+  Timeline* t = stage_.timeline(clip);
+  return t && (is_button(clip) || handles_mouse(*t));
+}
+
 bool Input::tracks_as_menu(ClipId clip) const {
   Timeline* t = stage_.timeline(clip);
   const DisplayObject* obj = t ? t->display_object() : nullptr;
@@ -542,17 +547,23 @@ void Input::tab(bool backwards) {
     focus_by_key_ = true;
     return;
   }
-  // A button Tab reaches is rolled over as the pointer would, and rolled out when Tab leaves.
-  if (focus_by_key_ && is_button(current)) fire(current, Transition::RollOut);
-  if (is_button(next)) fire(next, Transition::RollOver);
+  // A button (or a clip that acts as one) Tab reaches is rolled over as the pointer would,
+  // and rolled out when Tab leaves.
+  if (focus_by_key_ && acts_as_button(current)) fire(current, Transition::RollOut);
+  if (acts_as_button(next)) fire(next, Transition::RollOver);
   move_focus(next);
   focus_by_key_ = true;
+}
+
+void Input::window_focus_lost() {
+  end_key_focus();
+  if (focus()) handle([&] { move_focus(0); });
 }
 
 void Input::end_key_focus() {
   if (!std::exchange(focus_by_key_, false)) return;
   ClipId f = focus();
-  if (f && is_button(f)) handle([&] { fire(f, Transition::RollOut); });
+  if (f && acts_as_button(f)) handle([&] { fire(f, Transition::RollOut); });
 }
 
 void Input::follow_drag() {

@@ -33,6 +33,7 @@ class Input final : public avm1::InputHost {
   // and middle buttons) are only keys that are down or not.
   void pointer_button(bool down, int code = 1);
   void key(int code, uint32_t character, bool down);
+  void window_focus_lost();
   // After each frame: what lies under a pointer that has not moved may have changed (a clip
   // came, went, was hidden or disabled), and rolls over or out as if it had moved.
   void frame_done();
@@ -69,6 +70,8 @@ class Input final : public avm1::InputHost {
   avm1::ClipId target_at(const stage::Timeline& t, const Map& world) const;
   bool handles_mouse(const stage::Timeline& t) const;
   bool is_button(avm1::ClipId clip) const;
+  // A button, or a clip with a handler of the mouse's transitions.
+  bool acts_as_button(avm1::ClipId clip) const;
   // Hears of the pointer passing over with the button held though the press began elsewhere
   // (trackAsMenu, set by a script or in the button's definition).
   bool tracks_as_menu(avm1::ClipId clip) const;

@@ -344,6 +344,10 @@ void Player::pointer_button(bool down, PointerButton which) {
   if (engine_->scripts) engine_->scripts->pointer_button(down, kCodes[static_cast<int>(which)]);
 }
 
+void Player::window_focus_lost() {
+  if (engine_->scripts) engine_->scripts->window_focus_lost();
+}
+
 void Player::key(int code, uint32_t character, bool down) {
   if (engine_->scripts) engine_->scripts->key(code, character, down);
 }

@@ -100,6 +100,9 @@ class Player {
   void pointer_move(double x, double y);
   void pointer_button(bool down, PointerButton which = PointerButton::Primary);
   void key(int code, uint32_t character, bool down);
+  // The host's window lost the keyboard: the movie's focus goes (a button Tab rolled over
+  // rolls out).
+  void window_focus_lost();
 
   // The lines the movie's scripts traced since the last call, oldest first.
   std::vector<std::string> take_trace();

@@ -60,6 +60,7 @@ class Scripts {
   void pointer_move(double x, double y) { input_->pointer_move(x, y); }
   void pointer_button(bool down, int code) { input_->pointer_button(down, code); }
   void key(int code, uint32_t character, bool down) { input_->key(code, character, down); }
+  void window_focus_lost() { input_->window_focus_lost(); }
   // The movie asked to quit (FSCommand:quit): its timeline stops where it is.
   bool quit() const { return vm_->quit; }
   std::vector<std::string> take_trace();

@@ -113,6 +113,8 @@ Expected<std::vector<InputEvent>> parse_input_script(const std::string& text) {
       e.kind = t == "KeyDown" ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
       // A key this runner does not know is left out, like the events it cannot give.
       if (!ev.contains("key") || !read_key(ev["key"], e)) continue;
+    } else if (t == "FocusLost") {
+      e.kind = InputEvent::Kind::FocusLost;
     } else {
       continue;
     }

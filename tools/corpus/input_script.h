@@ -14,7 +14,7 @@ using player::Expected;
 using player::make_error;
 
 struct InputEvent {
-  enum class Kind : uint8_t { Wait, MouseMove, MouseDown, MouseUp, KeyDown, KeyUp };
+  enum class Kind : uint8_t { Wait, MouseMove, MouseDown, MouseUp, KeyDown, KeyUp, FocusLost };
   Kind kind = Kind::Wait;
   double x = 0, y = 0;   // mouse events, in viewport pixels
   int button = 0;        // 0 left, 1 right, 2 middle
@@ -22,7 +22,8 @@ struct InputEvent {
   uint32_t character = 0;  // the character the key types, 0 when none
 };
 
-// Events the runner cannot give (text input, clipboard, focus of the window) are left out.
+// Events the runner cannot give (text input, the clipboard, the window regaining the
+// keyboard) are left out.
 // An error means the file is not the list of events it should be.
 Expected<std::vector<InputEvent>> parse_input_script(const std::string& json);
 

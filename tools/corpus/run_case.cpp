@@ -114,6 +114,7 @@ void feed_input(player::Player& p, const std::vector<InputEvent>& events, size_t
         break;
       case InputEvent::Kind::KeyDown: p.key(e.key_code, e.character, true); break;
       case InputEvent::Kind::KeyUp: p.key(e.key_code, e.character, false); break;
+      case InputEvent::Kind::FocusLost: p.window_focus_lost(); break;
     }
   }
 }

@@ -55,7 +55,7 @@ swf::Tag button(uint16_t id, uint16_t shape, std::vector<std::pair<uint16_t, std
 
 // One step of a test: an event, then the lines it traced.
 struct Step {
-  enum Kind { Move, Down, Up, KeyDown, KeyUp, Frame } kind;
+  enum Kind { Move, Down, Up, KeyDown, KeyUp, Frame, FocusLost } kind;
   double x = 0, y = 0;  // Move: where; keys: x is the code, y the character
   std::string traced;
 };
@@ -70,6 +70,7 @@ Step key_up(int code, int character, std::string traced = "") {
   return {Step::KeyUp, double(code), double(character), std::move(traced)};
 }
 Step frame(std::string traced = "") { return {Step::Frame, 0, 0, std::move(traced)}; }
+Step focus_lost(std::string traced = "") { return {Step::FocusLost, 0, 0, std::move(traced)}; }
 
 // Loads the movie, runs its first frame, then each step, checking what each one traced.
 void play_steps(const char* file, std::vector<swf::Tag> tags, const std::vector<Step>& steps,
@@ -96,6 +97,7 @@ void play_steps(const char* file, std::vector<swf::Tag> tags, const std::vector<
       case Step::KeyDown: p.key(int(s.x), uint32_t(s.y), true); break;
       case Step::KeyUp: p.key(int(s.x), uint32_t(s.y), false); break;
       case Step::Frame: p.step_frame(); break;
+      case Step::FocusLost: p.window_focus_lost(); break;
     }
     EXPECT_EQ(taken(), s.traced) << file << ", step " << i;
   }
@@ -145,14 +147,22 @@ TEST(Buttons, MenusHearThePointerPassingWithTheButtonHeld) {
 }
 
 TEST(Buttons, TabRollsThemOverAndThePointerEndsThat) {
+  // So does the window losing the keyboard, which takes the focus away.
   std::vector<swf::Tag> tags = {
       solid_rect(1, 0, 0, 20, 20, rgb(255, 0, 0)),
       button(2, 1, {{kRollOver, trace_of("over a")}, {kRollOut, trace_of("out a")}}),
       button(3, 1, {{kRollOver, trace_of("over b")}, {kRollOut, trace_of("out b")}}),
-      place_named(1, 2, "a", 10, 10), place_named(2, 3, "b", 50, 10), show_frame()};
+      place_named(1, 2, "a", 10, 10), place_named(2, 3, "b", 50, 10),
+      script("push \"l\", 0, \"Object\"\nnewObject\nsetVariable\n"
+             "push \"l\"\ngetVariable\npush \"onSetFocus\"\nfunction (was, now)\npush \"focus \"\npush \"now\"\n"
+             "getVariable\nadd2\ntrace\nend\nsetMember\n"
+             "push \"l\"\ngetVariable\npush 1, \"Selection\"\ngetVariable\npush \"addListener\"\ncallMethod\npop"),
+      show_frame()};
   play_steps("button_tab.swf", tags,
-             {key_down(9, 9, "over a\n"), key_down(9, 9, "out a\nover b\n"), move_to(90, 90, "out b\n"),
-              key_down(9, 9, "over a\n"), down("out a\n")});
+             {key_down(9, 9, "over a\nfocus _level0.a\n"), key_down(9, 9, "out a\nover b\nfocus _level0.b\n"),
+              move_to(90, 90, "out b\n"), key_down(9, 9, "over a\nfocus _level0.a\n"), down("out a\n"),
+              key_down(9, 9, "over b\nfocus _level0.b\n"),
+              focus_lost("out b\nfocus null\n"), focus_lost()});
 }
 
 TEST(Buttons, ShowTheStateThePointerPutsThemIn) {
