@@ -156,6 +156,14 @@ void Input::Map::apply(double x, double y, double& ox, double& oy) const {
   oy = b * x + d * y + ty;
 }
 
+// What is kept per clip goes with the clips: a movie making and dropping clips for hours
+// does not grow it.
+template <typename V>
+void Input::forget_gone(std::unordered_map<ClipId, V>& per_clip) {
+  if (per_clip.size() < 256) return;
+  std::erase_if(per_clip, [&](const auto& entry) { return !stage_.timeline(entry.first); });
+}
+
 template <typename F>
 void Input::handle(F f) {
   vm_.begin_frame();
@@ -315,7 +323,7 @@ bool Input::inside(const DisplayObject& obj, const Map& m) const {
   const stage::Character* ch = stage_.library().find(obj.place.character_id);
   if (auto* shape = ch ? std::get_if<stage::ShapeCharacter>(ch) : nullptr) return inside_fills(shape->geometry, x, y);
   stage::TwipsBox box;
-  if (!stage::object_bounds(obj, const_cast<stage::Library&>(stage_.library()), box)) return false;
+  if (!stage::object_bounds(obj, stage_.library(), box)) return false;
   return x >= box.x0 && x <= box.x1 && y >= box.y0 && y <= box.y1;
 }
 
@@ -583,6 +591,7 @@ void Input::follow_drag() {
   swf::Matrix& m = t->placement()->matrix;
   m.tx = Twips::from_pixels(x);
   m.ty = Twips::from_pixels(y);
+  forget_gone(drop_targets_);
   drop_targets_[drag_->clip] = clip_under(stage_.root(), Map{}, drag_->clip);
 }
 
@@ -645,6 +654,7 @@ void Input::set_focus_rect(ClipId clip, std::optional<bool> shown) {
   if (clip == stage_.root().id()) {
     focus_rect_ = shown.value_or(false);
   } else if (shown) {
+    forget_gone(focus_rects_);
     focus_rects_[clip] = *shown;
   } else {
     focus_rects_.erase(clip);
@@ -654,7 +664,7 @@ void Input::set_focus_rect(ClipId clip, std::optional<bool> shown) {
 std::optional<stage::TwipsBox> Input::stage_box(const Timeline& t) const {
   const DisplayObject* obj = t.display_object();
   stage::TwipsBox box;
-  if (!obj || !t.parent() || !stage::object_bounds(*obj, const_cast<stage::Library&>(stage_.library()), box))
+  if (!obj || !t.parent() || !stage::object_bounds(*obj, stage_.library(), box))
     return std::nullopt;
   Map m = world(t);
   double xs[4] = {box.x0, box.x1, box.x0, box.x1}, ys[4] = {box.y0, box.y0, box.y1, box.y1};

@@ -117,6 +117,8 @@ class Input final : public avm1::InputHost {
   // Runs the movie's reaction to one event under the scripts' budget.
   template <typename F>
   void handle(F f);
+  template <typename V>
+  void forget_gone(std::unordered_map<avm1::ClipId, V>& per_clip);
 
   stage::Stage& stage_;
   avm1::Vm& vm_;
