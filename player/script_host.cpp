@@ -238,7 +238,7 @@ void ScriptHost::set_property(avm1::ClipId clip, avm1::ClipProperty p, double va
   }
 }
 
-Scripts::Scripts(stage::Stage& stage) : stage_(stage), host_(stage) {
+Scripts::Scripts(stage::Stage& stage, std::string folder) : stage_(stage), host_(stage, std::move(folder)) {
   vm_ = std::make_unique<avm1::Vm>(stage.movie().header.version, &host_);
   for (const swf::Tag& tag : stage.movie().tags) {
     if (auto* l = tag.as<swf::ScriptLimits>()) {
@@ -287,6 +287,8 @@ void Scripts::run_queued() {
       host_.unloading = 0;
     }
   }
+  // What loads asked for this frame arrives once its scripts have run, before the next.
+  vm_->run_deferred();
   vm_->collect_if_due();
 }
 

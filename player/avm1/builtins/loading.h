@@ -1,0 +1,45 @@
+#pragma once
+// What the loading built-ins share: reading a file beside the movie for a script, with the
+// data arriving on a later frame as Flash has it.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "player/avm1/vm.h"
+
+namespace vantorel::player::avm1::builtins {
+
+// Called on a later frame with the file's text, or nullopt when it did not come (missing,
+// refused or too large; a refusal is noted in the log).
+using TextArrived = void (*)(Vm& vm, Object* target, const std::optional<std::string>& text);
+
+// Reads url for target (kept alive until then); the answer comes on the next frame.
+void load_text(Vm& vm, Object* target, const std::string& url, TextArrived arrived);
+
+// The bytes of a file as text: UTF-8, its byte order mark dropped; UTF-16 with a byte order
+// mark becomes UTF-8.
+std::string file_text(const std::string& bytes);
+
+}  // namespace vantorel::player::avm1::builtins
+
+namespace vantorel::player::avm1::builtins {
+
+// "a=1&b=two%20words": each name and value URL-decoded ('+' is a space) and set on target.
+void decode_variables(Vm& vm, Object* target, std::string_view text);
+// "%20" for each byte but letters and digits, as escape() writes it.
+std::string url_encode(std::string_view s);
+
+}  // namespace vantorel::player::avm1::builtins
+
+namespace vantorel::player::avm1::builtins {
+
+// What XML and LoadVars share on their prototypes: load, sendAndLoad (nothing is sent: the
+// answer is the file named), send (refused), getBytesLoaded, getBytesTotal, addRequestHeader
+// and an empty onLoad. The data that comes goes to the object's onData.
+void define_loader_methods(Vm& vm, Object* proto);
+// The default onData of both: the text (undefined when nothing came) parsed with the named
+// method, loaded set, then onLoad(success).
+Value default_on_data(Vm& vm, const CallInfo& call, std::string_view parse_method);
+
+}  // namespace vantorel::player::avm1::builtins

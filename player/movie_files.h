@@ -1,0 +1,33 @@
+#pragma once
+// The files a movie may load: only those in its own folder or below, named by a relative
+// path. A URL scheme (http:, file:, ...), an absolute path, a ".." step, a backslash or a
+// symbolic link that leads out of the folder is refused; nothing goes to the network. Each
+// file is bounded in size, and so are all the files one movie loads together.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "player/avm1/files.h"
+
+namespace vantorel::player {
+
+class MovieFolderFiles final : public avm1::MovieFiles {
+ public:
+  // folder: the movie's own folder (UTF-8); "" refuses every load.
+  explicit MovieFolderFiles(std::string folder) : folder_(std::move(folder)) {}
+  avm1::LoadedFile read(std::string_view url) override;
+
+  static constexpr size_t kMaxFile = size_t{16} << 20;
+  static constexpr size_t kMaxTotal = size_t{64} << 20;
+
+ private:
+  std::string folder_;
+  size_t total_ = 0;
+};
+
+// Why a name may not be loaded ("" when it is a plain relative path): the checks made before
+// the disk is looked at. A query ("?a=1") or fragment after the name is not part of it.
+std::string refused_load_name(std::string_view url);
+
+}  // namespace vantorel::player
