@@ -15,14 +15,19 @@ namespace vantorel::player {
 class MovieFolderFiles final : public avm1::MovieFiles {
  public:
   // folder: the movie's own folder (UTF-8); "" refuses every load.
-  explicit MovieFolderFiles(std::string folder) : folder_(std::move(folder)) {}
+  MovieFolderFiles(std::string folder, double movie_bytes, bool declares_network)
+      : folder_(std::move(folder)), movie_bytes_(movie_bytes), declares_network_(declares_network) {}
   avm1::LoadedFile read(std::string_view url) override;
+  double movie_bytes() override { return movie_bytes_; }
+  bool declares_network() override { return declares_network_; }
 
   static constexpr size_t kMaxFile = size_t{16} << 20;
   static constexpr size_t kMaxTotal = size_t{64} << 20;
 
  private:
   std::string folder_;
+  double movie_bytes_;
+  bool declares_network_;
   size_t total_ = 0;
 };
 

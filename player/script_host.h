@@ -16,7 +16,7 @@ namespace vantorel::player {
 class ScriptHost final : public avm1::StageHost {
  public:
   // folder: the movie's own, whose files scripts may load ("" for none).
-  ScriptHost(stage::Stage& stage, std::string folder) : stage_(stage), files_(std::move(folder)) {}
+  ScriptHost(stage::Stage& stage, std::string folder);
 
   avm1::ClipId root() override;
   bool exists(avm1::ClipId clip) override;

@@ -21,6 +21,10 @@ class MovieFiles {
   virtual ~MovieFiles() = default;
   // The file url names, read at once (scripts see it arrive on a later frame).
   virtual LoadedFile read(std::string_view url) = 0;
+  // The movie's own file: its length in bytes (what getBytesTotal gives), and whether it
+  // declares network use, which makes its sandbox "localWithNetwork" (it still reaches none).
+  virtual double movie_bytes() { return 0; }
+  virtual bool declares_network() { return false; }
 };
 
 }  // namespace vantorel::player::avm1

@@ -240,7 +240,10 @@ void Vm::collect() {
   for (const Value& v : stack) {
     if (Object* o = v.as_object()) roots.push_back(o);
   }
-  for (const Deferred& d : deferred) roots.insert(roots.end(), d.keep.begin(), d.keep.end());
+  for (const Deferred& d : deferred) {
+    roots.insert(roots.end(), d.keep.begin(), d.keep.end());
+    if (d.owner) roots.push_back(d.owner);
+  }
   roots.insert(roots.end(), callers.begin(), callers.end());
   heap_.collect(roots);
 }

@@ -164,6 +164,7 @@ class Vm {
   // like a script, when its frames have passed; what keep names stays alive until then.
   struct Deferred {
     int frames = 1;
+    Object* owner = nullptr;  // what it is for (a later work of the same owner may replace it)
     std::vector<Object*> keep;
     std::function<void(Vm&)> run;
   };

@@ -23,7 +23,7 @@ std::string file_text(const std::string& bytes) {
   return bytes;
 }
 
-void load_text(Vm& vm, Object* target, const std::string& url, TextArrived arrived) {
+LoadedFile read_for_script(Vm& vm, const std::string& url) {
   LoadedFile file;
   if (MovieFiles* files = vm.host() ? vm.host()->files() : nullptr) {
     file = files->read(url);
@@ -32,15 +32,27 @@ void load_text(Vm& vm, Object* target, const std::string& url, TextArrived arriv
     file.why = "this movie may load no files";
   }
   if (file.status != LoadedFile::Status::Ok) vm.note("not loaded: " + url + ": " + file.why);
+  return file;
+}
+
+void defer_for(Vm& vm, Object* owner, std::function<void(Vm&)> run, int frames, std::vector<Object*> keep) {
+  std::erase_if(vm.deferred, [&](const Vm::Deferred& d) { return d.owner == owner; });
+  Vm::Deferred d;
+  d.owner = owner;
+  d.frames = frames;
+  d.keep = std::move(keep);
+  d.run = std::move(run);
+  vm.deferred.push_back(std::move(d));
+}
+
+void load_text(Vm& vm, Object* target, const std::string& url, TextArrived arrived) {
+  LoadedFile file = read_for_script(vm, url);
   std::optional<std::string> text;
   if (file.status == LoadedFile::Status::Ok) text = file_text(file.bytes);
-  Vm::Deferred d;
-  d.keep = {target};
-  d.run = [target, arrived, text = std::move(text)](Vm& v) {
+  defer_for(vm, target, [target, arrived, text = std::move(text)](Vm& v) {
     if (text) v.charge(text->size());
     arrived(v, target, text);
-  };
-  vm.deferred.push_back(std::move(d));
+  });
 }
 
 }  // namespace vantorel::player::avm1::builtins

@@ -2,9 +2,11 @@
 // What the loading built-ins share: reading a file beside the movie for a script, with the
 // data arriving on a later frame as Flash has it.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "player/avm1/vm.h"
 
@@ -13,6 +15,13 @@ namespace vantorel::player::avm1::builtins {
 // Called on a later frame with the file's text, or nullopt when it did not come (missing,
 // refused or too large; a refusal is noted in the log).
 using TextArrived = void (*)(Vm& vm, Object* target, const std::optional<std::string>& text);
+
+// The file url names as the host reads it; a refusal or a missing file is noted in the log.
+LoadedFile read_for_script(Vm& vm, const std::string& url);
+// Runs run after frames frames, in place of any work still waiting for the same owner; the
+// owner and keep stay alive until then.
+void defer_for(Vm& vm, Object* owner, std::function<void(Vm&)> run, int frames = 1,
+               std::vector<Object*> keep = {});
 
 // Reads url for target (kept alive until then); the answer comes on the next frame.
 void load_text(Vm& vm, Object* target, const std::string& url, TextArrived arrived);
@@ -41,5 +50,18 @@ void define_loader_methods(Vm& vm, Object* proto);
 // The default onData of both: the text (undefined when nothing came) parsed with the named
 // method, loaded set, then onLoad(success).
 Value default_on_data(Vm& vm, const CallInfo& call, std::string_view parse_method);
+
+}  // namespace vantorel::player::avm1::builtins
+
+namespace vantorel::player::avm1::builtins {
+
+// loadVariables into a clip: the pairs are set on it on arrival, then its onData runs.
+void load_variables(Vm& vm, Object* clip, const std::string& url);
+// loadMovie and MovieClipLoader.loadClip into a clip (null: a level that does not exist).
+// loader, when set, hears onLoadStart, onLoadProgress, onLoadComplete and onLoadInit, or
+// onLoadError when the file does not come. A later load into the same clip replaces this one.
+void load_movie(Vm& vm, Object* clip, const std::string& url, Object* loader = nullptr);
+// unloadMovie: a load on its way into the clip is cancelled.
+void unload_clip(Vm& vm, Object* clip);
 
 }  // namespace vantorel::player::avm1::builtins
