@@ -164,7 +164,10 @@ class Vm {
   // like a script, when its frames have passed; what keep names stays alive until then.
   struct Deferred {
     int frames = 1;
-    Object* owner = nullptr;  // what it is for (a later work of the same owner may replace it)
+    // What it is for and what kind of work it is: a later work of the same owner and kind
+    // may replace it (a second load into one object).
+    Object* owner = nullptr;
+    int kind = 0;
     std::vector<Object*> keep;
     std::function<void(Vm&)> run;
   };

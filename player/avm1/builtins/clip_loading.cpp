@@ -68,20 +68,20 @@ void load_movie(Vm& vm, Object* clip, const std::string& url, Object* loader) {
   if (loader) keep.push_back(loader);
   if (file.status != LoadedFile::Status::Ok) {
     if (!loader) return;
-    defer_for(vm, clip, [clip, loader](Vm& v) {
+    defer_for(vm, clip, kClipLoad, [clip, loader](Vm& v) {
       if (on_stage(v, clip)) tell(v, loader, "onLoadError", {Value(clip), Value("URLNotFound"), Value(0)});
     }, 1, keep);
     return;
   }
   vm.note("loaded " + url + " without showing it: what is loaded into a clip is not drawn");
   double bytes = static_cast<double>(file.bytes.size());
-  defer_for(vm, clip, [clip, loader, bytes, keep](Vm& v) {
+  defer_for(vm, clip, kClipLoad, [clip, loader, bytes, keep](Vm& v) {
     if (!loader || !on_stage(v, clip)) return;
     tell(v, loader, "onLoadStart", {Value(clip)});
     tell(v, loader, "onLoadProgress", {Value(clip), Value(bytes), Value(bytes)});
     tell(v, loader, "onLoadComplete", {Value(clip), Value(0)});
     // onLoadInit comes once the loaded movie's first frame has run: a frame later.
-    defer_for(v, clip, [clip, loader](Vm& v2) {
+    defer_for(v, clip, kClipLoad, [clip, loader](Vm& v2) {
       if (on_stage(v2, clip)) tell(v2, loader, "onLoadInit", {Value(clip)});
     }, 1, keep);
   }, 1, keep);
@@ -89,7 +89,7 @@ void load_movie(Vm& vm, Object* clip, const std::string& url, Object* loader) {
 
 void unload_clip(Vm& vm, Object* clip) {
   if (!clip) return;
-  std::erase_if(vm.deferred, [&](const Vm::Deferred& d) { return d.owner == clip; });
+  cancel_for(vm, clip, kClipLoad);
 }
 
 void install_clip_loading(Vm& vm) {

@@ -35,10 +35,16 @@ LoadedFile read_for_script(Vm& vm, const std::string& url) {
   return file;
 }
 
-void defer_for(Vm& vm, Object* owner, std::function<void(Vm&)> run, int frames, std::vector<Object*> keep) {
-  std::erase_if(vm.deferred, [&](const Vm::Deferred& d) { return d.owner == owner; });
+void cancel_for(Vm& vm, Object* owner, LoadKind kind) {
+  std::erase_if(vm.deferred, [&](const Vm::Deferred& d) { return d.owner == owner && d.kind == kind; });
+}
+
+void defer_for(Vm& vm, Object* owner, LoadKind kind, std::function<void(Vm&)> run, int frames,
+               std::vector<Object*> keep) {
+  cancel_for(vm, owner, kind);
   Vm::Deferred d;
   d.owner = owner;
+  d.kind = kind;
   d.frames = frames;
   d.keep = std::move(keep);
   d.run = std::move(run);
@@ -49,7 +55,7 @@ void load_text(Vm& vm, Object* target, const std::string& url, TextArrived arriv
   LoadedFile file = read_for_script(vm, url);
   std::optional<std::string> text;
   if (file.status == LoadedFile::Status::Ok) text = file_text(file.bytes);
-  defer_for(vm, target, [target, arrived, text = std::move(text)](Vm& v) {
+  defer_for(vm, target, kTextLoad, [target, arrived, text = std::move(text)](Vm& v) {
     if (text) v.charge(text->size());
     arrived(v, target, text);
   });

@@ -18,10 +18,14 @@ using TextArrived = void (*)(Vm& vm, Object* target, const std::optional<std::st
 
 // The file url names as the host reads it; a refusal or a missing file is noted in the log.
 LoadedFile read_for_script(Vm& vm, const std::string& url);
-// Runs run after frames frames, in place of any work still waiting for the same owner; the
-// owner and keep stay alive until then.
-void defer_for(Vm& vm, Object* owner, std::function<void(Vm&)> run, int frames = 1,
+// The kinds of work a load leaves: one of each kind is on its way into an object at a time.
+enum LoadKind : int { kTextLoad = 1, kClipLoad = 2 };
+// Runs run after frames frames, in place of any work of that kind still waiting for the
+// same owner; the owner and keep stay alive until then.
+void defer_for(Vm& vm, Object* owner, LoadKind kind, std::function<void(Vm&)> run, int frames = 1,
                std::vector<Object*> keep = {});
+// Drops the work of that kind waiting for owner.
+void cancel_for(Vm& vm, Object* owner, LoadKind kind);
 
 // Reads url for target (kept alive until then); the answer comes on the next frame.
 void load_text(Vm& vm, Object* target, const std::string& url, TextArrived arrived);

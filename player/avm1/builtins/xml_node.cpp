@@ -54,8 +54,12 @@ void xml_remove_from_parent(Vm& vm, XmlData* node) {
 }
 
 bool xml_insert(Vm& vm, XmlData* parent, XmlData* child, size_t index) {
-  for (XmlData* a = parent; a; a = a->parent ? xml_data(Value(a->parent)) : nullptr)
-    if (a == child) return false;
+  if (child == parent) return false;
+  // Only a node with children can be an ancestor (the parser's new nodes have none).
+  if (!child->children.empty()) {
+    for (XmlData* a = parent; a; a = a->parent ? xml_data(Value(a->parent)) : nullptr)
+      if (a == child) return false;
+  }
   if (child->parent == parent->self) {
     // Moving within the same parent: the index counts the children before the move.
     auto& c = parent->children;
