@@ -52,6 +52,13 @@ Value movie_bytes(Vm& vm, const CallInfo& call) {
   return Value(files ? files->movie_bytes() : 0.0);
 }
 
+// A local movie's sandbox: with files only, or with the network it declares (and never
+// reaches).
+Value sandbox_type(Vm& vm, const CallInfo&) {
+  MovieFiles* files = vm.host() ? vm.host()->files() : nullptr;
+  return Value(files && files->declares_network() ? "localWithNetwork" : "localWithFile");
+}
+
 }  // namespace
 
 void load_variables(Vm& vm, Object* clip, const std::string& url) {
@@ -99,6 +106,11 @@ void install_clip_loading(Vm& vm) {
   vm.define_method(p, "unloadMovie", unload_movie_method);
   vm.define_method(p, "getBytesLoaded", movie_bytes);
   vm.define_method(p, "getBytesTotal", movie_bytes);
+  Object* security = vm.get_member(vm.get(vm.global, "System"), "security").as_object();
+  if (security) {
+    Property& type = security->put(vm.key("sandboxType"), "sandboxType", Value(), kDontEnum | kDontDelete);
+    type.getter = vm.new_native(sandbox_type);
+  }
 }
 
 }  // namespace vantorel::player::avm1::builtins
