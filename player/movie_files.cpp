@@ -69,7 +69,7 @@ avm1::LoadedFile MovieFolderFiles::read(std::string_view url) {
   if (!fs::is_regular_file(real, ec)) return out;
   const auto size = fs::file_size(real, ec);
   if (ec) return out;
-  if (size > kMaxFile || total_ + size > kMaxTotal) {
+  if (size > kMaxFile) {
     out.status = Status::TooLarge;
     out.why = "too large";
     return out;
@@ -79,7 +79,6 @@ avm1::LoadedFile MovieFolderFiles::read(std::string_view url) {
   out.bytes.resize(static_cast<size_t>(size));
   in.read(out.bytes.data(), static_cast<std::streamsize>(size));
   out.bytes.resize(static_cast<size_t>(in.gcount()));
-  total_ += out.bytes.size();
   out.status = Status::Ok;
   out.why.clear();
   return out;

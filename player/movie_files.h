@@ -2,7 +2,7 @@
 // The files a movie may load: only those in its own folder or below, named by a relative
 // path. A URL scheme (http:, file:, ...), an absolute path, a ".." step, a backslash or a
 // symbolic link that leads out of the folder is refused; nothing goes to the network. Each
-// file is bounded in size, and so are all the files one movie loads together.
+// file is bounded in size (what is on its way at once is bounded where the loads wait).
 
 #include <cstddef>
 #include <string>
@@ -22,13 +22,11 @@ class MovieFolderFiles final : public avm1::MovieFiles {
   bool declares_network() override { return declares_network_; }
 
   static constexpr size_t kMaxFile = size_t{16} << 20;
-  static constexpr size_t kMaxTotal = size_t{64} << 20;
 
  private:
   std::string folder_;
   double movie_bytes_;
   bool declares_network_;
-  size_t total_ = 0;
 };
 
 // Why a name may not be loaded ("" when it is a plain relative path): the checks made before

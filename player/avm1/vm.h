@@ -168,6 +168,7 @@ class Vm {
     // may replace it (a second load into one object).
     Object* owner = nullptr;
     int kind = 0;
+    size_t bytes = 0;  // the data it holds until then
     std::vector<Object*> keep;
     std::function<void(Vm&)> run;
   };

@@ -11,9 +11,11 @@ namespace {
 
 Value load_vars_ctor(Vm&, const CallInfo&) { return Value(); }
 
+// decode() with nothing to decode answers false.
 Value decode(Vm& vm, const CallInfo& call) {
   Object* self = call.this_value.as_object();
-  if (self && !call.args.empty()) decode_variables(vm, self, vm.to_string(call.args[0]));
+  if (call.args.empty()) return Value::boolean(false);
+  if (self) decode_variables(vm, self, vm.to_string(call.args[0]));
   return Value();
 }
 

@@ -31,6 +31,11 @@ LoadedFile read_for_script(Vm& vm, const std::string& url) {
     file.status = LoadedFile::Status::Refused;
     file.why = "this movie may load no files";
   }
+  size_t pending = 0;
+  for (const Vm::Deferred& d : vm.deferred) pending += d.bytes;
+  if (file.status == LoadedFile::Status::Ok && pending + file.bytes.size() > kMaxPendingLoadBytes) {
+    file = LoadedFile{LoadedFile::Status::TooLarge, {}, "too much loading at once"};
+  }
   if (file.status != LoadedFile::Status::Ok) vm.note("not loaded: " + url + ": " + file.why);
   return file;
 }
@@ -40,13 +45,14 @@ void cancel_for(Vm& vm, Object* owner, LoadKind kind) {
 }
 
 void defer_for(Vm& vm, Object* owner, LoadKind kind, std::function<void(Vm&)> run, int frames,
-               std::vector<Object*> keep) {
+               std::vector<Object*> keep, size_t bytes) {
   cancel_for(vm, owner, kind);
   Vm::Deferred d;
   d.owner = owner;
   d.kind = kind;
   d.frames = frames;
   d.keep = std::move(keep);
+  d.bytes = bytes;
   d.run = std::move(run);
   vm.deferred.push_back(std::move(d));
 }
@@ -54,11 +60,13 @@ void defer_for(Vm& vm, Object* owner, LoadKind kind, std::function<void(Vm&)> ru
 void load_text(Vm& vm, Object* target, const std::string& url, TextArrived arrived) {
   LoadedFile file = read_for_script(vm, url);
   std::optional<std::string> text;
-  if (file.status == LoadedFile::Status::Ok) text = file_text(file.bytes);
+  // An empty file comes as nothing at all, as from a server that answered nothing.
+  if (file.status == LoadedFile::Status::Ok && !file.bytes.empty()) text = file_text(file.bytes);
+  size_t bytes = text ? text->size() : 0;
   defer_for(vm, target, kTextLoad, [target, arrived, text = std::move(text)](Vm& v) {
     if (text) v.charge(text->size());
     arrived(v, target, text);
-  });
+  }, 1, {}, bytes);
 }
 
 }  // namespace vantorel::player::avm1::builtins

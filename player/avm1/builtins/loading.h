@@ -13,17 +13,21 @@
 namespace vantorel::player::avm1::builtins {
 
 // Called on a later frame with the file's text, or nullopt when it did not come (missing,
-// refused or too large; a refusal is noted in the log).
+// refused, too large or empty; a refusal is noted in the log).
 using TextArrived = void (*)(Vm& vm, Object* target, const std::optional<std::string>& text);
 
-// The file url names as the host reads it; a refusal or a missing file is noted in the log.
+// The bytes of all the loads on their way at once; a load that would pass it does not come.
+inline constexpr size_t kMaxPendingLoadBytes = size_t{64} << 20;
+
+// The file url names as the host reads it, TooLarge when the loads on their way would hold
+// more than kMaxPendingLoadBytes with it; what does not come is noted in the log.
 LoadedFile read_for_script(Vm& vm, const std::string& url);
 // The kinds of work a load leaves: one of each kind is on its way into an object at a time.
 enum LoadKind : int { kTextLoad = 1, kClipLoad = 2 };
 // Runs run after frames frames, in place of any work of that kind still waiting for the
 // same owner; the owner and keep stay alive until then.
 void defer_for(Vm& vm, Object* owner, LoadKind kind, std::function<void(Vm&)> run, int frames = 1,
-               std::vector<Object*> keep = {});
+               std::vector<Object*> keep = {}, size_t bytes = 0);
 // Drops the work of that kind waiting for owner.
 void cancel_for(Vm& vm, Object* owner, LoadKind kind);
 

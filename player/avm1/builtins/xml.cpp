@@ -67,6 +67,16 @@ Value create_text_node(Vm& vm, const CallInfo& call) {
 
 Value on_data(Vm& vm, const CallInfo& call) { return default_on_data(vm, call, "parseXML"); }
 
+Value get_loaded(Vm&, const CallInfo& call) {
+  XmlData* d = xml_data(call.this_value);
+  return d ? d->loaded : Value();
+}
+
+Value set_loaded(Vm& vm, const CallInfo& call) {
+  if (XmlData* d = xml_data(call.this_value)) d->loaded = Value::boolean(vm.to_boolean(call.arg(0)));
+  return Value();
+}
+
 }  // namespace
 
 void install_xml(Vm& vm) {
@@ -81,6 +91,9 @@ void install_xml(Vm& vm) {
   define_loader_methods(vm, proto);
   vm.define_method(proto, "onData", on_data);
   vm.define(proto, "ignoreWhite", Value::boolean(false));
+  Property& loaded = proto->put(vm.key("loaded"), "loaded", Value(), kDontEnum | kDontDelete);
+  loaded.getter = vm.new_native(get_loaded);
+  loaded.setter = vm.new_native(set_loaded);
 }
 
 }  // namespace vantorel::player::avm1::builtins

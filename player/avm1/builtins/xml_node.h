@@ -27,6 +27,7 @@ class XmlData : public Object {
   Object* parent = nullptr;
   std::vector<Object*> children;   // nodes (their self objects)
   ArrayObject* child_list = nullptr;  // childNodes: made on first use, refreshed on each change
+  Value loaded;                    // a document's loaded (XML keeps it out of its own properties)
 };
 
 // The node data of a value; null when it is no node.

@@ -7,6 +7,7 @@
 
 #include "player/movie_files.h"
 #include "player/player.h"
+#include "tests/player/avm1/script_fixture.h"
 #include "tests/player/stage/fixtures.h"
 #include "tools/swfwriter/action_assembler.h"
 
@@ -74,7 +75,7 @@ TEST(MovieFiles, OnlyFilesOfTheMoviesFolder) {
   EXPECT_EQ(none.read("data.txt").status, Status::Refused);
 }
 
-TEST(MovieFiles, EachFileAndAllTogetherAreBounded) {
+TEST(MovieFiles, EachFileIsBounded) {
   fs::path folder = fs::path(test_dir()) / "sizes";
   fs::create_directories(folder);
   auto sparse = [&](const char* name, size_t size) {
@@ -82,15 +83,46 @@ TEST(MovieFiles, EachFileAndAllTogetherAreBounded) {
     fs::resize_file(folder / name, size);
   };
   sparse("big.bin", MovieFolderFiles::kMaxFile + 1);
-  sparse("part.bin", MovieFolderFiles::kMaxFile);
+  sparse("most.bin", MovieFolderFiles::kMaxFile);
   MovieFolderFiles files(folder.string(), 0, false);
   EXPECT_EQ(files.read("big.bin").status, Status::TooLarge);
-  size_t loaded = 0;
-  while (loaded + MovieFolderFiles::kMaxFile <= MovieFolderFiles::kMaxTotal) {
-    ASSERT_EQ(files.read("part.bin").status, Status::Ok);
-    loaded += MovieFolderFiles::kMaxFile;
+  EXPECT_EQ(files.read("most.bin").bytes.size(), MovieFolderFiles::kMaxFile);
+}
+
+// Every file of this host is 15 MiB.
+class BigFilesStage : public avm1::testing::OneClipStage {
+ public:
+  avm1::MovieFiles* files() override { return &files_; }
+
+ private:
+  struct BigFiles : avm1::MovieFiles {
+    avm1::LoadedFile read(std::string_view) override {
+      return {Status::Ok, std::string(size_t{15} << 20, 'a'), ""};
+    }
+  } files_;
+};
+
+TEST(MovieLoads, WhatIsOnItsWayAtOnceIsBounded) {
+  BigFilesStage stage;
+  avm1::Vm vm(8, &stage);
+  std::string traced;
+  vm.on_trace = [&](const std::string& line) { traced += line + "\n"; };
+  // Five loads of 15 MiB in one frame: four fit in what may wait at once, the fifth comes as
+  // nothing; each onData traces what its data's type is.
+  std::string source;
+  for (int i = 0; i < 5; ++i) {
+    std::string x = "\"x" + std::to_string(i) + "\"";
+    source += "push " + x + ", 0, \"XML\"\nnewObject\ndefineLocal\npush " + x +
+              "\ngetVariable\npush \"onData\"\nfunction (src)\npush \"src\"\ngetVariable\ntypeOf\ntrace\nend\n"
+              "setMember\npush \"f\", 1, " + x + "\ngetVariable\npush \"load\"\ncallMethod\npop\n";
   }
-  EXPECT_EQ(files.read("part.bin").status, Status::TooLarge);
+  auto actions = swfwriter::assemble_actions(source);
+  ASSERT_TRUE(actions) << actions.error().message;
+  vm.begin_frame();
+  vm.run_script(1, *actions);
+  EXPECT_EQ(traced, "");
+  vm.run_deferred();
+  EXPECT_EQ(traced, "string\nstring\nstring\nstring\nundefined\n");
 }
 
 swf::Tag script(const char* source) {
