@@ -61,8 +61,9 @@ Value load_clip(Vm& vm, const CallInfo& call) {
 }
 
 Value unload_clip_method(Vm& vm, const CallInfo& call) {
+  if (call.args.empty()) return Value();
   Object* clip = nullptr;
-  if (call.args.empty() || !target_clip(vm, call.args[0], clip)) return Value::boolean(false);
+  if (!target_clip(vm, call.args[0], clip)) return Value::boolean(false);
   unload_clip(vm, clip);
   return Value::boolean(true);
 }
