@@ -47,6 +47,7 @@ void install_builtins(Vm& vm) {
   install_xml_node(vm);
   install_xml(vm);
   install_load_vars(vm);
+  install_xml_socket(vm);
 }
 
 }  // namespace vantorel::player::avm1

@@ -41,6 +41,7 @@ void install_xml_node(Vm& vm);
 // After install_xml_node: XML's prototype inherits XMLNode's.
 void install_xml(Vm& vm);
 void install_load_vars(Vm& vm);
+void install_xml_socket(Vm& vm);
 // Gives target the broadcaster's methods and an empty _listeners array, all hidden.
 void make_broadcaster(Vm& vm, Object* target, Object* broadcaster);
 

@@ -166,3 +166,19 @@ TEST_F(XmlTree, DeepDocumentsNeverReachTheStack) {
 
 }  // namespace
 }  // namespace vantorel::player::avm1
+
+namespace vantorel::player::avm1 {
+namespace {
+
+TEST(XmlSocket, ReachesNoNetworkButStillParsesWhatItIsGiven) {
+  const char* src =
+      "push \"s\", 0, \"XMLSocket\"\nnewObject\ndefineLocal\n"
+      "push 80, \"localhost\", 2, \"s\"\ngetVariable\npush \"connect\"\ncallMethod\ntrace\n"
+      "push \"s\"\ngetVariable\npush \"onXML\"\nfunction (doc)\npush \"doc\"\ngetVariable\n"
+      "push \"firstChild\"\ngetMember\npush \"nodeName\"\ngetMember\ntrace\nend\nsetMember\n"
+      "push \"<hello/>\", 1, \"s\"\ngetVariable\npush \"onData\"\ncallMethod\npop";
+  EXPECT_EQ(testing::run_script(src, 8).trace, "false\nhello\n");
+}
+
+}  // namespace
+}  // namespace vantorel::player::avm1
