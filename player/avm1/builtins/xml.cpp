@@ -35,7 +35,7 @@ void parse_into(Vm& vm, Object* self, XmlData* doc, const std::string& text) {
 }
 
 Value xml_ctor(Vm& vm, const CallInfo& call) {
-  Object* self = call.this_value.as_object();
+  Object* self = node_to_build(vm, call);
   if (!self) return Value();
   XmlData* doc = make_xml_node(vm, self, kElementNode);
   vm.define(self, "idMap", Value(vm.new_object()));

@@ -28,6 +28,16 @@ XmlData* make_xml_node(Vm& vm, Object* o, int type) {
   return d;
 }
 
+Object* node_to_build(Vm& vm, const CallInfo& call) {
+  Object* self = call.this_value.as_object();
+  if (!self || call.construct) return self;
+  Object* proto = call.callee ? vm.get(call.callee, "prototype").as_object() : nullptr;
+  int guard = 0;
+  for (Object* p = self->proto(); p && guard < 1000; p = p->proto(), ++guard)
+    if (p == proto) return self;
+  return nullptr;
+}
+
 XmlData* new_xml_node(Vm& vm, int type) {
   Value ctor = vm.get(vm.global, "XMLNode");
   Object* proto = vm.get_member(ctor, "prototype").as_object();
@@ -92,7 +102,7 @@ Value node_or_null(Object* o) { return o ? Value(o) : Value::null(); }
 
 // new XMLNode(type, text): an element named text, or a text node holding it.
 Value node_ctor(Vm& vm, const CallInfo& call) {
-  Object* self = call.this_value.as_object();
+  Object* self = node_to_build(vm, call);
   if (!self) return Value();
   int type = int_arg(vm, call, 0, kElementNode);
   XmlData* d = make_xml_node(vm, self, type);

@@ -34,6 +34,9 @@ class XmlData : public Object {
 XmlData* xml_data(const Value& v);
 // Makes o a node of that type (its attributes empty, no children).
 XmlData* make_xml_node(Vm& vm, Object* o, int type);
+// The object a constructor of nodes may make a node of: the one new built, or one that
+// inherits the constructor's prototype (a subclass' super call); never any other this.
+Object* node_to_build(Vm& vm, const CallInfo& call);
 // A new node object of XMLNode.prototype as it is now.
 XmlData* new_xml_node(Vm& vm, int type);
 

@@ -149,6 +149,18 @@ TEST_F(XmlTree, NodeKindsNamesAndNamespaces) {
   EXPECT_EQ(text(get(e, "nodeName")), "p:e");
 }
 
+TEST_F(XmlTree, OnlyWhatInheritsTheClassBecomesANode) {
+  Value xml = vm.get(vm.global, "XML");
+  Value src[1] = {Value("<a/>")};
+  Object* plain = vm.new_object();
+  vm.call(xml, Value(plain), src);
+  EXPECT_TRUE(get(Value(plain), "firstChild").is_undefined());
+  // A subclass' super call makes its own object the document.
+  Object* derived = vm.new_object(get(xml, "prototype").as_object());
+  vm.call(xml, Value(derived), src);
+  EXPECT_EQ(text(get(Value(derived), "firstChild")), "<a />");
+}
+
 TEST_F(XmlTree, DeepDocumentsNeverReachTheStack) {
   constexpr int kDepth = 100000;
   std::string text_in;
