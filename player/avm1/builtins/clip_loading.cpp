@@ -70,12 +70,13 @@ void load_movie(Vm& vm, Object* clip, const std::string& url, Object* loader) {
     vm.note("not loaded: " + url + ": no such clip or level");
     return;
   }
+  for (LoadKind k : {kClipLoad, kClipInit, kClipError}) cancel_for(vm, clip, k);
   LoadedFile file = read_for_script(vm, url);
   std::vector<Object*> keep;
   if (loader) keep.push_back(loader);
   if (file.status != LoadedFile::Status::Ok) {
     if (!loader) return;
-    defer_for(vm, clip, kClipLoad, [clip, loader](Vm& v) {
+    defer_for(vm, clip, kClipError, [clip, loader](Vm& v) {
       if (on_stage(v, clip)) tell(v, loader, "onLoadError", {Value(clip), Value("URLNotFound"), Value(0)});
     }, 1, keep);
     return;
@@ -88,7 +89,7 @@ void load_movie(Vm& vm, Object* clip, const std::string& url, Object* loader) {
     tell(v, loader, "onLoadProgress", {Value(clip), Value(bytes), Value(bytes)});
     tell(v, loader, "onLoadComplete", {Value(clip), Value(0)});
     // onLoadInit comes once the loaded movie's first frame has run: a frame later.
-    defer_for(v, clip, kClipLoad, [clip, loader](Vm& v2) {
+    defer_for(v, clip, kClipInit, [clip, loader](Vm& v2) {
       if (on_stage(v2, clip)) tell(v2, loader, "onLoadInit", {Value(clip)});
     }, 1, keep);
   }, 1, keep);
@@ -96,7 +97,14 @@ void load_movie(Vm& vm, Object* clip, const std::string& url, Object* loader) {
 
 void unload_clip(Vm& vm, Object* clip) {
   if (!clip) return;
-  cancel_for(vm, clip, kClipLoad);
+  cancel_for(vm, clip, kClipInit);
+  for (Vm::Deferred& d : vm.deferred) {
+    if (d.owner != clip || d.kind != kClipLoad) continue;
+    Object* loader = d.keep.empty() ? nullptr : d.keep.front();
+    d.run = [clip, loader](Vm& v) {
+      if (loader && on_stage(v, clip)) tell(v, loader, "onLoadStart", {Value(clip)});
+    };
+  }
 }
 
 void install_clip_loading(Vm& vm) {

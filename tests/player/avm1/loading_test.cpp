@@ -188,5 +188,38 @@ TEST(MovieLoads, LoaderAndVariablesIntoClips) {
   EXPECT_EQ(play((folder / "main.swf").string(), 2), "true\nundefined\nerror URLNotFound\nhello\n");
 }
 
+// loader.EVENT = function (target) { trace(WORD + " " + target._name); }
+std::string handler(const char* loader, const char* event, const char* word) {
+  return std::string("push \"") + loader + "\"\ngetVariable\npush \"" + event + "\"\nfunction (t)\npush \"" + word +
+         " \", \"t\"\ngetVariable\npush \"_name\"\ngetMember\nadd2\ntrace\nend\nsetMember\n";
+}
+
+// loader = new MovieClipLoader() with a handler of each event; loader.loadClip(URL,
+// _root.createEmptyMovieClip(CLIP, DEPTH)).
+std::string loader_into(const char* loader, const char* clip, int depth, const char* url) {
+  std::string s = std::string("push \"") + loader + "\", 0, \"MovieClipLoader\"\nnewObject\ndefineLocal\n";
+  s += handler(loader, "onLoadStart", "start") + handler(loader, "onLoadProgress", "progress") +
+       handler(loader, "onLoadComplete", "complete") + handler(loader, "onLoadInit", "init") +
+       handler(loader, "onLoadError", "error");
+  s += "push " + std::to_string(depth) + ", \"" + clip + "\", 2, \"_root\"\ngetVariable\npush \"createEmptyMovieClip\"\n"
+       "callMethod\npush \"" + url + "\", 2, \"" + loader + "\"\ngetVariable\npush \"loadClip\"\ncallMethod\npop\n";
+  return s;
+}
+
+TEST(MovieLoads, LoaderEventsComeInFlashsOrder) {
+  fs::path folder = movie_folder("loader_events");
+  write_text(folder / "child.swf", "not drawn, but it is there");
+  std::string source = loader_into("m", "a", 1, "child.swf") + loader_into("u", "b", 2, "child.swf") +
+                       loader_into("x", "c", 3, "../outside.txt") +
+                       // u's clip is unloaded before its file arrives.
+                       "push \"_root\"\ngetVariable\npush \"b\"\ngetMember\npush 1, \"u\"\ngetVariable\n"
+                       "push \"unloadClip\"\ncallMethod\npop\npush \"asked\"\ntrace\n";
+  write_file("loader_events/movie/main.swf",
+             movie({script(source.c_str()), show_frame(), script("push \"frame 2\"\ntrace"), show_frame(),
+                    script("push \"frame 3\"\ntrace\nstop"), show_frame()}));
+  EXPECT_EQ(play((folder / "main.swf").string(), 3),
+            "asked\nstart a\nprogress a\ncomplete a\nstart b\nerror c\nframe 2\ninit a\nframe 3\n");
+}
+
 }  // namespace
 }  // namespace vantorel::player
