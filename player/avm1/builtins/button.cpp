@@ -18,8 +18,9 @@ void install_button(Vm& vm) {
   vm.define(vm.global, "Button", Value(ctor));
   Object* p = vm.button_proto;
   vm.define(p, "getDepth", vm.get(vm.clip_proto, "getDepth"));
-  vm.define(p, "enabled", Value::boolean(true));
-  vm.define(p, "useHandCursor", Value::boolean(true));
+  // These two are seen by for-in, unlike the prototype's methods.
+  vm.define(p, "enabled", Value::boolean(true), 0);
+  vm.define(p, "useHandCursor", Value::boolean(true), 0);
 }
 
 }  // namespace vantorel::player::avm1::builtins
