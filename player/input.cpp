@@ -483,7 +483,7 @@ void Input::key_press_actions(int code, uint32_t character) {
 
 // The objects Tab reaches, in the order the display list holds them (parents before their
 // children): buttons unless tabEnabled is false, clips with tabEnabled set or (unless it is
-// false) a mouse handler; tabChildren false hides what a clip holds.
+// false) a mouse handler or a tabIndex; tabChildren false hides what a clip holds.
 void Input::tab_stops(const Timeline& t, const Map& m, std::vector<TabStop>& out) const {
   for (const auto& [depth, obj] : t.display_list()) {
     if (!obj.sprite || !obj.place.visible || obj.place.clip_depth > 0 || out.size() >= 10000) continue;
@@ -492,12 +492,13 @@ void Input::tab_stops(const Timeline& t, const Map& m, std::vector<TabStop>& out
     avm1::Object* o = vm_.clip_object(child.id());
     if (!o) continue;
     avm1::Value enabled_tab = vm_.get(o, "tabEnabled");
+    avm1::Value index = vm_.get(o, "tabIndex");
     bool button = button_of(stage_.library(), obj) != nullptr;
-    bool stop = enabled_tab.is_undefined() ? button || handles_mouse(child) : vm_.to_boolean(enabled_tab);
+    bool stop = enabled_tab.is_undefined() ? button || handles_mouse(child) || !index.is_undefined()
+                                           : vm_.to_boolean(enabled_tab);
     if (stop) {
       TabStop s;
       s.clip = child.id();
-      avm1::Value index = vm_.get(o, "tabIndex");
       if (!index.is_undefined()) s.index = vm_.to_number(index);
       if (auto box = stage_box(child)) {
         s.top = box->y0, s.left = box->x0;
@@ -661,19 +662,33 @@ void Input::set_focus_rect(ClipId clip, std::optional<bool> shown) {
   }
 }
 
+// A button's box is its hit area's (none: no box); a clip's, what it draws.
 std::optional<stage::TwipsBox> Input::stage_box(const Timeline& t) const {
   const DisplayObject* obj = t.display_object();
-  stage::TwipsBox box;
-  if (!obj || !t.parent() || !stage::object_bounds(*obj, stage_.library(), box))
-    return std::nullopt;
-  Map m = world(t);
-  double xs[4] = {box.x0, box.x1, box.x0, box.x1}, ys[4] = {box.y0, box.y0, box.y1, box.y1};
+  if (!obj || !t.parent()) return std::nullopt;
   double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-  for (int i = 0; i < 4; ++i) {
-    double x = 0, y = 0;
-    m.apply(xs[i], ys[i], x, y);
-    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+  auto add = [&](const DisplayObject& part, const Map& m) {
+    stage::TwipsBox box;
+    if (!stage::object_bounds(part, stage_.library(), box)) return;
+    double xs[4] = {box.x0, box.x1, box.x0, box.x1}, ys[4] = {box.y0, box.y0, box.y1, box.y1};
+    for (int i = 0; i < 4; ++i) {
+      double x = 0, y = 0;
+      m.apply(xs[i], ys[i], x, y);
+      x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    }
+  };
+  Map m = world(t);
+  if (const ButtonCharacter* b = button_of(stage_.library(), *obj); b && b->tag) {
+    for (const swf::ButtonRecord& r : b->tag->records) {
+      if (!r.hit_test) continue;
+      DisplayObject part;
+      part.place.character_id = r.character_id;
+      add(part, m * map_of(r.matrix));
+    }
+  } else {
+    add(*obj, m);
   }
+  if (x1 < x0) return std::nullopt;
   return stage::TwipsBox{float(x0), float(y0), float(x1), float(y1)};
 }
 

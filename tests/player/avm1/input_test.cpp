@@ -386,7 +386,9 @@ TEST(Pointer, DragFollowsWithinBoundsAndFindsTheDropTarget) {
 struct TabCase {
   const char* name;
   std::vector<std::pair<int, int>> places;  // each clip's position
-  std::vector<std::string> setup;           // a script line for clip i, "" for nothing
+  // For clip i: "" (tabEnabled true), "tabIndex N", "tabEnabled 0", or "bare" before either
+  // to leave tabEnabled unset.
+  std::vector<std::string> setup;
   int presses;
   bool backwards;
   std::string expected;  // the focus after each press, by clip name
@@ -404,6 +406,8 @@ TEST(Focus, TabOrder) {
        false,
        "c1 c0 c2 c1 "},
       {"tabEnabled false", {{10, 10}, {20, 20}}, {"tabEnabled 0", ""}, 2, false, "c1 "},
+      {"a tabIndex makes a plain clip a stop", {{10, 10}, {20, 20}, {30, 30}}, {"bare tabIndex 2", "bare", "tabIndex 1"},
+       3, false, "c2 c0 c2 "},
   };
   for (const TabCase& c : cases) {
     std::vector<swf::Tag> tags = {solid_rect(1, 0, 0, 10, 10, rgb(0, 0, 255)), sprite(2, {place(1, 1), show_frame()})};
@@ -411,8 +415,12 @@ TEST(Focus, TabOrder) {
     for (size_t i = 0; i < c.places.size(); ++i) {
       std::string name = "c" + std::to_string(i);
       tags.push_back(place_named(static_cast<uint16_t>(i + 1), 2, name, c.places[i].first, c.places[i].second));
-      setup += "push \"" + name + "\"\ngetVariable\npush \"tabEnabled\", true\nsetMember\n";
       std::string line = c.setup[i];
+      if (line.rfind("bare", 0) == 0) {
+        line = line.size() > 5 ? line.substr(5) : "";
+      } else {
+        setup += "push \"" + name + "\"\ngetVariable\npush \"tabEnabled\", true\nsetMember\n";
+      }
       if (line.empty()) continue;
       std::string prop = line.substr(0, line.find(' ')), value = line.substr(line.find(' ') + 1);
       setup += "push \"" + name + "\"\ngetVariable\npush \"" + prop + "\", " +
@@ -484,6 +492,30 @@ TEST(Focus, TabShowsAYellowFrameUnlessFocusRectSaysNo) {
     EXPECT_EQ(f.at(23, 23) & 0xffffff, 0x0000ffu) << c.name;
     EXPECT_EQ(f.at(18, 18) & 0xffffff, 0xffffffu) << c.name;
   }
+}
+
+TEST(Focus, AButtonsFrameIsItsHitArea) {
+  // Shown 40 x 40 at (20, 20), hit in its first 10 x 10 only: the frame goes round the hit area.
+  swf::DefineButton b = one_shape_button(3, 2);
+  b.records[0].up = b.records[0].over = b.records[0].down = false;
+  swf::ButtonRecord shown;
+  shown.up = shown.over = shown.down = true;
+  shown.character_id = 1;
+  shown.depth = 2;
+  b.records.push_back(shown);
+  std::vector<swf::Tag> tags = {solid_rect(1, 0, 0, 40, 40, rgb(0, 0, 255)), solid_rect(2, 0, 0, 10, 10, rgb(0, 0, 255)),
+                                tag(b), place_named(1, 3, "b", 20, 20), show_frame()};
+  Player p;
+  p.load(write_file("button_frame.swf", movie(tags)));
+  p.play();
+  p.step_frame();
+  p.key(9, 9, true);
+  Frame f;
+  p.render(f, 100, 100);
+  EXPECT_EQ(f.at(20, 20) & 0xffffff, 0xffff00u);
+  EXPECT_EQ(f.at(29, 25) & 0xffffff, 0xffff00u);
+  EXPECT_EQ(f.at(25, 25) & 0xffffff, 0x0000ffu);
+  EXPECT_EQ(f.at(35, 35) & 0xffffff, 0x0000ffu);
 }
 
 TEST(Focus, SelectionSetsAndReportsIt) {
