@@ -447,9 +447,9 @@ void Input::broadcast(std::string_view broadcaster, std::string_view message) {
     vm_.call(fn, b, std::span<const avm1::Value>(&name, 1));
 }
 
-void Input::key_press_actions(int code, uint32_t character) {
+bool Input::key_press_actions(int code, uint32_t character) {
   int press = key_press_code(code, character);
-  if (press == 0) return;
+  if (press == 0) return false;
   std::vector<ClipId> buttons;
   std::vector<const Timeline*> todo = {&stage_.root()};
   while (!todo.empty() && buttons.size() < stage::StageContext::kMaxObjects) {
@@ -477,8 +477,9 @@ void Input::key_press_actions(int code, uint32_t character) {
       vm_.run_script(t->parent()->id(), c.actions);
       took = true;
     }
-    if (took) return;
+    if (took) return true;
   }
+  return false;
 }
 
 // The objects Tab reaches, in the order the display list holds them (parents before their
@@ -761,9 +762,16 @@ void Input::key(int code, uint32_t character, bool down) {
   handle([&] {
     to_every_clip(down ? swf::kClipKeyDown : swf::kClipKeyUp, "");
     broadcast("Key", down ? "onKeyDown" : "onKeyUp");
-    if (ClipId f = focus()) vm_.run_event(f, down ? "onKeyDown" : "onKeyUp");
-    if (down) key_press_actions(code, character);
-    if (down && code == 9) tab(key_down(16));
+    ClipId f = focus();
+    if (f) vm_.run_event(f, down ? "onKeyDown" : "onKeyUp");
+    // A key a button's keyPress condition takes does nothing else.
+    if (!down || key_press_actions(code, character)) return;
+    // Enter and Space click the button (or a clip acting as one) Tab gave the focus to.
+    if ((code == 13 || code == 32) && f && focus_by_key_ && stage_.timeline(f) && acts_as_button(f)) {
+      fire(f, Transition::Press);
+      if (stage_.timeline(f)) fire(f, Transition::Release);
+    }
+    if (code == 9) tab(key_down(16));
   });
 }
 

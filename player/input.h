@@ -95,7 +95,9 @@ class Input final : public avm1::InputHost {
   // broadcaster (Mouse, Key).
   void to_every_clip(uint32_t clip_event, std::string_view method);
   void broadcast(std::string_view broadcaster, std::string_view message);
-  void key_press_actions(int code, uint32_t character);
+  // The clips' onClipEvent(keyPress) for the key, then the first button with a keyPress
+  // condition for it; true when a button took it.
+  bool key_press_actions(int code, uint32_t character);
   // Tab moves the focus to the next object that takes it, Shift+Tab to the one before.
   void tab(bool backwards);
   // The pointer moving or pressed ends what Tab showed: the focus frame, and a button's roll

@@ -165,6 +165,22 @@ TEST(Buttons, TabRollsThemOverAndThePointerEndsThat) {
               focus_lost("out b\nfocus null\n"), focus_lost()});
 }
 
+TEST(Buttons, EnterAndSpaceClickTheOneTabFocused) {
+  // Not once the pointer has moved: then the focus stays but keys click nothing.
+  std::vector<swf::Tag> tags = {solid_rect(1, 0, 0, 20, 20, rgb(255, 0, 0)),
+                                button(2, 1, {{kPress, trace_of("press")}, {kRelease, trace_of("release")}}),
+                                place_named(1, 2, "a", 10, 10), show_frame()};
+  play_steps("button_enter.swf", tags,
+             {key_down(9, 9), key_down(13, 13, "press\nrelease\n"), key_up(13, 13), key_down(32, 32, "press\nrelease\n"),
+              key_down(65, 'a'), move_to(90, 90), key_down(13, 13)});
+  // A button with a keyPress condition for the key takes it first, and then nothing clicks
+  // (a Tab it takes moves no focus either).
+  tags.insert(tags.end() - 1, button(3, 1, {{key_press(13), trace_of("keyPress enter")}, {key_press(18), trace_of("keyPress tab")}}));
+  tags.insert(tags.end() - 1, place_named(2, 3, "k", 60, 60));
+  play_steps("button_enter_taken.swf", tags,
+             {key_down(9, 9, "keyPress tab\n"), key_down(13, 13, "keyPress enter\n"), key_down(32, 32)});
+}
+
 TEST(Buttons, ShowTheStateThePointerPutsThemIn) {
   // Up red, over green, down blue; the hit area is the up shape, at (10, 10). A shape in two
   // states at one depth stays; one only in the up state goes when the pointer comes.
