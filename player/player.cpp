@@ -219,6 +219,8 @@ void Player::load(const std::string& path) {
   }
   engine_->stage = std::move(*st);
   if (threads_ > 0) engine_->stage->set_threads(threads_);
+  // Threads as each frame needs them, unless a number was asked for.
+  if (threads_ == 0) engine_->stage->set_frame_period(engine_->clock.period());
   engine_->folder = folder;
   engine_->scripts = std::make_unique<Scripts>(*engine_->stage, engine_->folder);
   engine_->sounds = std::make_unique<stage::StageSounds>((*engine_->stage).movie());
@@ -326,7 +328,9 @@ FrameArea Player::render(Frame& out, int width, int height) {
 
 void Player::set_threads(int threads) {
   threads_ = std::max(threads, 0);
-  if (engine_->stage) engine_->stage->set_threads(threads_ > 0 ? threads_ : base::machine_threads());
+  if (!engine_->stage) return;
+  engine_->stage->set_threads(threads_ > 0 ? threads_ : base::machine_threads());
+  engine_->stage->set_frame_period(threads_ > 0 ? Clock::duration{0} : engine_->clock.period());
 }
 
 double Player::frame_rate() const {

@@ -416,6 +416,28 @@ bool Drawer::spend_fill_work(const LayerGeometry& layer, const ShapeGeometry& g,
   return true;
 }
 
+bool Drawer::may_reach_clip(const ShapeGeometry& g, const render::Affine& m,
+                            const render::Affine& own) const {
+  if (!t_.clip || g.empty) return !g.empty;
+  // Generous on purpose: a stroke reaches out by its widest half width, stretched as far as
+  // the matrix (or, for lines that do not scale, the stage) stretches, at least a pixel, times
+  // what a square cap or a miter join adds.
+  float join = 1.5f;
+  for (const swf::LineStyle& l : g.lines)
+    if (l.join == swf::JoinStyle::Miter) join = std::max(join, std::min(float(std::abs(l.miter_limit.to_double())), 1000.0f) + 1.0f);
+  auto stretch = [](const render::Affine& a) {
+    return std::sqrt(std::abs(a.a) * std::abs(a.a) + std::abs(a.b) * std::abs(a.b) +
+                     std::abs(a.c) * std::abs(a.c) + std::abs(a.d) * std::abs(a.d));
+  };
+  const float pen = std::max(g.half_line * std::max({stretch(m), stretch(own), t_.device_pixels_per_twip}), 1.0f);
+  const float reach = g.lines.empty() ? 2.0f : pen * join + 2.0f;
+  const render::Box b = render::transformed_bounds(m, g.x0, g.y0, g.x1, g.y1);
+  if (!(b.x1 + reach >= float(t_.clip->x0) && b.x0 - reach <= float(t_.clip->x1) &&
+        b.y1 + reach >= float(t_.clip->y0) && b.y0 - reach <= float(t_.clip->y1)))
+    return !(std::isfinite(b.x0) && std::isfinite(b.y0) && std::isfinite(b.x1) && std::isfinite(b.y1));
+  return true;
+}
+
 void Drawer::fill_geometry(const ShapeGeometry& g, const render::Affine& m,
                            const render::ColorTransform& color, const render::Mask* mask,
                            const swf::Rgba* solid, const render::Affine& own) {
@@ -423,8 +445,11 @@ void Drawer::fill_geometry(const ShapeGeometry& g, const render::Affine& m,
   o.fill_rule = g.nonzero ? render::FillRule::NonZero : render::FillRule::EvenOdd;
   o.glyph = solid != nullptr;  // only glyphs take one colour for all their fills
   std::vector<render::Paint> paints;
+  const bool reaches = may_reach_clip(g, m, own);
   for (const LayerGeometry& layer : g.layers) {
+    // Spent whether drawn or not: every band decides as the whole frame would.
     if (!spend_fill_work(layer, g, m)) return;
+    if (!reaches) continue;
     if (!layer.fill_edges.empty()) {
       paints.clear();
       for (uint32_t i = 0; i < layer.fill_count; ++i) {
