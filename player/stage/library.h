@@ -15,6 +15,7 @@
 #include "player/codec/bitmap.h"
 #include "player/codec/image_decoder.h"
 #include "player/stage/shape_geometry.h"
+#include "player/stage/video.h"
 #include "player/swf/movie.h"
 #include "player/text/device_font.h"
 
@@ -70,7 +71,8 @@ struct ButtonCharacter {
 };
 
 using Character = std::variant<ShapeCharacter, MorphCharacter, BitmapCharacter, SpriteCharacter,
-                               FontCharacter, TextCharacter, ButtonCharacter, EditTextCharacter>;
+                               FontCharacter, TextCharacter, ButtonCharacter, EditTextCharacter,
+                               VideoCharacter>;
 
 class Library {
  public:
@@ -86,6 +88,9 @@ class Library {
 
   // The decoded bitmap of a bitmap character, nullptr when id is no bitmap or cannot be decoded.
   const codec::Bitmap* bitmap(uint16_t id);
+
+  // The picture of video character id at a frame (its placement's ratio); nullptr: none.
+  const codec::Bitmap* video_frame(uint16_t id, uint16_t frame);
 
   // The geometry of a morph at a ratio, built on first use and kept for a while.
   const ShapeGeometry* morph_geometry(uint16_t id, uint16_t ratio);
@@ -110,6 +115,7 @@ class Library {
     ShapeGeometry geometry;
   };
   std::list<MorphState> morphs_;
+  VideoPictures videos_;
 };
 
 }  // namespace vantorel::player::stage
