@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "player/avm1/object.h"
+#include "player/avm1/sound_host.h"
 
 namespace vantorel::player::avm1 {
 
@@ -69,6 +70,8 @@ class StageHost {
   // nothing.
   virtual ClipColor color_transform(ClipId) { return {}; }
   virtual void set_color_transform(ClipId, const ClipColor&) {}
+  // The movie's sounds for Sound objects; null: none (they play nothing).
+  virtual SoundHost* sounds() { return nullptr; }
 };
 
 }  // namespace vantorel::player::avm1

@@ -44,6 +44,7 @@ void install_builtins(Vm& vm) {
   install_selection(vm, broadcaster);
   install_movie_clip_loader(vm);
   install_color(vm);
+  install_sound(vm);
 }
 
 }  // namespace vantorel::player::avm1

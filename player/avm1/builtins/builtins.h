@@ -3,6 +3,7 @@
 // prototypes and constructors and fills _global.
 
 #include <string>
+#include <vector>
 
 #include "player/avm1/vm.h"
 
@@ -35,6 +36,12 @@ void install_system(Vm& vm, Object* broadcaster);
 void install_selection(Vm& vm, Object* broadcaster);
 void install_movie_clip_loader(Vm& vm);
 void install_color(Vm& vm);
+void install_sound(Vm& vm);
+// Sounds whose instances have played to their end: their onSoundComplete handlers are queued
+// to run with the timers due now.
+void complete_sounds(Vm& vm, const std::vector<uint64_t>& finished);
+// The clip a Color or Sound target names (a clip, or a path from the root); null when gone.
+ClipObject* clip_of_target(Vm& vm, const Value& target);
 // Gives target the broadcaster's methods and an empty _listeners array, all hidden.
 void make_broadcaster(Vm& vm, Object* target, Object* broadcaster);
 
