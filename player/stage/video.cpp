@@ -68,7 +68,9 @@ const codec::Bitmap* VideoPictures::picture(uint16_t id, const VideoCharacter& v
   }
   if (from != video.frames.end()) {
     video::DecodeOptions options;
-    options.deblock = video.deblocking >= 2;
+    options.deblocking = video.deblocking == 0   ? video::Deblocking::AsPacket
+                         : video.deblocking == 1 ? video::Deblocking::Off
+                                                 : video::Deblocking::On;
     s.decoder = video::make_decoder(*video.codec, options);
   } else if (s.at && *s.at < target && s.decoder) {
     from = video.frames.upper_bound(*s.at);

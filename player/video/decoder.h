@@ -31,10 +31,22 @@ std::optional<Codec> codec_of(uint8_t id);
 inline constexpr int kMaxSide = 4096;
 inline constexpr int64_t kMaxPixels = int64_t{2048} * 2048;
 
+// DefineVideoStream's deblocking setting: 0 does as each packet asks, 1 is off, and the
+// levels above are on.
+enum class Deblocking : uint8_t { AsPacket, Off, On };
+
 struct DecodeOptions {
-  // The H.263 loop filter, whatever the packet asks (Flash's "deblocking" setting).
-  bool deblock = false;
+  Deblocking deblocking = Deblocking::AsPacket;
 };
+
+// What a Sorenson H.263 picture header says; nullopt when it is none.
+struct H263Header {
+  int width = 0, height = 0;
+  int type = 0;  // 0 intra, 1 inter, 2 disposable inter
+  bool deblocking = false;
+  int quantizer = 0;
+};
+std::optional<H263Header> read_h263_header(Bytes packet);
 
 class Decoder {
  public:

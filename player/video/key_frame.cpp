@@ -17,22 +17,41 @@ std::optional<Codec> codec_of(uint8_t id) {
   }
 }
 
+// Sorenson H.263: a 17-bit start code, version, temporal reference, the picture size (custom
+// sides in 8 or 16 bits, or one of five standard sizes), the picture type, the deblocking
+// flag and the quantizer.
+std::optional<H263Header> read_h263_header(Bytes packet) {
+  ByteReader bytes(packet);
+  BitReader r(bytes);
+  if (r.ub(17) != 1 || r.ub(5) > 1) return std::nullopt;
+  r.ub(8);
+  H263Header h;
+  static constexpr int kSizes[7][2] = {{352, 288}, {176, 144}, {128, 96}, {320, 240}, {160, 120}, {0, 0}, {0, 0}};
+  switch (const uint32_t size = r.ub(3)) {
+    case 0:
+      h.width = int(r.ub(8));
+      h.height = int(r.ub(8));
+      break;
+    case 1:
+      h.width = int(r.ub(16));
+      h.height = int(r.ub(16));
+      break;
+    default:
+      h.width = kSizes[size - 2][0];
+      h.height = kSizes[size - 2][1];
+  }
+  h.type = int(r.ub(2));
+  h.deblocking = r.bit();
+  h.quantizer = int(r.ub(5));
+  if (!r.ok() || h.type > 2) return std::nullopt;
+  return h;
+}
+
 namespace {
 
-// Sorenson H.263: a 17-bit start code, version, temporal reference, the picture size (with
-// 8- or 16-bit sides when custom), then the picture type: 0 is intra.
 bool h263_key(Bytes p) {
-  ByteReader bytes(p);
-  BitReader r(bytes);
-  if (r.ub(17) != 1) return false;
-  const uint32_t version = r.ub(5);
-  if (version > 1) return false;
-  r.ub(8);
-  const uint32_t size = r.ub(3);
-  if (size == 0) r.ub(16);
-  if (size == 1) r.ub(32);
-  const uint32_t type = r.ub(2);
-  return r.ok() && type == 0;
+  auto h = read_h263_header(p);
+  return h && h->type == 0;
 }
 
 uint16_t be16(ByteReader& r) {

@@ -45,6 +45,8 @@ void install_builtins(Vm& vm) {
   install_movie_clip_loader(vm);
   install_color(vm);
   install_sound(vm);
+  install_video(vm);
+  install_net_stream(vm);
 }
 
 }  // namespace vantorel::player::avm1

@@ -37,6 +37,8 @@ void install_selection(Vm& vm, Object* broadcaster);
 void install_movie_clip_loader(Vm& vm);
 void install_color(Vm& vm);
 void install_sound(Vm& vm);
+void install_video(Vm& vm);
+void install_net_stream(Vm& vm);
 // Sounds whose instances have played to their end: their onSoundComplete handlers are queued
 // to run with the timers due now.
 void complete_sounds(Vm& vm, const std::vector<uint64_t>& finished);
