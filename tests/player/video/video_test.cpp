@@ -298,3 +298,54 @@ TEST(VideoMovie, DrawsTheFrameItsPlacementNames) {
 
 }  // namespace
 }  // namespace vantorel::player
+
+namespace vantorel::player {
+namespace {
+
+// How far apart the pixels on either side of the 8-pixel block edges are, summed.
+long edge_steps(const codec::Bitmap& b) {
+  long sum = 0;
+  for (int y = 0; y < b.height; ++y) {
+    for (int x = 8; x < b.width; x += 8) sum += std::abs(int((b.at(x, y) >> 8) & 255) - int((b.at(x - 1, y) >> 8) & 255));
+  }
+  return sum;
+}
+
+// The Sorenson header tells size, type and the deblocking flag; the filter, when asked for,
+// smooths the block edges, and following the packet means following its flag (libavcodec's
+// encoder sets it; cleared here by hand).
+TEST(VideoDecoder, DeblocksAsTheStreamOrThePacketAsks) {
+  const AVCodec* codec = avcodec_find_encoder_by_name("flv");
+  ASSERT_TRUE(codec);
+  const Encoded e = encode("flv", pictures(1), 1);
+  ASSERT_EQ(e.packets.size(), 1u);
+  auto h = video::read_h263_header(e.packets[0]);
+  ASSERT_TRUE(h);
+  EXPECT_EQ(h->width, kW);
+  EXPECT_EQ(h->height, kH);
+  EXPECT_EQ(h->type, 0);
+  EXPECT_TRUE(h->deblocking);
+  EXPECT_FALSE(video::read_h263_header(std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+
+  std::vector<uint8_t> packet = e.packets[0];
+  auto decode = [&](video::Deblocking how) {
+    video::DecodeOptions o;
+    o.deblocking = how;
+    codec::Bitmap out;
+    EXPECT_TRUE(video::make_decoder(video::Codec::SorensonH263, o)->decode(packet, out));
+    return out;
+  };
+  const codec::Bitmap off = decode(video::Deblocking::Off);
+  const codec::Bitmap on = decode(video::Deblocking::On);
+  EXPECT_EQ(decode(video::Deblocking::AsPacket), on);
+  EXPECT_LT(edge_steps(on), edge_steps(off));
+  EXPECT_LE(difference(on, off), 3.0);  // the edges only
+  // The flag's bit: after the start code, version, reference, size code, two 8-bit sides and
+  // the picture type.
+  packet[51 / 8] &= uint8_t(~(0x80 >> (51 % 8)));
+  ASSERT_FALSE(video::read_h263_header(packet)->deblocking);
+  EXPECT_EQ(decode(video::Deblocking::AsPacket), off);
+}
+
+}  // namespace
+}  // namespace vantorel::player
