@@ -108,7 +108,7 @@ Value get_pan(Vm& vm, const CallInfo& call) {
   // Read off the left speaker, unless that is at 100.
   const SoundTransform s = t->host->transform(t->clip);
   const int64_t ll = std::abs(int64_t{s.ll}), rr = std::abs(int64_t{s.rr});
-  return Value(static_cast<double>(ll != 100 ? 100 - ll : rr - 100));
+  return Value(static_cast<double>(s.ll != 100 ? 100 - ll : rr - 100));
 }
 
 // A pan to the right turns the left speaker down, and the other way round.
@@ -142,15 +142,15 @@ Value get_transform(Vm& vm, const CallInfo& call) {
   return Value(o);
 }
 
-// Only the shares the object has change, and only to whole numbers (wrapped to 32 bits;
-// NaN is 0).
+// Only the shares the object has of its own change (not those of its prototypes), and only
+// to whole numbers (wrapped to 32 bits; NaN is 0).
 Value set_transform(Vm& vm, const CallInfo& call) {
   auto t = target_of(vm, call);
   Object* o = call.arg(0).as_object();
   if (!t || !o) return Value();
   SoundTransform s = t->host->transform(t->clip);
   for (const Share& f : kShares) {
-    if (!vm.has(o, f.name)) continue;
+    if (!o->own(vm.key(f.name))) continue;
     const double v = vm.to_number(vm.get(o, f.name));
     if (std::isnan(v)) {
       s.*f.member = 0;
