@@ -52,7 +52,7 @@ const codec::Bitmap* VideoPictures::picture(uint16_t id, const VideoCharacter& v
   auto [it, fresh] = states_.try_emplace(id);
   State& s = it->second;
   s.used = ++clock_;
-  if (fresh) evict();
+  if (fresh) evict(id);
   if (s.at == target) return s.shown ? &s.picture : nullptr;
 
   // Go on from the last frame fed, unless going back or a key frame lies between: then start
@@ -81,17 +81,26 @@ const codec::Bitmap* VideoPictures::picture(uint16_t id, const VideoCharacter& v
   }
   if (!s.decoder) return nullptr;
   size_t decoded = 0;
+  const int64_t before = int64_t{s.picture.width} * s.picture.height;
   for (auto p = from; p != shown && decoded < kMaxDecodesPerCall; ++p, ++decoded) {
     if (s.decoder->decode(p->second.data, s.picture)) s.shown = true;
     s.at = p->first;
   }
+  if (int64_t{s.picture.width} * s.picture.height != before) evict(id);
   return s.shown ? &s.picture : nullptr;
 }
 
-void VideoPictures::evict() {
-  while (states_.size() > kMaxLive) {
-    auto oldest = std::min_element(states_.begin(), states_.end(),
-                                   [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
+void VideoPictures::evict(uint16_t keep) {
+  auto held = [&] {
+    int64_t n = 0;
+    for (const auto& [id, s] : states_) n += int64_t{s.picture.width} * s.picture.height;
+    return n;
+  };
+  while (states_.size() > 1 && (states_.size() > kMaxLive || held() > kMaxLivePixels)) {
+    auto oldest = states_.end();
+    for (auto it = states_.begin(); it != states_.end(); ++it) {
+      if (it->first != keep && (oldest == states_.end() || it->second.used < oldest->second.used)) oldest = it;
+    }
     states_.erase(oldest);
   }
 }

@@ -42,10 +42,13 @@ void collect_video_frames(std::span<const swf::Tag> tags,
                           const std::function<VideoCharacter*(uint16_t)>& find_video);
 
 // The pictures of the movie's videos, one decoder per video character (instances at one frame
-// share it). Decoders go when more than kMaxLive are wanted, the least recently used first.
+// share it). Decoders go, the least recently used first, when their pictures hold more than
+// kMaxLivePixels (each decoder keeps a few pictures of its own besides) or there are more
+// than kMaxLive of them.
 class VideoPictures {
  public:
-  static constexpr size_t kMaxLive = 8;
+  static constexpr size_t kMaxLive = 64;
+  static constexpr int64_t kMaxLivePixels = int64_t{8} << 20;
   // Packets decoded in one call at most: a long seek catches up over several frames.
   static constexpr size_t kMaxDecodesPerCall = 240;
 
@@ -60,7 +63,7 @@ class VideoPictures {
     bool shown = false;
     uint64_t used = 0;
   };
-  void evict();
+  void evict(uint16_t keep);
 
   std::map<uint16_t, State> states_;
   uint64_t clock_ = 0;

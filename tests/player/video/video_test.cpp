@@ -164,6 +164,12 @@ TEST(VideoDecoder, DamagedAndHostilePacketsLeaveThePictureAlone) {
       EXPECT_LE(int64_t{out.width} * out.height, video::kMaxPixels);
     }
   }
+  // A screen picture of 4095 x 4095, over the cap: refused before anything is drawn.
+  std::vector<uint8_t> huge = {0x1f, 0xff, 0x1f, 0xff};
+  huge.resize(huge.size() + 2 * 128 * 128, 0);
+  codec::Bitmap out = picture(0);
+  EXPECT_FALSE(video::make_decoder(video::Codec::ScreenVideo)->decode(huge, out));
+  EXPECT_EQ(out, picture(0));
 }
 
 // A video character over the encoded packets, numbered from 0 unless frames says otherwise.
