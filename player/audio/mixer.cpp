@@ -154,7 +154,7 @@ bool Mixer::playing(uint32_t key) const {
 }
 
 void Mixer::stream_block(uint64_t key, const Format& format, Bytes block, uint32_t block_frames,
-                         uint32_t skip) {
+                         uint32_t skip, uint64_t owner) {
   std::lock_guard lock(mutex_);
   for (auto& v : voices_) {
     if (v->stream && v->stream_key == key) {
@@ -172,6 +172,7 @@ void Mixer::stream_block(uint64_t key, const Format& format, Bytes block, uint32
   auto v = std::make_unique<Voice>();
   v->stream = true;
   v->stream_key = key;
+  v->options.owner = owner;
   v->sound.format = format;
   v->decoder = std::move(decoder);
   v->decoder->push(block);

@@ -76,13 +76,13 @@ class Mixer {
   std::vector<uint64_t> take_finished();
   // The gains of an owner's sounds (identity until set). Owners without sounds are let go.
   void set_gains(uint64_t owner, const Gains& gains);
-  // The owners of the sounds playing (streams are the movie's: 0), each once.
+  // The owners of the sounds playing, each once.
   std::vector<uint64_t> owners() const;
 
   // The next block of stream key (a timeline). A stream starts with its first block, less
-  // skip frames (MP3's encoder delay).
+  // skip frames (MP3's encoder delay); owner's gains apply to it.
   void stream_block(uint64_t key, const Format& format, Bytes block, uint32_t block_frames,
-                    uint32_t skip = 0);
+                    uint32_t skip = 0, uint64_t owner = 0);
   // Frames of stream key fed and not yet played, at the stream's rate; nullopt: no such stream.
   std::optional<uint64_t> stream_backlog(uint64_t key) const;
   // The same in seconds.

@@ -140,7 +140,7 @@ void StageSounds::feed(const SoundCue& cue, const swf::SoundStreamBlock& block, 
       break;
   }
   const uint32_t skip = static_cast<uint32_t>(std::max<int16_t>(0, head->latency_seek.value_or(0)));
-  mixer.stream_block(stream_key(cue.timeline), format, data, frames, skip);
+  mixer.stream_block(stream_key(cue.timeline), format, data, frames, skip, cue.timeline ? cue.timeline->id() : 0);
 }
 
 std::optional<double> StageSounds::stream_lead(const Timeline& timeline, const audio::Mixer& mixer,
