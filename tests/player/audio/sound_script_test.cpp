@@ -113,3 +113,31 @@ TEST(SoundScripts, SoundCompleteFollowsTheEnd) {
 
 }  // namespace
 }  // namespace vantorel::player::audio::testing
+
+namespace vantorel::player::audio::testing {
+namespace {
+
+// A timeline's stream plays under its clip's settings: new Sound(_root) at 25 halves it
+// twice over.
+TEST(SoundScripts, AStreamFollowsItsTimelinesVolume) {
+  using swfwriter::make_tag;
+  const ToneCase pcm{"pcm", {swf::SoundFormat::PcmLittle, 3, true, false}, ""};
+  uint16_t per_block = 0;
+  uint32_t delay = 0;
+  std::string error;
+  auto blocks = stream_tone(pcm, 1000, 0.3, per_block, error, delay);
+  ASSERT_TRUE(error.empty()) << error;
+  auto actions = swfwriter::assemble_actions(make_sound("r", "_root") + call("r", "setVolume", "25", 1));
+  ASSERT_TRUE(actions);
+  std::vector<std::vector<swf::Tag>> frames(12);
+  frames[0].push_back(make_tag(swf::SoundStreamHead{2, pcm.type, pcm.type, per_block, std::nullopt}));
+  frames[0].push_back(make_tag(swf::DoAction{*actions}));
+  for (size_t i = 0; i < blocks.size() && i + 1 < frames.size(); ++i)
+    frames[i + 1].push_back(make_tag(swf::SoundStreamBlock{blocks[i]}));
+  const Peaks p = peaks(play_and_capture(movie_of_frames({}, frames), 12));
+  EXPECT_NEAR(p.left, 4096, 150);
+  EXPECT_NEAR(p.right, 4096, 150);
+}
+
+}  // namespace
+}  // namespace vantorel::player::audio::testing
