@@ -137,13 +137,15 @@ class Engine {
   std::unique_ptr<Scripts> scripts;
 
   void start_scripts() {
-    scripts = std::make_unique<Scripts>(*stage);
+    scripts = std::make_unique<Scripts>(*stage, folder);
     script_sounds = std::make_unique<ScriptSounds>(*stage, *mixer, [this] { return sound_on; });
     scripts->set_sounds(script_sounds.get());
   }
   stage::FrameClock clock;
   stage::QualityGovernor governor;
   std::optional<MovieInfo> info;
+  // The movie's folder, whose files its scripts may load.
+  std::string folder;
 
   // One frame: the timelines advance, then the scripts their frames queued run.
   void step() {
@@ -226,6 +228,8 @@ void Player::load(const std::string& path) {
     return;
   }
   engine_->stage = std::move(*st);
+  if (threads_ > 0) engine_->stage->set_threads(threads_);
+  engine_->folder = folder;
   engine_->start_scripts();
   engine_->sounds = std::make_unique<stage::StageSounds>((*engine_->stage).movie());
 }
@@ -328,6 +332,11 @@ FrameArea Player::render(Frame& out, int width, int height) {
   const render::IntRect changed = engine_->stage->draw(out, width, height, s);
   if (automatic) engine_->governor.record(Clock::now() - start, engine_->clock.period());
   return {changed.x0, changed.y0, changed.x1 - changed.x0, changed.y1 - changed.y0};
+}
+
+void Player::set_threads(int threads) {
+  threads_ = std::max(threads, 0);
+  if (engine_->stage) engine_->stage->set_threads(threads_ > 0 ? threads_ : base::machine_threads());
 }
 
 double Player::frame_rate() const {

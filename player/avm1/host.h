@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "player/avm1/files.h"
 #include "player/avm1/object.h"
 #include "player/avm1/sound_host.h"
 
@@ -72,6 +73,8 @@ class StageHost {
   virtual void set_color_transform(ClipId, const ClipColor&) {}
   // The movie's sounds for Sound objects; null: none (they play nothing).
   virtual SoundHost* sounds() { return nullptr; }
+  // The files beside the movie; null when the movie may load none.
+  virtual MovieFiles* files() { return nullptr; }
 };
 
 }  // namespace vantorel::player::avm1

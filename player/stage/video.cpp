@@ -43,7 +43,8 @@ void collect_video_frames(std::span<const swf::Tag> tags,
   }
 }
 
-const codec::Bitmap* VideoPictures::picture(uint16_t id, const VideoCharacter& video, uint16_t frame) {
+const codec::Bitmap* VideoPictures::picture(uint16_t id, const VideoCharacter& video, uint16_t frame,
+                                            uint64_t drawn) {
   if (!video.codec) return nullptr;
   auto shown = video.frames.upper_bound(frame);
   if (shown == video.frames.begin()) return nullptr;
@@ -52,8 +53,11 @@ const codec::Bitmap* VideoPictures::picture(uint16_t id, const VideoCharacter& v
   auto [it, fresh] = states_.try_emplace(id);
   State& s = it->second;
   s.used = ++clock_;
-  if (fresh) evict(id);
-  if (s.at == target) return s.shown ? &s.picture : nullptr;
+  if (fresh) evict(id, drawn);
+  // Another band of this drawing may be reading the picture: it stays as it is.
+  const bool in_use = drawn != 0 && s.drawn == drawn;
+  s.drawn = drawn;
+  if (s.at == target || in_use) return s.shown ? &s.picture : nullptr;
 
   // Go on from the last frame fed, unless going back or a key frame lies between: then start
   // over at the last key frame up to the target.
@@ -86,11 +90,11 @@ const codec::Bitmap* VideoPictures::picture(uint16_t id, const VideoCharacter& v
     if (s.decoder->decode(p->second.data, s.picture)) s.shown = true;
     s.at = p->first;
   }
-  if (int64_t{s.picture.width} * s.picture.height != before) evict(id);
+  if (int64_t{s.picture.width} * s.picture.height != before) evict(id, drawn);
   return s.shown ? &s.picture : nullptr;
 }
 
-void VideoPictures::evict(uint16_t keep) {
+void VideoPictures::evict(uint16_t keep, uint64_t drawn) {
   auto held = [&] {
     int64_t n = 0;
     for (const auto& [id, s] : states_) n += int64_t{s.picture.width} * s.picture.height;
@@ -99,8 +103,11 @@ void VideoPictures::evict(uint16_t keep) {
   while (states_.size() > 1 && (states_.size() > kMaxLive || held() > kMaxLivePixels)) {
     auto oldest = states_.end();
     for (auto it = states_.begin(); it != states_.end(); ++it) {
-      if (it->first != keep && (oldest == states_.end() || it->second.used < oldest->second.used)) oldest = it;
+      if (it->first != keep && (drawn == 0 || it->second.drawn != drawn) &&
+          (oldest == states_.end() || it->second.used < oldest->second.used))
+        oldest = it;
     }
+    if (oldest == states_.end()) return;  // all in this drawing's use
     states_.erase(oldest);
   }
 }

@@ -52,8 +52,11 @@ class VideoPictures {
   // Packets decoded in one call at most: a long seek catches up over several frames.
   static constexpr size_t kMaxDecodesPerCall = 240;
 
-  // The picture of video id at frame (nullptr: none yet).
-  const codec::Bitmap* picture(uint16_t id, const VideoCharacter& video, uint16_t frame);
+  // The picture of video id at frame (nullptr: none yet), for the drawing of frame drawn of
+  // the stage. What it returns stays as it is until a later drawing asks: a video wanted at
+  // two frames in one drawing shows the first asked for, and no decoder a drawing has used
+  // goes before it ends (drawn 0: outside any drawing).
+  const codec::Bitmap* picture(uint16_t id, const VideoCharacter& video, uint16_t frame, uint64_t drawn = 0);
 
  private:
   struct State {
@@ -62,8 +65,9 @@ class VideoPictures {
     codec::Bitmap picture;
     bool shown = false;
     uint64_t used = 0;
+    std::optional<uint64_t> drawn;  // the drawing that last asked
   };
-  void evict(uint16_t keep);
+  void evict(uint16_t keep, uint64_t drawn);
 
   std::map<uint16_t, State> states_;
   uint64_t clock_ = 0;

@@ -47,6 +47,10 @@ void install_builtins(Vm& vm) {
   install_sound(vm);
   install_video(vm);
   install_net_stream(vm);
+  install_xml_node(vm);
+  install_xml(vm);
+  install_load_vars(vm);
+  install_xml_socket(vm);
 }
 
 }  // namespace vantorel::player::avm1
