@@ -219,11 +219,12 @@ Value start(Vm& vm, const CallInfo& call) {
     return Value();
   }
   vm.set(state, "instance", Value(double(instance)));
-  // Waits for its end on the list the frames go through.
+  // Waits for its end on the list the frames go through (once, whatever it plays).
   Value list = vm.get(vm.global, kPlaying);
-  if (auto* playing = dynamic_cast<ArrayObject*>(list.as_object());
-      playing && playing->elements.size() < 4096) {
-    playing->elements.push_back(call.this_value);
+  if (auto* playing = dynamic_cast<ArrayObject*>(list.as_object()); playing && playing->elements.size() < 4096) {
+    const bool listed = std::any_of(playing->elements.begin(), playing->elements.end(),
+                                    [&](const Value& v) { return v.as_object() == call.this_value.as_object(); });
+    if (!listed) playing->elements.push_back(call.this_value);
   }
   return Value();
 }
@@ -310,7 +311,7 @@ void install_sound(Vm& vm) {
 }
 
 void complete_sounds(Vm& vm, const std::vector<uint64_t>& finished) {
-  if (finished.empty()) return;
+  SoundHost* host = vm.host() ? vm.host()->sounds() : nullptr;
   auto* playing = dynamic_cast<ArrayObject*>(vm.get(vm.global, kPlaying).as_object());
   if (!playing) return;
   std::vector<Value> done;
@@ -321,7 +322,16 @@ void complete_sounds(Vm& vm, const std::vector<uint64_t>& finished) {
     const Value instance = vm.get(state, "instance");
     if (instance.type() != Value::Type::Number) return true;
     const auto id = static_cast<uint64_t>(vm.to_number(instance));
-    if (std::find(finished.begin(), finished.end(), id) == finished.end()) return false;
+    if (std::find(finished.begin(), finished.end(), id) == finished.end()) {
+      // Stopped, or gone with its clip, it will not end by itself: let go once it has been
+      // missing for a frame (one that ended as the frame began is reported with the next).
+      if (host && host->position_ms(id)) return false;
+      if (!vm.to_boolean(vm.get(state, "missing"))) {
+        vm.set(state, "missing", Value::boolean(true));
+        return false;
+      }
+      return true;
+    }
     // It ended: its position is the whole sound.
     CallInfo call;
     call.this_value = sound;
