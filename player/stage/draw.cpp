@@ -221,6 +221,9 @@ void Drawer::draw_object(const Scene& scene, uint32_t index, const render::Mask*
     case SceneItem::Kind::Bitmap:
       draw_bitmap(item.character_id, m, color, mask);
       return;
+    case SceneItem::Kind::Video:
+      draw_video(item, mask);
+      return;
     case SceneItem::Kind::Field:
       draw_field(std::get<EditTextCharacter>(*item.character), m, color, mask);
       return;
@@ -322,6 +325,26 @@ void Drawer::draw_bitmap(uint16_t id, const render::Affine& m, const render::Col
   t_.renderer->fill(t_.canvas, edges, paints, options(m, color, mask));
 }
 
+// A video fills the stream's rectangle with its picture, stretched to it when the picture's
+// size differs; smoothed when the stream asks.
+void Drawer::draw_video(const SceneItem& item, const render::Mask* mask) {
+  const auto& v = std::get<VideoCharacter>(*item.character);
+  const codec::Bitmap* bm = t_.library->video_frame(item.character_id, item.ratio);
+  if (!bm || v.width == 0 || v.height == 0) return;
+  const float w = float(v.width) * 20, h = float(v.height) * 20;
+  const render::Edge edges[] = {render::Edge::line({0, 0}, {w, 0}, 0, 1),
+                                render::Edge::line({w, 0}, {w, h}, 0, 1),
+                                render::Edge::line({w, h}, {0, h}, 0, 1),
+                                render::Edge::line({0, h}, {0, 0}, 0, 1)};
+  render::BitmapPaint b;
+  b.image = {bm->pixels.data(), bm->width, bm->height, bm->width};
+  b.device_to_image = (item.matrix * render::Affine::scale(w / float(bm->width), h / float(bm->height))).inverse();
+  b.repeat = false;
+  b.smooth = t_.sampling == BitmapSampling::Smooth || v.smoothing;
+  const render::Paint paints[] = {b};
+  t_.renderer->fill(t_.canvas, edges, paints, options(item.matrix, item.color, mask));
+}
+
 // A bordered field: a white box inside a one-pixel black frame, the frame one device pixel
 // wide whatever the field's scale.
 void Drawer::draw_field_border(const swf::Rect& b, const render::Affine& m,
@@ -358,6 +381,7 @@ void Drawer::draw_mask(const Scene& scene, uint32_t begin, uint32_t end, render:
       case SceneItem::Kind::Text: text = std::get<TextCharacter>(*item.character).tag; break;
       case SceneItem::Kind::Field: text = &std::get<EditTextCharacter>(*item.character).layout; break;
       case SceneItem::Kind::Bitmap:
+      case SceneItem::Kind::Video:
       case SceneItem::Kind::Background:
       case SceneItem::Kind::Sprite:
       case SceneItem::Kind::Clip:

@@ -82,6 +82,7 @@ class Drawer {
                      const render::Mask* clip, bool glyph = false);
   const ShapeGeometry* geometry_of(const SceneItem& item);
   void draw_opaque_background(const SceneItem& item, const render::Mask* mask);
+  void draw_video(const SceneItem& item, const render::Mask* mask);
   void draw_bitmap(uint16_t id, const render::Affine& m, const render::ColorTransform& color,
                    const render::Mask* mask);
   void draw_field(const EditTextCharacter& field, const render::Affine& m,
