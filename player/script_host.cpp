@@ -1,5 +1,7 @@
 #include "player/script_host.h"
 
+#include "player/avm1/builtins/builtins.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -270,6 +272,7 @@ Scripts::Scripts(stage::Stage& stage, std::string folder) : stage_(stage), host_
 
 void Scripts::run_queued() {
   vm_->begin_frame();
+  if (host_.sound_host) avm1::builtins::complete_sounds(*vm_, host_.sound_host->take_finished());
   // The movie's clock moves one frame period a frame; the timers due by then run first.
   if (frames_run_++ > 0) {
     double rate = stage_.movie().header.frame_rate.to_double();
