@@ -28,6 +28,8 @@ struct ClipColor {
   double rb = 0, gb = 0, bb = 0, ab = 0;
 };
 
+class DrawingHost;
+
 class StageHost {
  public:
   virtual ~StageHost() = default;
@@ -69,6 +71,8 @@ class StageHost {
   // nothing.
   virtual ClipColor color_transform(ClipId) { return {}; }
   virtual void set_color_transform(ClipId, const ClipColor&) {}
+  // Drawing into clips and bitmaps (drawing_host.h); null: scripts draw nothing.
+  virtual DrawingHost* drawing() { return nullptr; }
 };
 
 }  // namespace vantorel::player::avm1

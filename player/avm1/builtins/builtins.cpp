@@ -44,6 +44,7 @@ void install_builtins(Vm& vm) {
   install_selection(vm, broadcaster);
   install_movie_clip_loader(vm);
   install_color(vm);
+  if (vm.version() >= 8) install_bitmap_data(vm);
 }
 
 }  // namespace vantorel::player::avm1

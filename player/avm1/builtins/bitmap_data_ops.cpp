@@ -1,0 +1,389 @@
+// BitmapData's pixel operations beyond plain access: colour transforms, flood fill, colour
+// bounds, hit tests, merge, noise, palette maps, thresholds, channel copies, comparison and
+// pixel dissolve. Each works on straight colours read from and written back to premultiplied
+// storage, within the rectangles both bitmaps share.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "player/avm1/builtins/bitmap_data.h"
+#include "player/avm1/convert.h"
+
+namespace vantorel::player::avm1::builtins {
+
+namespace {
+
+const Value kInvalid(-1);
+
+codec::ScriptBitmap* self_bitmap(const CallInfo& call) { return bitmap_of(call.this_value); }
+
+uint8_t channel(uint32_t c, int shift) { return uint8_t(c >> shift); }
+
+uint32_t store(const codec::ScriptBitmap& b, uint32_t straight_argb) {
+  return premultiplied(b.transparent ? straight_argb : straight_argb | 0xff000000u);
+}
+
+uint32_t& pixel(codec::Bitmap& b, int x, int y) { return b.pixels[size_t(y) * b.width + x]; }
+
+// colorTransform(rect, colorTransform).
+Value color_transform(Vm& vm, const CallInfo& call) {
+  codec::ScriptBitmap* b = self_bitmap(call);
+  if (!b || call.args.size() < 2) return kInvalid;
+  auto r = rect_arg(vm, call.args[0]);
+  Object* ct = call.args[1].as_object();
+  if (!r || !ct) return kInvalid;
+  auto num = [&](const char* name, double fallback) {
+    Value v = vm.get(ct, name);
+    double n = v.is_undefined() ? fallback : vm.to_number(v);
+    return std::isfinite(n) ? n : fallback;
+  };
+  const double mul[4] = {num("alphaMultiplier", 1), num("redMultiplier", 1), num("greenMultiplier", 1),
+                         num("blueMultiplier", 1)};
+  const double add[4] = {num("alphaOffset", 0), num("redOffset", 0), num("greenOffset", 0),
+                         num("blueOffset", 0)};
+  for_each_copied(b->image, *r, b->image, r->x, r->y, [&](int, int, int x, int y) {
+    const uint32_t c = straight(pixel(b->image, x, y));
+    uint32_t out = 0;
+    for (int i = 0; i < 4; ++i) {
+      const int shift = 24 - 8 * i;
+      const double v = std::floor(channel(c, shift) * mul[i] + add[i]);
+      out |= uint32_t(std::clamp(v, 0.0, 255.0)) << shift;
+    }
+    pixel(b->image, x, y) = store(*b, out);
+  });
+  b->touch();
+  return Value(0);
+}
+
+// floodFill(x, y, color): the 4-connected region of the colour at (x, y).
+Value flood_fill(Vm& vm, const CallInfo& call) {
+  codec::ScriptBitmap* b = self_bitmap(call);
+  if (!b || call.args.size() < 3) return kInvalid;
+  const int x = int_of(vm, call.args[0]), y = int_of(vm, call.args[1]);
+  const uint32_t with = store(*b, uint32_t(int_of(vm, call.args[2])));
+  codec::Bitmap& img = b->image;
+  if (x < 0 || y < 0 || x >= img.width || y >= img.height) return Value(0);
+  const uint32_t from = img.at(x, y);
+  if (from == with) return Value(0);
+  std::vector<std::pair<int, int>> work{{x, y}};
+  while (!work.empty()) {
+    auto [px, py] = work.back();
+    work.pop_back();
+    if (px < 0 || py < 0 || px >= img.width || py >= img.height || pixel(img, px, py) != from) continue;
+    pixel(img, px, py) = with;
+    work.push_back({px + 1, py});
+    work.push_back({px - 1, py});
+    work.push_back({px, py + 1});
+    work.push_back({px, py - 1});
+  }
+  b->touch();
+  return Value(0);
+}
+
+// getColorBoundsRect(mask, color, findColor): the box of the pixels whose masked colour is (or
+// with findColor false, is not) color.
+Value get_color_bounds_rect(Vm& vm, const CallInfo& call) {
+  codec::ScriptBitmap* b = self_bitmap(call);
+  if (!b || call.args.size() < 2) return kInvalid;
+  const uint32_t mask = uint32_t(int_of(vm, call.args[0]));
+  const uint32_t color = uint32_t(int_of(vm, call.args[1]));
+  const bool find = call.args.size() > 2 ? vm.to_boolean(call.args[2]) : true;
+  int x0 = b->image.width, y0 = b->image.height, x1 = -1, y1 = -1;
+  for (int y = 0; y < b->image.height; ++y) {
+    for (int x = 0; x < b->image.width; ++x) {
+      const bool match = (straight(b->image.at(x, y)) & mask) == (color & mask);
+      if (match != find) continue;
+      x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    }
+  }
+  if (x1 < 0) return make_rectangle(vm, 0, 0, 0, 0);
+  return make_rectangle(vm, x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+}
+
+// merge(source, rect, point, redMult, greenMult, blueMult, alphaMult): per channel
+// (src * mult + dst * (256 - mult)) / 256.
+Value merge(Vm& vm, const CallInfo& call) {
+  codec::ScriptBitmap* b = self_bitmap(call);
+  if (!b || call.args.size() < 7) return kInvalid;
+  codec::ScriptBitmap* src = bitmap_of(call.args[0]);
+  auto r = rect_arg(vm, call.args[1]);
+  auto p = point_arg(vm, call.args[2]);
+  if (!src || !r || !p) return kInvalid;
+  const int32_t mult[4] = {int_of(vm, call.args[6]), int_of(vm, call.args[3]), int_of(vm, call.args[4]),
+                           int_of(vm, call.args[5])};
+  const codec::Bitmap from = src->image;
+  for_each_copied(from, *r, b->image, p->first, p->second, [&](int sx, int sy, int dx, int dy) {
+    const uint32_t s = straight(from.at(sx, sy)), d = straight(pixel(b->image, dx, dy));
+    uint32_t out = 0;
+    for (int i = 0; i < 4; ++i) {
+      const int shift = 24 - 8 * i;
+      const int64_t v = (int64_t(channel(s, shift)) * mult[i] + int64_t(channel(d, shift)) * (256 - mult[i])) / 256;
+      out |= uint32_t(v & 0xff) << shift;
+    }
+    pixel(b->image, dx, dy) = store(*b, out);
+  });
+  b->touch();
+  return Value(0);
+}
+
+// A small generator for noise and pixelDissolve, seeded by the movie: the same seed gives
+// the same picture.
+struct Lcg {
+  explicit Lcg(int32_t seed) : state(uint32_t(seed) ^ 0x5deece66u) {}
+  uint32_t next() {
+    state = state * 1103515245u + 12345u;
+    return state >> 8;
+  }
+  uint32_t state;
+};
+
+// noise(seed, low, high, channelOptions, grayScale).
+Value noise(Vm& vm, const CallInfo& call) {
+  codec::ScriptBitmap* b = self_bitmap(call);
+  if (!b || call.args.empty()) return kInvalid;
+  Lcg rng(int_of(vm, call.args[0]));
+  int low = call.args.size() > 1 ? std::clamp(int_of(vm, call.args[1]), 0, 255) : 0;
+  int high = call.args.size() > 2 ? std::clamp(int_of(vm, call.args[2]), 0, 255) : 255;
+  const int channels = call.args.size() > 3 ? int_of(vm, call.args[3]) : 7;
+  const bool gray = call.args.size() > 4 && vm.to_boolean(call.args[4]);
+  if (high < low) std::swap(low, high);
+  auto value = [&] { return uint32_t(low + int(rng.next() % uint32_t(high - low + 1))); };
+  for (uint32_t& px : b->image.pixels) {
+    uint32_t out = 0;
+    if (gray) {
+      const uint32_t v = value();
+      out = (v << 16) | (v << 8) | v;
+    } else {
+      if (channels & 1) out |= value() << 16;
+      if (channels & 2) out |= value() << 8;
+      if (channels & 4) out |= value();
+    }
+    out |= (channels & 8) && b->transparent ? value() << 24 : 0xff000000u;
+    px = store(*b, out);
+  }
+  b->touch();
+  return Value(0);
+}
+
+// paletteMap(source, rect, point, redArray, greenArray, blueArray, alphaArray): each
+// channel's value picks an entry of its array (a missing array passes the channel through)
+// and the entries are added up.
+Value palette_map(Vm& vm, const CallInfo& call) {
+  codec::ScriptBitmap* b = self_bitmap(call);
+  if (!b || call.args.size() < 3) return kInvalid;
+  codec::ScriptBitmap* src = bitmap_of(call.args[0]);
+  auto r = rect_arg(vm, call.args[1]);
+  auto p = point_arg(vm, call.args[2]);
+  if (!src || !r || !p) return kInvalid;
+  // Index i: alpha, red, green, blue; arguments come red, green, blue, alpha.
+  std::vector<uint32_t> table[4];
+  const int shift[4] = {24, 16, 8, 0};
+  for (int i = 0; i < 4; ++i) {
+    const size_t arg = i == 0 ? 6 : size_t(2 + i);
+    Object* a = call.arg(arg).as_object();
+    table[i].resize(256);
+    for (uint32_t v = 0; v < 256; ++v) {
+      table[i][v] = a && a->kind() == Object::Kind::Array
+                        ? uint32_t(int_of(vm, vm.get(a, std::to_string(v))))
+                        : v << shift[i];
+    }
+  }
+  const codec::Bitmap from = src->image;
+  for_each_copied(from, *r, b->image, p->first, p->second, [&](int sx, int sy, int dx, int dy) {
+    const uint32_t s = straight(from.at(sx, sy));
+    uint32_t out = 0;
+    for (int i = 0; i < 4; ++i) out += table[i][channel(s, shift[i])];
+    pixel(b->image, dx, dy) = store(*b, out);
+  });
+  b->touch();
+  return Value(0);
+}
+
+// threshold(source, rect, point, operation, threshold, color, mask, copySource): the pixels
+// whose masked colour passes the test become color; the others are copied from the source
+// when copySource is set. Returns how many passed.
+Value threshold(Vm& vm, const CallInfo& call) {
+  codec::ScriptBitmap* b = self_bitmap(call);
+  if (!b || call.args.size() < 5) return kInvalid;
+  codec::ScriptBitmap* src = bitmap_of(call.args[0]);
+  auto r = rect_arg(vm, call.args[1]);
+  auto p = point_arg(vm, call.args[2]);
+  if (!src || !r || !p) return kInvalid;
+  const std::string op = vm.to_string(call.args[3]);
+  const uint32_t limit = uint32_t(int_of(vm, call.args[4]));
+  const uint32_t color = call.args.size() > 5 ? uint32_t(int_of(vm, call.args[5])) : 0;
+  const uint32_t mask = call.args.size() > 6 ? uint32_t(int_of(vm, call.args[6])) : 0xffffffffu;
+  const bool copy = call.args.size() > 7 && vm.to_boolean(call.args[7]);
+  auto passes = [&](uint32_t v) {
+    const uint32_t t = limit & mask;
+    if (op == "<") return v < t;
+    if (op == "<=") return v <= t;
+    if (op == ">") return v > t;
+    if (op == ">=") return v >= t;
+    if (op == "==") return v == t;
+    if (op == "!=") return v != t;
+    return false;
+  };
+  static const char* kOps[] = {"<", "<=", ">", ">=", "==", "!="};
+  if (std::none_of(std::begin(kOps), std::end(kOps), [&](const char* o) { return op == o; })) return Value(0);
+  const codec::Bitmap from = src->image;
+  int count = 0;
+  for_each_copied(from, *r, b->image, p->first, p->second, [&](int sx, int sy, int dx, int dy) {
+    const uint32_t s = straight(from.at(sx, sy));
+    if (passes(s & mask)) {
+      pixel(b->image, dx, dy) = store(*b, color);
+      ++count;
+    } else if (copy) {
+      pixel(b->image, dx, dy) = store(*b, s);
+    }
+  });
+  b->touch();
+  return Value(count);
+}
+
+// copyChannel(source, rect, point, sourceChannel, destChannel): channels 1 red, 2 green,
+// 4 blue, 8 alpha.
+Value copy_channel(Vm& vm, const CallInfo& call) {
+  codec::ScriptBitmap* b = self_bitmap(call);
+  if (!b || call.args.size() < 5) return kInvalid;
+  codec::ScriptBitmap* src = bitmap_of(call.args[0]);
+  auto r = rect_arg(vm, call.args[1]);
+  auto p = point_arg(vm, call.args[2]);
+  if (!src || !r || !p) return kInvalid;
+  auto shift_of = [](int32_t ch) {
+    switch (ch) {
+      case 1: return 16;
+      case 2: return 8;
+      case 4: return 0;
+      case 8: return 24;
+      default: return -1;
+    }
+  };
+  const int from_shift = shift_of(int_of(vm, call.args[3])), to_shift = shift_of(int_of(vm, call.args[4]));
+  if (from_shift < 0 || to_shift < 0 || (to_shift == 24 && !b->transparent)) return Value(0);
+  const codec::Bitmap from = src->image;
+  for_each_copied(from, *r, b->image, p->first, p->second, [&](int sx, int sy, int dx, int dy) {
+    const uint32_t s = straight(from.at(sx, sy)), d = straight(pixel(b->image, dx, dy));
+    const uint32_t v = channel(s, from_shift);
+    pixel(b->image, dx, dy) = store(*b, (d & ~(0xffu << to_shift)) | (v << to_shift));
+  });
+  b->touch();
+  return Value(0);
+}
+
+// compare(other): 0 when alike, -3 or -4 when the widths or heights differ, -2 for no
+// bitmap, else a bitmap of the differences.
+Value compare(Vm& vm, const CallInfo& call) {
+  codec::ScriptBitmap* b = self_bitmap(call);
+  if (!b || call.args.empty()) return kInvalid;
+  codec::ScriptBitmap* other = bitmap_of(call.args[0]);
+  if (!other) return Value(-2);
+  if (other->image.width != b->image.width) return Value(-3);
+  if (other->image.height != b->image.height) return Value(-4);
+  codec::Bitmap diff;
+  diff.width = b->image.width;
+  diff.height = b->image.height;
+  diff.pixels.resize(b->image.pixels.size());
+  bool any = false;
+  for (size_t i = 0; i < diff.pixels.size(); ++i) {
+    const uint32_t x = straight(b->image.pixels[i]), y = straight(other->image.pixels[i]);
+    uint32_t out = 0;
+    if ((x & 0xffffff) != (y & 0xffffff)) {
+      out = 0xff000000u | (uint32_t(uint8_t(channel(x, 16) - channel(y, 16))) << 16) |
+            (uint32_t(uint8_t(channel(x, 8) - channel(y, 8))) << 8) | uint8_t(channel(x, 0) - channel(y, 0));
+    } else if (x != y) {
+      out = (uint32_t(uint8_t(channel(x, 24) - channel(y, 24))) << 24) | 0xffffffu;
+    }
+    any = any || out != 0;
+    diff.pixels[i] = premultiplied(out);
+  }
+  if (!any) return Value(0);
+  return make_bitmap_data(vm, std::move(diff), true);
+}
+
+// hitTest(firstPoint, firstAlphaThreshold, secondObject, secondPoint, secondAlphaThreshold):
+// secondObject a Point, a Rectangle or a BitmapData.
+Value hit_test(Vm& vm, const CallInfo& call) {
+  codec::ScriptBitmap* b = self_bitmap(call);
+  if (!b || call.args.size() < 3) return kInvalid;
+  auto first = point_arg(vm, call.args[0]);
+  if (!first) return kInvalid;
+  const uint32_t t1 = uint32_t(std::clamp(int_of(vm, call.args[1]), 0, 255));
+  auto opaque_at = [&](const codec::ScriptBitmap& bm, int x, int y, uint32_t t) {
+    if (x < 0 || y < 0 || x >= bm.image.width || y >= bm.image.height) return false;
+    return (bm.image.at(x, y) >> 24) >= std::max<uint32_t>(t, 1) || (t == 0 && true);
+  };
+  if (codec::ScriptBitmap* other = bitmap_of(call.args[2])) {
+    auto second = point_arg(vm, call.arg(3));
+    if (!second) return kInvalid;
+    const uint32_t t2 = uint32_t(std::clamp(call.args.size() > 4 ? int_of(vm, call.args[4]) : 1, 0, 255));
+    const int ox = second->first - first->first, oy = second->second - first->second;
+    for (int y = 0; y < b->image.height; ++y)
+      for (int x = 0; x < b->image.width; ++x)
+        if (opaque_at(*b, x, y, t1) && opaque_at(*other, x - ox, y - oy, t2)) return Value::boolean(true);
+    return Value::boolean(false);
+  }
+  Object* o = call.args[2].as_object();
+  if (!o) return kInvalid;
+  if (vm.has(o, "width") && vm.has(o, "height")) {
+    auto r = rect_arg(vm, call.args[2]);
+    if (!r) return kInvalid;
+    for (int y = r->y; y < r->y + r->h; ++y)
+      for (int x = r->x; x < r->x + r->w; ++x)
+        if (opaque_at(*b, x - first->first, y - first->second, t1)) return Value::boolean(true);
+    return Value::boolean(false);
+  }
+  auto p = point_arg(vm, call.args[2]);
+  return Value::boolean(opaque_at(*b, p->first - first->first, p->second - first->second, t1));
+}
+
+// pixelDissolve(source, rect, point, seed, numPixels, fillColor): numPixels pixels of the
+// rectangle, in an order the seed decides, take the source's colour (or fillColor when the
+// source is this bitmap). Returns the seed for the next call.
+Value pixel_dissolve(Vm& vm, const CallInfo& call) {
+  codec::ScriptBitmap* b = self_bitmap(call);
+  if (!b || call.args.size() < 3) return kInvalid;
+  codec::ScriptBitmap* src = bitmap_of(call.args[0]);
+  auto r = rect_arg(vm, call.args[1]);
+  auto p = point_arg(vm, call.args[2]);
+  if (!src || !r || !p) return kInvalid;
+  const int32_t seed = call.args.size() > 3 ? int_of(vm, call.args[3]) : 0;
+  const int64_t area = int64_t(std::max(0, r->w)) * std::max(0, r->h);
+  int64_t count = call.args.size() > 4 ? std::clamp<int64_t>(int_of(vm, call.args[4]), 0, area) : area / 30;
+  const uint32_t fill = call.args.size() > 5 ? uint32_t(int_of(vm, call.args[5])) : 0;
+  if (area == 0) return Value(seed);
+  Lcg rng(seed);
+  const codec::Bitmap from = src->image;
+  const bool same = src == b;
+  for (int64_t i = 0; i < count; ++i) {
+    const int64_t k = int64_t(rng.next() % uint64_t(area));
+    const int sx = r->x + int(k % r->w), sy = r->y + int(k / r->w);
+    const int dx = p->first + (sx - r->x), dy = p->second + (sy - r->y);
+    if (dx < 0 || dy < 0 || dx >= b->image.width || dy >= b->image.height) continue;
+    if (same) {
+      pixel(b->image, dx, dy) = store(*b, fill);
+    } else if (sx >= 0 && sy >= 0 && sx < from.width && sy < from.height) {
+      pixel(b->image, dx, dy) = from.at(sx, sy);
+    }
+  }
+  b->touch();
+  return Value(double(int32_t(rng.state)));
+}
+
+}  // namespace
+
+void install_bitmap_data_ops(Vm& vm, Object* proto) {
+  vm.define_method(proto, "colorTransform", color_transform);
+  vm.define_method(proto, "floodFill", flood_fill);
+  vm.define_method(proto, "getColorBoundsRect", get_color_bounds_rect);
+  vm.define_method(proto, "merge", merge);
+  vm.define_method(proto, "noise", noise);
+  vm.define_method(proto, "paletteMap", palette_map);
+  vm.define_method(proto, "threshold", threshold);
+  vm.define_method(proto, "copyChannel", copy_channel);
+  vm.define_method(proto, "compare", compare);
+  vm.define_method(proto, "hitTest", hit_test);
+  vm.define_method(proto, "pixelDissolve", pixel_dissolve);
+}
+
+}  // namespace vantorel::player::avm1::builtins
