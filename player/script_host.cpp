@@ -147,6 +147,7 @@ avm1::ClipId ScriptHost::duplicate_clip(avm1::ClipId clip, std::string_view name
   stage::Placement place = *from;
   place.name = std::string(name);
   stage::Timeline* c = t->parent()->add_clip(stage_depth(depth), place);
+  if (c) copy_drawing(stage_, clip, c->id());
   return c ? c->id() : 0;
 }
 

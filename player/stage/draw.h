@@ -77,6 +77,8 @@ class Drawer {
   void draw_opaque_background(const SceneItem& item, const render::Mask* mask);
   void draw_bitmap(uint16_t id, const render::Affine& m, const render::ColorTransform& color,
                    const render::Mask* mask);
+  void draw_script_bitmap(const DisplayObject& obj, const render::Affine& m,
+                          const render::ColorTransform& color, const render::Mask* mask);
   void draw_field(const EditTextCharacter& field, const render::Affine& m,
                   const render::ColorTransform& color, const render::Mask* mask);
   void draw_field_border(const swf::Rect& bounds, const render::Affine& m,

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "player/render/filters/filter.h"
+#include "player/codec/script_bitmap.h"
 #include "player/render/geometry.h"
+#include "player/stage/drawing.h"
 #include "player/stage/library.h"
 #include "player/swf/basic_types.h"
 #include "player/swf/clip_actions.h"
@@ -115,6 +117,10 @@ struct DisplayObject {
   // Made by a script (createEmptyMovieClip, attachMovie, duplicateMovieClip): the timeline's
   // own tags never remove or replace it.
   bool dynamic = false;
+  // A BitmapData a script attached (attachBitmap): drawn one texel a pixel, smoothed when
+  // asked, at whole pixels.
+  std::shared_ptr<const codec::ScriptBitmap> bitmap;
+  bool bitmap_smoothing = false;
 };
 
 class Timeline {
@@ -157,6 +163,14 @@ class Timeline {
   // Removes a clip a script made; the timeline's own stay.
   bool remove_clip(const Timeline* child);
   std::optional<uint16_t> depth_of(const Timeline* child) const;
+  // A script's bitmap at depth, replacing what is there; false when the stage is full.
+  bool add_bitmap(uint16_t depth, std::shared_ptr<const codec::ScriptBitmap> bitmap, bool smoothing);
+  // What scripts drew into this clip (the drawing API); null when they never did.
+  const Drawing* drawing() const { return drawing_.get(); }
+  Drawing& drawing_to_change() {
+    if (!drawing_) drawing_ = std::make_unique<Drawing>();
+    return *drawing_;
+  }
 
  private:
   // Runs a frame's control tags; with_scripts queues its actions too (a goto skips those of
@@ -189,6 +203,7 @@ class Timeline {
   std::map<uint16_t, DisplayObject> list_;
   ClipHandlers handlers_;
   bool retired_ = false;
+  std::unique_ptr<Drawing> drawing_;
 };
 
 }  // namespace vantorel::player::stage

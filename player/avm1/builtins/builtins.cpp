@@ -45,6 +45,7 @@ void install_builtins(Vm& vm) {
   install_movie_clip_loader(vm);
   install_color(vm);
   if (vm.version() >= 8) install_bitmap_data(vm);
+  install_movie_clip_drawing(vm);
 }
 
 }  // namespace vantorel::player::avm1

@@ -36,6 +36,7 @@ void install_selection(Vm& vm, Object* broadcaster);
 void install_movie_clip_loader(Vm& vm);
 void install_color(Vm& vm);
 void install_bitmap_data(Vm& vm);
+void install_movie_clip_drawing(Vm& vm);
 // Gives target the broadcaster's methods and an empty _listeners array, all hidden.
 void make_broadcaster(Vm& vm, Object* target, Object* broadcaster);
 

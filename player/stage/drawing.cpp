@@ -1,0 +1,127 @@
+#include "player/stage/drawing.h"
+
+namespace vantorel::player::stage {
+
+void Drawing::clear() {
+  *this = Drawing();
+}
+
+void Drawing::new_layer() {
+  const uint32_t f = uint32_t(shape_.fills.size()), l = uint32_t(shape_.lines.size());
+  const uint32_t e = uint32_t(shape_.edges.size());
+  if (!shape_.layers.empty() && shape_.layers.back().edges_begin == e) {
+    // The last layer has no edges yet: it becomes the new one.
+    swf::ShapeLayer& last = shape_.layers.back();
+    last = {f, f, l, l, e, e};
+    return;
+  }
+  shape_.layers.push_back({f, f, l, l, e, e});
+}
+
+uint32_t Drawing::line_index() {
+  if (!line_) return swf::kNoStyle;
+  if (!line_added_) {
+    shape_.lines.push_back(*line_);
+    line_bitmaps_.push_back(line_bitmap_);
+    shape_.layers.back().lines_end = uint32_t(shape_.lines.size());
+    line_added_ = true;
+  }
+  return uint32_t(shape_.lines.size() - 1);
+}
+
+void Drawing::add_edge(swf::Point from, swf::Point control, swf::Point to, bool curved) {
+  if (shape_.edges.size() >= kMaxEdges) return;
+  if (shape_.layers.empty()) new_layer();
+  swf::Edge e;
+  e.from = from;
+  e.control = curved ? control : to;
+  e.to = to;
+  e.curved = curved;
+  e.fill0 = fill_;
+  e.line = line_index();
+  shape_.edges.push_back(e);
+  shape_.layers.back().edges_end = uint32_t(shape_.edges.size());
+  changed();
+}
+
+void Drawing::close_fill() {
+  if (fill_ != swf::kNoStyle && fill_drawn_ && !(pen_ == fill_start_)) {
+    // The closing edge is the fill's alone: no line is drawn along it.
+    std::optional<swf::LineStyle> line = std::move(line_);
+    line_.reset();
+    add_edge(pen_, pen_, fill_start_, false);
+    line_ = std::move(line);
+  }
+  fill_drawn_ = false;
+  fill_start_ = pen_;
+}
+
+void Drawing::line_style(std::optional<swf::LineStyle> line) {
+  line_ = std::move(line);
+  line_bitmap_.reset();
+  line_added_ = false;
+}
+
+void Drawing::line_fill(const swf::FillStyle& fill, std::shared_ptr<const codec::ScriptBitmap> bitmap) {
+  if (!line_) return;
+  line_->fill = fill;
+  line_bitmap_ = std::move(bitmap);
+  line_added_ = false;
+}
+
+void Drawing::begin_fill(std::optional<swf::FillStyle> fill,
+                         std::shared_ptr<const codec::ScriptBitmap> bitmap) {
+  end_fill();
+  if (!fill) return;
+  new_layer();
+  shape_.fills.push_back(*fill);
+  fill_bitmaps_.push_back(std::move(bitmap));
+  shape_.layers.back().fills_end = uint32_t(shape_.fills.size());
+  fill_ = uint32_t(shape_.fills.size() - 1);
+  line_added_ = false;  // the line goes on in the new layer
+  fill_start_ = pen_;
+  fill_drawn_ = false;
+}
+
+void Drawing::end_fill() {
+  close_fill();
+  if (fill_ == swf::kNoStyle) return;
+  fill_ = swf::kNoStyle;
+  // Lines drawn from now on lie over this fill, in a layer of their own.
+  new_layer();
+  line_added_ = false;
+}
+
+void Drawing::move_to(swf::Point p) {
+  close_fill();
+  pen_ = p;
+  fill_start_ = p;
+}
+
+void Drawing::line_to(swf::Point p) {
+  if (fill_ != swf::kNoStyle || line_) {
+    add_edge(pen_, pen_, p, false);
+    fill_drawn_ = fill_drawn_ || fill_ != swf::kNoStyle;
+  }
+  pen_ = p;
+}
+
+void Drawing::curve_to(swf::Point control, swf::Point p) {
+  if (fill_ != swf::kNoStyle || line_) {
+    add_edge(pen_, control, p, true);
+    fill_drawn_ = fill_drawn_ || fill_ != swf::kNoStyle;
+  }
+  pen_ = p;
+}
+
+const ShapeGeometry& Drawing::geometry() const {
+  if (!built_) {
+    auto g = std::make_shared<ShapeGeometry>(build_geometry(shape_));
+    g->fill_bitmaps = fill_bitmaps_;
+    g->line_bitmaps = line_bitmaps_;
+    built_ = std::move(g);
+  }
+  return *built_;
+}
+
+}  // namespace vantorel::player::stage
