@@ -121,7 +121,8 @@ void Drawer::draw_placed(const Scene& scene, uint32_t index, const render::Mask*
   const DisplayObject& obj = *item.object;
   const render::Affine& m = item.matrix;
   const swf::BlendMode mode = obj.place.blend;
-  if (mode == swf::BlendMode::Normal && !obj.place.filters) {
+  // A clip's drawing is drawn inside the clip's own layer, not through it again.
+  if (item.geometry || (mode == swf::BlendMode::Normal && !obj.place.filters)) {
     draw_object(scene, index, mask);
     return;
   }

@@ -44,14 +44,9 @@ void Drawing::add_edge(swf::Point from, swf::Point control, swf::Point to, bool 
   changed();
 }
 
+// Flash closes an open fill with a straight line, drawn with the current line style.
 void Drawing::close_fill() {
-  if (fill_ != swf::kNoStyle && fill_drawn_ && !(pen_ == fill_start_)) {
-    // The closing edge is the fill's alone: no line is drawn along it.
-    std::optional<swf::LineStyle> line = std::move(line_);
-    line_.reset();
-    add_edge(pen_, pen_, fill_start_, false);
-    line_ = std::move(line);
-  }
+  if (fill_ != swf::kNoStyle && fill_drawn_ && !(pen_ == fill_start_)) add_edge(pen_, pen_, fill_start_, false);
   fill_drawn_ = false;
   fill_start_ = pen_;
 }
@@ -116,7 +111,15 @@ void Drawing::curve_to(swf::Point control, swf::Point p) {
 
 const ShapeGeometry& Drawing::geometry() const {
   if (!built_) {
-    auto g = std::make_shared<ShapeGeometry>(build_geometry(shape_));
+    // A fill still open is drawn closed, as if endFill came now.
+    std::shared_ptr<ShapeGeometry> g;
+    if (fill_ != swf::kNoStyle && fill_drawn_ && !(pen_ == fill_start_)) {
+      Drawing closed = *this;
+      closed.close_fill();
+      g = std::make_shared<ShapeGeometry>(build_geometry(closed.shape_));
+    } else {
+      g = std::make_shared<ShapeGeometry>(build_geometry(shape_));
+    }
     g->fill_bitmaps = fill_bitmaps_;
     g->line_bitmaps = line_bitmaps_;
     built_ = std::move(g);
