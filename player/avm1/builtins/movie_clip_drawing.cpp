@@ -190,9 +190,9 @@ swf::Matrix gradient_matrix(Vm& vm, Object* m) {
 
 // The arguments of beginGradientFill and lineGradientStyle: type, colors, alphas, ratios,
 // matrix, spreadMethod, interpolationMethod, focalPointRatio. Arrays of different lengths,
-// none, or more than 15 stops give no gradient.
+// none, more than 15 stops, or more arguments than these give no gradient.
 std::optional<swf::FillStyle> gradient(Vm& vm, const CallInfo& call) {
-  if (call.args.size() < 5) return std::nullopt;
+  if (call.args.size() < 5 || call.args.size() > 8) return std::nullopt;
   const std::string type = vm.to_string(call.args[0]);
   if (type != "linear" && type != "radial") return std::nullopt;
   Object* colors = call.args[1].as_object();
@@ -207,8 +207,10 @@ std::optional<swf::FillStyle> gradient(Vm& vm, const CallInfo& call) {
   for (int i = 0; i < int(n); ++i) {
     const std::string k = std::to_string(i);
     swf::GradientStop s;
-    const double ratio = vm.to_number(vm.get(ratios, k));
-    s.ratio = uint8_t(std::clamp(std::isnan(ratio) ? 0.0 : ratio, 0.0, 255.0));
+    // A ratio outside 0..255 (once its fraction is dropped) spoils the gradient; NaN is 0.
+    const double ratio = std::trunc(vm.to_number(vm.get(ratios, k)));
+    if (ratio < 0 || ratio > 255) return std::nullopt;
+    s.ratio = uint8_t(std::isnan(ratio) ? 0.0 : ratio);
     const double alpha = vm.to_number(vm.get(alphas, k));
     s.color = color_of(to_int32(vm.to_number(vm.get(colors, k))), alpha_of(std::isnan(alpha) ? 0 : alpha));
     f.gradient.stops.push_back(s);
@@ -233,7 +235,9 @@ std::optional<swf::FillStyle> gradient(Vm& vm, const CallInfo& call) {
 
 Value begin_gradient_fill(Vm& vm, const CallInfo& call) {
   auto t = target(vm, call);
-  if (!t) return Value();
+  // More arguments than the method takes leave the drawing as it was, unless the first is
+  // undefined: that ends the fill, as beginFill() does.
+  if (!t || (call.args.size() > 8 && !call.args[0].is_undefined())) return Value();
   DrawCommand c;
   c.kind = DrawCommand::Kind::BeginFill;
   if (auto f = gradient(vm, call)) c.fill = DrawStyle{*f, nullptr};
