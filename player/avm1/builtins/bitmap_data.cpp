@@ -63,8 +63,22 @@ std::optional<IntRect> rect_arg(Vm& vm, const Value& v) {
 
 std::optional<std::pair<int, int>> point_arg(Vm& vm, const Value& v) {
   Object* o = v.as_object();
-  if (!o) return std::nullopt;
+  if (!o || !vm.has(o, "x") || !vm.has(o, "y")) return std::nullopt;
   return std::pair{int_of(vm, vm.get(o, "x")), int_of(vm, vm.get(o, "y"))};
+}
+
+CopyArgs copy_args(Vm& vm, const CallInfo& call) {
+  CopyArgs a;
+  Object* o = call.arg(0).as_object();
+  auto* state = o ? dynamic_cast<BitmapState*>(o->native_state.get()) : nullptr;
+  if (!state) return a.error = -2, a;
+  if (!state->bitmap) return a.error = -3, a;
+  a.source = state->bitmap.get();
+  auto r = rect_arg(vm, call.arg(1));
+  if (!r) return a.error = -4, a;
+  a.rect = *r;
+  if (auto p = point_arg(vm, call.arg(2))) a.x = p->first, a.y = p->second;
+  return a;
 }
 
 Value make_rectangle(Vm& vm, double x, double y, double w, double h) {
@@ -234,10 +248,12 @@ uint32_t over(uint32_t src, uint32_t dst) {
 Value copy_pixels(Vm& vm, const CallInfo& call) {
   codec::ScriptBitmap* b = self_bitmap(call);
   if (!b || call.args.size() < 3) return kInvalid;
-  codec::ScriptBitmap* src = bitmap_of(call.args[0]);
-  auto r = rect_arg(vm, call.args[1]);
-  auto p = point_arg(vm, call.args[2]);
-  if (!src || !r || !p) return kInvalid;
+  const CopyArgs a = copy_args(vm, call);
+  if (a.error) return Value(a.error);
+  codec::ScriptBitmap* src = a.source;
+  const IntRect* r = &a.rect;
+  const std::pair<int, int> point{a.x, a.y};
+  const std::pair<int, int>* p = &point;
   codec::ScriptBitmap* alpha = bitmap_of(call.arg(3));
   std::pair<int, int> ap{0, 0};
   if (alpha) {

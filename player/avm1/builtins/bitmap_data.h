@@ -46,6 +46,17 @@ struct IntRect {
 std::optional<IntRect> rect_arg(Vm& vm, const Value& v);
 // An object with x and y (a Point, or any object that has them).
 std::optional<std::pair<int, int>> point_arg(Vm& vm, const Value& v);
+// The source, rectangle and point the copying operations take first: error is -2 when the
+// source is no BitmapData, -3 when it is disposed, -4 when the rectangle is missing (a missing
+// point is (0, 0)), as Flash answers.
+struct CopyArgs {
+  codec::ScriptBitmap* source = nullptr;
+  IntRect rect;
+  int x = 0, y = 0;
+  int error = 0;
+};
+CopyArgs copy_args(Vm& vm, const CallInfo& call);
+
 // A flash.geom.Rectangle when the movie has that class, else a plain object with its fields.
 Value make_rectangle(Vm& vm, double x, double y, double w, double h);
 int32_t int_of(Vm& vm, const Value& v);

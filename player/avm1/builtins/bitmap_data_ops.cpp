@@ -65,16 +65,19 @@ Value flood_fill(Vm& vm, const CallInfo& call) {
   if (x < 0 || y < 0 || x >= img.width || y >= img.height) return Value(0);
   const uint32_t from = img.at(x, y);
   if (from == with) return Value(0);
-  std::vector<std::pair<int, int>> work{{x, y}};
+  // Each pixel is painted when it joins the work list, so it joins at most once.
+  std::vector<uint32_t> work{uint32_t(y) * uint32_t(img.width) + uint32_t(x)};
+  pixel(img, x, y) = with;
   while (!work.empty()) {
-    auto [px, py] = work.back();
+    const uint32_t i = work.back();
     work.pop_back();
-    if (px < 0 || py < 0 || px >= img.width || py >= img.height || pixel(img, px, py) != from) continue;
-    pixel(img, px, py) = with;
-    work.push_back({px + 1, py});
-    work.push_back({px - 1, py});
-    work.push_back({px, py + 1});
-    work.push_back({px, py - 1});
+    const int px = int(i % uint32_t(img.width)), py = int(i / uint32_t(img.width));
+    const std::pair<int, int> next[] = {{px + 1, py}, {px - 1, py}, {px, py + 1}, {px, py - 1}};
+    for (auto [nx, ny] : next) {
+      if (nx < 0 || ny < 0 || nx >= img.width || ny >= img.height || pixel(img, nx, ny) != from) continue;
+      pixel(img, nx, ny) = with;
+      work.push_back(uint32_t(ny) * uint32_t(img.width) + uint32_t(nx));
+    }
   }
   b->touch();
   return Value(0);
@@ -105,10 +108,12 @@ Value get_color_bounds_rect(Vm& vm, const CallInfo& call) {
 Value merge(Vm& vm, const CallInfo& call) {
   codec::ScriptBitmap* b = self_bitmap(call);
   if (!b || call.args.size() < 7) return kInvalid;
-  codec::ScriptBitmap* src = bitmap_of(call.args[0]);
-  auto r = rect_arg(vm, call.args[1]);
-  auto p = point_arg(vm, call.args[2]);
-  if (!src || !r || !p) return kInvalid;
+  const CopyArgs a = copy_args(vm, call);
+  if (a.error) return Value(a.error);
+  codec::ScriptBitmap* src = a.source;
+  const IntRect* r = &a.rect;
+  const std::pair<int, int> point{a.x, a.y};
+  const std::pair<int, int>* p = &point;
   const int32_t mult[4] = {int_of(vm, call.args[6]), int_of(vm, call.args[3]), int_of(vm, call.args[4]),
                            int_of(vm, call.args[5])};
   const codec::Bitmap from = src->image;
@@ -123,7 +128,7 @@ Value merge(Vm& vm, const CallInfo& call) {
     pixel(b->image, dx, dy) = store(*b, out);
   });
   b->touch();
-  return Value(0);
+  return kInvalid;  // what Flash's merge and paletteMap give back
 }
 
 // A small generator for noise and pixelDissolve, seeded by the movie: the same seed gives
@@ -171,10 +176,12 @@ Value noise(Vm& vm, const CallInfo& call) {
 Value palette_map(Vm& vm, const CallInfo& call) {
   codec::ScriptBitmap* b = self_bitmap(call);
   if (!b || call.args.size() < 3) return kInvalid;
-  codec::ScriptBitmap* src = bitmap_of(call.args[0]);
-  auto r = rect_arg(vm, call.args[1]);
-  auto p = point_arg(vm, call.args[2]);
-  if (!src || !r || !p) return kInvalid;
+  const CopyArgs a = copy_args(vm, call);
+  if (a.error) return Value(a.error);
+  codec::ScriptBitmap* src = a.source;
+  const IntRect* r = &a.rect;
+  const std::pair<int, int> point{a.x, a.y};
+  const std::pair<int, int>* p = &point;
   // Index i: alpha, red, green, blue; arguments come red, green, blue, alpha.
   std::vector<uint32_t> table[4];
   const int shift[4] = {24, 16, 8, 0};
@@ -196,7 +203,7 @@ Value palette_map(Vm& vm, const CallInfo& call) {
     pixel(b->image, dx, dy) = store(*b, out);
   });
   b->touch();
-  return Value(0);
+  return kInvalid;  // what Flash's merge and paletteMap give back
 }
 
 // threshold(source, rect, point, operation, threshold, color, mask, copySource): the pixels
@@ -205,10 +212,12 @@ Value palette_map(Vm& vm, const CallInfo& call) {
 Value threshold(Vm& vm, const CallInfo& call) {
   codec::ScriptBitmap* b = self_bitmap(call);
   if (!b || call.args.size() < 5) return kInvalid;
-  codec::ScriptBitmap* src = bitmap_of(call.args[0]);
-  auto r = rect_arg(vm, call.args[1]);
-  auto p = point_arg(vm, call.args[2]);
-  if (!src || !r || !p) return kInvalid;
+  const CopyArgs a = copy_args(vm, call);
+  if (a.error) return Value(a.error);
+  codec::ScriptBitmap* src = a.source;
+  const IntRect* r = &a.rect;
+  const std::pair<int, int> point{a.x, a.y};
+  const std::pair<int, int>* p = &point;
   const std::string op = vm.to_string(call.args[3]);
   const uint32_t limit = uint32_t(int_of(vm, call.args[4]));
   const uint32_t color = call.args.size() > 5 ? uint32_t(int_of(vm, call.args[5])) : 0;
@@ -246,10 +255,12 @@ Value threshold(Vm& vm, const CallInfo& call) {
 Value copy_channel(Vm& vm, const CallInfo& call) {
   codec::ScriptBitmap* b = self_bitmap(call);
   if (!b || call.args.size() < 5) return kInvalid;
-  codec::ScriptBitmap* src = bitmap_of(call.args[0]);
-  auto r = rect_arg(vm, call.args[1]);
-  auto p = point_arg(vm, call.args[2]);
-  if (!src || !r || !p) return kInvalid;
+  const CopyArgs a = copy_args(vm, call);
+  if (a.error) return Value(a.error);
+  codec::ScriptBitmap* src = a.source;
+  const IntRect* r = &a.rect;
+  const std::pair<int, int> point{a.x, a.y};
+  const std::pair<int, int>* p = &point;
   auto shift_of = [](int32_t ch) {
     switch (ch) {
       case 1: return 16;
@@ -302,39 +313,52 @@ Value compare(Vm& vm, const CallInfo& call) {
 }
 
 // hitTest(firstPoint, firstAlphaThreshold, secondObject, secondPoint, secondAlphaThreshold):
-// secondObject a Point, a Rectangle or a BitmapData.
+// secondObject a Point, a Rectangle or a BitmapData. A pixel counts where its alpha reaches
+// the threshold. Bad arguments give -2 (first point), -3 (second object), -4 (second point).
 Value hit_test(Vm& vm, const CallInfo& call) {
   codec::ScriptBitmap* b = self_bitmap(call);
   if (!b || call.args.size() < 3) return kInvalid;
   auto first = point_arg(vm, call.args[0]);
-  if (!first) return kInvalid;
-  const uint32_t t1 = uint32_t(std::clamp(int_of(vm, call.args[1]), 0, 255));
-  auto opaque_at = [&](const codec::ScriptBitmap& bm, int x, int y, uint32_t t) {
-    if (x < 0 || y < 0 || x >= bm.image.width || y >= bm.image.height) return false;
-    return (bm.image.at(x, y) >> 24) >= std::max<uint32_t>(t, 1) || (t == 0 && true);
+  if (!first) return Value(-2);
+  auto threshold = [&](size_t i, int32_t fallback) {
+    return uint32_t(std::clamp(i < call.args.size() ? int_of(vm, call.args[i]) : fallback, 0, 255));
   };
-  if (codec::ScriptBitmap* other = bitmap_of(call.args[2])) {
-    auto second = point_arg(vm, call.arg(3));
-    if (!second) return kInvalid;
-    const uint32_t t2 = uint32_t(std::clamp(call.args.size() > 4 ? int_of(vm, call.args[4]) : 1, 0, 255));
-    const int ox = second->first - first->first, oy = second->second - first->second;
+  const uint32_t t1 = threshold(1, 0);
+  auto solid = [](const codec::ScriptBitmap& bm, int64_t x, int64_t y, uint32_t t) {
+    if (x < 0 || y < 0 || x >= bm.image.width || y >= bm.image.height) return false;
+    return (bm.image.at(int(x), int(y)) >> 24) >= t;
+  };
+  Object* o = call.args[2].as_object();
+  auto* state = o ? dynamic_cast<BitmapState*>(o->native_state.get()) : nullptr;
+  if (state) {
+    if (!state->bitmap) return Value(-3);
+    const codec::ScriptBitmap& other = *state->bitmap;
+    std::pair<int, int> second{0, 0};
+    if (call.args.size() > 3) {
+      auto p = point_arg(vm, call.args[3]);
+      if (!p) return Value(-4);
+      second = *p;
+    }
+    const uint32_t t2 = threshold(4, 1);
+    const int64_t ox = int64_t(second.first) - first->first, oy = int64_t(second.second) - first->second;
     for (int y = 0; y < b->image.height; ++y)
       for (int x = 0; x < b->image.width; ++x)
-        if (opaque_at(*b, x, y, t1) && opaque_at(*other, x - ox, y - oy, t2)) return Value::boolean(true);
+        if (solid(*b, x, y, t1) && solid(other, x - ox, y - oy, t2)) return Value::boolean(true);
     return Value::boolean(false);
   }
-  Object* o = call.args[2].as_object();
-  if (!o) return kInvalid;
-  if (vm.has(o, "width") && vm.has(o, "height")) {
-    auto r = rect_arg(vm, call.args[2]);
-    if (!r) return kInvalid;
-    for (int y = r->y; y < r->y + r->h; ++y)
-      for (int x = r->x; x < r->x + r->w; ++x)
-        if (opaque_at(*b, x - first->first, y - first->second, t1)) return Value::boolean(true);
+  if (auto r = rect_arg(vm, call.args[2])) {
+    // Only the part of the rectangle over the bitmap can hit.
+    const int64_t x0 = std::max<int64_t>(r->x, first->first), y0 = std::max<int64_t>(r->y, first->second);
+    const int64_t x1 = std::min<int64_t>(int64_t(r->x) + r->w, int64_t(first->first) + b->image.width);
+    const int64_t y1 = std::min<int64_t>(int64_t(r->y) + r->h, int64_t(first->second) + b->image.height);
+    for (int64_t y = y0; y < y1; ++y)
+      for (int64_t x = x0; x < x1; ++x)
+        if (solid(*b, x - first->first, y - first->second, t1)) return Value::boolean(true);
     return Value::boolean(false);
   }
   auto p = point_arg(vm, call.args[2]);
-  return Value::boolean(opaque_at(*b, p->first - first->first, p->second - first->second, t1));
+  if (!p) return Value(-3);
+  return Value::boolean(solid(*b, int64_t(p->first) - first->first, int64_t(p->second) - first->second, t1));
 }
 
 // pixelDissolve(source, rect, point, seed, numPixels, fillColor): numPixels pixels of the
@@ -343,10 +367,12 @@ Value hit_test(Vm& vm, const CallInfo& call) {
 Value pixel_dissolve(Vm& vm, const CallInfo& call) {
   codec::ScriptBitmap* b = self_bitmap(call);
   if (!b || call.args.size() < 3) return kInvalid;
-  codec::ScriptBitmap* src = bitmap_of(call.args[0]);
-  auto r = rect_arg(vm, call.args[1]);
-  auto p = point_arg(vm, call.args[2]);
-  if (!src || !r || !p) return kInvalid;
+  const CopyArgs a = copy_args(vm, call);
+  if (a.error) return Value(a.error);
+  codec::ScriptBitmap* src = a.source;
+  const IntRect* r = &a.rect;
+  const std::pair<int, int> point{a.x, a.y};
+  const std::pair<int, int>* p = &point;
   const int32_t seed = call.args.size() > 3 ? int_of(vm, call.args[3]) : 0;
   const int64_t area = int64_t(std::max(0, r->w)) * std::max(0, r->h);
   int64_t count = call.args.size() > 4 ? std::clamp<int64_t>(int_of(vm, call.args[4]), 0, area) : area / 30;
