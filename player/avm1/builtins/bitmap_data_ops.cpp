@@ -94,7 +94,8 @@ Value get_color_bounds_rect(Vm& vm, const CallInfo& call) {
   int x0 = b->image.width, y0 = b->image.height, x1 = -1, y1 = -1;
   for (int y = 0; y < b->image.height; ++y) {
     for (int x = 0; x < b->image.width; ++x) {
-      const bool match = (straight(b->image.at(x, y)) & mask) == (color & mask);
+      // Flash compares the stored, premultiplied, colour.
+      const bool match = (b->image.at(x, y) & mask) == (color & mask);
       if (match != find) continue;
       x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
     }
@@ -223,23 +224,22 @@ Value threshold(Vm& vm, const CallInfo& call) {
   const uint32_t color = call.args.size() > 5 ? uint32_t(int_of(vm, call.args[5])) : 0;
   const uint32_t mask = call.args.size() > 6 ? uint32_t(int_of(vm, call.args[6])) : 0xffffffffu;
   const bool copy = call.args.size() > 7 && vm.to_boolean(call.args[7]);
+  // An operation Flash does not know (null, undefined) tests "<".
   auto passes = [&](uint32_t v) {
     const uint32_t t = limit & mask;
-    if (op == "<") return v < t;
     if (op == "<=") return v <= t;
     if (op == ">") return v > t;
     if (op == ">=") return v >= t;
     if (op == "==") return v == t;
     if (op == "!=") return v != t;
-    return false;
+    return v < t;
   };
-  static const char* kOps[] = {"<", "<=", ">", ">=", "==", "!="};
-  if (std::none_of(std::begin(kOps), std::end(kOps), [&](const char* o) { return op == o; })) return Value(0);
   const codec::Bitmap from = src->image;
   int count = 0;
   for_each_copied(from, *r, b->image, p->first, p->second, [&](int sx, int sy, int dx, int dy) {
+    // Flash tests the stored, premultiplied, colour.
     const uint32_t s = straight(from.at(sx, sy));
-    if (passes(s & mask)) {
+    if (passes(from.at(sx, sy) & mask)) {
       pixel(b->image, dx, dy) = store(*b, color);
       ++count;
     } else if (copy) {
