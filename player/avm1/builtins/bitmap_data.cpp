@@ -173,7 +173,9 @@ Value get_pixel_common(Vm& vm, const CallInfo& call, bool with_alpha) {
   if (!b || call.args.size() < 2) return kInvalid;
   const int x = int_of(vm, call.args[0]), y = int_of(vm, call.args[1]);
   if (!inside(b->image, x, y)) return Value(0);
-  const uint32_t c = straight(b->image.at(x, y));
+  // An opaque bitmap's pixels are read as stored (an operation that copies a translucent
+  // pixel into one leaves it so).
+  const uint32_t c = b->transparent ? straight(b->image.at(x, y)) : b->image.at(x, y);
   return with_alpha ? Value(double(int32_t(c))) : Value(double(c & 0xffffff));
 }
 

@@ -176,7 +176,7 @@ Value noise(Vm& vm, const CallInfo& call) {
 // and the entries are added up.
 Value palette_map(Vm& vm, const CallInfo& call) {
   codec::ScriptBitmap* b = self_bitmap(call);
-  if (!b || call.args.size() < 3) return kInvalid;
+  if (!b || call.args.size() < 7) return kInvalid;
   const CopyArgs a = copy_args(vm, call);
   if (a.error) return Value(a.error);
   codec::ScriptBitmap* src = a.source;
@@ -243,7 +243,7 @@ Value threshold(Vm& vm, const CallInfo& call) {
       pixel(b->image, dx, dy) = store(*b, color);
       ++count;
     } else if (copy) {
-      pixel(b->image, dx, dy) = store(*b, s);
+      pixel(b->image, dx, dy) = from.at(sx, sy);  // as stored, even into an opaque bitmap
     }
   });
   b->touch();
