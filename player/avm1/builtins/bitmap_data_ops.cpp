@@ -240,7 +240,7 @@ Value threshold(Vm& vm, const CallInfo& call) {
     // Flash tests the stored, premultiplied, colour.
     const uint32_t s = straight(from.at(sx, sy));
     if (passes(from.at(sx, sy) & mask)) {
-      pixel(b->image, dx, dy) = store(*b, color);
+      pixel(b->image, dx, dy) = premultiplied(color);  // its alpha kept, even in an opaque bitmap
       ++count;
     } else if (copy) {
       pixel(b->image, dx, dy) = from.at(sx, sy);  // as stored, even into an opaque bitmap
