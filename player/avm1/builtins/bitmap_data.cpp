@@ -392,6 +392,10 @@ void install_bitmap_data(Vm& vm) {
   link_constructor(vm, ctor, proto);
   vm.define(display, "BitmapData", Value(ctor));
   vm.define_method(ctor, "loadBitmap", load_bitmap);
+  vm.define(ctor, "RED_CHANNEL", Value(1));
+  vm.define(ctor, "GREEN_CHANNEL", Value(2));
+  vm.define(ctor, "BLUE_CHANNEL", Value(4));
+  vm.define(ctor, "ALPHA_CHANNEL", Value(8));
   define_property(vm, proto, "width", get_width);
   define_property(vm, proto, "height", get_height);
   define_property(vm, proto, "transparent", get_transparent);

@@ -3,7 +3,9 @@
 // pixel dissolve. Each works on straight colours read from and written back to premultiplied
 // storage, within the rectangles both bitmaps share.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "player/avm1/builtins/bitmap_data.h"
@@ -396,9 +398,63 @@ Value pixel_dissolve(Vm& vm, const CallInfo& call) {
   return Value(double(int32_t(rng.state)));
 }
 
+// A ColorMatrixFilter's 20 numbers (four rows of red, green, blue, alpha, offset), read from
+// any object whose `matrix` is such an array.
+std::optional<std::array<double, 20>> color_matrix(Vm& vm, const Value& filter) {
+  Object* f = filter.as_object();
+  Object* m = f ? vm.get(f, "matrix").as_object() : nullptr;
+  if (!m || m->kind() != Object::Kind::Array || vm.to_number(vm.get(m, "length")) != 20) return std::nullopt;
+  std::array<double, 20> out;
+  for (size_t i = 0; i < 20; ++i) {
+    const double v = vm.to_number(vm.get(m, std::to_string(i)));
+    out[i] = std::isfinite(v) ? v : 0;
+  }
+  return out;
+}
+
+// applyFilter(source, rect, point, filter): the colour matrix filter, on straight colours;
+// a filter it does not know leaves the bitmap as it is.
+Value apply_filter(Vm& vm, const CallInfo& call) {
+  codec::ScriptBitmap* b = self_bitmap(call);
+  if (!b || call.args.size() < 4) return kInvalid;
+  const CopyArgs a = copy_args(vm, call);
+  if (a.error) return Value(a.error);
+  auto m = color_matrix(vm, call.args[3]);
+  if (!m) return kInvalid;
+  const codec::Bitmap from = a.source->image;
+  for_each_copied(from, a.rect, b->image, a.x, a.y, [&](int sx, int sy, int dx, int dy) {
+    const uint32_t c = straight(from.at(sx, sy));
+    const double in[4] = {double(channel(c, 16)), double(channel(c, 8)), double(channel(c, 0)), double(channel(c, 24))};
+    uint32_t out = 0;
+    const int shift[4] = {16, 8, 0, 24};
+    for (int row = 0; row < 4; ++row) {
+      const double* k = &(*m)[size_t(row) * 5];
+      const double v = k[0] * in[0] + k[1] * in[1] + k[2] * in[2] + k[3] * in[3] + k[4];
+      out |= uint32_t(std::clamp(std::round(v), 0.0, 255.0)) << shift[row];
+    }
+    pixel(b->image, dx, dy) = store(*b, out);
+  });
+  b->touch();
+  return Value(0);
+}
+
+// generateFilterRect(sourceRect, filter): the colour matrix reaches no further than its source.
+Value generate_filter_rect(Vm& vm, const CallInfo& call) {
+  if (!self_bitmap(call) || call.args.size() < 2) return kInvalid;
+  auto r = rect_arg(vm, call.args[0]);
+  if (!r) return kInvalid;
+  return make_rectangle(vm, r->x, r->y, r->w, r->h);
+}
+
+// perlinNoise is not drawn: the bitmap stays as it is.
+Value perlin_noise(Vm&, const CallInfo& call) { return self_bitmap(call) ? Value() : kInvalid; }
+
 }  // namespace
 
 void install_bitmap_data_ops(Vm& vm, Object* proto) {
+  vm.define_method(proto, "applyFilter", apply_filter);
+  vm.define_method(proto, "generateFilterRect", generate_filter_rect);
+  vm.define_method(proto, "perlinNoise", perlin_noise);
   vm.define_method(proto, "colorTransform", color_transform);
   vm.define_method(proto, "floodFill", flood_fill);
   vm.define_method(proto, "getColorBoundsRect", get_color_bounds_rect);
