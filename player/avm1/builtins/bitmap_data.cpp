@@ -241,7 +241,7 @@ uint32_t over(uint32_t src, uint32_t dst) {
   if (sa == 0) return dst;
   const uint32_t k = 255 - sa;
   auto ch = [&](int s) {
-    return (((src >> s) & 0xff) + ((((dst >> s) & 0xff) * k + 127) / 255)) << s;
+    return (((src >> s) & 0xff) + ((((dst >> s) & 0xff) * k) / 255)) << s;  // rounded down, as Flash
   };
   return ch(24) | ch(16) | ch(8) | ch(0);
 }
