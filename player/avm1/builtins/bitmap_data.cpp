@@ -269,10 +269,11 @@ Value copy_pixels(Vm& vm, const CallInfo& call) {
   for_each_copied(from, *r, to, p->first, p->second, [&](int sx, int sy, int dx, int dy) {
     uint32_t c = from.at(sx, sy);
     if (alpha) {
-      // Only where the alpha bitmap reaches is anything copied.
+      // Beyond the alpha bitmap's reach a merging copy takes the source as it is, and
+      // another copies nothing.
       const int ax = ap.first + (sx - r->x), ay = ap.second + (sy - r->y);
-      if (!inside(alpha->image, ax, ay)) return;
-      const uint32_t m = alpha->image.at(ax, ay) >> 24;
+      if (!inside(alpha->image, ax, ay) && !merge) return;
+      const uint32_t m = inside(alpha->image, ax, ay) ? alpha->image.at(ax, ay) >> 24 : 255;
       auto ch = [&](int s) { return ((((c >> s) & 0xff) * m + 127) / 255) << s; };
       c = ch(24) | ch(16) | ch(8) | ch(0);
     }
