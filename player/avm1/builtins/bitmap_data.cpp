@@ -256,7 +256,9 @@ Value copy_pixels(Vm& vm, const CallInfo& call) {
   const IntRect* r = &a.rect;
   const std::pair<int, int> point{a.x, a.y};
   const std::pair<int, int>* p = &point;
+  // An opaque alpha bitmap is no alpha bitmap at all.
   codec::ScriptBitmap* alpha = bitmap_of(call.arg(3));
+  if (alpha && !alpha->transparent) alpha = nullptr;
   std::pair<int, int> ap{0, 0};
   if (alpha) {
     auto q = point_arg(vm, call.arg(4));
@@ -269,11 +271,10 @@ Value copy_pixels(Vm& vm, const CallInfo& call) {
   for_each_copied(from, *r, to, p->first, p->second, [&](int sx, int sy, int dx, int dy) {
     uint32_t c = from.at(sx, sy);
     if (alpha) {
-      // Beyond the alpha bitmap's reach a merging copy takes the source as it is, and
-      // another copies nothing.
+      // Only where the alpha bitmap reaches is anything copied.
       const int ax = ap.first + (sx - r->x), ay = ap.second + (sy - r->y);
-      if (!inside(alpha->image, ax, ay) && !merge) return;
-      const uint32_t m = inside(alpha->image, ax, ay) ? alpha->image.at(ax, ay) >> 24 : 255;
+      if (!inside(alpha->image, ax, ay)) return;
+      const uint32_t m = alpha->image.at(ax, ay) >> 24;
       auto ch = [&](int s) { return ((((c >> s) & 0xff) * m + 127) / 255) << s; };
       c = ch(24) | ch(16) | ch(8) | ch(0);
     }
