@@ -275,8 +275,9 @@ Value copy_pixels(Vm& vm, const CallInfo& call) {
       const int ax = ap.first + (sx - r->x), ay = ap.second + (sy - r->y);
       if (!inside(alpha->image, ax, ay)) return;
       const uint32_t m = alpha->image.at(ax, ay) >> 24;
-      auto ch = [&](int s) { return ((((c >> s) & 0xff) * m + 127) / 255) << s; };
-      c = ch(24) | ch(16) | ch(8) | ch(0);
+      // The source's alpha scaled by the alpha bitmap's, its colour kept.
+      const uint32_t st = straight(c);
+      c = premultiplied((st & 0xffffffu) | ((((st >> 24) * m + 127) / 255) << 24));
     }
     uint32_t& d = to.pixels[size_t(dy) * to.width + dx];
     if (!b->transparent) {
