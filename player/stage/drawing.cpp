@@ -1,9 +1,44 @@
 #include "player/stage/drawing.h"
 
+#include <algorithm>
+
 namespace vantorel::player::stage {
 
+void Drawing::release() {
+  if (budget_) budget_->edges -= std::min(budget_->edges, shape_.edges.size());
+  shape_.edges.clear();
+}
+
+Drawing& Drawing::operator=(const Drawing& other) {
+  if (this == &other) return *this;
+  release();
+  DrawingBudget* budget = budget_ ? budget_ : other.budget_;
+  const size_t n = other.shape_.edges.size();
+  if (budget && budget->edges + n > budget->max_edges) {
+    *this = Drawing(budget);
+    return *this;
+  }
+  shape_ = other.shape_;
+  fill_bitmaps_ = other.fill_bitmaps_;
+  line_bitmaps_ = other.line_bitmaps_;
+  line_ = other.line_;
+  line_bitmap_ = other.line_bitmap_;
+  line_added_ = other.line_added_;
+  fill_ = other.fill_;
+  pen_ = other.pen_;
+  fill_start_ = other.fill_start_;
+  fill_drawn_ = other.fill_drawn_;
+  built_ = other.built_;
+  revision_ = codec::ScriptBitmap::next_revision();
+  budget_ = budget;
+  if (budget_) budget_->edges += n;
+  return *this;
+}
+
 void Drawing::clear() {
-  *this = Drawing();
+  DrawingBudget* budget = budget_;
+  release();
+  *this = Drawing(budget);
 }
 
 void Drawing::new_layer() {
@@ -31,6 +66,8 @@ uint32_t Drawing::line_index() {
 
 void Drawing::add_edge(swf::Point from, swf::Point control, swf::Point to, bool curved) {
   if (shape_.edges.size() >= kMaxEdges) return;
+  if (budget_ && budget_->edges >= budget_->max_edges) return;
+  if (budget_) ++budget_->edges;
   if (shape_.layers.empty()) new_layer();
   swf::Edge e;
   e.from = from;
@@ -109,19 +146,33 @@ void Drawing::curve_to(swf::Point control, swf::Point p) {
   pen_ = p;
 }
 
+swf::Shape Drawing::closed_shape() const {
+  swf::Shape s = shape_;
+  if (s.layers.empty()) return s;
+  swf::Edge e;
+  e.from = pen_;
+  e.control = e.to = fill_start_;
+  e.fill0 = fill_;
+  if (line_) {
+    if (!line_added_) {
+      s.lines.push_back(*line_);
+      s.layers.back().lines_end = uint32_t(s.lines.size());
+    }
+    e.line = uint32_t(s.lines.size() - 1);
+  }
+  s.edges.push_back(e);
+  s.layers.back().edges_end = uint32_t(s.edges.size());
+  return s;
+}
+
 const ShapeGeometry& Drawing::geometry() const {
   if (!built_) {
     // A fill still open is drawn closed, as if endFill came now.
-    std::shared_ptr<ShapeGeometry> g;
-    if (fill_ != swf::kNoStyle && fill_drawn_ && !(pen_ == fill_start_)) {
-      Drawing closed = *this;
-      closed.close_fill();
-      g = std::make_shared<ShapeGeometry>(build_geometry(closed.shape_));
-    } else {
-      g = std::make_shared<ShapeGeometry>(build_geometry(shape_));
-    }
+    const bool open = fill_ != swf::kNoStyle && fill_drawn_ && !(pen_ == fill_start_);
+    auto g = std::make_shared<ShapeGeometry>(build_geometry(open ? closed_shape() : shape_));
     g->fill_bitmaps = fill_bitmaps_;
     g->line_bitmaps = line_bitmaps_;
+    if (open && line_ && !line_added_) g->line_bitmaps.push_back(line_bitmap_);
     built_ = std::move(g);
   }
   return *built_;

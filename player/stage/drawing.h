@@ -15,11 +15,25 @@
 
 namespace vantorel::player::stage {
 
+// Edges all the drawings of one stage keep together: a movie that draws into thousands of
+// clips cannot hold more.
+struct DrawingBudget {
+  static constexpr size_t kMaxEdges = 1u << 21;
+  size_t max_edges = kMaxEdges;
+  size_t edges = 0;
+};
+
 class Drawing {
  public:
   // Edges one drawing keeps; a movie that draws more into a clip without clearing it has
   // the rest ignored.
   static constexpr size_t kMaxEdges = 1u << 17;
+
+  explicit Drawing(DrawingBudget* budget = nullptr) : budget_(budget) {}
+  ~Drawing() { release(); }
+  // A copy takes its edges from the budget too; past it, the copy is left empty.
+  Drawing(const Drawing& other) : budget_(other.budget_) { *this = other; }
+  Drawing& operator=(const Drawing& other);
 
   void clear();
   // nullopt: no line from now on.
@@ -42,12 +56,16 @@ class Drawing {
 
  private:
   void changed() { revision_ = codec::ScriptBitmap::next_revision(); built_.reset(); }
+  void release();
+  // The shape with the open fill closed, as drawn.
+  swf::Shape closed_shape() const;
   void add_edge(swf::Point from, swf::Point control, swf::Point to, bool curved);
   // Closes the current fill's subpath with a straight edge back to its start.
   void close_fill();
   void new_layer();
   uint32_t line_index();
 
+  DrawingBudget* budget_ = nullptr;
   swf::Shape shape_;
   // Per fill, the bitmap a bitmap fill paints (null for the others).
   std::vector<std::shared_ptr<const codec::ScriptBitmap>> fill_bitmaps_;

@@ -54,6 +54,9 @@ using ClipHandlers = std::shared_ptr<const std::vector<swf::ClipEventHandler>>;
 // Shared by every timeline of one stage: the characters and the caps on what a movie may
 // build (sprites placing themselves would otherwise nest without end).
 struct StageContext {
+  // First, so that it outlives the timelines the context keeps (their drawings give their
+  // edges back to it).
+  DrawingBudget drawing_budget;
   static constexpr int kMaxNesting = 64;
   static constexpr size_t kMaxObjects = 100000;
   // Objects one frame may create, counting those that replace others: a sprite that places
@@ -168,7 +171,7 @@ class Timeline {
   // What scripts drew into this clip (the drawing API); null when they never did.
   const Drawing* drawing() const { return drawing_.get(); }
   Drawing& drawing_to_change() {
-    if (!drawing_) drawing_ = std::make_unique<Drawing>();
+    if (!drawing_) drawing_ = std::make_unique<Drawing>(&context_->drawing_budget);
     return *drawing_;
   }
 
