@@ -43,7 +43,9 @@ render::Paint gradient_paint(const swf::FillStyle& fill, render::GradientKind ki
 render::Paint bitmap_paint(const swf::FillStyle& fill, const render::Affine& shape_to_device,
                            Library& library, BitmapSampling sampling, const codec::Bitmap* image) {
   const codec::Bitmap* bm = image ? image : library.bitmap(fill.bitmap_id);
-  if (!bm) return render::SolidPaint{0};
+  // A script's bitmap disposed of has no pixels left to paint.
+  if (!bm || bm->width <= 0 || bm->height <= 0 || bm->pixels.size() < size_t(bm->width) * size_t(bm->height))
+    return render::SolidPaint{0};
   render::BitmapPaint b;
   b.image = {bm->pixels.data(), bm->width, bm->height, bm->width};
   // The bitmap matrix maps texels to shape twips.

@@ -3,6 +3,7 @@
 // rectangles, points and colours its methods take. Pixels are stored premultiplied, as Flash
 // keeps them, so a translucent colour reads back rounded as Flash's does.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -20,9 +21,12 @@ struct BitmapState final : NativeState {
               size_t bytes)
       : bitmap(std::move(b)), account_(std::move(account)), bytes_(bytes) {}
   ~BitmapState() override { dispose(); }
+  // The pixels go at once, also from clips that show the bitmap (they then show nothing).
   void dispose() {
     if (!bitmap) return;
     account_->live -= std::min(account_->live, bytes_);
+    bitmap->image = codec::Bitmap();
+    bitmap->touch();
     bitmap.reset();
   }
   std::shared_ptr<codec::ScriptBitmap> bitmap;  // null once disposed
