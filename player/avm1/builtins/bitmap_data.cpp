@@ -141,6 +141,7 @@ Value bitmap_ctor(Vm& vm, const CallInfo& call) {
   uint32_t fill = call.args.size() > 3 ? uint32_t(int_of(vm, call.args[3])) : 0xffffffffu;
   if (!transparent) fill |= 0xff000000u;
   attach(vm, self, filled(int(w), int(h), premultiplied(fill)), transparent);
+  spend(vm, *bitmap_of(call.this_value));
   return call.this_value;
 }
 
@@ -206,6 +207,7 @@ Value set_pixel32(Vm& vm, const CallInfo& call) { return set_pixel_common(vm, ca
 Value fill_rect(Vm& vm, const CallInfo& call) {
   codec::ScriptBitmap* b = self_bitmap(call);
   if (!b || call.args.size() < 2) return kInvalid;
+  spend(vm, *b);
   auto r = rect_arg(vm, call.args[0]);
   if (!r) return kInvalid;
   uint32_t c = uint32_t(int_of(vm, call.args[1]));
@@ -223,6 +225,7 @@ Value fill_rect(Vm& vm, const CallInfo& call) {
 Value clone(Vm& vm, const CallInfo& call) {
   codec::ScriptBitmap* b = self_bitmap(call);
   if (!b) return kInvalid;
+  spend(vm, *b);
   return make_bitmap_data(vm, b->image, b->transparent);
 }
 
@@ -250,6 +253,7 @@ uint32_t over(uint32_t src, uint32_t dst) {
 Value copy_pixels(Vm& vm, const CallInfo& call) {
   codec::ScriptBitmap* b = self_bitmap(call);
   if (!b || call.args.size() < 3) return kInvalid;
+  spend(vm, *b);
   const CopyArgs a = copy_args(vm, call);
   if (a.error) return Value(a.error);
   codec::ScriptBitmap* src = a.source;
@@ -295,6 +299,7 @@ Value copy_pixels(Vm& vm, const CallInfo& call) {
 Value scroll(Vm& vm, const CallInfo& call) {
   codec::ScriptBitmap* b = self_bitmap(call);
   if (!b || call.args.size() < 2) return kInvalid;
+  spend(vm, *b);
   const int dx = int_of(vm, call.args[0]), dy = int_of(vm, call.args[1]);
   const codec::Bitmap from = b->image;
   for_each_copied(from, IntRect{0, 0, from.width, from.height}, b->image, dx, dy,
@@ -309,6 +314,7 @@ Value scroll(Vm& vm, const CallInfo& call) {
 Value draw(Vm& vm, const CallInfo& call) {
   codec::ScriptBitmap* b = self_bitmap(call);
   if (!b || call.args.empty()) return kInvalid;
+  spend(vm, *b);
   DrawIntoOptions o;
   if (Object* m = call.arg(1).as_object()) {
     const char* names[6] = {"a", "b", "c", "d", "tx", "ty"};

@@ -92,6 +92,12 @@ void for_each_copied(const codec::Bitmap& src, const IntRect& r, const codec::Bi
   }
 }
 
+// Counts an operation over the whole bitmap against the script's time budget, as that many
+// actions would (a loop of noise() over a large bitmap is stopped like any long script).
+inline void spend(Vm& vm, const codec::ScriptBitmap& b) {
+  for (size_t i = 0, n = b.image.pixels.size() / 256; i < n; ++i) vm.tick();
+}
+
 void install_bitmap_data_ops(Vm& vm, Object* proto);
 
 }  // namespace vantorel::player::avm1::builtins

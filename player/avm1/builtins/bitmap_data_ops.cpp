@@ -31,6 +31,7 @@ uint32_t& pixel(codec::Bitmap& b, int x, int y) { return b.pixels[size_t(y) * b.
 Value color_transform(Vm& vm, const CallInfo& call) {
   codec::ScriptBitmap* b = self_bitmap(call);
   if (!b || call.args.size() < 2) return kInvalid;
+  spend(vm, *b);
   auto r = rect_arg(vm, call.args[0]);
   Object* ct = call.args[1].as_object();
   if (!r || !ct) return kInvalid;
@@ -61,6 +62,7 @@ Value color_transform(Vm& vm, const CallInfo& call) {
 Value flood_fill(Vm& vm, const CallInfo& call) {
   codec::ScriptBitmap* b = self_bitmap(call);
   if (!b || call.args.size() < 3) return kInvalid;
+  spend(vm, *b);
   const int x = int_of(vm, call.args[0]), y = int_of(vm, call.args[1]);
   const uint32_t with = store(*b, uint32_t(int_of(vm, call.args[2])));
   codec::Bitmap& img = b->image;
@@ -90,6 +92,7 @@ Value flood_fill(Vm& vm, const CallInfo& call) {
 Value get_color_bounds_rect(Vm& vm, const CallInfo& call) {
   codec::ScriptBitmap* b = self_bitmap(call);
   if (!b || call.args.size() < 2) return kInvalid;
+  spend(vm, *b);
   const uint32_t mask = uint32_t(int_of(vm, call.args[0]));
   const uint32_t color = uint32_t(int_of(vm, call.args[1]));
   const bool find = call.args.size() > 2 ? vm.to_boolean(call.args[2]) : true;
@@ -111,6 +114,7 @@ Value get_color_bounds_rect(Vm& vm, const CallInfo& call) {
 Value merge(Vm& vm, const CallInfo& call) {
   codec::ScriptBitmap* b = self_bitmap(call);
   if (!b || call.args.size() < 7) return kInvalid;
+  spend(vm, *b);
   const CopyArgs a = copy_args(vm, call);
   if (a.error) return Value(a.error);
   codec::ScriptBitmap* src = a.source;
@@ -149,6 +153,7 @@ struct Lcg {
 Value noise(Vm& vm, const CallInfo& call) {
   codec::ScriptBitmap* b = self_bitmap(call);
   if (!b || call.args.empty()) return kInvalid;
+  spend(vm, *b);
   Lcg rng(int_of(vm, call.args[0]));
   int low = call.args.size() > 1 ? std::clamp(int_of(vm, call.args[1]), 0, 255) : 0;
   int high = call.args.size() > 2 ? std::clamp(int_of(vm, call.args[2]), 0, 255) : 255;
@@ -179,6 +184,7 @@ Value noise(Vm& vm, const CallInfo& call) {
 Value palette_map(Vm& vm, const CallInfo& call) {
   codec::ScriptBitmap* b = self_bitmap(call);
   if (!b || call.args.size() < 7) return kInvalid;
+  spend(vm, *b);
   const CopyArgs a = copy_args(vm, call);
   if (a.error) return Value(a.error);
   codec::ScriptBitmap* src = a.source;
@@ -215,6 +221,7 @@ Value palette_map(Vm& vm, const CallInfo& call) {
 Value threshold(Vm& vm, const CallInfo& call) {
   codec::ScriptBitmap* b = self_bitmap(call);
   if (!b || call.args.size() < 5) return kInvalid;
+  spend(vm, *b);
   const CopyArgs a = copy_args(vm, call);
   if (a.error) return Value(a.error);
   codec::ScriptBitmap* src = a.source;
@@ -257,6 +264,7 @@ Value threshold(Vm& vm, const CallInfo& call) {
 Value copy_channel(Vm& vm, const CallInfo& call) {
   codec::ScriptBitmap* b = self_bitmap(call);
   if (!b || call.args.size() < 5) return kInvalid;
+  spend(vm, *b);
   const CopyArgs a = copy_args(vm, call);
   if (a.error) return Value(a.error);
   codec::ScriptBitmap* src = a.source;
@@ -289,6 +297,7 @@ Value copy_channel(Vm& vm, const CallInfo& call) {
 Value compare(Vm& vm, const CallInfo& call) {
   codec::ScriptBitmap* b = self_bitmap(call);
   if (!b || call.args.empty()) return kInvalid;
+  spend(vm, *b);
   codec::ScriptBitmap* other = bitmap_of(call.args[0]);
   if (!other) return Value(-2);
   if (other->image.width != b->image.width) return Value(-3);
@@ -320,6 +329,7 @@ Value compare(Vm& vm, const CallInfo& call) {
 Value hit_test(Vm& vm, const CallInfo& call) {
   codec::ScriptBitmap* b = self_bitmap(call);
   if (!b || call.args.size() < 3) return kInvalid;
+  spend(vm, *b);
   auto first = point_arg(vm, call.args[0]);
   if (!first) return Value(-2);
   auto threshold = [&](size_t i, int32_t fallback) {
@@ -369,6 +379,7 @@ Value hit_test(Vm& vm, const CallInfo& call) {
 Value pixel_dissolve(Vm& vm, const CallInfo& call) {
   codec::ScriptBitmap* b = self_bitmap(call);
   if (!b || call.args.size() < 3) return kInvalid;
+  spend(vm, *b);
   const CopyArgs a = copy_args(vm, call);
   if (a.error) return Value(a.error);
   codec::ScriptBitmap* src = a.source;
@@ -417,6 +428,7 @@ std::optional<std::array<double, 20>> color_matrix(Vm& vm, const Value& filter) 
 Value apply_filter(Vm& vm, const CallInfo& call) {
   codec::ScriptBitmap* b = self_bitmap(call);
   if (!b || call.args.size() < 4) return kInvalid;
+  spend(vm, *b);
   const CopyArgs a = copy_args(vm, call);
   if (a.error) return Value(a.error);
   auto m = color_matrix(vm, call.args[3]);

@@ -3,7 +3,10 @@
 // to both bitmaps, and bitmap memory that stays flat when a movie makes bitmaps in a loop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <string>
 
 #include "player/avm1/limits.h"
 #include "tests/player/avm1/script_fixture.h"
@@ -197,6 +200,35 @@ TEST_F(BitmapData, BitmapsMadeInALoopRunInFlatMemory) {
   vm.charge_outside(limits::kMaxOutsideBytes - 10);
   EXPECT_THROW(make({2, 2}), ScriptAbort);
   EXPECT_EQ(vm.outside->live, limits::kMaxOutsideBytes - 10);
+}
+
+TEST(BitmapDataBudget, WholeBitmapOperationsCountAgainstTheTimeBudget) {
+  // new flash.display.BitmapData(2880, 2880), then noise() on it for ever, tracing each round.
+  const std::string source = R"(
+    push 2880, 2880, 2
+    push "flash"
+    getVariable
+    push "display"
+    getMember
+    push "BitmapData"
+    newMethod
+    store r:1
+    pop
+  again:
+    push 1, 1, r:1, "noise"
+    callMethod
+    pop
+    push "round"
+    trace
+    jump again
+  )";
+  testing::ScriptRun run = testing::run_script(source, 8, std::chrono::milliseconds(200));
+  ASSERT_EQ(run.notes.size(), 1u);
+  EXPECT_NE(run.notes[0].find("time"), std::string::npos) << run.notes[0];
+  // Each round costs what millions of actions would: the clock stops the loop within a few
+  // dozen rounds, where counting its seven actions alone would first look after 585.
+  const auto rounds = std::count(run.trace.begin(), run.trace.end(), '\n');
+  EXPECT_LT(rounds, 300);
 }
 
 }  // namespace
