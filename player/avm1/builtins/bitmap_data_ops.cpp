@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "player/avm1/builtins/bitmap_data.h"
@@ -458,8 +459,100 @@ Value generate_filter_rect(Vm& vm, const CallInfo& call) {
   return make_rectangle(vm, r->x, r->y, r->w, r->h);
 }
 
-// perlinNoise is not drawn: the bitmap stays as it is.
-Value perlin_noise(Vm&, const CallInfo& call) { return self_bitmap(call) ? Value() : kInvalid; }
+// Gradient noise on a lattice, its permutation shuffled by the seed (Perlin's improved noise
+// in two dimensions): about -1..1, smooth, 0 on every lattice point.
+class GradientNoise {
+ public:
+  explicit GradientNoise(int32_t seed) {
+    for (int i = 0; i < 256; ++i) perm_[i] = uint8_t(i);
+    Lcg rng(seed);
+    for (int i = 255; i > 0; --i) std::swap(perm_[i], perm_[rng.next() % uint32_t(i + 1)]);
+  }
+  // period > 0 wraps the lattice (stitched tiles).
+  double at(double x, double y, int period_x, int period_y) const {
+    const double fx = std::floor(x), fy = std::floor(y);
+    const double dx = x - fx, dy = y - fy;
+    const int64_t ix = int64_t(fx), iy = int64_t(fy);
+    auto wrap = [](int64_t v, int period) { return period > 0 ? ((v % period) + period) % period : v; };
+    auto corner = [&](int64_t cx, int64_t cy, double gx, double gy) {
+      const uint8_t h = perm_[(perm_[size_t(wrap(cx, period_x) & 255)] + size_t(wrap(cy, period_y) & 255)) & 255];
+      // Eight directions.
+      static constexpr double kDir[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7071, 0.7071}, {-0.7071, 0.7071},
+                                            {0.7071, -0.7071}, {-0.7071, -0.7071}};
+      return kDir[h & 7][0] * gx + kDir[h & 7][1] * gy;
+    };
+    auto fade = [](double t) { return t * t * t * (t * (t * 6 - 15) + 10); };
+    const double u = fade(dx), v = fade(dy);
+    const double a = corner(ix, iy, dx, dy), b = corner(ix + 1, iy, dx - 1, dy);
+    const double c = corner(ix, iy + 1, dx, dy - 1), d = corner(ix + 1, iy + 1, dx - 1, dy - 1);
+    return 1.4142 * ((a + (b - a) * u) + ((c + (d - c) * u) - (a + (b - a) * u)) * v);
+  }
+
+ private:
+  uint8_t perm_[256];
+};
+
+// perlinNoise(baseX, baseY, numOctaves, randomSeed, stitch, fractalNoise, channelOptions,
+// grayScale, offsets): octaves of gradient noise, each twice as fine and half as strong as
+// the one before; fractal noise maps -1..1 to 0..255, turbulence takes the magnitude.
+Value perlin_noise(Vm& vm, const CallInfo& call) {
+  codec::ScriptBitmap* b = self_bitmap(call);
+  if (!b || call.args.size() < 6) return kInvalid;
+  const double base_x = std::fabs(vm.to_number(call.args[0])), base_y = std::fabs(vm.to_number(call.args[1]));
+  // Each octave costs a pass over the bitmap; past a dozen they add nothing visible.
+  const int octaves = std::clamp(int_of(vm, call.args[2]), 0, 12);
+  const int32_t seed = int_of(vm, call.args[3]);
+  const bool stitch = vm.to_boolean(call.args[4]);
+  const bool fractal = vm.to_boolean(call.args[5]);
+  const int channels = call.args.size() > 6 ? int_of(vm, call.args[6]) : 7;
+  const bool gray = call.args.size() > 7 && vm.to_boolean(call.args[7]);
+  std::vector<std::pair<double, double>> offsets(size_t(octaves), {0.0, 0.0});
+  if (Object* a = call.arg(8).as_object()) {
+    for (size_t o = 0; o < offsets.size(); ++o) {
+      auto p = point_arg(vm, vm.get(a, std::to_string(o)));
+      if (p) offsets[o] = {double(p->first), double(p->second)};
+    }
+  }
+  // One field per channel, from seeds apart: red, green, blue, alpha (gray uses the first).
+  std::vector<GradientNoise> fields;
+  for (int c = 0; c < 4; ++c) fields.emplace_back(seed + c * 1013);
+  const int w = b->image.width, h = b->image.height;
+  auto value = [&](int field, int x, int y) {
+    double sum = 0, amplitude = 1, frequency = 1, total = 0;
+    for (int o = 0; o < octaves; ++o) {
+      const double px = base_x > 0 ? (x + offsets[size_t(o)].first) * frequency / base_x : 0;
+      const double py = base_y > 0 ? (y + offsets[size_t(o)].second) * frequency / base_y : 0;
+      const int period_x = stitch && base_x > 0 ? std::max(1, int(std::lround(w * frequency / base_x))) : 0;
+      const int period_y = stitch && base_y > 0 ? std::max(1, int(std::lround(h * frequency / base_y))) : 0;
+      const double n = fields[size_t(field)].at(px, py, period_x, period_y);
+      sum += (fractal ? n : std::fabs(n)) * amplitude;
+      total += amplitude;
+      amplitude *= 0.5;
+      frequency *= 2;
+    }
+    if (total == 0) return fractal ? 128u : 0u;
+    const double v = fractal ? (sum / total + 1) * 127.5 : sum / total * 255;
+    return uint32_t(std::clamp(std::lround(v), 0L, 255L));
+  };
+  for (int o = 0; o < std::max(1, octaves); ++o) spend(vm, *b);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      uint32_t out = 0;
+      if (gray) {
+        const uint32_t v = value(0, x, y);
+        out = (v << 16) | (v << 8) | v;
+      } else {
+        if (channels & 1) out |= value(0, x, y) << 16;
+        if (channels & 2) out |= value(1, x, y) << 8;
+        if (channels & 4) out |= value(2, x, y);
+      }
+      out |= (channels & 8) && b->transparent ? value(3, x, y) << 24 : 0xff000000u;
+      pixel(b->image, x, y) = store(*b, out);
+    }
+  }
+  b->touch();
+  return Value();
+}
 
 }  // namespace
 
