@@ -305,18 +305,9 @@ void Drawer::draw_bitmap(uint16_t id, const render::Affine& m, const render::Col
                          const render::Mask* mask) {
   const codec::Bitmap* bm = t_.library->bitmap(id);
   if (!bm) return;
-  float w = float(bm->width) * 20, h = float(bm->height) * 20;
-  const render::Edge edges[] = {render::Edge::line({0, 0}, {w, 0}, 0, 1),
-                                render::Edge::line({w, 0}, {w, h}, 0, 1),
-                                render::Edge::line({w, h}, {0, h}, 0, 1),
-                                render::Edge::line({0, h}, {0, 0}, 0, 1)};
   swf::FillStyle fill;
-  fill.kind = swf::FillKind::Bitmap;
   fill.bitmap_id = id;
-  fill.bitmap_repeat = false;
-  fill.matrix.a = fill.matrix.d = Fixed16::from_double(20);
-  const render::Paint paints[] = {make_paint(fill, m, *t_.library, t_.sampling)};
-  t_.renderer->fill(t_.canvas, edges, paints, options(m, color, mask));
+  fill_bitmap_rect(*bm, fill, nullptr, t_.sampling, m, color, mask);
 }
 
 // A bitmap a script attached: as a bitmap character draws, its texels on whole device pixels
@@ -330,18 +321,26 @@ void Drawer::draw_script_bitmap(const DisplayObject& obj, const render::Affine& 
     m.tx = std::round(m.tx);
     m.ty = std::round(m.ty);
   }
+  swf::FillStyle fill;
+  fill.bitmap_smoothed = obj.bitmap_smoothing;
+  const BitmapSampling sampling = t_.sampling == BitmapSampling::Smooth ? BitmapSampling::AsStyle : t_.sampling;
+  fill_bitmap_rect(bm, fill, &bm, sampling, m, color, mask);
+}
+
+// The rectangle of bm's size in twips, filled with it by `fill` (its id, or `own`, and its
+// smoothing) as a clipped bitmap fill of one texel a pixel.
+void Drawer::fill_bitmap_rect(const codec::Bitmap& bm, swf::FillStyle fill, const codec::Bitmap* own,
+                              BitmapSampling sampling, const render::Affine& m,
+                              const render::ColorTransform& color, const render::Mask* mask) {
   const float w = float(bm.width) * 20, h = float(bm.height) * 20;
   const render::Edge edges[] = {render::Edge::line({0, 0}, {w, 0}, 0, 1),
                                 render::Edge::line({w, 0}, {w, h}, 0, 1),
                                 render::Edge::line({w, h}, {0, h}, 0, 1),
                                 render::Edge::line({0, h}, {0, 0}, 0, 1)};
-  swf::FillStyle fill;
   fill.kind = swf::FillKind::Bitmap;
   fill.bitmap_repeat = false;
-  fill.bitmap_smoothed = obj.bitmap_smoothing;
   fill.matrix.a = fill.matrix.d = Fixed16::from_double(20);
-  const BitmapSampling sampling = t_.sampling == BitmapSampling::Smooth ? BitmapSampling::AsStyle : t_.sampling;
-  const render::Paint paints[] = {make_paint(fill, m, *t_.library, sampling, &bm)};
+  const render::Paint paints[] = {make_paint(fill, m, *t_.library, sampling, own)};
   t_.renderer->fill(t_.canvas, edges, paints, options(m, color, mask));
 }
 

@@ -205,9 +205,8 @@ Value set_pixel(Vm& vm, const CallInfo& call) { return set_pixel_common(vm, call
 Value set_pixel32(Vm& vm, const CallInfo& call) { return set_pixel_common(vm, call, true); }
 
 Value fill_rect(Vm& vm, const CallInfo& call) {
-  codec::ScriptBitmap* b = self_bitmap(call);
-  if (!b || call.args.size() < 2) return kInvalid;
-  spend(vm, *b);
+  codec::ScriptBitmap* b = operand(vm, call, 2);
+  if (!b) return kInvalid;
   auto r = rect_arg(vm, call.args[0]);
   if (!r) return kInvalid;
   uint32_t c = uint32_t(int_of(vm, call.args[1]));
@@ -223,9 +222,8 @@ Value fill_rect(Vm& vm, const CallInfo& call) {
 }
 
 Value clone(Vm& vm, const CallInfo& call) {
-  codec::ScriptBitmap* b = self_bitmap(call);
+  codec::ScriptBitmap* b = operand(vm, call, 0);
   if (!b) return kInvalid;
-  spend(vm, *b);
   return make_bitmap_data(vm, b->image, b->transparent);
 }
 
@@ -251,9 +249,8 @@ uint32_t over(uint32_t src, uint32_t dst) {
 
 // copyPixels(source, sourceRect, destPoint, alphaBitmap, alphaPoint, mergeAlpha).
 Value copy_pixels(Vm& vm, const CallInfo& call) {
-  codec::ScriptBitmap* b = self_bitmap(call);
-  if (!b || call.args.size() < 3) return kInvalid;
-  spend(vm, *b);
+  codec::ScriptBitmap* b = operand(vm, call, 3);
+  if (!b) return kInvalid;
   const CopyArgs a = copy_args(vm, call);
   if (a.error) return Value(a.error);
   codec::ScriptBitmap* src = a.source;
@@ -297,9 +294,8 @@ Value copy_pixels(Vm& vm, const CallInfo& call) {
 }
 
 Value scroll(Vm& vm, const CallInfo& call) {
-  codec::ScriptBitmap* b = self_bitmap(call);
-  if (!b || call.args.size() < 2) return kInvalid;
-  spend(vm, *b);
+  codec::ScriptBitmap* b = operand(vm, call, 2);
+  if (!b) return kInvalid;
   const int dx = int_of(vm, call.args[0]), dy = int_of(vm, call.args[1]);
   const codec::Bitmap from = b->image;
   for_each_copied(from, IntRect{0, 0, from.width, from.height}, b->image, dx, dy,
@@ -312,9 +308,8 @@ Value scroll(Vm& vm, const CallInfo& call) {
 
 // draw(source, matrix, colorTransform, blendMode, clipRect, smoothing): a clip or a bitmap.
 Value draw(Vm& vm, const CallInfo& call) {
-  codec::ScriptBitmap* b = self_bitmap(call);
-  if (!b || call.args.empty()) return kInvalid;
-  spend(vm, *b);
+  codec::ScriptBitmap* b = operand(vm, call, 1);
+  if (!b) return kInvalid;
   DrawIntoOptions o;
   if (Object* m = call.arg(1).as_object()) {
     const char* names[6] = {"a", "b", "c", "d", "tx", "ty"};

@@ -98,6 +98,15 @@ inline void spend(Vm& vm, const codec::ScriptBitmap& b) {
   for (size_t i = 0, n = b.image.pixels.size() / 256; i < n; ++i) vm.tick();
 }
 
+// The bitmap an operation over it works on, charged to the time budget; null (the call then
+// gives -1) when disposed or given fewer than min_args arguments.
+inline codec::ScriptBitmap* operand(Vm& vm, const CallInfo& call, size_t min_args) {
+  codec::ScriptBitmap* b = bitmap_of(call.this_value);
+  if (!b || call.args.size() < min_args) return nullptr;
+  spend(vm, *b);
+  return b;
+}
+
 void install_bitmap_data_ops(Vm& vm, Object* proto);
 
 }  // namespace vantorel::player::avm1::builtins

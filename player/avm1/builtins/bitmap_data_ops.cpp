@@ -30,9 +30,8 @@ uint32_t& pixel(codec::Bitmap& b, int x, int y) { return b.pixels[size_t(y) * b.
 
 // colorTransform(rect, colorTransform).
 Value color_transform(Vm& vm, const CallInfo& call) {
-  codec::ScriptBitmap* b = self_bitmap(call);
-  if (!b || call.args.size() < 2) return kInvalid;
-  spend(vm, *b);
+  codec::ScriptBitmap* b = operand(vm, call, 2);
+  if (!b) return kInvalid;
   auto r = rect_arg(vm, call.args[0]);
   Object* ct = call.args[1].as_object();
   if (!r || !ct) return kInvalid;
@@ -61,9 +60,8 @@ Value color_transform(Vm& vm, const CallInfo& call) {
 
 // floodFill(x, y, color): the 4-connected region of the colour at (x, y).
 Value flood_fill(Vm& vm, const CallInfo& call) {
-  codec::ScriptBitmap* b = self_bitmap(call);
-  if (!b || call.args.size() < 3) return kInvalid;
-  spend(vm, *b);
+  codec::ScriptBitmap* b = operand(vm, call, 3);
+  if (!b) return kInvalid;
   const int x = int_of(vm, call.args[0]), y = int_of(vm, call.args[1]);
   const uint32_t with = store(*b, uint32_t(int_of(vm, call.args[2])));
   codec::Bitmap& img = b->image;
@@ -91,9 +89,8 @@ Value flood_fill(Vm& vm, const CallInfo& call) {
 // getColorBoundsRect(mask, color, findColor): the box of the pixels whose masked colour is (or
 // with findColor false, is not) color.
 Value get_color_bounds_rect(Vm& vm, const CallInfo& call) {
-  codec::ScriptBitmap* b = self_bitmap(call);
-  if (!b || call.args.size() < 2) return kInvalid;
-  spend(vm, *b);
+  codec::ScriptBitmap* b = operand(vm, call, 2);
+  if (!b) return kInvalid;
   const uint32_t mask = uint32_t(int_of(vm, call.args[0]));
   const uint32_t color = uint32_t(int_of(vm, call.args[1]));
   const bool find = call.args.size() > 2 ? vm.to_boolean(call.args[2]) : true;
@@ -113,9 +110,8 @@ Value get_color_bounds_rect(Vm& vm, const CallInfo& call) {
 // merge(source, rect, point, redMult, greenMult, blueMult, alphaMult): per channel
 // (src * mult + dst * (256 - mult)) / 256.
 Value merge(Vm& vm, const CallInfo& call) {
-  codec::ScriptBitmap* b = self_bitmap(call);
-  if (!b || call.args.size() < 7) return kInvalid;
-  spend(vm, *b);
+  codec::ScriptBitmap* b = operand(vm, call, 7);
+  if (!b) return kInvalid;
   const CopyArgs a = copy_args(vm, call);
   if (a.error) return Value(a.error);
   codec::ScriptBitmap* src = a.source;
@@ -152,9 +148,8 @@ struct Lcg {
 
 // noise(seed, low, high, channelOptions, grayScale).
 Value noise(Vm& vm, const CallInfo& call) {
-  codec::ScriptBitmap* b = self_bitmap(call);
-  if (!b || call.args.empty()) return kInvalid;
-  spend(vm, *b);
+  codec::ScriptBitmap* b = operand(vm, call, 1);
+  if (!b) return kInvalid;
   Lcg rng(int_of(vm, call.args[0]));
   int low = call.args.size() > 1 ? std::clamp(int_of(vm, call.args[1]), 0, 255) : 0;
   int high = call.args.size() > 2 ? std::clamp(int_of(vm, call.args[2]), 0, 255) : 255;
@@ -183,9 +178,8 @@ Value noise(Vm& vm, const CallInfo& call) {
 // channel's value picks an entry of its array (a missing array passes the channel through)
 // and the entries are added up.
 Value palette_map(Vm& vm, const CallInfo& call) {
-  codec::ScriptBitmap* b = self_bitmap(call);
-  if (!b || call.args.size() < 7) return kInvalid;
-  spend(vm, *b);
+  codec::ScriptBitmap* b = operand(vm, call, 7);
+  if (!b) return kInvalid;
   const CopyArgs a = copy_args(vm, call);
   if (a.error) return Value(a.error);
   codec::ScriptBitmap* src = a.source;
@@ -220,9 +214,8 @@ Value palette_map(Vm& vm, const CallInfo& call) {
 // whose masked colour passes the test become color; the others are copied from the source
 // when copySource is set. Returns how many passed.
 Value threshold(Vm& vm, const CallInfo& call) {
-  codec::ScriptBitmap* b = self_bitmap(call);
-  if (!b || call.args.size() < 5) return kInvalid;
-  spend(vm, *b);
+  codec::ScriptBitmap* b = operand(vm, call, 5);
+  if (!b) return kInvalid;
   const CopyArgs a = copy_args(vm, call);
   if (a.error) return Value(a.error);
   codec::ScriptBitmap* src = a.source;
@@ -248,7 +241,6 @@ Value threshold(Vm& vm, const CallInfo& call) {
   int count = 0;
   for_each_copied(from, *r, b->image, p->first, p->second, [&](int sx, int sy, int dx, int dy) {
     // Flash tests the stored, premultiplied, colour.
-    const uint32_t s = straight(from.at(sx, sy));
     if (passes(from.at(sx, sy) & mask)) {
       pixel(b->image, dx, dy) = premultiplied(color);  // its alpha kept, even in an opaque bitmap
       ++count;
@@ -263,9 +255,8 @@ Value threshold(Vm& vm, const CallInfo& call) {
 // copyChannel(source, rect, point, sourceChannel, destChannel): channels 1 red, 2 green,
 // 4 blue, 8 alpha.
 Value copy_channel(Vm& vm, const CallInfo& call) {
-  codec::ScriptBitmap* b = self_bitmap(call);
-  if (!b || call.args.size() < 5) return kInvalid;
-  spend(vm, *b);
+  codec::ScriptBitmap* b = operand(vm, call, 5);
+  if (!b) return kInvalid;
   const CopyArgs a = copy_args(vm, call);
   if (a.error) return Value(a.error);
   codec::ScriptBitmap* src = a.source;
@@ -296,9 +287,8 @@ Value copy_channel(Vm& vm, const CallInfo& call) {
 // compare(other): 0 when alike, -3 or -4 when the widths or heights differ, -2 for no
 // bitmap, else a bitmap of the differences.
 Value compare(Vm& vm, const CallInfo& call) {
-  codec::ScriptBitmap* b = self_bitmap(call);
-  if (!b || call.args.empty()) return kInvalid;
-  spend(vm, *b);
+  codec::ScriptBitmap* b = operand(vm, call, 1);
+  if (!b) return kInvalid;
   codec::ScriptBitmap* other = bitmap_of(call.args[0]);
   if (!other) return Value(-2);
   if (other->image.width != b->image.width) return Value(-3);
@@ -328,9 +318,8 @@ Value compare(Vm& vm, const CallInfo& call) {
 // secondObject a Point, a Rectangle or a BitmapData. A pixel counts where its alpha reaches
 // the threshold. Bad arguments give -2 (first point), -3 (second object), -4 (second point).
 Value hit_test(Vm& vm, const CallInfo& call) {
-  codec::ScriptBitmap* b = self_bitmap(call);
-  if (!b || call.args.size() < 3) return kInvalid;
-  spend(vm, *b);
+  codec::ScriptBitmap* b = operand(vm, call, 3);
+  if (!b) return kInvalid;
   auto first = point_arg(vm, call.args[0]);
   if (!first) return Value(-2);
   auto threshold = [&](size_t i, int32_t fallback) {
@@ -378,9 +367,8 @@ Value hit_test(Vm& vm, const CallInfo& call) {
 // rectangle, in an order the seed decides, take the source's colour (or fillColor when the
 // source is this bitmap). Returns the seed for the next call.
 Value pixel_dissolve(Vm& vm, const CallInfo& call) {
-  codec::ScriptBitmap* b = self_bitmap(call);
-  if (!b || call.args.size() < 3) return kInvalid;
-  spend(vm, *b);
+  codec::ScriptBitmap* b = operand(vm, call, 3);
+  if (!b) return kInvalid;
   const CopyArgs a = copy_args(vm, call);
   if (a.error) return Value(a.error);
   codec::ScriptBitmap* src = a.source;
@@ -427,9 +415,8 @@ std::optional<std::array<double, 20>> color_matrix(Vm& vm, const Value& filter) 
 // applyFilter(source, rect, point, filter): the colour matrix filter, on straight colours;
 // a filter it does not know leaves the bitmap as it is.
 Value apply_filter(Vm& vm, const CallInfo& call) {
-  codec::ScriptBitmap* b = self_bitmap(call);
-  if (!b || call.args.size() < 4) return kInvalid;
-  spend(vm, *b);
+  codec::ScriptBitmap* b = operand(vm, call, 4);
+  if (!b) return kInvalid;
   const CopyArgs a = copy_args(vm, call);
   if (a.error) return Value(a.error);
   auto m = color_matrix(vm, call.args[3]);

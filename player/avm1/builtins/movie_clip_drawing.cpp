@@ -58,39 +58,23 @@ bool points(Vm& vm, const CallInfo& call, size_t count, double* out) {
   return true;
 }
 
-Value move_to(Vm& vm, const CallInfo& call) {
-  auto t = target(vm, call);
-  double p[2];
-  if (!t || !points(vm, call, 2, p)) return Value();
-  DrawCommand c;
-  c.kind = DrawCommand::Kind::MoveTo;
-  c.x = twips(p[0]).value, c.y = twips(p[1]).value;
-  send(*t, c);
-  return Value();
-}
-
-Value line_to(Vm& vm, const CallInfo& call) {
-  auto t = target(vm, call);
-  double p[2];
-  if (!t || !points(vm, call, 2, p)) return Value();
-  DrawCommand c;
-  c.kind = DrawCommand::Kind::LineTo;
-  c.x = twips(p[0]).value, c.y = twips(p[1]).value;
-  send(*t, c);
-  return Value();
-}
-
-Value curve_to(Vm& vm, const CallInfo& call) {
+// moveTo(x, y), lineTo(x, y), curveTo(cx, cy, x, y).
+Value pen(Vm& vm, const CallInfo& call, DrawCommand::Kind kind) {
+  const size_t count = kind == DrawCommand::Kind::CurveTo ? 4 : 2;
   auto t = target(vm, call);
   double p[4];
-  if (!t || !points(vm, call, 4, p)) return Value();
+  if (!t || !points(vm, call, count, p)) return Value();
   DrawCommand c;
-  c.kind = DrawCommand::Kind::CurveTo;
-  c.cx = twips(p[0]).value, c.cy = twips(p[1]).value;
-  c.x = twips(p[2]).value, c.y = twips(p[3]).value;
+  c.kind = kind;
+  if (count == 4) c.cx = twips(p[0]).value, c.cy = twips(p[1]).value;
+  c.x = twips(p[count - 2]).value, c.y = twips(p[count - 1]).value;
   send(*t, c);
   return Value();
 }
+
+Value move_to(Vm& vm, const CallInfo& call) { return pen(vm, call, DrawCommand::Kind::MoveTo); }
+Value line_to(Vm& vm, const CallInfo& call) { return pen(vm, call, DrawCommand::Kind::LineTo); }
+Value curve_to(Vm& vm, const CallInfo& call) { return pen(vm, call, DrawCommand::Kind::CurveTo); }
 
 Value end_fill(Vm& vm, const CallInfo& call) {
   if (auto t = target(vm, call)) send(*t, DrawCommand{DrawCommand::Kind::EndFill});
