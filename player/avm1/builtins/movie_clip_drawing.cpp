@@ -47,6 +47,12 @@ swf::Rgba color_of(int32_t rgb, uint8_t alpha) {
 
 void send(const Target& t, DrawCommand c) { t.host->draw(t.clip, c); }
 
+DrawCommand command(DrawCommand::Kind kind) {
+  DrawCommand c;
+  c.kind = kind;
+  return c;
+}
+
 // The points of moveTo, lineTo and curveTo: every argument a number (a missing one leaves
 // the call without effect).
 bool points(Vm& vm, const CallInfo& call, size_t count, double* out) {
@@ -77,12 +83,12 @@ Value line_to(Vm& vm, const CallInfo& call) { return pen(vm, call, DrawCommand::
 Value curve_to(Vm& vm, const CallInfo& call) { return pen(vm, call, DrawCommand::Kind::CurveTo); }
 
 Value end_fill(Vm& vm, const CallInfo& call) {
-  if (auto t = target(vm, call)) send(*t, DrawCommand{DrawCommand::Kind::EndFill});
+  if (auto t = target(vm, call)) send(*t, command(DrawCommand::Kind::EndFill));
   return Value();
 }
 
 Value clear(Vm& vm, const CallInfo& call) {
-  if (auto t = target(vm, call)) send(*t, DrawCommand{DrawCommand::Kind::Clear});
+  if (auto t = target(vm, call)) send(*t, command(DrawCommand::Kind::Clear));
   return Value();
 }
 
