@@ -270,6 +270,30 @@ const GoldenCase kCases[] = {
      40, 40, 40, 40, "Low", -1,
      {{10, 10, 0xff00ff00u}, {14, 19, 0xff00ff00u}, {15, 10, 0xff0000ffu}, {19, 19, 0xff0000ffu},
       {9, 15, 0xffffffffu}, {20, 15, 0xffffffffu}, {15, 20, 0xffffffffu}}},
+    // BitmapData.draw of a clip that scripts drew into (its own placement left out: it sits
+    // off the stage), through a matrix moving it 5 px, into a blue bitmap shown at (10, 10).
+    {"bitmap_data_draw_of_a_clip",
+     [] {
+       std::string clip = call_this("createEmptyMovieClip", {"\"c\"", "1"}) + "push \"c\"\ngetVariable\npush \"_x\", 100\nsetMember\n";
+       std::string fill = "push 16711680, 1\npush \"c\"\ngetVariable\npush \"beginFill\"\ncallMethod\npop\n";
+       for (auto [x, y] : {std::pair{0, 0}, {10, 0}, {10, 10}, {0, 10}}) {
+         const char* m = x == 0 && y == 0 ? "moveTo" : "lineTo";
+         fill += "push " + std::to_string(y) + ", " + std::to_string(x) + ", 2\npush \"c\"\ngetVariable\npush \"" + m +
+                 "\"\ncallMethod\npop\n";
+       }
+       const std::string make = "push 4278190335, false, 20, 20, 4\npush \"flash\"\ngetVariable\npush \"display\"\ngetMember\n"
+                                "push \"BitmapData\"\nnewMethod\nstore r:1\npop\n";
+       const std::string draw = "push \"a\", 1, \"b\", 0, \"c\", 0, \"d\", 1, \"tx\", 5, \"ty\", 5, 6\ninitObject\n"
+                                "push \"c\"\ngetVariable\npush 2, r:1, \"draw\"\ncallMethod\npop\n";
+       const std::string show = call_this("createEmptyMovieClip", {"\"m\"", "2"}) +
+                                "push \"m\"\ngetVariable\npush \"_x\", 10\nsetMember\n"
+                                "push \"m\"\ngetVariable\npush \"_y\", 10\nsetMember\n"
+                                "push 1, r:1, 2\npush \"m\"\ngetVariable\npush \"attachBitmap\"\ncallMethod\npop\n";
+       return std::vector<swf::Tag>{script(clip + fill + make + draw + show), show_frame()};
+     },
+     40, 40, 40, 40, "Low", -1,
+     {{11, 11, 0xff0000ffu}, {16, 16, 0xffff0000u}, {24, 24, 0xffff0000u}, {26, 26, 0xff0000ffu},
+      {29, 29, 0xff0000ffu}, {31, 31, 0xffffffffu}, {5, 5, 0xffffffffu}}},
     {"stroke_square_corner",
      [] { return std::vector<swf::Tag>{stroked_shape(1), place(1, 1), show_frame()}; },
      40, 40, 40, 40, "High", -1,
