@@ -294,6 +294,23 @@ const GoldenCase kCases[] = {
      40, 40, 40, 40, "Low", -1,
      {{11, 11, 0xff0000ffu}, {16, 16, 0xffff0000u}, {24, 24, 0xffff0000u}, {26, 26, 0xff0000ffu},
       {29, 29, 0xff0000ffu}, {31, 31, 0xffffffffu}, {5, 5, 0xffffffffu}}},
+    // BitmapData.loadBitmap of the movie's exported 2 x 2 bitmap, attached to a clip scaled
+    // 5 times at (10, 10): red, green over blue, white, a texel 5 px wide.
+    {"bitmap_data_load_bitmap",
+     [] {
+       swf::ExportAssets e;
+       e.assets = {{5, "Tex"}};
+       const std::string load = "push \"tex\", 1\npush \"flash\"\ngetVariable\npush \"display\"\ngetMember\n"
+                                "push \"BitmapData\"\ngetMember\npush \"loadBitmap\"\ncallMethod\nstore r:1\npop\n";
+       std::string show = call_this("createEmptyMovieClip", {"\"m\"", "1"});
+       for (auto [prop, v] : {std::pair{"_x", 10}, {"_y", 10}, {"_xscale", 500}, {"_yscale", 500}})
+         show += std::string("push \"m\"\ngetVariable\npush \"") + prop + "\", " + std::to_string(v) + "\nsetMember\n";
+       show += "push 1, r:1, 2\npush \"m\"\ngetVariable\npush \"attachBitmap\"\ncallMethod\npop\n";
+       return std::vector<swf::Tag>{bitmap_tag(), tag(e), script(load + show), show_frame()};
+     },
+     40, 40, 40, 40, "Low", -1,
+     {{12, 12, 0xffff0000u}, {17, 12, 0xff00ff00u}, {12, 17, 0xff0000ffu}, {17, 17, 0xffffffffu},
+      {22, 22, 0xffffffffu}, {8, 12, 0xffffffffu}}},
     {"stroke_square_corner",
      [] { return std::vector<swf::Tag>{stroked_shape(1), place(1, 1), show_frame()}; },
      40, 40, 40, 40, "High", -1,
