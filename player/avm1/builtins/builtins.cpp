@@ -46,6 +46,10 @@ void install_builtins(Vm& vm) {
   install_color(vm);
   if (vm.version() >= 8) install_bitmap_data(vm);
   install_movie_clip_drawing(vm);
+  install_xml_node(vm);
+  install_xml(vm);
+  install_load_vars(vm);
+  install_xml_socket(vm);
 }
 
 }  // namespace vantorel::player::avm1
