@@ -91,7 +91,8 @@ Value flood_fill(Vm& vm, const CallInfo& call) {
 Value get_color_bounds_rect(Vm& vm, const CallInfo& call) {
   codec::ScriptBitmap* b = operand(vm, call, 2);
   if (!b) return kInvalid;
-  const uint32_t mask = uint32_t(int_of(vm, call.args[0]));
+  // An opaque bitmap's alpha always takes part in the test.
+  const uint32_t mask = uint32_t(int_of(vm, call.args[0])) | (b->transparent ? 0 : 0xff000000u);
   const uint32_t color = uint32_t(int_of(vm, call.args[1]));
   const bool find = call.args.size() > 2 ? vm.to_boolean(call.args[2]) : true;
   int x0 = b->image.width, y0 = b->image.height, x1 = -1, y1 = -1;
@@ -367,7 +368,7 @@ Value hit_test(Vm& vm, const CallInfo& call) {
 // rectangle, in an order the seed decides, take the source's colour (or fillColor when the
 // source is this bitmap). Returns the seed for the next call.
 Value pixel_dissolve(Vm& vm, const CallInfo& call) {
-  codec::ScriptBitmap* b = operand(vm, call, 3);
+  codec::ScriptBitmap* b = operand(vm, call, 5);
   if (!b) return kInvalid;
   const CopyArgs a = copy_args(vm, call);
   if (a.error) return Value(a.error);
