@@ -11,6 +11,7 @@
 #include "player/avm1/vm.h"
 #include "player/movie_files.h"
 #include "player/stage/stage.h"
+#include "player/stage_drawing.h"
 
 namespace vantorel::player {
 
@@ -40,6 +41,7 @@ class ScriptHost final : public avm1::StageHost {
   avm1::ClipColor color_transform(avm1::ClipId clip) override;
   void set_color_transform(avm1::ClipId clip, const avm1::ClipColor& c) override;
   avm1::SoundHost* sounds() override { return sound_host; }
+  avm1::DrawingHost* drawing() override { return &drawing_; }
   avm1::MovieFiles* files() override { return &files_; }
   avm1::InputHost* input() override { return input_; }
 
@@ -51,6 +53,7 @@ class ScriptHost final : public avm1::StageHost {
  private:
   void extent(avm1::ClipId clip, double& width, double& height);
   stage::Stage& stage_;
+  StageDrawing drawing_;
   MovieFolderFiles files_;
 };
 
