@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "player/stage/damage.h"
+#include "player/stage/drawing.h"
 
 namespace vantorel::player {
 
@@ -308,10 +309,16 @@ bool Input::handles_mouse(const Timeline& t) const {
   return false;
 }
 
-// Whether the pointer lies inside what the object draws (a shape's fills; the bounds of
-// anything else), m being its map to the stage.
+// Whether the pointer lies inside what the object draws (a shape's or a script's drawing's
+// fills; the bounds of anything else), m being its map to the stage.
 bool Input::inside(const DisplayObject& obj, const Map& m) const {
   if (obj.sprite) {
+    // What scripts drew lies beneath the children.
+    if (const stage::Drawing* d = obj.sprite->drawing(); d && !d->empty()) {
+      double x = 0, y = 0;
+      m.inverse().apply(x_, y_, x, y);
+      if (inside_fills(d->geometry(), x, y)) return true;
+    }
     for (const auto& [depth, child] : obj.sprite->display_list()) {
       if (child.place.clip_depth > 0) continue;
       if (inside(child, m * map_of(child.place.matrix))) return true;
