@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "player/avm1/builtins/builtins.h"
 #include "player/avm1/limits.h"
 #include "player/stage/damage.h"
 
@@ -30,8 +31,7 @@ std::pair<double, double> ScriptHost::stage_size() {
 }
 
 avm1::ClipColor ScriptHost::color_transform(avm1::ClipId clip) {
-  stage::Timeline* t = stage_.timeline(clip);
-  stage::Placement* place = t ? t->placement() : nullptr;
+  stage::Placement* place = placement_of(clip);
   if (!place) return {};
   const swf::ColorTransform& c = place->color;
   return {c.mult_r.to_double() * 100, c.mult_g.to_double() * 100, c.mult_b.to_double() * 100,
@@ -39,8 +39,7 @@ avm1::ClipColor ScriptHost::color_transform(avm1::ClipId clip) {
 }
 
 void ScriptHost::set_color_transform(avm1::ClipId clip, const avm1::ClipColor& in) {
-  stage::Timeline* t = stage_.timeline(clip);
-  stage::Placement* place = t ? t->placement() : nullptr;
+  stage::Placement* place = placement_of(clip);
   if (!place) return;
   auto mult = [](double percent) { return wrapped_fixed8(percent / 100); };
   auto add = [](double v) {
@@ -59,25 +58,42 @@ void ScriptHost::set_color_transform(avm1::ClipId clip, const avm1::ClipColor& i
 
 avm1::ClipId ScriptHost::root() { return stage_.root().id(); }
 
+stage::DisplayObject* ScriptHost::field_object(avm1::ClipId id) {
+  stage::TextField* f = stage_.text_field(id);
+  return f && f->parent() ? f->parent()->object_of(f) : nullptr;
+}
+
+stage::Placement* ScriptHost::placement_of(avm1::ClipId id) {
+  if (stage::Timeline* t = stage_.timeline(id)) return t->placement();
+  stage::DisplayObject* obj = field_object(id);
+  return obj ? &obj->place : nullptr;
+}
+
 bool ScriptHost::exists(avm1::ClipId clip) {
   stage::Timeline* t = stage_.timeline(clip);
-  return t && (!t->retired() || clip == unloading);
+  if (!t) return field_object(clip) != nullptr;
+  return !t->retired() || clip == unloading;
 }
 
 avm1::ClipId ScriptHost::parent(avm1::ClipId clip) {
   stage::Timeline* t = stage_.timeline(clip);
-  return t && t->parent() ? t->parent()->id() : 0;
+  if (!t) {
+    stage::TextField* f = stage_.text_field(clip);
+    return f && f->parent() ? f->parent()->id() : 0;
+  }
+  return t->parent() ? t->parent()->id() : 0;
 }
 
 avm1::ClipId ScriptHost::child(avm1::ClipId clip, std::string_view name, bool case_sensitive) {
   stage::Timeline* t = stage_.timeline(clip);
   stage::Timeline* c = t ? t->child_named(name, case_sensitive) : nullptr;
-  return c ? c->id() : 0;
+  if (c) return c->id();
+  stage::TextField* f = t ? t->field_named(name, case_sensitive) : nullptr;
+  return f ? f->id() : 0;
 }
 
 std::string ScriptHost::name(avm1::ClipId clip) {
-  stage::Timeline* t = stage_.timeline(clip);
-  stage::Placement* p = t ? t->placement() : nullptr;
+  stage::Placement* p = placement_of(clip);
   return p ? p->name : "";
 }
 
@@ -156,6 +172,8 @@ void ScriptHost::remove_clip(avm1::ClipId clip) {
 }
 
 int ScriptHost::depth(avm1::ClipId clip) {
+  if (stage::TextField* f = stage_.text_field(clip))
+    return f->parent() ? f->parent()->depth_of(f).value_or(0) : 0;
   stage::Timeline* t = stage_.timeline(clip);
   if (!t || !t->parent()) return 0;
   return t->parent()->depth_of(t).value_or(0);
@@ -166,7 +184,7 @@ int ScriptHost::depth(avm1::ClipId clip) {
 void ScriptHost::extent(avm1::ClipId clip, double& width, double& height) {
   width = height = 0;
   stage::Timeline* t = stage_.timeline(clip);
-  const stage::DisplayObject* obj = t ? t->display_object() : nullptr;
+  const stage::DisplayObject* obj = t ? t->display_object() : field_object(clip);
   stage::TwipsBox box;
   if (!obj || !stage::object_bounds(*obj, stage_.library(), box)) return;
   const swf::Matrix& m = obj->place.matrix;
@@ -183,8 +201,7 @@ void ScriptHost::extent(avm1::ClipId clip, double& width, double& height) {
 }
 
 double ScriptHost::get_property(avm1::ClipId clip, avm1::ClipProperty p) {
-  stage::Timeline* t = stage_.timeline(clip);
-  stage::Placement* place = t ? t->placement() : nullptr;
+  stage::Placement* place = placement_of(clip);
   swf::Matrix m = place ? place->matrix : swf::Matrix{};
   double a = m.a.to_double(), b = m.b.to_double(), c = m.c.to_double(), d = m.d.to_double();
   double width = 0, height = 0;
@@ -204,9 +221,21 @@ double ScriptHost::get_property(avm1::ClipId clip, avm1::ClipProperty p) {
 }
 
 void ScriptHost::set_property(avm1::ClipId clip, avm1::ClipProperty p, double value) {
-  stage::Timeline* t = stage_.timeline(clip);
-  stage::Placement* place = t ? t->placement() : nullptr;
+  stage::Placement* place = placement_of(clip);
   if (!place || !std::isfinite(value)) return;
+  // A text field's width and height are its box's, in its own pixels: it grows, not scales.
+  stage::TextField* field = stage_.text_field(clip);
+  if (field && (p == avm1::ClipProperty::Width || p == avm1::ClipProperty::Height)) {
+    swf::Rect& b = field->edit().bounds;
+    const int32_t size = static_cast<int32_t>(std::clamp(std::round(value * 20), 0.0, 1e8));
+    if (p == avm1::ClipProperty::Width) {
+      b.x_max = Twips(b.x_min.value + size);
+    } else {
+      b.y_max = Twips(b.y_min.value + size);
+    }
+    field->changed();
+    return;
+  }
   swf::Matrix& m = place->matrix;
   double a = m.a.to_double(), b = m.b.to_double(), c = m.c.to_double(), d = m.d.to_double();
   double sx = std::sqrt(a * a + b * b), sy = std::sqrt(c * c + d * d);
@@ -262,6 +291,8 @@ void Scripts::run_queued() {
     double rate = stage_.movie().header.frame_rate.to_double();
     vm_->run_timers(static_cast<int64_t>(std::lround(1000.0 / (rate > 0 ? rate : 12.0))));
   }
+  // Fields the frame placed give their variables their text before any script runs.
+  avm1::builtins::sync_text_fields(*vm_);
   size_t ran = 0;
   while (true) {
     std::vector<stage::FrameScript> queue = stage_.take_scripts();
@@ -287,6 +318,7 @@ void Scripts::run_queued() {
       host_.unloading = 0;
     }
   }
+  avm1::builtins::sync_text_fields(*vm_);
   vm_->collect_if_due();
 }
 

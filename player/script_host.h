@@ -9,12 +9,13 @@
 #include "player/avm1/host.h"
 #include "player/avm1/vm.h"
 #include "player/stage/stage.h"
+#include "player/text_fields.h"
 
 namespace vantorel::player {
 
 class ScriptHost final : public avm1::StageHost {
  public:
-  explicit ScriptHost(stage::Stage& stage) : stage_(stage) {}
+  explicit ScriptHost(stage::Stage& stage) : stage_(stage), fields_(stage) {}
 
   avm1::ClipId root() override;
   bool exists(avm1::ClipId clip) override;
@@ -36,13 +37,19 @@ class ScriptHost final : public avm1::StageHost {
   std::pair<double, double> stage_size() override;
   avm1::ClipColor color_transform(avm1::ClipId clip) override;
   void set_color_transform(avm1::ClipId clip, const avm1::ClipColor& c) override;
+  avm1::TextHost* text() override { return &fields_; }
 
   // The clip whose unload events are running: the one clip off the stage scripts still see.
   avm1::ClipId unloading = 0;
 
  private:
   void extent(avm1::ClipId clip, double& width, double& height);
+  // A text field's entry in its parent's list; null when id is no field.
+  stage::DisplayObject* field_object(avm1::ClipId id);
+  // Where the clip or field is placed; null for the root and for what is gone.
+  stage::Placement* placement_of(avm1::ClipId id);
   stage::Stage& stage_;
+  FieldHost fields_;
 };
 
 // The scripts of one movie: its machine, and the trace lines and notes it produced.

@@ -12,6 +12,8 @@
 
 namespace vantorel::player::avm1 {
 
+class TextHost;
+
 // GetProperty / SetProperty indexes, as the SWF file format numbers them.
 enum class ClipProperty : uint8_t {
   X = 0, Y, XScale, YScale, CurrentFrame, TotalFrames, Alpha, Visible, Width, Height, Rotation,
@@ -69,6 +71,8 @@ class StageHost {
   // nothing.
   virtual ClipColor color_transform(ClipId) { return {}; }
   virtual void set_color_transform(ClipId, const ClipColor&) {}
+  // The text fields (text_host.h); null when the stage has none to give.
+  virtual TextHost* text() { return nullptr; }
 };
 
 }  // namespace vantorel::player::avm1

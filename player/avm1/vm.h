@@ -63,6 +63,13 @@ class Vm {
 
   // Objects.
   Object* new_object(Object* proto);
+  // An object of a built-in's own class (native state beside its properties).
+  template <typename T, typename... Args>
+  T* make(Args&&... args) {
+    T* o = heap_.make<T>(std::forward<Args>(args)...);
+    if (!o) throw ScriptAbort{"too many objects"};
+    return o;
+  }
   Object* new_object() { return new_object(object_proto); }
   ArrayObject* new_array(std::vector<Value> elements = {});
   FunctionObject* new_native(NativeFunction f, bool constructor = false);
@@ -133,6 +140,7 @@ class Vm {
   Object* boolean_proto = nullptr;
   Object* clip_proto = nullptr;
   Object* error_proto = nullptr;
+  Object* text_field_proto = nullptr;
   FunctionObject* object_ctor = nullptr;
   FunctionObject* array_ctor = nullptr;
 

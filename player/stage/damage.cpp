@@ -93,7 +93,7 @@ void gather_bounds(const DisplayObject& obj, const render::Affine& m, Library& l
     }
     return;
   }
-  const Character* ch = library.find(obj.place.character_id);
+  const Character* ch = obj.field ? &obj.field->character(library) : library.find(obj.place.character_id);
   if (!ch) return;
   if (auto* s = std::get_if<ShapeCharacter>(ch)) {
     const swf::Rect& r = s->bounds;

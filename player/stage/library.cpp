@@ -59,26 +59,68 @@ void Library::define_fields(const swf::Movie& movie, const std::map<uint16_t, co
       characters_.try_emplace(id, std::move(c));
     }
   }
+  fonts_ = fonts;
+  for (const auto& [id, f] : fonts) font_names_[id] = f->name;
+  for (const auto& [id, info] : infos) {
+    if (font_names_[id].empty()) font_names_[id] = info->name;
+  }
+  device_defines_ = device.fonts();
   for (const swf::Tag& tag : movie.tags) {
     auto* e = tag.as<swf::DefineEditText>();
     if (!e || characters_.count(e->id)) continue;
-    const swf::DefineEditText* laid_out = e;
-    swf::DefineEditText as_embedded;
-    const swf::DefineFont* font = DeviceTextFonts::needs_device_font(*e) ? device.font_for(*e) : nullptr;
-    if (font) {
-      // Laid out as if the device font were embedded; Flash's default size when none is set.
-      as_embedded = *e;
-      as_embedded.use_outlines = true;
-      as_embedded.font_id = font->id;
-      if (!as_embedded.font_height) as_embedded.font_height = kDefaultFontHeight;
-      laid_out = &as_embedded;
-    } else if (e->font_id) {
-      if (auto it = fonts.find(*e->font_id); it != fonts.end()) font = it->second;
+    if (DeviceTextFonts::needs_device_font(*e)) {
+      if (const swf::DefineFont* font = device.font_for(*e)) device_font_of_.emplace(e->id, font->id);
     }
-    EditTextCharacter field{e, {}, true, DeviceTextFonts::needs_device_font(*e)};
-    field.layout = layout_edit_text(*laid_out, font, &field.spills);
-    characters_.try_emplace(e->id, std::move(field));
+    characters_.try_emplace(e->id, lay_out_field(*e, e->id));
   }
+}
+
+EditTextCharacter Library::lay_out_field(const swf::DefineEditText& e, uint16_t defined_as) const {
+  const swf::DefineEditText* laid_out = &e;
+  swf::DefineEditText as_embedded;
+  const swf::DefineFont* font = nullptr;
+  const bool device_font = !e.use_outlines;
+  if (device_font) {
+    auto id = device_font_of_.find(defined_as);
+    if (id != device_font_of_.end()) {
+      auto it = device_defines_.find(id->second);
+      if (it != device_defines_.end()) font = &it->second;
+    }
+  }
+  if (font) {
+    // Laid out as if the device font were embedded; Flash's default size when none is set.
+    as_embedded = e;
+    as_embedded.use_outlines = true;
+    as_embedded.font_id = font->id;
+    if (!as_embedded.font_height) as_embedded.font_height = kDefaultFontHeight;
+    laid_out = &as_embedded;
+  } else if (!device_font && e.font_id) {
+    if (auto it = fonts_.find(*e.font_id); it != fonts_.end()) font = it->second;
+  }
+  EditTextCharacter field{&e, {}, true, device_font && e.initial_text && !e.initial_text->empty()};
+  field.layout = layout_edit_text(*laid_out, font, &field.spills);
+  return field;
+}
+
+const swf::DefineFont* Library::font(uint16_t id) const {
+  auto it = fonts_.find(id);
+  return it == fonts_.end() ? nullptr : it->second;
+}
+
+std::string Library::font_name(uint16_t id) const {
+  auto it = font_names_.find(id);
+  if (it == font_names_.end()) return "";
+  // Names may end in the NUL the tag kept.
+  std::string name = it->second;
+  while (!name.empty() && name.back() == '\0') name.pop_back();
+  return name;
+}
+
+std::optional<uint16_t> Library::font_named(std::string_view name) const {
+  for (const auto& [id, n] : font_names_) {
+    if (equal_ignoring_ascii_case(font_name(id), name)) return id;
+  }
+  return std::nullopt;
 }
 
 std::optional<uint16_t> Library::exported(std::string_view name) const {

@@ -90,6 +90,16 @@ class Library {
   // The geometry of a morph at a ratio, built on first use and kept for a while.
   const ShapeGeometry* morph_geometry(uint16_t id, uint16_t ratio);
 
+  // A text field laid out from a definition (a script's changes to the field defined as
+  // defined_as, 0 for one a script made), with the fonts that field was given.
+  EditTextCharacter lay_out_field(const swf::DefineEditText& field, uint16_t defined_as) const;
+  // A font the movie defines, by id, with its name (from its DefineFontInfo when it has
+  // none of its own); null when there is none.
+  const swf::DefineFont* font(uint16_t id) const;
+  std::string font_name(uint16_t id) const;
+  // The first font the movie defines under that name, compared without case.
+  std::optional<uint16_t> font_named(std::string_view name) const;
+
  private:
   void define(const swf::Tag& tag);
   static FontCharacter font_character(const swf::DefineFont& font);
@@ -99,6 +109,11 @@ class Library {
   void define_button(const swf::DefineButton& button);
 
   std::map<uint16_t, Character> characters_;
+  // The movie's fonts, the device fonts loaded for its fields and which field has which.
+  std::map<uint16_t, const swf::DefineFont*> fonts_;
+  std::map<uint16_t, swf::DefineFont> device_defines_;
+  std::map<uint16_t, uint16_t> device_font_of_;
+  std::map<uint16_t, std::string> font_names_;
   std::vector<swf::AssetName> exports_;
   const swf::JpegTables* jpeg_tables_ = nullptr;
   std::map<uint16_t, std::optional<codec::Bitmap>> bitmaps_;

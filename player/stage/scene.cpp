@@ -127,11 +127,13 @@ class Collector {
  private:
   void leaf(const DisplayObject& obj, const render::Affine& m, const render::ColorTransform& color,
             int32_t clip, int nesting, bool in_mask) {
-    const Character* ch = library_.find(obj.place.character_id);
+    // A text field draws as its script left it.
+    const Character* ch = obj.field ? &obj.field->character(library_) : library_.find(obj.place.character_id);
     const std::optional<SceneItem::Kind> kind = ch ? leaf_kind(*ch, in_mask) : std::nullopt;
     if (!kind) return;
     SceneItem& item = add(*kind, obj, ch, m, color, clip, nesting);
     item.in_mask = in_mask;
+    if (obj.field) item.revision = obj.field->revision();
     item.bounds = character_reach(*ch, obj.place, m, library_, k_);
   }
 
@@ -178,7 +180,7 @@ render::Affine on_twip_grid(render::Affine m) {
 bool SceneItem::same_look(const SceneItem& o) const {
   return kind == o.kind && character_id == o.character_id && ratio == o.ratio &&
          in_mask == o.in_mask && clip == o.clip && end == o.end && clips_end == o.clips_end &&
-         background == o.background && same_affine(matrix, o.matrix) && same_color(color, o.color);
+         background == o.background && revision == o.revision && same_affine(matrix, o.matrix) && same_color(color, o.color);
 }
 
 Scene collect_scene(const Timeline& root, const render::Affine& to_device, Library& library,

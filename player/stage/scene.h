@@ -36,6 +36,7 @@ struct SceneItem {
   uint32_t end = 0;   // one past the last item it holds (itself alone: its own index + 1)
   uint32_t clips_end = 0;
   uint32_t background = 0;  // opaque ARGB
+  uint32_t revision = 0;    // a text field's count of changes
   render::Affine matrix;    // to device pixels
   render::ColorTransform color;
   render::IntRect bounds;   // device pixels it may touch

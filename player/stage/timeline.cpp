@@ -93,6 +93,58 @@ const DisplayObject* Timeline::display_object() const {
   return nullptr;
 }
 
+TextField* Timeline::field_named(std::string_view name, bool case_sensitive) const {
+  for (const auto& [depth, obj] : list_) {
+    if (!obj.field) continue;
+    if (case_sensitive ? obj.place.name == name : equal_ignoring_ascii_case(obj.place.name, name)) {
+      return obj.field.get();
+    }
+  }
+  return nullptr;
+}
+
+DisplayObject* Timeline::object_of(const TextField* field) {
+  for (auto& [depth, obj] : list_) {
+    if (obj.field.get() == field) return &obj;
+  }
+  return nullptr;
+}
+
+std::optional<uint16_t> Timeline::depth_of(const TextField* field) const {
+  for (const auto& [depth, obj] : list_) {
+    if (obj.field.get() == field) return depth;
+  }
+  return std::nullopt;
+}
+
+TextField* Timeline::add_field(uint16_t depth, const Placement& place, const swf::DefineEditText& definition) {
+  if (!context_->may_create()) return nullptr;
+  auto it = list_.find(depth);
+  if (it == list_.end()) {
+    if (context_->live_objects >= StageContext::kMaxObjects) return nullptr;
+    ++context_->live_objects;
+    it = list_.emplace(depth, DisplayObject{}).first;
+  }
+  ++context_->created_this_frame;
+  DisplayObject obj;
+  obj.place = place;
+  obj.dynamic = true;
+  obj.field = std::make_unique<TextField>(context_, this, definition);
+  if (it->second.sprite) retire(it->second);
+  it->second = std::move(obj);
+  return it->second.field.get();
+}
+
+bool Timeline::remove_field(const TextField* field) {
+  for (auto it = list_.begin(); it != list_.end(); ++it) {
+    if (it->second.field.get() != field) continue;
+    if (!it->second.dynamic) return false;
+    erase(it);
+    return true;
+  }
+  return false;
+}
+
 Placement* Timeline::placement() {
   if (!parent_) return nullptr;
   for (auto& [depth, obj] : parent_->list_) {
@@ -242,6 +294,8 @@ DisplayObject Timeline::make_object(const Placement& p) {
   const TimelineTags* tags = nullptr;
   if (auto* sprite = ch ? std::get_if<SpriteCharacter>(ch) : nullptr) tags = &sprite->timeline;
   if (auto* button = ch ? std::get_if<ButtonCharacter>(ch) : nullptr) tags = &button->timeline;
+  if (auto* field = ch ? std::get_if<EditTextCharacter>(ch) : nullptr)
+    obj.field = std::make_unique<TextField>(context_, this, *field->tag);
   if (tags && nesting_ + 1 < StageContext::kMaxNesting) {
     obj.sprite = std::make_unique<Timeline>(tags, context_, nesting_ + 1, this);
     Timeline& t = *obj.sprite;

@@ -44,6 +44,8 @@ void install_builtins(Vm& vm) {
   install_selection(vm, broadcaster);
   install_movie_clip_loader(vm);
   install_color(vm);
+  install_text_field(vm);
+  install_text_format(vm);
 }
 
 }  // namespace vantorel::player::avm1

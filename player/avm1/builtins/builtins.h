@@ -35,6 +35,11 @@ void install_system(Vm& vm, Object* broadcaster);
 void install_selection(Vm& vm, Object* broadcaster);
 void install_movie_clip_loader(Vm& vm);
 void install_color(Vm& vm);
+void install_text_field(Vm& vm);
+void install_text_format(Vm& vm);
+// Each field with a variable shows its value (a field's first sync gives an unset variable
+// the field's text); between frames' scripts.
+void sync_text_fields(Vm& vm);
 // Gives target the broadcaster's methods and an empty _listeners array, all hidden.
 void make_broadcaster(Vm& vm, Object* target, Object* broadcaster);
 

@@ -1,0 +1,197 @@
+// TextFormat: a bag of optional character and paragraph formats. Each member reads null
+// until set; setting one converts the value as Flash keeps it (whole numbers for sizes and
+// margins, a string for names, one of four words for the alignment).
+#include "player/avm1/builtins/text_format.h"
+
+#include <cmath>
+#include <utility>
+
+#include "player/avm1/builtins/builtins.h"
+#include "player/avm1/convert.h"
+#include "player/base/ascii.h"
+
+namespace vantorel::player::avm1::builtins {
+
+TextFormatObject* as_text_format(const Value& v) { return dynamic_cast<TextFormatObject*>(v.as_object()); }
+
+namespace {
+
+using Text = std::optional<std::string> FieldFormat::*;
+using Number = std::optional<double> FieldFormat::*;
+using Flag = std::optional<bool> FieldFormat::*;
+
+struct Member {
+  const char* name;
+  enum Kind { TextKind, WholeKind, NumberKind, FlagKind, ColorKind, AlignKind, TabsKind } kind;
+  Text text = nullptr;
+  Number number = nullptr;
+  Flag flag = nullptr;
+};
+
+// In the order a for-in loop shows them.
+const Member kMembers[] = {
+    {"font", Member::TextKind, &FieldFormat::font},
+    {"size", Member::WholeKind, nullptr, &FieldFormat::size},
+    {"color", Member::ColorKind},
+    {"url", Member::TextKind, &FieldFormat::url},
+    {"target", Member::TextKind, &FieldFormat::target},
+    {"bold", Member::FlagKind, nullptr, nullptr, &FieldFormat::bold},
+    {"italic", Member::FlagKind, nullptr, nullptr, &FieldFormat::italic},
+    {"underline", Member::FlagKind, nullptr, nullptr, &FieldFormat::underline},
+    {"align", Member::AlignKind},
+    {"leftMargin", Member::WholeKind, nullptr, &FieldFormat::left_margin},
+    {"rightMargin", Member::WholeKind, nullptr, &FieldFormat::right_margin},
+    {"indent", Member::WholeKind, nullptr, &FieldFormat::indent},
+    {"leading", Member::WholeKind, nullptr, &FieldFormat::leading},
+    {"blockIndent", Member::WholeKind, nullptr, &FieldFormat::block_indent},
+    {"tabStops", Member::TabsKind},
+    {"bullet", Member::FlagKind, nullptr, nullptr, &FieldFormat::bullet},
+    {"kerning", Member::FlagKind, nullptr, nullptr, &FieldFormat::kerning},
+    {"letterSpacing", Member::NumberKind, nullptr, &FieldFormat::letter_spacing},
+};
+constexpr size_t kMemberCount = sizeof(kMembers) / sizeof(kMembers[0]);
+
+// A whole number as Flash rounds one it is given: to the nearest, halves away from zero,
+// modulo 2^32.
+double whole(double n) {
+  if (!std::isfinite(n)) return std::isnan(n) ? 0 : -2147483648.0;
+  return to_int32(std::round(n));
+}
+
+Value read(Vm& vm, const FieldFormat& f, const Member& m) {
+  switch (m.kind) {
+    case Member::TextKind: return f.*m.text ? Value(*(f.*m.text)) : Value::null();
+    case Member::WholeKind:
+    case Member::NumberKind: return f.*m.number ? Value(*(f.*m.number)) : Value::null();
+    case Member::FlagKind: return f.*m.flag ? Value::boolean(*(f.*m.flag)) : Value::null();
+    case Member::ColorKind: return f.color ? Value(double(*f.color)) : Value::null();
+    case Member::AlignKind: return f.align ? Value(*f.align) : Value::null();
+    case Member::TabsKind: {
+      if (!f.tab_stops) return Value::null();
+      std::vector<Value> v(f.tab_stops->begin(), f.tab_stops->end());
+      return Value(vm.new_array(std::move(v)));
+    }
+  }
+  return Value::null();
+}
+
+void write(Vm& vm, FieldFormat& f, const Member& m, const Value& v) {
+  const bool unset = v.is_nullish();
+  switch (m.kind) {
+    case Member::TextKind:
+      if (unset) {
+        (f.*m.text).reset();
+      } else {
+        f.*m.text = vm.to_string(v);
+      }
+      return;
+    case Member::WholeKind:
+      if (unset) {
+        (f.*m.number).reset();
+      } else {
+        f.*m.number = whole(vm.to_number(v));
+      }
+      return;
+    case Member::NumberKind:
+      if (unset) {
+        (f.*m.number).reset();
+      } else {
+        double n = vm.to_number(v);
+        f.*m.number = std::isfinite(n) ? n : 0;
+      }
+      return;
+    case Member::FlagKind:
+      if (unset) {
+        (f.*m.flag).reset();
+      } else {
+        f.*m.flag = vm.to_boolean(v);
+      }
+      return;
+    case Member::ColorKind:
+      if (unset) {
+        f.color.reset();
+      } else {
+        f.color = static_cast<uint32_t>(to_int32(vm.to_number(v))) & 0xffffff;
+      }
+      return;
+    case Member::AlignKind: {
+      if (unset) {
+        f.align.reset();
+        return;
+      }
+      std::string a = ascii_lower(vm.to_string(v));
+      if (a == "left" || a == "right" || a == "center" || a == "justify") f.align = a;
+      return;
+    }
+    case Member::TabsKind: {
+      Object* o = v.as_object();
+      if (unset || !o || o->kind() != Object::Kind::Array) {
+        f.tab_stops.reset();
+        return;
+      }
+      std::vector<double> stops;
+      for (const Value& e : static_cast<ArrayObject*>(o)->elements) stops.push_back(whole(vm.to_number(e)));
+      f.tab_stops = std::move(stops);
+      return;
+    }
+  }
+}
+
+template <size_t I>
+Value get_member(Vm& vm, const CallInfo& call) {
+  TextFormatObject* t = as_text_format(call.this_value);
+  return t ? read(vm, t->format, kMembers[I]) : Value();
+}
+
+template <size_t I>
+Value set_member(Vm& vm, const CallInfo& call) {
+  if (TextFormatObject* t = as_text_format(call.this_value)) write(vm, t->format, kMembers[I], call.arg(0));
+  return Value();
+}
+
+template <size_t... I>
+void define_members(Vm& vm, Object* proto, std::index_sequence<I...>) {
+  NativeFunction getters[] = {get_member<I>...};
+  NativeFunction setters[] = {set_member<I>...};
+  // Defined last to first: enumeration gives the newest first.
+  for (size_t i = kMemberCount; i-- > 0;) {
+    Property& p = proto->put(vm.key(kMembers[i].name), kMembers[i].name, Value(), 0);
+    p.getter = vm.new_native(getters[i]);
+    p.setter = vm.new_native(setters[i]);
+  }
+}
+
+// new TextFormat(font, size, color, bold, italic, underline, url, target, align, leftMargin,
+// rightMargin, indent, leading)
+Value text_format_ctor(Vm& vm, const CallInfo& call) {
+  Object* self = call.this_value.as_object();
+  if (!call.construct || !self) return Value();
+  // new built a plain object: the format takes its place, with its prototype and constructor.
+  auto* t = vm.make<TextFormatObject>(self->proto());
+  for (const Property& p : self->properties()) t->put(p.key, p.name, p.value, p.flags);
+  static const size_t kOrder[] = {0, 1, 2, 5, 6, 7, 3, 4, 8, 9, 10, 11, 12};
+  for (size_t i = 0; i < call.args.size() && i < std::size(kOrder); ++i)
+    write(vm, t->format, kMembers[kOrder[i]], call.args[i]);
+  return Value(t);
+}
+
+}  // namespace
+
+Value make_text_format(Vm& vm, const FieldFormat& format) {
+  Value ctor = vm.get(vm.global, "TextFormat");
+  Object* proto = nullptr;
+  if (Object* c = ctor.as_object()) proto = vm.get(c, "prototype").as_object();
+  auto* t = vm.make<TextFormatObject>(proto ? proto : vm.object_proto);
+  t->format = format;
+  return Value(t);
+}
+
+void install_text_format(Vm& vm) {
+  Object* proto = vm.new_object(vm.object_proto);
+  FunctionObject* ctor = vm.new_native(text_format_ctor, true);
+  link_constructor(vm, ctor, proto);
+  define_members(vm, proto, std::make_index_sequence<kMemberCount>{});
+  vm.define(vm.global, "TextFormat", Value(ctor));
+}
+
+}  // namespace vantorel::player::avm1::builtins

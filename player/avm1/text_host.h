@@ -1,0 +1,78 @@
+#pragma once
+// What scripts reach of the stage's text fields: a field is a clip id the stage keeps for it
+// (its position, name and parent are the clip's), and this interface gives its text, the
+// flags and colours its properties show, its text format and its layout's measures.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "player/avm1/object.h"
+
+namespace vantorel::player::avm1 {
+
+// A TextFormat's contents: unset members are null to scripts (mixed, or not given).
+struct FieldFormat {
+  std::optional<std::string> font, url, target, align;
+  std::optional<double> size, indent, left_margin, right_margin, leading, block_indent, letter_spacing;
+  std::optional<uint32_t> color;
+  std::optional<bool> bold, italic, underline, bullet, kerning;
+  std::optional<std::vector<double>> tab_stops;
+};
+
+// The properties of a field scripts set as a whole.
+struct FieldFlags {
+  bool html = false, border = false, background = false, word_wrap = false, multiline = false;
+  bool selectable = true, password = false, embed_fonts = false, condense_white = false;
+  bool input = false;
+  std::string auto_size = "none";  // none, left, center, right
+  uint32_t border_color = 0, background_color = 0xffffff;
+  int max_chars = 0;  // 0: no limit
+  std::optional<std::string> restrict_chars;
+  std::string variable;
+};
+
+struct FieldMetrics {
+  double text_width = 0, text_height = 0;  // px, the text's extent
+  int lines = 1;
+  int scroll = 1, max_scroll = 1, bottom_scroll = 1;
+  int hscroll = 0, max_hscroll = 0;
+};
+
+class TextHost {
+ public:
+  virtual ~TextHost() = default;
+
+  virtual bool is_field(ClipId id) = 0;
+  // A field createTextField makes: bounds in its parent's pixels; 0 when none could be made.
+  virtual ClipId create_field(ClipId parent, std::string_view name, int depth, double x, double y,
+                              double width, double height) = 0;
+  // Only fields a script made can be removed.
+  virtual void remove_field(ClipId id) = 0;
+  // The fields that follow a variable, in no order, with the clip each is on.
+  virtual std::vector<std::pair<ClipId, ClipId>> bound_fields() = 0;
+
+  // The text as scripts read it: paragraphs end in "\r".
+  virtual std::string text(ClipId id) = 0;
+  virtual void set_text(ClipId id, std::string_view text) = 0;
+  virtual std::string html_text(ClipId id) = 0;
+  virtual void set_html_text(ClipId id, std::string_view html) = 0;
+  // Whether the field's variable has been set from its text yet; the first sync marks it.
+  virtual bool take_unbound(ClipId id) = 0;
+
+  virtual FieldFlags flags(ClipId id) = 0;
+  virtual void set_flags(ClipId id, const FieldFlags& flags) = 0;
+  virtual uint32_t text_color(ClipId id) = 0;
+
+  // The format of the whole field, and the one text scripts add takes.
+  virtual FieldFormat format(ClipId id) = 0;
+  virtual void set_format(ClipId id, const FieldFormat& format) = 0;
+  virtual FieldFormat new_format(ClipId id) = 0;
+  virtual void set_new_format(ClipId id, const FieldFormat& format) = 0;
+
+  virtual FieldMetrics metrics(ClipId id) = 0;
+  virtual void set_scroll(ClipId id, int scroll, int hscroll) = 0;
+};
+
+}  // namespace vantorel::player::avm1
