@@ -65,6 +65,18 @@ std::string hex_color(uint32_t rgb) {
   return s;
 }
 
+// The width of each line of a layout (twips, by the glyphs' advances): each line starts a
+// record placed anew.
+std::vector<double> line_widths(const swf::DefineText& layout) {
+  std::vector<double> widths;
+  for (const swf::TextRecord& r : layout.records) {
+    if (r.y_offset) widths.push_back(0);
+    if (widths.empty()) continue;
+    for (const swf::GlyphEntry& g : r.glyphs) widths.back() += g.advance;
+  }
+  return widths;
+}
+
 uint32_t rgb_of(const swf::Rgba& c) { return (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b; }
 
 }  // namespace
@@ -342,24 +354,20 @@ avm1::FieldMetrics FieldHost::metrics(avm1::ClipId id) {
   if (!f) return out;
   const auto& field = std::get<stage::EditTextCharacter>(f->character(stage_.library()));
   const swf::DefineEditText& d = f->definition();
-  // Lines from the layout: each starts a record placed anew.
-  std::vector<double> widths, baselines;
+  const std::vector<double> widths = line_widths(field.layout);
+  std::vector<double> baselines;
   double height = d.font_height.value_or(kDefaultHeight);
   for (const swf::TextRecord& r : field.layout.records) {
-    if (r.y_offset) {
-      widths.push_back(0);
-      baselines.push_back(r.y_offset->value);
-    }
+    if (r.y_offset) baselines.push_back(r.y_offset->value);
     if (r.height) height = *r.height;
-    if (widths.empty()) continue;
-    for (const swf::GlyphEntry& g : r.glyphs) widths.back() += g.advance;
   }
   const double top = d.bounds.y_min.value + 40;
   const double line = height * 1.15;
   out.lines = std::max<int>(1, static_cast<int>(widths.size()));
   if (!widths.empty()) {
-    out.text_width = std::round(*std::max_element(widths.begin(), widths.end())) / 20.0;
-    out.text_height = std::round(baselines.back() - top + height * 0.25) / 20.0;
+    // Flash gives them in whole pixels.
+    out.text_width = std::round(*std::max_element(widths.begin(), widths.end()) / 20);
+    out.text_height = std::round((baselines.back() - top + height * 0.25) / 20);
   }
   const double room = d.bounds.y_max.value - d.bounds.y_min.value - 80;
   const int visible = std::max(1, static_cast<int>(std::floor(room / line)));
@@ -368,6 +376,71 @@ avm1::FieldMetrics FieldHost::metrics(avm1::ClipId id) {
   out.scroll = std::clamp(e.scroll, 1, out.max_scroll);
   out.bottom_scroll = std::min(out.lines, out.scroll + visible - 1);
   out.hscroll = std::max(0, e.hscroll);
+  return out;
+}
+
+avm1::TextExtent FieldHost::measure(const avm1::FieldFormat& format, std::string_view text,
+                                    std::optional<double> width) {
+  avm1::TextExtent out;
+  const double size = std::clamp(format.size.value_or(12), 1.0, 3000.0);
+  swf::DefineEditText def;
+  def.font_height = static_cast<uint16_t>(std::lround(size * 20));
+  def.use_outlines = true;
+  def.multiline = true;
+  def.word_wrap = width.has_value();
+  const double box = width ? std::clamp(*width, 0.0, 1e6) : 1e6;
+  def.bounds = {Twips(0), Twips(static_cast<int32_t>(box * 20)), Twips(0), Twips(100000000)};
+  def.initial_text = capped(text);
+  std::optional<uint16_t> font = stage_.library().font_named(format.font.value_or(kDefaultFont));
+  const swf::DefineFont* f = font ? stage_.library().font(*font) : nullptr;
+  double ascent = size * 0.9, descent = size * 0.22;
+  if (f && f->has_layout) {
+    const double em = f->version >= 3 ? 20480.0 : 1024.0;
+    ascent = f->ascent * size / em;
+    descent = f->descent * size / em;
+  }
+  out.ascent = std::round(ascent);
+  out.descent = std::round(descent);
+  size_t lines = 1;
+  if (f) {
+    def.font_id = *font;
+    const stage::EditTextCharacter laid = stage_.library().lay_out_field(def, 0);
+    const std::vector<double> widths = line_widths(laid.layout);
+    lines = std::max<size_t>(1, widths.size());
+    if (!widths.empty()) out.width = std::round(*std::max_element(widths.begin(), widths.end()) / 20);
+  }
+  out.height = double(lines) * (out.ascent + out.descent);
+  out.field_height = out.height + 4;
+  out.field_width = width ? box : out.width + 4;
+  return out;
+}
+
+std::vector<uint32_t> FieldHost::static_text(avm1::ClipId clip, std::vector<size_t>& line_starts) {
+  std::vector<uint32_t> out;
+  line_starts.clear();
+  stage::Timeline* t = stage_.timeline(clip);
+  if (!t) return out;
+  const stage::Library& library = stage_.library();
+  for (const auto& [depth, obj] : t->display_list()) {
+    const stage::Character* ch = library.find(obj.place.character_id);
+    auto* text = ch ? std::get_if<stage::TextCharacter>(ch) : nullptr;
+    if (!text) continue;
+    uint16_t font = 0;
+    bool first = true;
+    int32_t y = 0;
+    for (const swf::TextRecord& r : text->tag->records) {
+      if (r.font_id) font = *r.font_id;
+      // Each text begins a line, and so does each record set lower.
+      const bool lower = r.y_offset && r.y_offset->value != y && !first;
+      if (r.y_offset) y = r.y_offset->value;
+      if ((lower || first) && !out.empty()) line_starts.push_back(out.size());
+      first = false;
+      for (const swf::GlyphEntry& g : r.glyphs) {
+        if (out.size() >= kMaxText) return out;
+        out.push_back(library.glyph_code(font, g.index));
+      }
+    }
+  }
   return out;
 }
 

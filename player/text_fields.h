@@ -31,7 +31,10 @@ class FieldHost final : public avm1::TextHost {
   avm1::FieldFormat new_format(avm1::ClipId id) override;
   void set_new_format(avm1::ClipId id, const avm1::FieldFormat& format) override;
   avm1::FieldMetrics metrics(avm1::ClipId id) override;
+  avm1::TextExtent measure(const avm1::FieldFormat& format, std::string_view text,
+                           std::optional<double> width) override;
   void set_scroll(avm1::ClipId id, int scroll, int hscroll) override;
+  std::vector<uint32_t> static_text(avm1::ClipId clip, std::vector<size_t>& line_starts) override;
 
  private:
   // What a TextFormat holds that the field's definition has no place for.

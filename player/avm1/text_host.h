@@ -14,7 +14,7 @@ namespace vantorel::player::avm1 {
 
 // A TextFormat's contents: unset members are null to scripts (mixed, or not given).
 struct FieldFormat {
-  std::optional<std::string> font, url, target, align;
+  std::optional<std::string> font, url, target, align, display;
   std::optional<double> size, indent, left_margin, right_margin, leading, block_indent, letter_spacing;
   std::optional<uint32_t> color;
   std::optional<bool> bold, italic, underline, bullet, kerning;
@@ -31,6 +31,11 @@ struct FieldFlags {
   int max_chars = 0;  // 0: no limit
   std::optional<std::string> restrict_chars;
   std::string variable;
+};
+
+// What TextFormat.getTextExtent tells, in pixels.
+struct TextExtent {
+  double ascent = 0, descent = 0, width = 0, height = 0, field_width = 0, field_height = 0;
 };
 
 struct FieldMetrics {
@@ -72,7 +77,13 @@ class TextHost {
   virtual void set_new_format(ClipId id, const FieldFormat& format) = 0;
 
   virtual FieldMetrics metrics(ClipId id) = 0;
+  // Text in a format's font (one line, or wrapped at width).
+  virtual TextExtent measure(const FieldFormat& format, std::string_view text, std::optional<double> width) = 0;
   virtual void set_scroll(ClipId id, int scroll, int hscroll) = 0;
+
+  // The static text a clip shows itself (its own DefineTexts, by depth), as characters, and
+  // where each line after the first begins.
+  virtual std::vector<uint32_t> static_text(ClipId clip, std::vector<size_t>& line_starts) = 0;
 };
 
 }  // namespace vantorel::player::avm1

@@ -423,7 +423,7 @@ std::string Vm::type_of(const Value& v) {
     case Value::Type::Number: return "number";
     case Value::Type::String: return "string";
     case Value::Type::Object:
-      if (ClipObject* c = as_clip(v)) return c->text_field ? "object" : "movieclip";
+      if (ClipObject* c = as_clip(v)) return c->text_field && version_ >= 6 ? "object" : "movieclip";
       if (v.as_object()->kind() == Object::Kind::Function) return "function";
       return "object";
   }

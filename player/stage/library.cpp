@@ -62,6 +62,7 @@ void Library::define_fields(const swf::Movie& movie, const std::map<uint16_t, co
   fonts_ = fonts;
   for (const auto& [id, f] : fonts) font_names_[id] = f->name;
   for (const auto& [id, info] : infos) {
+    info_codes_[id] = info->codes;
     if (font_names_[id].empty()) font_names_[id] = info->name;
   }
   device_defines_ = device.fonts();
@@ -114,6 +115,13 @@ std::string Library::font_name(uint16_t id) const {
   std::string name = it->second;
   while (!name.empty() && name.back() == '\0') name.pop_back();
   return name;
+}
+
+uint32_t Library::glyph_code(uint16_t font_id, uint32_t glyph) const {
+  if (auto it = info_codes_.find(font_id); it != info_codes_.end() && glyph < it->second.size())
+    return it->second[glyph];
+  const swf::DefineFont* f = font(font_id);
+  return f && glyph < f->glyphs.size() ? f->glyphs[glyph].code : 0;
 }
 
 std::optional<uint16_t> Library::font_named(std::string_view name) const {

@@ -99,6 +99,9 @@ class Library {
   std::string font_name(uint16_t id) const;
   // The first font the movie defines under that name, compared without case.
   std::optional<uint16_t> font_named(std::string_view name) const;
+  // The character a font's glyph stands for (DefineFont 1 takes its codes from its
+  // DefineFontInfo); 0 when unknown.
+  uint32_t glyph_code(uint16_t font_id, uint32_t glyph) const;
 
  private:
   void define(const swf::Tag& tag);
@@ -114,6 +117,7 @@ class Library {
   std::map<uint16_t, swf::DefineFont> device_defines_;
   std::map<uint16_t, uint16_t> device_font_of_;
   std::map<uint16_t, std::string> font_names_;
+  std::map<uint16_t, std::vector<uint16_t>> info_codes_;
   std::vector<swf::AssetName> exports_;
   const swf::JpegTables* jpeg_tables_ = nullptr;
   std::map<uint16_t, std::optional<codec::Bitmap>> bitmaps_;

@@ -46,6 +46,7 @@ void install_builtins(Vm& vm) {
   install_color(vm);
   install_text_field(vm);
   install_text_format(vm);
+  install_text_snapshot(vm);
 }
 
 }  // namespace vantorel::player::avm1

@@ -37,6 +37,7 @@ void install_movie_clip_loader(Vm& vm);
 void install_color(Vm& vm);
 void install_text_field(Vm& vm);
 void install_text_format(Vm& vm);
+void install_text_snapshot(Vm& vm);
 // Each field with a variable shows its value (a field's first sync gives an unset variable
 // the field's text); between frames' scripts.
 void sync_text_fields(Vm& vm);

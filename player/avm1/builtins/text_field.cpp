@@ -416,7 +416,8 @@ void sync_text_fields(Vm& vm) {
 void install_text_field(Vm& vm) {
   Object* proto = vm.new_object(vm.object_proto);
   FunctionObject* ctor = vm.new_native(text_field_ctor);
-  link_constructor(vm, ctor, proto);
+  // Before Flash 6 fields are no class of their own: TextField has no prototype to show.
+  if (vm.version() >= 6) link_constructor(vm, ctor, proto);
   vm.text_field_proto = proto;
   define_props(vm, proto, std::make_index_sequence<kPropCount>{});
   vm.define_method(proto, "replaceSel", replace_sel);

@@ -8,6 +8,7 @@
 
 #include "player/avm1/builtins/builtins.h"
 #include "player/avm1/convert.h"
+#include "player/avm1/strings.h"
 #include "player/base/ascii.h"
 
 namespace vantorel::player::avm1::builtins {
@@ -22,7 +23,7 @@ using Flag = std::optional<bool> FieldFormat::*;
 
 struct Member {
   const char* name;
-  enum Kind { TextKind, WholeKind, NumberKind, FlagKind, ColorKind, AlignKind, TabsKind } kind;
+  enum Kind { TextKind, WholeKind, NumberKind, FlagKind, ColorKind, AlignKind, TabsKind, DisplayKind } kind;
   Text text = nullptr;
   Number number = nullptr;
   Flag flag = nullptr;
@@ -48,14 +49,21 @@ const Member kMembers[] = {
     {"bullet", Member::FlagKind, nullptr, nullptr, &FieldFormat::bullet},
     {"kerning", Member::FlagKind, nullptr, nullptr, &FieldFormat::kerning},
     {"letterSpacing", Member::NumberKind, nullptr, &FieldFormat::letter_spacing},
+    {"display", Member::DisplayKind},
 };
 constexpr size_t kMemberCount = sizeof(kMembers) / sizeof(kMembers[0]);
 
-// A whole number as Flash rounds one it is given: to the nearest, halves away from zero,
-// modulo 2^32.
-double whole(double n) {
+// A whole number as Flash makes one of what it is given: Flash 8 rounds to the nearest (a
+// half to the even one), earlier players cut the fraction off; modulo 2^32.
+double whole(const Vm& vm, double n) {
   if (!std::isfinite(n)) return std::isnan(n) ? 0 : -2147483648.0;
-  return to_int32(std::round(n));
+  return to_int32(vm.version() >= 8 ? std::nearbyint(n) : n);
+}
+
+// A font name keeps its first 64 characters.
+std::string font_name(const std::string& s) {
+  const std::vector<uint32_t> cps = decode_utf8(s);
+  return cps.size() <= 64 ? s : encode_utf8(cps, 0, 64);
 }
 
 Value read(Vm& vm, const FieldFormat& f, const Member& m) {
@@ -66,6 +74,7 @@ Value read(Vm& vm, const FieldFormat& f, const Member& m) {
     case Member::FlagKind: return f.*m.flag ? Value::boolean(*(f.*m.flag)) : Value::null();
     case Member::ColorKind: return f.color ? Value(double(*f.color)) : Value::null();
     case Member::AlignKind: return f.align ? Value(*f.align) : Value::null();
+    case Member::DisplayKind: return Value(f.display.value_or("block"));
     case Member::TabsKind: {
       if (!f.tab_stops) return Value::null();
       std::vector<Value> v(f.tab_stops->begin(), f.tab_stops->end());
@@ -82,14 +91,14 @@ void write(Vm& vm, FieldFormat& f, const Member& m, const Value& v) {
       if (unset) {
         (f.*m.text).reset();
       } else {
-        f.*m.text = vm.to_string(v);
+        f.*m.text = m.text == &FieldFormat::font ? font_name(vm.to_string(v)) : vm.to_string(v);
       }
       return;
     case Member::WholeKind:
       if (unset) {
         (f.*m.number).reset();
       } else {
-        f.*m.number = whole(vm.to_number(v));
+        f.*m.number = whole(vm, vm.to_number(v));
       }
       return;
     case Member::NumberKind:
@@ -111,7 +120,7 @@ void write(Vm& vm, FieldFormat& f, const Member& m, const Value& v) {
       if (unset) {
         f.color.reset();
       } else {
-        f.color = static_cast<uint32_t>(to_int32(vm.to_number(v))) & 0xffffff;
+        f.color = static_cast<uint32_t>(to_int32(vm.to_number(v)));
       }
       return;
     case Member::AlignKind: {
@@ -130,8 +139,14 @@ void write(Vm& vm, FieldFormat& f, const Member& m, const Value& v) {
         return;
       }
       std::vector<double> stops;
-      for (const Value& e : static_cast<ArrayObject*>(o)->elements) stops.push_back(whole(vm.to_number(e)));
+      for (const Value& e : static_cast<ArrayObject*>(o)->elements) stops.push_back(whole(vm, vm.to_number(e)));
       f.tab_stops = std::move(stops);
+      return;
+    }
+    case Member::DisplayKind: {
+      if (unset) return;
+      std::string d = ascii_lower(vm.to_string(v));
+      if (d == "block" || d == "inline" || d == "none") f.display = d;
       return;
     }
   }
@@ -149,12 +164,39 @@ Value set_member(Vm& vm, const CallInfo& call) {
   return Value();
 }
 
+// getTextExtent(text [, width]): the text's measures in the format's font, as a field of
+// the given width (none: one line) would lay it out.
+Value get_text_extent(Vm& vm, const CallInfo& call) {
+  TextFormatObject* t = as_text_format(call.this_value);
+  if (!t || call.args.empty() || !vm.host() || !vm.host()->text()) return Value();
+  std::optional<double> width;
+  if (call.args.size() > 1 && !call.args[1].is_nullish()) {
+    double w = vm.to_number(call.args[1]);
+    if (std::isfinite(w)) width = w;
+  }
+  TextExtent e = vm.host()->text()->measure(t->format, vm.to_string(call.args[0]), width);
+  Object* o = vm.new_object(nullptr);
+  vm.set(o, "ascent", Value(e.ascent));
+  vm.set(o, "descent", Value(e.descent));
+  vm.set(o, "width", Value(e.width));
+  vm.set(o, "height", Value(e.height));
+  vm.set(o, "textFieldHeight", Value(e.field_height));
+  vm.set(o, "textFieldWidth", Value(e.field_width));
+  return Value(o);
+}
+
+// Each TextFormat has its own getTextExtent, hidden.
+void add_instance_methods(Vm& vm, Object* t) { vm.define_method(t, "getTextExtent", get_text_extent); }
+
 template <size_t... I>
 void define_members(Vm& vm, Object* proto, std::index_sequence<I...>) {
   NativeFunction getters[] = {get_member<I>...};
   NativeFunction setters[] = {set_member<I>...};
-  // Defined last to first: enumeration gives the newest first.
+  // Defined last to first: enumeration gives the newest first. Kerning and letter spacing
+  // came with Flash 8.
   for (size_t i = kMemberCount; i-- > 0;) {
+    const std::string_view name = kMembers[i].name;
+    if (vm.version() < 8 && (name == "kerning" || name == "letterSpacing")) continue;
     Property& p = proto->put(vm.key(kMembers[i].name), kMembers[i].name, Value(), 0);
     p.getter = vm.new_native(getters[i]);
     p.setter = vm.new_native(setters[i]);
@@ -172,6 +214,7 @@ Value text_format_ctor(Vm& vm, const CallInfo& call) {
   static const size_t kOrder[] = {0, 1, 2, 5, 6, 7, 3, 4, 8, 9, 10, 11, 12};
   for (size_t i = 0; i < call.args.size() && i < std::size(kOrder); ++i)
     write(vm, t->format, kMembers[kOrder[i]], call.args[i]);
+  add_instance_methods(vm, t);
   return Value(t);
 }
 
@@ -183,6 +226,7 @@ Value make_text_format(Vm& vm, const FieldFormat& format) {
   if (Object* c = ctor.as_object()) proto = vm.get(c, "prototype").as_object();
   auto* t = vm.make<TextFormatObject>(proto ? proto : vm.object_proto);
   t->format = format;
+  add_instance_methods(vm, t);
   return Value(t);
 }
 
