@@ -181,11 +181,22 @@ void FieldHost::set_html_text(avm1::ClipId id, std::string_view html) {
   f->changed();
 }
 
-bool FieldHost::take_unbound(avm1::ClipId id) {
+avm1::TextHost::Binding FieldHost::binding(avm1::ClipId id) {
   stage::TextField* f = stage_.text_field(id);
-  if (!f || f->bound) return false;
-  f->bound = true;
-  return true;
+  return f ? static_cast<Binding>(f->binding) : Binding::Fixed;
+}
+
+void FieldHost::set_binding(avm1::ClipId id, Binding b) {
+  if (stage::TextField* f = stage_.text_field(id)) f->binding = static_cast<uint8_t>(b);
+}
+
+std::optional<std::string> FieldHost::variable_seen(avm1::ClipId id) {
+  stage::TextField* f = stage_.text_field(id);
+  return f ? f->variable_seen : std::nullopt;
+}
+
+void FieldHost::set_variable_seen(avm1::ClipId id, std::optional<std::string> value) {
+  if (stage::TextField* f = stage_.text_field(id)) f->variable_seen = std::move(value);
 }
 
 avm1::FieldFlags FieldHost::flags(avm1::ClipId id) {
@@ -236,7 +247,14 @@ void FieldHost::set_flags(avm1::ClipId id, const avm1::FieldFlags& in) {
     d.max_length.reset();
   }
   f->restrict_chars = in.restrict_chars;
-  d.variable_name = in.variable;
+  if (d.variable_name != in.variable) {
+    // Bound anew: the field shows its first text again until the variable says otherwise.
+    d.variable_name = in.variable;
+    d.initial_text = f->original_text();
+    d.html = f->original_html();
+    f->binding = 0;
+    f->variable_seen.reset();
+  }
   f->changed();
 }
 

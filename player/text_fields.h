@@ -22,7 +22,10 @@ class FieldHost final : public avm1::TextHost {
   void set_text(avm1::ClipId id, std::string_view text) override;
   std::string html_text(avm1::ClipId id) override;
   void set_html_text(avm1::ClipId id, std::string_view html) override;
-  bool take_unbound(avm1::ClipId id) override;
+  Binding binding(avm1::ClipId id) override;
+  void set_binding(avm1::ClipId id, Binding b) override;
+  std::optional<std::string> variable_seen(avm1::ClipId id) override;
+  void set_variable_seen(avm1::ClipId id, std::optional<std::string> value) override;
   avm1::FieldFlags flags(avm1::ClipId id) override;
   void set_flags(avm1::ClipId id, const avm1::FieldFlags& flags) override;
   uint32_t text_color(avm1::ClipId id) override;

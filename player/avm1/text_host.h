@@ -63,8 +63,15 @@ class TextHost {
   virtual void set_text(ClipId id, std::string_view text) = 0;
   virtual std::string html_text(ClipId id) = 0;
   virtual void set_html_text(ClipId id, std::string_view html) = 0;
-  // Whether the field's variable has been set from its text yet; the first sync marks it.
-  virtual bool take_unbound(ClipId id) = 0;
+  // How a field follows its variable: not yet (its first sync may give the variable its
+  // text), each frame (the variable is a clip's), or no more (it is a plain object's, whose
+  // value the field took once).
+  enum class Binding : uint8_t { New, Follows, Fixed };
+  virtual Binding binding(ClipId id) = 0;
+  virtual void set_binding(ClipId id, Binding b) = 0;
+  // The variable's value as the field last saw it: only a change shows.
+  virtual std::optional<std::string> variable_seen(ClipId id) = 0;
+  virtual void set_variable_seen(ClipId id, std::optional<std::string> value) = 0;
 
   virtual FieldFlags flags(ClipId id) = 0;
   virtual void set_flags(ClipId id, const FieldFlags& flags) = 0;

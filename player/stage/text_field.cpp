@@ -9,6 +9,8 @@ TextField::TextField(StageContext* context, Timeline* parent, const swf::DefineE
       def_(definition) {
   context_->fields[id_] = this;
   html = def_.html;
+  original_text_ = def_.initial_text;
+  original_html_ = def_.html;
   if (def_.auto_size) auto_size = "left";
 }
 

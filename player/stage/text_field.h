@@ -49,8 +49,12 @@ class TextField {
   bool condense_white = false;
   std::optional<std::string> restrict_chars;
   std::string html_source;  // htmlText as a script last set it, while the field is HTML
-  // A variable the field follows has been set from the field's text once.
-  bool bound = false;
+  // How the field follows its variable (the script side's count: 0 before the first sync).
+  uint8_t binding = 0;
+  std::optional<std::string> variable_seen;
+  // The text it was placed with.
+  const std::optional<std::string>& original_text() const { return original_text_; }
+  bool original_html() const { return original_html_; }
 
  private:
   StageContext* context_;
@@ -58,6 +62,8 @@ class TextField {
   uint64_t id_;
   uint16_t defined_as_;
   swf::DefineEditText def_;
+  std::optional<std::string> original_text_;
+  bool original_html_;
   uint32_t revision_ = 0;
   std::optional<Character> laid_out_;
 };

@@ -47,16 +47,24 @@ void pull_variable(Vm& vm, ClipId field, ClipId parent) {
   const std::string name = text.flags(field).variable;
   ClipObject* clip = vm.as_clip(Value(vm.clip_object(parent)));
   if (name.empty() || !clip) return;
+  const TextHost::Binding state = text.binding(field);
+  if (state == TextHost::Binding::Fixed) return;
   Activation act = activation_on(vm, clip);
-  const bool first = text.take_unbound(field);
   Value v = get_variable(vm, act, name);
   if (v.is_undefined()) {
     // A field placed with text gives its variable a value, an empty one none.
     std::string current = text.text(field);
-    if (first && !current.empty()) set_variable(vm, act, name, Value(current));
+    if (state == TextHost::Binding::New && !current.empty()) set_variable(vm, act, name, Value(current));
+    text.set_binding(field, TextHost::Binding::Follows);
     return;
   }
+  // What holds the variable: the clip (a path's last part is the name), or an object.
+  const size_t cut = name.find_last_of(".:/");
+  const Value holder = cut == std::string::npos ? Value(clip) : get_variable(vm, act, name.substr(0, cut));
+  text.set_binding(field, vm.as_clip(holder) ? TextHost::Binding::Follows : TextHost::Binding::Fixed);
   std::string shown = vm.to_string(v);
+  if (text.variable_seen(field) == shown) return;
+  text.set_variable_seen(field, shown);
   if (text.flags(field).html) {
     text.set_html_text(field, shown);
   } else if (text.text(field) != shown) {
@@ -71,6 +79,9 @@ void push_variable(Vm& vm, ClipId field, const std::string& value) {
   if (name.empty() || !clip) return;
   Activation act = activation_on(vm, clip);
   set_variable(vm, act, name, Value(value));
+  // A variable that cannot change keeps its value: the field keeps its text all the same.
+  Value now = get_variable(vm, act, name);
+  if (!now.is_undefined()) text.set_variable_seen(field, vm.to_string(now));
 }
 
 void sync_field(Vm& vm, ClipId field) {
@@ -208,7 +219,7 @@ void set_prop(Vm& vm, ClipObject* f, Prop p, const Value& v) {
     case Prop::Variable:
       flags.variable = v.is_nullish() ? "" : vm.to_string(v);
       text.set_flags(id, flags);
-      // Bound anew: the variable takes the field's text when it has no value.
+      // Bound anew at once: the variable takes the field's text when it has no value.
       if (!flags.variable.empty()) pull_variable(vm, id, vm.host()->parent(id));
       return;
     case Prop::Type: {

@@ -13,8 +13,9 @@ namespace {
 
 class TextSnapshotObject : public Object {
  public:
-  TextSnapshotObject(Object* proto, ClipId clip) : Object(proto), clip(clip) {}
-  ClipId clip;
+  TextSnapshotObject(Object* proto, ClipId clip, bool valid) : Object(proto), clip(clip), valid(valid) {}
+  ClipId clip;  // 0: no clip, an empty text
+  bool valid;   // made of a clip: its methods answer
 };
 
 
@@ -25,8 +26,8 @@ struct Snapshot {
 
 bool snapshot_of(Vm& vm, const Value& self, Snapshot& out) {
   auto* s = dynamic_cast<TextSnapshotObject*>(self.as_object());
-  if (!s || !vm.host() || !vm.host()->text() || !vm.host()->exists(s->clip)) return false;
-  out.chars = vm.host()->text()->static_text(s->clip, out.line_starts);
+  if (!s || !s->valid || !vm.host() || !vm.host()->text()) return false;
+  if (s->clip && vm.host()->exists(s->clip)) out.chars = vm.host()->text()->static_text(s->clip, out.line_starts);
   return true;
 }
 
@@ -99,7 +100,7 @@ Value nothing(Vm&, const CallInfo&) { return Value(); }
 
 Value hit_test_text_near_pos(Vm& vm, const CallInfo& call) {
   Snapshot s;
-  if (!snapshot_of(vm, call.this_value, s) || call.args.size() < 2) return Value();
+  if (!snapshot_of(vm, call.this_value, s) || call.args.size() < 2 || call.args.size() > 3) return Value();
   return Value(-1);
 }
 
@@ -107,8 +108,10 @@ Value hit_test_text_near_pos(Vm& vm, const CallInfo& call) {
 Value text_snapshot_ctor(Vm& vm, const CallInfo& call) {
   Object* self = call.this_value.as_object();
   if (!call.construct || !self) return Value();
+  // Of one clip alone; anything else makes a snapshot whose methods give nothing.
   ClipObject* c = vm.as_clip(call.arg(0));
-  auto* s = vm.make<TextSnapshotObject>(self->proto(), c && !c->text_field ? c->id : 0);
+  const bool valid = c && !c->text_field && call.args.size() == 1;
+  auto* s = vm.make<TextSnapshotObject>(self->proto(), c && valid ? c->id : 0, valid);
   for (const Property& p : self->properties()) s->put(p.key, p.name, p.value, p.flags);
   return Value(s);
 }
