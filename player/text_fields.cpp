@@ -280,10 +280,11 @@ avm1::FieldFormat FieldHost::format(avm1::ClipId id) {
   out.size = d.font_height.value_or(kDefaultHeight) / 20.0;
   out.color = rgb_of(d.color.value_or(swf::Rgba{0, 0, 0, 255}));
   out.align = align_name(l.align);
-  out.left_margin = l.left_margin / 20.0;
-  out.right_margin = l.right_margin / 20.0;
-  out.indent = int16_t(l.indent) / 20.0;
-  out.leading = l.leading / 20.0;
+  // Whole pixels, as Flash gives them.
+  out.left_margin = std::trunc(l.left_margin / 20.0);
+  out.right_margin = std::trunc(l.right_margin / 20.0);
+  out.indent = std::trunc(int16_t(l.indent) / 20.0);
+  out.leading = std::trunc(l.leading / 20.0);
   if (!out.bold) out.bold = df && df->bold;
   if (!out.italic) out.italic = df && df->italic;
   if (!out.underline) out.underline = false;

@@ -284,6 +284,7 @@ Object* Vm::clip_object(ClipId clip) {
   ClipObject* o = heap_.make<ClipObject>(field && text_field_proto ? text_field_proto : clip_proto, clip);
   if (!o) throw ScriptAbort{"too many objects"};
   o->text_field = field;
+  if (field) builtins::text_field_made(*this, o);
   clips_.emplace(clip, o);
   if (clip == host_->root()) define(o, "$version", Value(kPlayerVersion));
   return o;

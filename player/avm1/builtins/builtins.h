@@ -41,6 +41,8 @@ void install_text_snapshot(Vm& vm);
 // Each field with a variable shows its value (a field's first sync gives an unset variable
 // the field's text); between frames' scripts.
 void sync_text_fields(Vm& vm);
+// A field's object, just made: it broadcasts to its listeners, itself the first.
+void text_field_made(Vm& vm, Object* field);
 // Gives target the broadcaster's methods and an empty _listeners array, all hidden.
 void make_broadcaster(Vm& vm, Object* target, Object* broadcaster);
 

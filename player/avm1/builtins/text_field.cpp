@@ -424,6 +424,10 @@ void sync_text_fields(Vm& vm) {
   }
 }
 
+void text_field_made(Vm& vm, Object* field) {
+  vm.define(field, "_listeners", Value(vm.new_array({Value(field)})));
+}
+
 void install_text_field(Vm& vm) {
   Object* proto = vm.new_object(vm.object_proto);
   FunctionObject* ctor = vm.new_native(text_field_ctor);
@@ -440,6 +444,10 @@ void install_text_field(Vm& vm) {
   vm.define_method(proto, "getDepth", get_depth);
   if (vm.version() >= 7) vm.define_method(proto, "replaceText", replace_text);
   vm.define_method(ctor, "getFontList", get_font_list);
+  // Fields broadcast (onChanged, onScroller) as AsBroadcaster's objects do.
+  if (Object* b = vm.get(vm.global, "AsBroadcaster").as_object()) {
+    for (const char* m : {"addListener", "removeListener", "broadcastMessage"}) vm.define(proto, m, vm.get(b, m));
+  }
   vm.define(vm.global, "TextField", Value(ctor));
   vm.define_method(vm.clip_proto, "createTextField", create_text_field);
 }
