@@ -279,6 +279,24 @@ avm1::FieldFormat FieldHost::format(avm1::ClipId id) {
   if (!out.font) out.font = font.empty() ? std::string(kDefaultFont) : font;
   out.size = d.font_height.value_or(kDefaultHeight) / 20.0;
   out.color = rgb_of(d.color.value_or(swf::Rgba{0, 0, 0, 255}));
+  if (d.html && d.initial_text) {
+    // HTML text: a size or colour all of its text has is the field's; mixed, none.
+    bool first = true;
+    for (const stage::HtmlRun& run : stage::html_runs(*d.initial_text)) {
+      if (run.text.find_first_not_of("\n") == std::string::npos) continue;
+      const std::optional<double> size = run.style.size ? run.style.size : out.size;
+      const std::optional<uint32_t> color =
+          run.style.color ? std::optional<uint32_t>(rgb_of(*run.style.color)) : out.color;
+      if (first) {
+        out.size = size;
+        out.color = color;
+        first = false;
+        continue;
+      }
+      if (out.size != size) out.size.reset();
+      if (out.color != color) out.color.reset();
+    }
+  }
   out.align = align_name(l.align);
   // Whole pixels, as Flash gives them.
   out.left_margin = std::trunc(l.left_margin / 20.0);
