@@ -48,6 +48,7 @@ class ScriptHost final : public avm1::StageHost {
   stage::DisplayObject* field_object(avm1::ClipId id);
   // Where the clip or field is placed; null for the root and for what is gone.
   stage::Placement* placement_of(avm1::ClipId id);
+  std::pair<double, double> field_origin(avm1::ClipId id);
   stage::Stage& stage_;
   FieldHost fields_;
 };

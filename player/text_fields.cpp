@@ -65,18 +65,6 @@ std::string hex_color(uint32_t rgb) {
   return s;
 }
 
-// The width of each line of a layout (twips, by the glyphs' advances): each line starts a
-// record placed anew.
-std::vector<double> line_widths(const swf::DefineText& layout) {
-  std::vector<double> widths;
-  for (const swf::TextRecord& r : layout.records) {
-    if (r.y_offset) widths.push_back(0);
-    if (widths.empty()) continue;
-    for (const swf::GlyphEntry& g : r.glyphs) widths.back() += g.advance;
-  }
-  return widths;
-}
-
 uint32_t rgb_of(const swf::Rgba& c) { return (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b; }
 
 }  // namespace
@@ -391,21 +379,13 @@ avm1::FieldMetrics FieldHost::metrics(avm1::ClipId id) {
   if (!f) return out;
   const auto& field = std::get<stage::EditTextCharacter>(f->character(stage_.library()));
   const swf::DefineEditText& d = f->definition();
-  const std::vector<double> widths = line_widths(field.layout);
-  std::vector<double> baselines;
-  double height = d.font_height.value_or(kDefaultHeight);
-  for (const swf::TextRecord& r : field.layout.records) {
-    if (r.y_offset) baselines.push_back(r.y_offset->value);
-    if (r.height) height = *r.height;
-  }
-  const double top = d.bounds.y_min.value + 40;
-  const double line = height * 1.15;
-  out.lines = std::max<int>(1, static_cast<int>(widths.size()));
-  if (!widths.empty()) {
-    // Flash gives them in whole pixels.
-    out.text_width = std::round(*std::max_element(widths.begin(), widths.end()) / 20);
-    out.text_height = std::round((baselines.back() - top + height * 0.25) / 20);
-  }
+  const stage::TextExtent& extent = field.extent;
+  out.lines = std::max(1, extent.lines);
+  // Flash gives them in whole pixels.
+  out.text_width = std::round(extent.width / 20);
+  out.text_height = std::round(extent.height / 20);
+  const double line = extent.lines > 0 ? std::max(1.0, extent.height / extent.lines)
+                                       : d.font_height.value_or(kDefaultHeight) * 1.15;
   const double room = d.bounds.y_max.value - d.bounds.y_min.value - 80;
   const int visible = std::max(1, static_cast<int>(std::floor(room / line)));
   out.max_scroll = std::max(1, out.lines - visible + 1);
@@ -442,9 +422,8 @@ avm1::TextExtent FieldHost::measure(const avm1::FieldFormat& format, std::string
   if (f) {
     def.font_id = *font;
     const stage::EditTextCharacter laid = stage_.library().lay_out_field(def, 0);
-    const std::vector<double> widths = line_widths(laid.layout);
-    lines = std::max<size_t>(1, widths.size());
-    if (!widths.empty()) out.width = std::round(*std::max_element(widths.begin(), widths.end()) / 20);
+    lines = std::max<size_t>(1, size_t(std::max(0, laid.extent.lines)));
+    out.width = std::round(laid.extent.width / 20);
   }
   out.height = double(lines) * (out.ascent + out.descent);
   out.field_height = out.height + 4;

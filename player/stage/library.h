@@ -14,6 +14,7 @@
 
 #include "player/codec/bitmap.h"
 #include "player/codec/image_decoder.h"
+#include "player/stage/edit_text.h"
 #include "player/stage/shape_geometry.h"
 #include "player/swf/movie.h"
 #include "player/text/device_font.h"
@@ -60,6 +61,7 @@ struct EditTextCharacter {
   bool spills = true;  // some of the text may reach past the field's bounds
   // Its text is in a system font: Flash draws such text only upright and unskewed.
   bool device_font = false;
+  TextExtent extent;
 };
 
 // A button shows its up state: the records of that state as a one-frame timeline of

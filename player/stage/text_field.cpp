@@ -16,10 +16,33 @@ TextField::TextField(StageContext* context, Timeline* parent, const swf::DefineE
 
 TextField::~TextField() { context_->fields.erase(id_); }
 
+namespace {
+
+// Flash keeps this much space between a field's box and its text, each side.
+constexpr int32_t kGutter = 40;  // twips
+
+}  // namespace
+
 const Character& TextField::character(const Library& library) {
-  if (!laid_out_) {
-    laid_out_.emplace(library.lay_out_field(def_, defined_as_));
+  if (laid_out_) return *laid_out_;
+  laid_out_.emplace(library.lay_out_field(def_, defined_as_));
+  if (auto_size == "none") return *laid_out_;
+  // A field that sizes itself takes its text's height, and unless it wraps its width too,
+  // growing from its left edge, its centre or its right edge.
+  const TextExtent& e = std::get<EditTextCharacter>(*laid_out_).extent;
+  swf::Rect b = def_.bounds;
+  const int32_t height = static_cast<int32_t>(std::lround(e.height)) + 2 * kGutter;
+  b.y_max = Twips(b.y_min.value + height);
+  if (!def_.word_wrap) {
+    const int32_t width = static_cast<int32_t>(std::lround(e.width)) + 2 * kGutter;
+    const int32_t old = b.x_max.value - b.x_min.value;
+    if (auto_size == "center") b.x_min = Twips(b.x_min.value + (old - width) / 2);
+    if (auto_size == "right") b.x_min = Twips(b.x_max.value - width);
+    b.x_max = Twips(b.x_min.value + width);
   }
+  if (b == def_.bounds) return *laid_out_;
+  def_.bounds = b;
+  laid_out_.emplace(library.lay_out_field(def_, defined_as_));
   return *laid_out_;
 }
 
