@@ -102,11 +102,23 @@ std::vector<std::pair<avm1::ClipId, avm1::ClipId>> FieldHost::bound_fields() {
   }
   std::vector<std::pair<avm1::ClipId, avm1::ClipId>> out;
   for (const auto& [id, f] : stage_.text_fields()) {
-    if (!f->definition().variable_name.empty() && f->parent() && !f->parent()->retired())
-      out.emplace_back(id, f->parent()->id());
+    stage::Timeline* t = f->parent();
+    if (f->definition().variable_name.empty() || !t || t->retired()) continue;
+    out.emplace_back(id, variable_scope(id));
   }
   std::sort(out.begin(), out.end());
   return out;
+}
+
+avm1::ClipId FieldHost::variable_scope(avm1::ClipId id) {
+  stage::TextField* f = stage_.text_field(id);
+  stage::Timeline* t = f ? f->parent() : nullptr;
+  if (!t) return 0;
+  // A button is no timeline of variables: its fields' variables are its parent's.
+  const stage::DisplayObject* obj = t->display_object();
+  const stage::Character* ch = obj ? stage_.library().find(obj->place.character_id) : nullptr;
+  if (ch && std::holds_alternative<stage::ButtonCharacter>(*ch) && t->parent()) t = t->parent();
+  return t->id();
 }
 
 std::string FieldHost::text(avm1::ClipId id) {

@@ -18,6 +18,7 @@ class FieldHost final : public avm1::TextHost {
                             double width, double height) override;
   void remove_field(avm1::ClipId id) override;
   std::vector<std::pair<avm1::ClipId, avm1::ClipId>> bound_fields() override;
+  avm1::ClipId variable_scope(avm1::ClipId id) override;
   std::string text(avm1::ClipId id) override;
   void set_text(avm1::ClipId id, std::string_view text) override;
   std::string html_text(avm1::ClipId id) override;

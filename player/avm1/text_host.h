@@ -55,8 +55,10 @@ class TextHost {
                               double width, double height) = 0;
   // Only fields a script made can be removed.
   virtual void remove_field(ClipId id) = 0;
-  // The fields that follow a variable, in no order, with the clip each is on.
+  // The fields that follow a variable, each with the clip its variable's name starts from.
   virtual std::vector<std::pair<ClipId, ClipId>> bound_fields() = 0;
+  // That clip: the field's own, or a button's parent for a field in a button.
+  virtual ClipId variable_scope(ClipId id) = 0;
 
   // The text as scripts read it: paragraphs end in "\r".
   virtual std::string text(ClipId id) = 0;

@@ -38,9 +38,23 @@ void Library::define_fields(const swf::Movie& movie, const std::map<uint16_t, co
                             const std::map<uint16_t, const swf::DefineFontInfo*>& infos,
                             text::DeviceFontSource* device_fonts) {
   DeviceTextFonts device(fonts, infos);
+  // Scripts may give any field new text, and make fields of Flash's default font.
+  const swf::DefineEditText default_field;
+  bool scripted = false;
+  for (const swf::Tag& tag : movie.tags) {
+    scripted = scripted || tag.as<swf::DoAction>() || tag.as<swf::DoInitAction>();
+    if (auto* s = tag.as<swf::DefineSprite>()) {
+      for (const swf::Tag& t : s->tags) scripted = scripted || t.as<swf::DoAction>();
+    }
+  }
   if (device_fonts) {
     for (const swf::Tag& tag : movie.tags)
       if (auto* e = tag.as<swf::DefineEditText>()) device.want(*e);
+    if (scripted) {
+      for (const swf::Tag& tag : movie.tags)
+        if (auto* e = tag.as<swf::DefineEditText>()) device.want_for_scripts(*e);
+      device.want_for_scripts(default_field);
+    }
     std::set<uint16_t> used;
     for (const swf::Tag& tag : movie.tags)
       if (auto* e = tag.as<swf::DefineEditText>()) used.insert(e->id);
@@ -60,6 +74,7 @@ void Library::define_fields(const swf::Movie& movie, const std::map<uint16_t, co
     }
   }
   fonts_ = fonts;
+  if (const swf::DefineFont* font = device.font_for(default_field)) device_font_of_.emplace(0, font->id);
   for (const auto& [id, f] : fonts) font_names_[id] = f->name;
   for (const auto& [id, info] : infos) {
     info_codes_[id] = info->codes;
@@ -69,7 +84,7 @@ void Library::define_fields(const swf::Movie& movie, const std::map<uint16_t, co
   for (const swf::Tag& tag : movie.tags) {
     auto* e = tag.as<swf::DefineEditText>();
     if (!e || characters_.count(e->id)) continue;
-    if (DeviceTextFonts::needs_device_font(*e)) {
+    if (!e->use_outlines) {
       if (const swf::DefineFont* font = device.font_for(*e)) device_font_of_.emplace(e->id, font->id);
     }
     characters_.try_emplace(e->id, lay_out_field(*e, e->id));

@@ -75,7 +75,7 @@ void pull_variable(Vm& vm, ClipId field, ClipId parent) {
 void push_variable(Vm& vm, ClipId field, const std::string& value) {
   TextHost& text = text_host(vm);
   const std::string name = text.flags(field).variable;
-  ClipObject* clip = vm.as_clip(Value(vm.clip_object(vm.host()->parent(field))));
+  ClipObject* clip = vm.as_clip(Value(vm.clip_object(text.variable_scope(field))));
   if (name.empty() || !clip) return;
   Activation act = activation_on(vm, clip);
   set_variable(vm, act, name, Value(value));
@@ -86,7 +86,7 @@ void push_variable(Vm& vm, ClipId field, const std::string& value) {
 
 void sync_field(Vm& vm, ClipId field) {
   TextHost& text = text_host(vm);
-  if (!text.flags(field).variable.empty()) pull_variable(vm, field, vm.host()->parent(field));
+  if (!text.flags(field).variable.empty()) pull_variable(vm, field, text.variable_scope(field));
 }
 
 // ---- properties ----
@@ -220,7 +220,7 @@ void set_prop(Vm& vm, ClipObject* f, Prop p, const Value& v) {
       flags.variable = v.is_nullish() ? "" : vm.to_string(v);
       text.set_flags(id, flags);
       // Bound anew at once: the variable takes the field's text when it has no value.
-      if (!flags.variable.empty()) pull_variable(vm, id, vm.host()->parent(id));
+      if (!flags.variable.empty()) pull_variable(vm, id, text.variable_scope(id));
       return;
     case Prop::Type: {
       std::string t = ascii_lower(vm.to_string(v));

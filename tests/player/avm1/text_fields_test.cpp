@@ -172,6 +172,28 @@ TEST(TextFields, AVariableThatCannotChangeLeavesTheFieldItsNewText) {
   EXPECT_EQ(traced("variable_read_only.swf", tags, 2), "AB\nBB\n");
 }
 
+// A button keeps no variables: a field in one follows its variable on the button's parent.
+TEST(TextFields, AFieldInAButtonFollowsTheButtonsParent) {
+  swf::DefineButton b;
+  b.id = 5;
+  swf::ButtonRecord up;
+  up.up = true;
+  up.character_id = 2;
+  up.depth = 1;
+  b.records = {up};
+  swf::PlaceObject button;
+  button.depth = 1;
+  button.character_id = 5;
+  swf::PlaceObject holder;
+  holder.depth = 1;
+  holder.character_id = 6;
+  holder.name = "holder";
+  auto tags = {square_font(1), tag(field_def("BA", "v")), tag(b),
+               sprite(6, {tag(button), show_frame()}), tag(holder),
+               script(trace_of(member("holder", "v")) + "stop"), show_frame()};
+  EXPECT_EQ(traced("button_field.swf", tags, 1), "BA\n");
+}
+
 // A variable whose value converts by a script that throws ends that script only; one whose
 // conversion reads the field again (and so converts again, without end) overflows the
 // recursion budget, which stops the movie's scripts as any runaway recursion does.
