@@ -305,8 +305,9 @@ void define_props(Vm& vm, Object* proto, std::index_sequence<I...>) {
   NativeFunction getters[] = {getter<I>...};
   NativeFunction setters[] = {setter<I>...};
   for (size_t i = 0; i < kPropCount; ++i) {
-    if (vm.version() < kProps[i].version) continue;
+    // Flash 8's own properties are no more than names to earlier movies.
     Property& p = proto->put(vm.key(kProps[i].name), kProps[i].name, Value(), 0);
+    if (vm.version() < kProps[i].version) continue;
     p.getter = vm.new_native(getters[i]);
     p.setter = vm.new_native(setters[i]);
   }
@@ -390,7 +391,19 @@ Value replace_sel(Vm& vm, const CallInfo& call) {
   return Value();
 }
 
-Value text_field_ctor(Vm&, const CallInfo& call) { return call.this_value; }
+// Before Flash 6, new TextField() (which has no prototype to give) holds the properties itself.
+Value text_field_ctor(Vm& vm, const CallInfo& call) {
+  Object* self = call.this_value.as_object();
+  if (call.construct && self && vm.version() < 6 && vm.text_field_proto) {
+    for (const Property& p : vm.text_field_proto->properties()) {
+      if (!p.getter && !p.value.is_undefined()) continue;  // the methods stay behind
+      Property& own = self->put(p.key, p.name, Value(), p.flags);
+      own.getter = p.getter;
+      own.setter = p.setter;
+    }
+  }
+  return call.this_value;
+}
 
 Value get_font_list(Vm& vm, const CallInfo&) {
   return Value(vm.new_array({Value("_sans"), Value("_serif"), Value("_typewriter")}));
@@ -409,8 +422,8 @@ Value create_text_field(Vm& vm, const CallInfo& call) {
   ClipId id = text_host(vm).create_field(c->id, vm.to_string(call.args[0]),
                                          int_arg(vm, call, 1, 0) + kScriptDepths, n[0], n[1], n[2], n[3]);
   Object* o = id ? vm.clip_object(id) : nullptr;
-  // Flash 8 gives the new field back; earlier players nothing.
-  return o && vm.version() >= 8 ? Value(o) : Value();
+  // Flash Player 8 gives the new field back, whatever the movie's version.
+  return o ? Value(o) : Value();
 }
 
 }  // namespace
