@@ -335,6 +335,8 @@ void FieldHost::set_format(avm1::ClipId id, const avm1::FieldFormat& in) {
     const uint8_t alpha = d.color ? d.color->a : 255;
     d.color = swf::Rgba{uint8_t(*in.color >> 16), uint8_t(*in.color >> 8), uint8_t(*in.color), alpha};
   }
+  // A field takes no negative margins, indent or leading from a format.
+  auto at_least_0 = [](double v) { return v > 0 ? v : 0; };
   if (in.align || in.left_margin || in.right_margin || in.indent || in.leading) {
     swf::EditTextLayout l = d.layout.value_or(swf::EditTextLayout{});
     if (in.align) {
@@ -343,10 +345,10 @@ void FieldHost::set_format(avm1::ClipId id, const avm1::FieldFormat& in) {
       if (*in.align == "justify") l.align = swf::TextAlign::Justify;
       if (*in.align == "left") l.align = swf::TextAlign::Left;
     }
-    if (in.left_margin) l.left_margin = static_cast<uint16_t>(twips(*in.left_margin, 0, 65535));
-    if (in.right_margin) l.right_margin = static_cast<uint16_t>(twips(*in.right_margin, 0, 65535));
-    if (in.indent) l.indent = static_cast<uint16_t>(static_cast<int16_t>(twips(*in.indent, -32768, 32767)));
-    if (in.leading) l.leading = static_cast<int16_t>(twips(*in.leading, -32768, 32767));
+    if (in.left_margin) l.left_margin = static_cast<uint16_t>(twips(at_least_0(*in.left_margin), 0, 65535));
+    if (in.right_margin) l.right_margin = static_cast<uint16_t>(twips(at_least_0(*in.right_margin), 0, 65535));
+    if (in.indent) l.indent = static_cast<uint16_t>(static_cast<int16_t>(twips(at_least_0(*in.indent), 0, 32767)));
+    if (in.leading) l.leading = static_cast<int16_t>(twips(at_least_0(*in.leading), 0, 32767));
     d.layout = l;
   }
   if (in.bold) keep.bold = in.bold;
@@ -354,7 +356,7 @@ void FieldHost::set_format(avm1::ClipId id, const avm1::FieldFormat& in) {
   if (in.underline) keep.underline = in.underline;
   if (in.bullet) keep.bullet = in.bullet;
   if (in.kerning) keep.kerning = in.kerning;
-  if (in.block_indent) keep.block_indent = in.block_indent;
+  if (in.block_indent) keep.block_indent = at_least_0(*in.block_indent);
   if (in.letter_spacing) keep.letter_spacing = in.letter_spacing;
   if (in.url) keep.url = in.url;
   if (in.target) keep.target = in.target;
@@ -382,6 +384,11 @@ void FieldHost::set_new_format(avm1::ClipId id, const avm1::FieldFormat& in) {
   take(merged.letter_spacing, in.letter_spacing), take(merged.color, in.color);
   take(merged.bold, in.bold), take(merged.italic, in.italic), take(merged.underline, in.underline);
   take(merged.bullet, in.bullet), take(merged.kerning, in.kerning), take(merged.tab_stops, in.tab_stops);
+  // A field takes no negative margins, indent or leading from a format.
+  for (std::optional<double>* v :
+       {&merged.left_margin, &merged.right_margin, &merged.indent, &merged.leading, &merged.block_indent}) {
+    if (*v && !(**v > 0)) *v = 0;
+  }
   extra(id).new_format = std::move(merged);
 }
 

@@ -52,12 +52,24 @@ const Member kMembers[] = {
     {"display", Member::DisplayKind},
 };
 constexpr size_t kMemberCount = sizeof(kMembers) / sizeof(kMembers[0]);
+constexpr size_t kMaxTabStops = 1024;
 
 // A whole number as Flash makes one of what it is given: Flash 8 rounds to the nearest (a
 // half to the even one), earlier players cut the fraction off; modulo 2^32.
+// What does not fit (NaN too) becomes -2^31, as the processor's conversion gives it.
 double whole(const Vm& vm, double n) {
-  if (!std::isfinite(n)) return std::isnan(n) ? 0 : -2147483648.0;
-  return to_int32(vm.version() >= 8 ? std::nearbyint(n) : n);
+  n = vm.version() >= 8 ? std::nearbyint(n) : std::trunc(n);
+  if (!(n >= -2147483648.0 && n < 2147483648.0)) return -2147483648.0;
+  return n;
+}
+
+// Which members take no negative value (NaN counts as 0): to Flash 8 the margins; to earlier
+// movies the paragraph's spacings too, though their constructor takes any.
+bool at_least_0(const Vm& vm, const Member& m, bool constructing) {
+  const bool margin = m.number == &FieldFormat::left_margin || m.number == &FieldFormat::right_margin;
+  if (vm.version() >= 8) return margin;
+  return !constructing && (margin || m.number == &FieldFormat::indent || m.number == &FieldFormat::leading ||
+                           m.number == &FieldFormat::block_indent);
 }
 
 // A font name keeps its first 64 characters.
@@ -84,7 +96,7 @@ Value read(Vm& vm, const FieldFormat& f, const Member& m) {
   return Value::null();
 }
 
-void write(Vm& vm, FieldFormat& f, const Member& m, const Value& v) {
+void write(Vm& vm, FieldFormat& f, const Member& m, const Value& v, bool constructing = false) {
   const bool unset = v.is_nullish();
   switch (m.kind) {
     case Member::TextKind:
@@ -98,15 +110,16 @@ void write(Vm& vm, FieldFormat& f, const Member& m, const Value& v) {
       if (unset) {
         (f.*m.number).reset();
       } else {
-        f.*m.number = whole(vm, vm.to_number(v));
+        double n = vm.to_number(v);
+        if (at_least_0(vm, m, constructing)) n = n > 0 ? n : 0;
+        f.*m.number = whole(vm, n);
       }
       return;
     case Member::NumberKind:
       if (unset) {
         (f.*m.number).reset();
       } else {
-        double n = vm.to_number(v);
-        f.*m.number = std::isfinite(n) ? n : 0;
+        f.*m.number = vm.to_number(v);
       }
       return;
     case Member::FlagKind:
@@ -124,6 +137,8 @@ void write(Vm& vm, FieldFormat& f, const Member& m, const Value& v) {
       }
       return;
     case Member::AlignKind: {
+      // Before Flash 8 an alignment, once set, stays.
+      if (unset && vm.version() < 8) return;
       if (unset) {
         f.align.reset();
         return;
@@ -133,20 +148,24 @@ void write(Vm& vm, FieldFormat& f, const Member& m, const Value& v) {
       return;
     }
     case Member::TabsKind: {
+      // Any object with a length is a list of stops (at most kMaxTabStops of them).
       Object* o = v.as_object();
-      if (unset || !o || o->kind() != Object::Kind::Array) {
+      if (unset || !o) {
         f.tab_stops.reset();
         return;
       }
+      const double length = vm.to_number(vm.get(o, "length"));
+      const size_t n = length > 0 ? static_cast<size_t>(std::min(length, double(kMaxTabStops))) : 0;
       std::vector<double> stops;
-      for (const Value& e : static_cast<ArrayObject*>(o)->elements) stops.push_back(whole(vm, vm.to_number(e)));
+      for (size_t i = 0; i < n; ++i) stops.push_back(whole(vm, vm.to_number(vm.get(o, std::to_string(i)))));
       f.tab_stops = std::move(stops);
       return;
     }
-    case Member::DisplayKind: {
-      if (unset) return;
-      std::string d = ascii_lower(vm.to_string(v));
-      if (d == "block" || d == "inline" || d == "none") f.display = d;
+    case Member::DisplayKind:
+    {
+      // "inline" or "none", or else "block".
+      const std::string d = unset ? "" : vm.to_string(v);
+      f.display = d == "inline" || d == "none" ? d : "block";
       return;
     }
   }
@@ -213,7 +232,7 @@ Value text_format_ctor(Vm& vm, const CallInfo& call) {
   for (const Property& p : self->properties()) t->put(p.key, p.name, p.value, p.flags);
   static const size_t kOrder[] = {0, 1, 2, 5, 6, 7, 3, 4, 8, 9, 10, 11, 12};
   for (size_t i = 0; i < call.args.size() && i < std::size(kOrder); ++i)
-    write(vm, t->format, kMembers[kOrder[i]], call.args[i]);
+    write(vm, t->format, kMembers[kOrder[i]], call.args[i], true);
   add_instance_methods(vm, t);
   return Value(t);
 }

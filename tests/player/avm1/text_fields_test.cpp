@@ -237,7 +237,8 @@ TEST(TextFields, ScriptSetTextIsDrawn) {
 
 // Each member converts what it is given as Flash keeps it: whole sizes (Flash 8 rounds a half
 // to even, earlier players cut the fraction), colours as 32-bit numbers, names cut at 64
-// characters, alignments and displays only from their words; null and undefined unset.
+// characters, alignments and displays only from their words; null and undefined unset (but
+// for an earlier movie's alignment).
 TEST(TextFormat, MembersKeepWhatFlashKeeps) {
   struct Case {
     const char* member;
@@ -251,6 +252,10 @@ TEST(TextFormat, MembersKeepWhatFlashKeeps) {
       {"size", "-10.9", "-11", "-10"},
       {"size", "null", "null", "null"},
       {"leftMargin", "\"7.5\"", "8", "7"},
+      {"leftMargin", "-3", "0", "0"},        // margins are never negative
+      {"indent", "-3.5", "-4", "0"},         // before Flash 8 neither is an indent set so
+      {"size", "4294967295", "-2147483648", "-2147483648"},  // what does not fit is -2^31
+      {"tabStops", "null", "null", "null"},
       {"color", "-11", "4294967285", "4294967285"},
       {"color", "undefined", "null", "null"},
       {"align", "\"CENTER\"", "center", "center"},
@@ -259,7 +264,6 @@ TEST(TextFormat, MembersKeepWhatFlashKeeps) {
       {"font", "12", "12", "12"},
       {"display", "\"inline\"", "inline", "inline"},
       {"display", "\"sideways\"", "block", "block"},
-      {"tabStops", "null", "null", "null"},
   };
   for (const Case& c : cases) {
     const std::string s = "push \"f\", 0, \"TextFormat\"\nnewObject\nsetVariable\n" +
