@@ -206,7 +206,7 @@ avm1::FieldFlags FieldHost::flags(avm1::ClipId id) {
   const swf::DefineEditText& d = f->definition();
   out.html = f->html;
   out.border = d.border;
-  out.background = f->background || d.border;
+  out.background = f->background;
   out.word_wrap = d.word_wrap;
   out.multiline = d.multiline;
   out.selectable = !d.no_select;

@@ -114,6 +114,7 @@ EditTextCharacter Library::lay_out_field(const swf::DefineEditText& e, uint16_t 
     if (auto it = fonts_.find(*e.font_id); it != fonts_.end()) font = it->second;
   }
   EditTextCharacter field{&e, {}, true, device_font && e.initial_text && !e.initial_text->empty()};
+  field.background = e.border;
   field.layout = layout_edit_text(*laid_out, font, &field.spills, &field.extent);
   return field;
 }

@@ -62,6 +62,10 @@ struct EditTextCharacter {
   // Its text is in a system font: Flash draws such text only upright and unskewed.
   bool device_font = false;
   TextExtent extent;
+  // Its box: a border (the definition's flag) and a background, in these colours (RGB). A
+  // field as defined has both with its border, black around white.
+  bool background = false;
+  uint32_t background_color = 0xffffff, border_color = 0;
 };
 
 // A button shows its up state: the records of that state as a one-frame timeline of

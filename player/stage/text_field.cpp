@@ -9,6 +9,7 @@ TextField::TextField(StageContext* context, Timeline* parent, const swf::DefineE
       def_(definition) {
   context_->fields[id_] = this;
   html = def_.html;
+  background = def_.border;
   original_text_ = def_.initial_text;
   original_html_ = def_.html;
   if (def_.auto_size) auto_size = "left";
@@ -26,6 +27,13 @@ constexpr int32_t kGutter = 40;  // twips
 const Character& TextField::character(const Library& library) {
   if (laid_out_) return *laid_out_;
   laid_out_.emplace(library.lay_out_field(def_, defined_as_));
+  auto box = [&] {
+    auto& field = std::get<EditTextCharacter>(*laid_out_);
+    field.background = background;
+    field.background_color = background_color;
+    field.border_color = border_color;
+  };
+  box();
   if (auto_size == "none") return *laid_out_;
   // A field that sizes itself takes its text's height, and unless it wraps its width too,
   // growing from its left edge, its centre or its right edge.
@@ -43,6 +51,7 @@ const Character& TextField::character(const Library& library) {
   if (b == def_.bounds) return *laid_out_;
   def_.bounds = b;
   laid_out_.emplace(library.lay_out_field(def_, defined_as_));
+  box();
   return *laid_out_;
 }
 

@@ -214,10 +214,13 @@ TEST(TextFields, AVariableThatCannotBeShownIsContained) {
 }
 
 // Text a script sets is what the next frame draws, redrawn into the frame the last one filled
-// (only what changed is drawn again); the fourth "A" appears where there was none.
+// (only what changed is drawn again); the fourth "A" appears where there was none, on the
+// background the script gave the field.
 TEST(TextFields, ScriptSetTextIsDrawn) {
   auto tags = {square_font(1), tag(field_def("A")), place_field("tf"), show_frame(),
-               script(set_member("tf", "text", "\"AAAA\"") + "stop"), show_frame()};
+               script(set_member("tf", "text", "\"AAAA\"") + set_member("tf", "background", "true") +
+                      set_member("tf", "backgroundColor", "255") + "stop"),
+               show_frame()};
   swf::Movie m = movie(std::move(tags));
   Player p;
   p.load(write_file("field_redraw.swf", m));
@@ -233,6 +236,9 @@ TEST(TextFields, ScriptSetTextIsDrawn) {
   EXPECT_EQ(first, 0xffc80000u);
   EXPECT_EQ(out.at(42, 8), 0xffc80000u);
   EXPECT_EQ(out.at(6, 8), 0xffc80000u);
+  // Its background now fills its box, and only its box.
+  EXPECT_EQ(out.at(80, 15), 0xff0000ffu);
+  EXPECT_EQ(out.at(80, 30), 0xffffffffu);
 }
 
 // Each member converts what it is given as Flash keeps it: whole sizes (Flash 8 rounds a half
