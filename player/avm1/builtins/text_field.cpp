@@ -318,6 +318,17 @@ void define_props(Vm& vm, Object* proto, std::index_sequence<I...>) {
 Value get_text_format(Vm& vm, const CallInfo& call) {
   ClipObject* f = field_of(vm, call.this_value);
   if (!f) return Value();
+  // getTextFormat([begin [, end]]): the whole text, the one character at begin, or the range.
+  // No text has no format: every member null.
+  const double n = static_cast<double>(char_count(text_host(vm).text(f->id)));
+  auto position = [&](size_t i, double fallback) {
+    if (i >= call.args.size()) return fallback;
+    const double v = vm.to_number(call.args[i]);
+    return std::isnan(v) ? 0 : std::clamp(std::trunc(v), 0.0, n);
+  };
+  const double begin = position(0, 0);
+  const double end = position(1, call.args.empty() ? n : std::min(n, begin + 1));
+  if (begin >= end) return make_text_format(vm, FieldFormat{});
   return make_text_format(vm, text_host(vm).format(f->id));
 }
 
