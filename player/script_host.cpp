@@ -165,6 +165,7 @@ avm1::ClipId ScriptHost::create_clip(avm1::ClipId parent, std::string_view name,
 }
 
 avm1::ClipId ScriptHost::duplicate_clip(avm1::ClipId clip, std::string_view name, int depth) {
+  if (stage::TextField* f = stage_.text_field(clip)) return duplicate_field(*f, name, depth);
   stage::Timeline* t = stage_.timeline(clip);
   stage::Placement* from = t ? t->placement() : nullptr;
   if (!from || !t->parent()) return 0;
@@ -172,6 +173,17 @@ avm1::ClipId ScriptHost::duplicate_clip(avm1::ClipId clip, std::string_view name
   place.name = std::string(name);
   stage::Timeline* c = t->parent()->add_clip(stage_depth(depth), place);
   return c ? c->id() : 0;
+}
+
+// A copy of a field beside it: placed as it is, made anew of the definition it was placed with
+// (what scripts changed of its text, format and box stays behind).
+avm1::ClipId ScriptHost::duplicate_field(stage::TextField& f, std::string_view name, int depth) {
+  stage::DisplayObject* from = field_object(f.id());
+  if (!from) return 0;
+  stage::Placement place = from->place;
+  place.name = std::string(name);
+  stage::TextField* copy = f.parent()->add_field(stage_depth(depth), place, f.original());
+  return copy ? copy->id() : 0;
 }
 
 void ScriptHost::remove_clip(avm1::ClipId clip) {

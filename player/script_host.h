@@ -49,6 +49,7 @@ class ScriptHost final : public avm1::StageHost {
   // Where the clip or field is placed; null for the root and for what is gone.
   stage::Placement* placement_of(avm1::ClipId id);
   std::pair<double, double> field_origin(avm1::ClipId id);
+  avm1::ClipId duplicate_field(stage::TextField& field, std::string_view name, int depth);
   stage::Stage& stage_;
   FieldHost fields_;
 };

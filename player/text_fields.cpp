@@ -155,13 +155,28 @@ std::string FieldHost::html_text(avm1::ClipId id) {
   if (fmt.bold.value_or(false)) inner_open += "<B>", inner_close = "</B>" + inner_close;
   if (fmt.italic.value_or(false)) inner_open += "<I>", inner_close = "</I>" + inner_close;
   if (fmt.underline.value_or(false)) inner_open += "<U>", inner_close = "</U>" + inner_close;
+  // Paragraph spacings other than none wrap each paragraph.
+  std::string spacing;
+  auto attribute = [&](const char* name, const std::optional<double>& v) {
+    if (!v || *v == 0) return;
+    char n[32];
+    std::snprintf(n, sizeof n, "%g", *v);
+    spacing += std::string(" ") + name + "=\"" + n + "\"";
+  };
+  attribute("LEFTMARGIN", fmt.left_margin);
+  attribute("RIGHTMARGIN", fmt.right_margin);
+  attribute("INDENT", fmt.indent);
+  attribute("LEADING", fmt.leading);
+  attribute("BLOCKINDENT", fmt.block_indent);
+  if (!spacing.empty()) open = "<TEXTFORMAT" + spacing + ">" + open;
+  const std::string close = spacing.empty() ? "</FONT></P>" : "</FONT></P></TEXTFORMAT>";
   const std::string plain = text(id);
   std::string out;
   size_t start = 0;
   do {
     size_t end = plain.find('\r', start);
     std::string_view para = std::string_view(plain).substr(start, end == std::string::npos ? std::string::npos : end - start);
-    out += open + inner_open + escaped(para) + inner_close + "</FONT></P>";
+    out += open + inner_open + escaped(para) + inner_close + close;
     if (end == std::string::npos) break;
     start = end + 1;
   } while (start < plain.size());

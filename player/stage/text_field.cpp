@@ -10,8 +10,7 @@ TextField::TextField(StageContext* context, Timeline* parent, const swf::DefineE
   context_->fields[id_] = this;
   html = def_.html;
   background = def_.border;
-  original_text_ = def_.initial_text;
-  original_html_ = def_.html;
+  original_ = def_;
   if (def_.auto_size) auto_size = "left";
 }
 

@@ -52,9 +52,10 @@ class TextField {
   // How the field follows its variable (the script side's count: 0 before the first sync).
   uint8_t binding = 0;
   std::optional<std::string> variable_seen;
-  // The text it was placed with.
-  const std::optional<std::string>& original_text() const { return original_text_; }
-  bool original_html() const { return original_html_; }
+  // The definition it was placed with, and that definition's text.
+  const swf::DefineEditText& original() const { return original_; }
+  const std::optional<std::string>& original_text() const { return original_.initial_text; }
+  bool original_html() const { return original_.html; }
 
  private:
   StageContext* context_;
@@ -62,8 +63,7 @@ class TextField {
   uint64_t id_;
   uint16_t defined_as_;
   swf::DefineEditText def_;
-  std::optional<std::string> original_text_;
-  bool original_html_;
+  swf::DefineEditText original_;
   uint32_t revision_ = 0;
   std::optional<Character> laid_out_;
 };

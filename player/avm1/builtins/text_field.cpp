@@ -128,6 +128,13 @@ constexpr PropInfo kProps[] = {
 };
 constexpr size_t kPropCount = sizeof(kProps) / sizeof(kProps[0]);
 
+const char* name_of(Prop p) {
+  for (const PropInfo& i : kProps) {
+    if (i.prop == p) return i.name;
+  }
+  return "";
+}
+
 // A flag's member of FieldFlags, for the properties that are one.
 bool FieldFlags::*flag_member(Prop p) {
   switch (p) {
@@ -281,8 +288,24 @@ void set_prop(Vm& vm, ClipObject* f, Prop p, const Value& v) {
       }
       return;
     }
+    // Kept by the field's object, where they hide the prototype's pair: the stage draws
+    // nothing of them.
     case Prop::TabIndex:
-      f->put(vm.key("tabIndex"), "tabIndex", v, kDontEnum);
+    case Prop::StyleSheet:
+    case Prop::Sharpness:
+    case Prop::Thickness:
+      f->put(vm.key(name_of(p)), name_of(p), v, kDontEnum);
+      return;
+    case Prop::AntiAliasType:
+    case Prop::GridFitType: {
+      const std::string s = vm.to_string(v);
+      const bool known = p == Prop::AntiAliasType ? s == "normal" || s == "advanced"
+                                                  : s == "none" || s == "pixel" || s == "subpixel";
+      if (known) f->put(vm.key(name_of(p)), name_of(p), Value(s), kDontEnum);
+      return;
+    }
+    case Prop::Filters:
+      if (v.is_object()) f->put(vm.key(name_of(p)), name_of(p), v, kDontEnum);
       return;
     default: return;  // read-only
   }
