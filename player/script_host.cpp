@@ -67,6 +67,7 @@ stage::DisplayObject* ScriptHost::field_object(avm1::ClipId id) {
 std::pair<double, double> ScriptHost::field_origin(avm1::ClipId id) {
   stage::TextField* f = stage_.text_field(id);
   if (!f) return {0, 0};
+  f->character(stage_.library());  // a field that sizes itself has its box once laid out
   const swf::Rect& b = f->definition().bounds;
   return {b.x_min.to_pixels(), b.y_min.to_pixels()};
 }

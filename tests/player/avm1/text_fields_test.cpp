@@ -143,6 +143,19 @@ TEST(TextFields, CreateTextFieldMakesOneAndRemoveTextFieldTakesItAway) {
             "_level0.made\n6\n20\n\ndynamic\ntrue\nnone\nleft\n3\nundefined\nAB\n0\n");
 }
 
+// A copy of a field is placed as the field is but made anew of its definition: what scripts
+// changed of its text and box stays behind.
+TEST(TextFields, DuplicatingAFieldStartsFromItsDefinition) {
+  const std::string s = set_member("tf", "text", "\"BB\"") + set_member("tf", "background", "false") +
+                        set_member("tf", "_x", "9") + "push \"tf\"\ngetVariable\npush \"copy\", 16390\ncloneSprite\n" +
+                        trace_of(member("copy", "text")) + trace_of(member("copy", "_x")) +
+                        trace_of(member("copy", "background")) + trace_of(member("tf", "text"));
+  swf::DefineEditText def = field_def("AB");
+  def.border = true;
+  auto tags = {square_font(1), tag(def), place_field("tf"), script(s), show_frame()};
+  EXPECT_EQ(traced("duplicate_field.swf", tags, 1), "AB\n9\ntrue\nBB\n");
+}
+
 TEST(TextFields, AVariableAndItsFieldFollowEachOther) {
   // Frame 1: the field placed with text gives its variable that text; setting either changes
   // the other. Frame 2: a change of the variable shows in the field after the frame's scripts.
