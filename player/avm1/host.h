@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "player/avm1/files.h"
 #include "player/avm1/object.h"
 
 namespace vantorel::player::avm1 {
@@ -73,6 +74,8 @@ class StageHost {
   virtual void set_color_transform(ClipId, const ClipColor&) {}
   // The text fields (text_host.h); null when the stage has none to give.
   virtual TextHost* text() { return nullptr; }
+  // The files beside the movie; null when the movie may load none.
+  virtual MovieFiles* files() { return nullptr; }
 };
 
 }  // namespace vantorel::player::avm1

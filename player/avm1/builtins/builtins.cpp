@@ -47,6 +47,10 @@ void install_builtins(Vm& vm) {
   install_text_field(vm);
   install_text_format(vm);
   install_text_snapshot(vm);
+  install_xml_node(vm);
+  install_xml(vm);
+  install_load_vars(vm);
+  install_xml_socket(vm);
 }
 
 }  // namespace vantorel::player::avm1

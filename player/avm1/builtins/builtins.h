@@ -34,6 +34,8 @@ void install_stage(Vm& vm, Object* broadcaster);
 void install_system(Vm& vm, Object* broadcaster);
 void install_selection(Vm& vm, Object* broadcaster);
 void install_movie_clip_loader(Vm& vm);
+// MovieClip's loadMovie, loadVariables, unloadMovie, getBytesLoaded and getBytesTotal.
+void install_clip_loading(Vm& vm);
 void install_color(Vm& vm);
 void install_text_field(Vm& vm);
 void install_text_format(Vm& vm);
@@ -43,6 +45,11 @@ void install_text_snapshot(Vm& vm);
 void sync_text_fields(Vm& vm);
 // A field's object, just made: it broadcasts to its listeners, itself the first.
 void text_field_made(Vm& vm, Object* field);
+void install_xml_node(Vm& vm);
+// After install_xml_node: XML's prototype inherits XMLNode's.
+void install_xml(Vm& vm);
+void install_load_vars(Vm& vm);
+void install_xml_socket(Vm& vm);
 // Gives target the broadcaster's methods and an empty _listeners array, all hidden.
 void make_broadcaster(Vm& vm, Object* target, Object* broadcaster);
 
