@@ -119,30 +119,25 @@ std::optional<uint16_t> Timeline::depth_of(const TextField* field) const {
 
 TextField* Timeline::add_field(uint16_t depth, const Placement& place, const swf::DefineEditText& definition) {
   if (!context_->may_create()) return nullptr;
-  auto it = list_.find(depth);
-  if (it == list_.end()) {
-    if (context_->live_objects >= StageContext::kMaxObjects) return nullptr;
-    ++context_->live_objects;
-    it = list_.emplace(depth, DisplayObject{}).first;
-  }
+  const bool taken = list_.count(depth) > 0;
+  if (!taken && context_->live_objects >= StageContext::kMaxObjects) return nullptr;
+  if (!taken) ++context_->live_objects;
   ++context_->created_this_frame;
-  DisplayObject obj;
-  obj.place = place;
-  obj.dynamic = true;
-  obj.field = std::make_unique<TextField>(context_, this, definition);
-  if (it->second.sprite) retire(it->second);
-  it->second = std::move(obj);
-  return it->second.field.get();
+  DisplayObject& slot = list_[depth];
+  retire(slot);  // what was there (a sprite's unload events run)
+  slot = DisplayObject{};
+  slot.place = place;
+  slot.dynamic = true;
+  slot.field = std::make_unique<TextField>(context_, this, definition);
+  return slot.field.get();
 }
 
 bool Timeline::remove_field(const TextField* field) {
-  for (auto it = list_.begin(); it != list_.end(); ++it) {
-    if (it->second.field.get() != field) continue;
-    if (!it->second.dynamic) return false;
-    erase(it);
-    return true;
-  }
-  return false;
+  auto it = std::find_if(list_.begin(), list_.end(),
+                         [&](const auto& entry) { return entry.second.field.get() == field; });
+  if (it == list_.end() || !it->second.dynamic) return false;
+  erase(it);
+  return true;
 }
 
 Placement* Timeline::placement() {
