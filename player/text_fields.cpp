@@ -350,7 +350,7 @@ void FieldHost::set_format(avm1::ClipId id, const avm1::FieldFormat& in) {
     const uint8_t alpha = d.color ? d.color->a : 255;
     d.color = swf::Rgba{uint8_t(*in.color >> 16), uint8_t(*in.color >> 8), uint8_t(*in.color), alpha};
   }
-  // A field takes no negative margins, indent or leading from a format.
+  // A field takes no negative margins from a format (its indent and leading may be).
   auto at_least_0 = [](double v) { return v > 0 ? v : 0; };
   if (in.align || in.left_margin || in.right_margin || in.indent || in.leading) {
     swf::EditTextLayout l = d.layout.value_or(swf::EditTextLayout{});
@@ -362,8 +362,8 @@ void FieldHost::set_format(avm1::ClipId id, const avm1::FieldFormat& in) {
     }
     if (in.left_margin) l.left_margin = static_cast<uint16_t>(twips(at_least_0(*in.left_margin), 0, 65535));
     if (in.right_margin) l.right_margin = static_cast<uint16_t>(twips(at_least_0(*in.right_margin), 0, 65535));
-    if (in.indent) l.indent = static_cast<uint16_t>(static_cast<int16_t>(twips(at_least_0(*in.indent), 0, 32767)));
-    if (in.leading) l.leading = static_cast<int16_t>(twips(at_least_0(*in.leading), 0, 32767));
+    if (in.indent) l.indent = static_cast<uint16_t>(static_cast<int16_t>(twips(*in.indent, -32768, 32767)));
+    if (in.leading) l.leading = static_cast<int16_t>(twips(*in.leading, -32768, 32767));
     d.layout = l;
   }
   if (in.bold) keep.bold = in.bold;
@@ -399,9 +399,8 @@ void FieldHost::set_new_format(avm1::ClipId id, const avm1::FieldFormat& in) {
   take(merged.letter_spacing, in.letter_spacing), take(merged.color, in.color);
   take(merged.bold, in.bold), take(merged.italic, in.italic), take(merged.underline, in.underline);
   take(merged.bullet, in.bullet), take(merged.kerning, in.kerning), take(merged.tab_stops, in.tab_stops);
-  // A field takes no negative margins, indent or leading from a format.
-  for (std::optional<double>* v :
-       {&merged.left_margin, &merged.right_margin, &merged.indent, &merged.leading, &merged.block_indent}) {
+  // A field takes no negative margins from a format.
+  for (std::optional<double>* v : {&merged.left_margin, &merged.right_margin}) {
     if (*v && !(**v > 0)) *v = 0;
   }
   extra(id).new_format = std::move(merged);
