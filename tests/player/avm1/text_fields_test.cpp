@@ -305,8 +305,9 @@ TEST(TextFormat, MembersKeepWhatFlashKeeps) {
   EXPECT_EQ(traced("text_format_ctor.swf", ctor, 1), "64\n14\n255\ntrue\nright\nnull\n");
 }
 
-// A field's format is its definition's until a script sets another; textColor is the
-// format's colour; getNewTextFormat starts as the field's.
+// A field's format is its definition's until a script sets another (a negative indent
+// stays, a negative margin is none); textColor is the format's colour; getNewTextFormat
+// starts as the field's.
 TEST(TextFields, FormatOfTheField) {
   auto fmt = [](const char* m) {
     return "push 0, \"tf\"\ngetVariable\npush \"getTextFormat\"\ncallMethod\npush \"" + std::string(m) +
@@ -315,12 +316,14 @@ TEST(TextFields, FormatOfTheField) {
   const std::string s =
       fmt("font") + fmt("size") + fmt("color") + fmt("align") + trace_of(member("tf", "textColor")) +
       "push \"f\", 0, \"TextFormat\"\nnewObject\nsetVariable\n" + set_member("f", "color", "255") +
-      set_member("f", "size", "20") + set_member("f", "align", "\"right\"") +
+      set_member("f", "size", "20") + set_member("f", "align", "\"right\"") + set_member("f", "indent", "-5") +
+      set_member("f", "leftMargin", "-5") +
       "push \"f\"\ngetVariable\npush 1, \"tf\"\ngetVariable\npush \"setTextFormat\"\ncallMethod\npop\n" +
-      fmt("size") + fmt("align") + trace_of(member("tf", "textColor")) + set_member("tf", "textColor", "65280") +
+      fmt("size") + fmt("align") + fmt("indent") + fmt("leftMargin") + trace_of(member("tf", "textColor")) +
+      set_member("tf", "textColor", "65280") +
       "push 0, \"tf\"\ngetVariable\npush \"getNewTextFormat\"\ncallMethod\npush \"color\"\ngetMember\ntrace\n";
   auto tags = {square_font(1), tag(field_def("AB")), place_field("tf"), script(s), show_frame()};
-  EXPECT_EQ(traced("field_format.swf", tags, 1), "Squares\n10\n13107200\nleft\n13107200\n20\nright\n255\n65280\n");
+  EXPECT_EQ(traced("field_format.swf", tags, 1), "Squares\n10\n13107200\nleft\n13107200\n20\nright\n-5\n0\n255\n65280\n");
 }
 
 // A static text of font 1 on two lines: "AB" then "BA".
