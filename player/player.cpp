@@ -217,6 +217,7 @@ void Player::load(const std::string& path) {
   }
   engine_->stage = std::move(*st);
   engine_->scripts = std::make_unique<Scripts>(*engine_->stage);
+  if (fixed_clock_) engine_->scripts->fix_clock(fixed_clock_->first, fixed_clock_->second);
   engine_->sounds = std::make_unique<stage::StageSounds>((*engine_->stage).movie());
 }
 
@@ -226,8 +227,13 @@ void Player::play() {
   engine_->scripts.reset();
   engine_->stage->restart();
   engine_->scripts = std::make_unique<Scripts>(*engine_->stage);
+  if (fixed_clock_) engine_->scripts->fix_clock(fixed_clock_->first, fixed_clock_->second);
   engine_->clock.restart();
   engine_->mixer->stop_all();
+}
+
+void Player::set_fixed_clock(double utc_ms, double offset_minutes) {
+  fixed_clock_ = std::make_pair(utc_ms, offset_minutes);
 }
 
 void Player::set_background(int32_t colour_bgr) { background_ = colour_bgr; }

@@ -255,13 +255,20 @@ Scripts::Scripts(stage::Stage& stage) : stage_(stage), host_(stage) {
   };
 }
 
+void Scripts::fix_clock(double utc_ms, double offset_minutes) {
+  host_.clock_ = avm1::fixed_clock(utc_ms, offset_minutes);
+  fixed_clock_ = true;
+}
+
 void Scripts::run_queued() {
   vm_->begin_frame();
+  double rate = stage_.movie().header.frame_rate.to_double();
+  auto period = static_cast<int64_t>(std::lround(1000.0 / (rate > 0 ? rate : 12.0)));
   // The movie's clock moves one frame period a frame; the timers due by then run first.
-  if (frames_run_++ > 0) {
-    double rate = stage_.movie().header.frame_rate.to_double();
-    vm_->run_timers(static_cast<int64_t>(std::lround(1000.0 / (rate > 0 ? rate : 12.0))));
-  }
+  if (frames_run_++ > 0) vm_->run_timers(period);
+  // A fixed clock: getTimer reads the frames played so far, this one included.
+  if (fixed_clock_)
+    vm_->started = std::chrono::steady_clock::now() - std::chrono::milliseconds(period * static_cast<int64_t>(frames_run_));
   size_t ran = 0;
   while (true) {
     std::vector<stage::FrameScript> queue = stage_.take_scripts();

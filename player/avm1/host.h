@@ -11,6 +11,11 @@
 #include "player/avm1/object.h"
 
 namespace vantorel::player::avm1 {
+class ScriptClock;
+class GeomHost;
+}
+
+namespace vantorel::player::avm1 {
 
 // GetProperty / SetProperty indexes, as the SWF file format numbers them.
 enum class ClipProperty : uint8_t {
@@ -69,6 +74,10 @@ class StageHost {
   // nothing.
   virtual ClipColor color_transform(ClipId) { return {}; }
   virtual void set_color_transform(ClipId, const ClipColor&) {}
+  // The wall clock and zone Date uses; null means the machine's.
+  virtual ScriptClock* clock() { return nullptr; }
+  // Clips' matrices and bounds for flash.geom.Transform; null without a stage.
+  virtual GeomHost* geom() { return nullptr; }
 };
 
 }  // namespace vantorel::player::avm1

@@ -44,6 +44,17 @@ void install_builtins(Vm& vm) {
   install_selection(vm, broadcaster);
   install_movie_clip_loader(vm);
   install_color(vm);
+  install_devices(vm);
+  install_accessibility(vm);
+  install_context_menu(vm);
+  install_connections(vm);
+  install_print_job(vm);
+  install_shared_object(vm);
+  install_file_reference(vm);
+  install_system_product(vm);
+  install_date(vm);
+  install_geom(vm);
+  install_transform(vm);
 }
 
 }  // namespace vantorel::player::avm1

@@ -35,6 +35,17 @@ void install_system(Vm& vm, Object* broadcaster);
 void install_selection(Vm& vm, Object* broadcaster);
 void install_movie_clip_loader(Vm& vm);
 void install_color(Vm& vm);
+void install_devices(Vm& vm);
+void install_accessibility(Vm& vm);
+void install_context_menu(Vm& vm);
+void install_connections(Vm& vm);
+void install_print_job(Vm& vm);
+void install_shared_object(Vm& vm);
+void install_file_reference(Vm& vm);
+void install_system_product(Vm& vm);
+void install_date(Vm& vm);
+void install_geom(Vm& vm);
+void install_transform(Vm& vm);
 // Gives target the broadcaster's methods and an empty _listeners array, all hidden.
 void make_broadcaster(Vm& vm, Object* target, Object* broadcaster);
 

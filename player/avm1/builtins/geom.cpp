@@ -1,0 +1,526 @@
+// flash.geom's value classes: Point, Rectangle, Matrix and ColorTransform. Each keeps its
+// numbers as ordinary properties of the object, so scripts may read, set and enumerate them,
+// and the methods read them back each time.
+#include <cmath>
+#include <numbers>
+
+#include "player/avm1/builtins/class_kit.h"
+#include "player/avm1/builtins/geom.h"
+#include "player/avm1/convert.h"
+
+namespace vantorel::player::avm1::builtins {
+
+namespace {
+
+double num(Vm& vm, const Value& o, const char* name) { return vm.to_number(vm.get_member(o, name)); }
+
+Value construct_in(Vm& vm, const char* cls, std::span<const Value> args) {
+  Object* geom = flash_package(vm, "geom");
+  return vm.construct(vm.get(geom, cls), args);
+}
+
+// ---- Point ----
+
+Value point_ctor(Vm& vm, const CallInfo& call) {
+  Object* self = call.this_value.as_object();
+  if (!call.construct || !self) return Value();
+  vm.set(self, "x", call.args.empty() ? Value(0) : call.args[0]);
+  vm.set(self, "y", call.args.empty() ? Value(0) : call.arg(1));
+  return call.this_value;
+}
+
+Value point_length(Vm& vm, const CallInfo& call) {
+  return Value(std::hypot(num(vm, call.this_value, "x"), num(vm, call.this_value, "y")));
+}
+
+Value point_add(Vm& vm, const CallInfo& call) {
+  return make_point(vm, num(vm, call.this_value, "x") + num(vm, call.arg(0), "x"),
+                    num(vm, call.this_value, "y") + num(vm, call.arg(0), "y"));
+}
+
+Value point_subtract(Vm& vm, const CallInfo& call) {
+  return make_point(vm, num(vm, call.this_value, "x") - num(vm, call.arg(0), "x"),
+                    num(vm, call.this_value, "y") - num(vm, call.arg(0), "y"));
+}
+
+Value point_clone(Vm& vm, const CallInfo& call) {
+  Value args[2] = {vm.get_member(call.this_value, "x"), vm.get_member(call.this_value, "y")};
+  return construct_in(vm, "Point", args);
+}
+
+Value point_equals(Vm& vm, const CallInfo& call) {
+  Object* other = call.arg(0).as_object();
+  if (!other) return Value::boolean(false);
+  return Value::boolean(num(vm, call.this_value, "x") == num(vm, call.arg(0), "x") &&
+                        num(vm, call.this_value, "y") == num(vm, call.arg(0), "y"));
+}
+
+Value point_normalize(Vm& vm, const CallInfo& call) {
+  double x = num(vm, call.this_value, "x"), y = num(vm, call.this_value, "y");
+  double len = std::hypot(x, y), want = vm.to_number(call.arg(0));
+  if (len > 0) {
+    vm.set_member(call.this_value, "x", Value(x * want / len));
+    vm.set_member(call.this_value, "y", Value(y * want / len));
+  }
+  return Value();
+}
+
+Value point_offset(Vm& vm, const CallInfo& call) {
+  vm.set_member(call.this_value, "x", Value(num(vm, call.this_value, "x") + vm.to_number(call.arg(0))));
+  vm.set_member(call.this_value, "y", Value(num(vm, call.this_value, "y") + vm.to_number(call.arg(1))));
+  return Value();
+}
+
+Value point_to_string(Vm& vm, const CallInfo& call) {
+  return Value("(x=" + vm.to_string(vm.get_member(call.this_value, "x")) +
+               ", y=" + vm.to_string(vm.get_member(call.this_value, "y")) + ")");
+}
+
+Value point_distance(Vm& vm, const CallInfo& call) {
+  if (call.args.size() < 2) return Value(std::nan(""));
+  return Value(std::hypot(num(vm, call.args[0], "x") - num(vm, call.args[1], "x"),
+                          num(vm, call.args[0], "y") - num(vm, call.args[1], "y")));
+}
+
+// interpolate(a, b, f) is b + (a - b) * f: f = 1 gives a.
+Value point_interpolate(Vm& vm, const CallInfo& call) {
+  double f = vm.to_number(call.arg(2));
+  double ax = num(vm, call.arg(0), "x"), ay = num(vm, call.arg(0), "y");
+  double bx = num(vm, call.arg(1), "x"), by = num(vm, call.arg(1), "y");
+  return make_point(vm, bx + (ax - bx) * f, by + (ay - by) * f);
+}
+
+Value point_polar(Vm& vm, const CallInfo& call) {
+  double len = vm.to_number(call.arg(0)), angle = vm.to_number(call.arg(1));
+  return make_point(vm, len * std::cos(angle), len * std::sin(angle));
+}
+
+// ---- Rectangle ----
+
+void set_rect(Vm& vm, const Value& r, double x, double y, double w, double h) {
+  vm.set_member(r, "x", Value(x));
+  vm.set_member(r, "y", Value(y));
+  vm.set_member(r, "width", Value(w));
+  vm.set_member(r, "height", Value(h));
+}
+
+Value rect_ctor(Vm& vm, const CallInfo& call) {
+  Object* self = call.this_value.as_object();
+  if (!call.construct || !self) return Value();
+  if (call.args.empty()) {
+    set_rect(vm, call.this_value, 0, 0, 0, 0);
+  } else {
+    for (size_t i = 0; i < 4; ++i) vm.set(self, std::array{"x", "y", "width", "height"}[i], call.arg(i));
+  }
+  return call.this_value;
+}
+
+struct Box {
+  double x, y, w, h;
+};
+Box box_of(Vm& vm, const Value& r) {
+  return {num(vm, r, "x"), num(vm, r, "y"), num(vm, r, "width"), num(vm, r, "height")};
+}
+
+Value rect_left(Vm& vm, const CallInfo& call) { return vm.get_member(call.this_value, "x"); }
+Value rect_top(Vm& vm, const CallInfo& call) { return vm.get_member(call.this_value, "y"); }
+Value rect_right(Vm& vm, const CallInfo& call) {
+  return Value(num(vm, call.this_value, "x") + num(vm, call.this_value, "width"));
+}
+Value rect_bottom(Vm& vm, const CallInfo& call) {
+  return Value(num(vm, call.this_value, "y") + num(vm, call.this_value, "height"));
+}
+Value rect_size(Vm& vm, const CallInfo& call) {
+  Value args[2] = {vm.get_member(call.this_value, "width"), vm.get_member(call.this_value, "height")};
+  return construct_in(vm, "Point", args);
+}
+Value rect_top_left(Vm& vm, const CallInfo& call) {
+  Value args[2] = {vm.get_member(call.this_value, "x"), vm.get_member(call.this_value, "y")};
+  return construct_in(vm, "Point", args);
+}
+Value rect_bottom_right(Vm& vm, const CallInfo& call) {
+  return make_point(vm, vm.to_number(rect_right(vm, call)), vm.to_number(rect_bottom(vm, call)));
+}
+
+// Moving an edge keeps the opposite one where it is.
+Value rect_set_left(Vm& vm, const CallInfo& call) {
+  double right = vm.to_number(rect_right(vm, call)), x = vm.to_number(call.arg(0));
+  vm.set_member(call.this_value, "x", call.arg(0));
+  vm.set_member(call.this_value, "width", Value(right - x));
+  return Value();
+}
+Value rect_set_top(Vm& vm, const CallInfo& call) {
+  double bottom = vm.to_number(rect_bottom(vm, call)), y = vm.to_number(call.arg(0));
+  vm.set_member(call.this_value, "y", call.arg(0));
+  vm.set_member(call.this_value, "height", Value(bottom - y));
+  return Value();
+}
+Value rect_set_right(Vm& vm, const CallInfo& call) {
+  vm.set_member(call.this_value, "width", Value(vm.to_number(call.arg(0)) - num(vm, call.this_value, "x")));
+  return Value();
+}
+Value rect_set_bottom(Vm& vm, const CallInfo& call) {
+  vm.set_member(call.this_value, "height", Value(vm.to_number(call.arg(0)) - num(vm, call.this_value, "y")));
+  return Value();
+}
+Value rect_set_size(Vm& vm, const CallInfo& call) {
+  vm.set_member(call.this_value, "width", vm.get_member(call.arg(0), "x"));
+  vm.set_member(call.this_value, "height", vm.get_member(call.arg(0), "y"));
+  return Value();
+}
+Value rect_set_top_left(Vm& vm, const CallInfo& call) {
+  Box b = box_of(vm, call.this_value);
+  double x = num(vm, call.arg(0), "x"), y = num(vm, call.arg(0), "y");
+  set_rect(vm, call.this_value, x, y, b.x + b.w - x, b.y + b.h - y);
+  return Value();
+}
+Value rect_set_bottom_right(Vm& vm, const CallInfo& call) {
+  Box b = box_of(vm, call.this_value);
+  set_rect(vm, call.this_value, b.x, b.y, num(vm, call.arg(0), "x") - b.x, num(vm, call.arg(0), "y") - b.y);
+  return Value();
+}
+
+Value rect_clone(Vm& vm, const CallInfo& call) {
+  Value args[4] = {vm.get_member(call.this_value, "x"), vm.get_member(call.this_value, "y"),
+                   vm.get_member(call.this_value, "width"), vm.get_member(call.this_value, "height")};
+  return construct_in(vm, "Rectangle", args);
+}
+
+bool inside(const Box& b, double x, double y) { return x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h; }
+
+Value rect_contains(Vm& vm, const CallInfo& call) {
+  return Value::boolean(inside(box_of(vm, call.this_value), vm.to_number(call.arg(0)), vm.to_number(call.arg(1))));
+}
+Value rect_contains_point(Vm& vm, const CallInfo& call) {
+  return Value::boolean(inside(box_of(vm, call.this_value), num(vm, call.arg(0), "x"), num(vm, call.arg(0), "y")));
+}
+Value rect_contains_rect(Vm& vm, const CallInfo& call) {
+  Box a = box_of(vm, call.this_value), b = box_of(vm, call.arg(0));
+  return Value::boolean(b.x >= a.x && b.y >= a.y && b.x + b.w <= a.x + a.w && b.y + b.h <= a.y + a.h);
+}
+Value rect_equals(Vm& vm, const CallInfo& call) {
+  if (!call.arg(0).as_object()) return Value::boolean(false);
+  Box a = box_of(vm, call.this_value), b = box_of(vm, call.arg(0));
+  return Value::boolean(a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h);
+}
+Value rect_inflate(Vm& vm, const CallInfo& call) {
+  Box b = box_of(vm, call.this_value);
+  double dx = vm.to_number(call.arg(0)), dy = vm.to_number(call.arg(1));
+  set_rect(vm, call.this_value, b.x - dx, b.y - dy, b.w + 2 * dx, b.h + 2 * dy);
+  return Value();
+}
+Value rect_inflate_point(Vm& vm, const CallInfo& call) {
+  Box b = box_of(vm, call.this_value);
+  double dx = num(vm, call.arg(0), "x"), dy = num(vm, call.arg(0), "y");
+  set_rect(vm, call.this_value, b.x - dx, b.y - dy, b.w + 2 * dx, b.h + 2 * dy);
+  return Value();
+}
+bool empty(const Box& b) { return !(b.w > 0) || !(b.h > 0); }
+Value rect_is_empty(Vm& vm, const CallInfo& call) { return Value::boolean(empty(box_of(vm, call.this_value))); }
+Value rect_set_empty(Vm& vm, const CallInfo& call) {
+  set_rect(vm, call.this_value, 0, 0, 0, 0);
+  return Value();
+}
+Value rect_offset(Vm& vm, const CallInfo& call) {
+  vm.set_member(call.this_value, "x", Value(num(vm, call.this_value, "x") + vm.to_number(call.arg(0))));
+  vm.set_member(call.this_value, "y", Value(num(vm, call.this_value, "y") + vm.to_number(call.arg(1))));
+  return Value();
+}
+Value rect_offset_point(Vm& vm, const CallInfo& call) {
+  vm.set_member(call.this_value, "x", Value(num(vm, call.this_value, "x") + num(vm, call.arg(0), "x")));
+  vm.set_member(call.this_value, "y", Value(num(vm, call.this_value, "y") + num(vm, call.arg(0), "y")));
+  return Value();
+}
+Value new_rect(Vm& vm, double x, double y, double w, double h) {
+  Value args[4] = {Value(x), Value(y), Value(w), Value(h)};
+  return construct_in(vm, "Rectangle", args);
+}
+Value rect_intersection(Vm& vm, const CallInfo& call) {
+  Box a = box_of(vm, call.this_value), b = box_of(vm, call.arg(0));
+  double x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  double x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  if (empty(a) || empty(b) || x1 <= x0 || y1 <= y0) return new_rect(vm, 0, 0, 0, 0);
+  return new_rect(vm, x0, y0, x1 - x0, y1 - y0);
+}
+Value rect_intersects(Vm& vm, const CallInfo& call) {
+  Box a = box_of(vm, call.this_value), b = box_of(vm, call.arg(0));
+  return Value::boolean(std::max(a.x, b.x) < std::min(a.x + a.w, b.x + b.w) &&
+                        std::max(a.y, b.y) < std::min(a.y + a.h, b.y + b.h));
+}
+Value rect_union(Vm& vm, const CallInfo& call) {
+  Box a = box_of(vm, call.this_value), b = box_of(vm, call.arg(0));
+  if (empty(a)) return new_rect(vm, b.x, b.y, b.w, b.h);
+  if (empty(b)) return new_rect(vm, a.x, a.y, a.w, a.h);
+  double x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  double x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+  return new_rect(vm, x0, y0, x1 - x0, y1 - y0);
+}
+Value rect_to_string(Vm& vm, const CallInfo& call) {
+  auto s = [&](const char* n) { return vm.to_string(vm.get_member(call.this_value, n)); };
+  return Value("(x=" + s("x") + ", y=" + s("y") + ", w=" + s("width") + ", h=" + s("height") + ")");
+}
+
+// ---- Matrix ----
+
+constexpr const char* kMatrixFields[] = {"a", "b", "c", "d", "tx", "ty"};
+
+Value matrix_ctor(Vm& vm, const CallInfo& call) {
+  Object* self = call.this_value.as_object();
+  if (!call.construct || !self) return Value();
+  if (call.args.empty()) {
+    write_matrix(vm, call.this_value, {});
+  } else {
+    for (size_t i = 0; i < 6; ++i) vm.set(self, kMatrixFields[i], call.arg(i));
+  }
+  return call.this_value;
+}
+
+Value matrix_clone(Vm& vm, const CallInfo& call) { return make_matrix(vm, read_matrix(vm, call.this_value)); }
+
+// m.concat(n): m then n.
+Affine then(const Affine& m, const Affine& n) {
+  return {m.a * n.a + m.b * n.c,        m.a * n.b + m.b * n.d,        m.c * n.a + m.d * n.c,
+          m.c * n.b + m.d * n.d,        m.tx * n.a + m.ty * n.c + n.tx, m.tx * n.b + m.ty * n.d + n.ty};
+}
+
+Value matrix_concat(Vm& vm, const CallInfo& call) {
+  write_matrix(vm, call.this_value, then(read_matrix(vm, call.this_value), read_matrix(vm, call.arg(0))));
+  return Value();
+}
+
+Affine box(double sx, double sy, double rot, double tx, double ty) {
+  double c = std::cos(rot), s = std::sin(rot);
+  return {sx * c, sy * s, -sx * s, sy * c, tx, ty};
+}
+
+Value matrix_create_box(Vm& vm, const CallInfo& call) {
+  write_matrix(vm, call.this_value,
+               box(vm.to_number(call.arg(0)), vm.to_number(call.arg(1)), num_arg(vm, call, 2, 0), num_arg(vm, call, 3, 0),
+                   num_arg(vm, call, 4, 0)));
+  return Value();
+}
+
+// A gradient box maps the gradient square (-819.2..819.2) onto width x height at tx, ty.
+Value matrix_create_gradient_box(Vm& vm, const CallInfo& call) {
+  double w = vm.to_number(call.arg(0)), h = vm.to_number(call.arg(1));
+  double rot = num_arg(vm, call, 2, 0), tx = num_arg(vm, call, 3, 0), ty = num_arg(vm, call, 4, 0);
+  Affine m = box(w / 1638.4, h / 1638.4, rot, tx + w / 2, ty + h / 2);
+  write_matrix(vm, call.this_value, m);
+  return Value();
+}
+
+Value matrix_delta_transform_point(Vm& vm, const CallInfo& call) {
+  Affine m = read_matrix(vm, call.this_value);
+  double x = num(vm, call.arg(0), "x"), y = num(vm, call.arg(0), "y");
+  return make_point(vm, m.a * x + m.c * y, m.b * x + m.d * y);
+}
+
+Value matrix_transform_point(Vm& vm, const CallInfo& call) {
+  Affine m = read_matrix(vm, call.this_value);
+  double x = num(vm, call.arg(0), "x"), y = num(vm, call.arg(0), "y");
+  return make_point(vm, m.a * x + m.c * y + m.tx, m.b * x + m.d * y + m.ty);
+}
+
+Value matrix_identity(Vm& vm, const CallInfo& call) {
+  write_matrix(vm, call.this_value, {});
+  return Value();
+}
+
+// A matrix that cannot be inverted becomes the identity... as Flash leaves it: all zeros
+// but for the translation's negation.
+Value matrix_invert(Vm& vm, const CallInfo& call) {
+  Affine m = read_matrix(vm, call.this_value);
+  double det = m.a * m.d - m.b * m.c;
+  if (det == 0) {
+    write_matrix(vm, call.this_value, {1, 0, 0, 1, -m.tx, -m.ty});
+    return Value();
+  }
+  Affine r{m.d / det, -m.b / det, -m.c / det, m.a / det, 0, 0};
+  r.tx = -(r.a * m.tx + r.c * m.ty);
+  r.ty = -(r.b * m.tx + r.d * m.ty);
+  write_matrix(vm, call.this_value, r);
+  return Value();
+}
+
+Value matrix_rotate(Vm& vm, const CallInfo& call) {
+  double r = vm.to_number(call.arg(0));
+  write_matrix(vm, call.this_value, then(read_matrix(vm, call.this_value), box(1, 1, r, 0, 0)));
+  return Value();
+}
+
+Value matrix_scale(Vm& vm, const CallInfo& call) {
+  Affine s{vm.to_number(call.arg(0)), 0, 0, vm.to_number(call.arg(1)), 0, 0};
+  write_matrix(vm, call.this_value, then(read_matrix(vm, call.this_value), s));
+  return Value();
+}
+
+Value matrix_translate(Vm& vm, const CallInfo& call) {
+  Affine m = read_matrix(vm, call.this_value);
+  m.tx += vm.to_number(call.arg(0));
+  m.ty += vm.to_number(call.arg(1));
+  write_matrix(vm, call.this_value, m);
+  return Value();
+}
+
+Value matrix_to_string(Vm& vm, const CallInfo& call) {
+  std::string out = "(";
+  for (size_t i = 0; i < 6; ++i) {
+    if (i) out += ", ";
+    out += std::string(kMatrixFields[i]) + "=" + vm.to_string(vm.get_member(call.this_value, kMatrixFields[i]));
+  }
+  return Value(out + ")");
+}
+
+// ---- ColorTransform ----
+
+constexpr const char* kColorFields[] = {"redMultiplier", "greenMultiplier", "blueMultiplier", "alphaMultiplier",
+                                        "redOffset",     "greenOffset",     "blueOffset",     "alphaOffset"};
+
+Value color_ctor(Vm& vm, const CallInfo& call) {
+  Object* self = call.this_value.as_object();
+  if (!call.construct || !self) return Value();
+  for (size_t i = 0; i < 8; ++i) {
+    double fallback = i < 4 ? 1 : 0;
+    vm.set(self, kColorFields[i], Value(i < call.args.size() ? vm.to_number(call.args[i]) : fallback));
+  }
+  return call.this_value;
+}
+
+Value color_rgb(Vm& vm, const CallInfo& call) {
+  auto byte = [&](const char* n) { return to_int32(num(vm, call.this_value, n)) & 0xff; };
+  return Value((byte("redOffset") << 16) | (byte("greenOffset") << 8) | byte("blueOffset"));
+}
+
+Value color_set_rgb(Vm& vm, const CallInfo& call) {
+  int32_t rgb = to_int32(vm.to_number(call.arg(0)));
+  for (const char* m : {"redMultiplier", "greenMultiplier", "blueMultiplier"}) vm.set_member(call.this_value, m, Value(0));
+  vm.set_member(call.this_value, "redOffset", Value((rgb >> 16) & 0xff));
+  vm.set_member(call.this_value, "greenOffset", Value((rgb >> 8) & 0xff));
+  vm.set_member(call.this_value, "blueOffset", Value(rgb & 0xff));
+  return Value();
+}
+
+// c.concat(d): d applied first, then c.
+Value color_concat(Vm& vm, const CallInfo& call) {
+  ColorValues a = read_color(vm, call.this_value), b = read_color(vm, call.arg(0));
+  ColorValues r;
+  for (int i = 0; i < 4; ++i) {
+    r.mult[i] = a.mult[i] * b.mult[i];
+    r.add[i] = a.add[i] + a.mult[i] * b.add[i];
+  }
+  write_color(vm, call.this_value, r);
+  return Value();
+}
+
+Value color_to_string(Vm& vm, const CallInfo& call) {
+  std::string out = "(";
+  for (size_t i = 0; i < 8; ++i) {
+    if (i) out += ", ";
+    out += std::string(kColorFields[i]) + "=" + vm.to_string(vm.get_member(call.this_value, kColorFields[i]));
+  }
+  return Value(out + ")");
+}
+
+}  // namespace
+
+Affine read_matrix(Vm& vm, const Value& m) {
+  return {num(vm, m, "a"), num(vm, m, "b"), num(vm, m, "c"), num(vm, m, "d"), num(vm, m, "tx"), num(vm, m, "ty")};
+}
+
+void write_matrix(Vm& vm, const Value& m, const Affine& v) {
+  const double f[] = {v.a, v.b, v.c, v.d, v.tx, v.ty};
+  for (size_t i = 0; i < 6; ++i) vm.set_member(m, kMatrixFields[i], Value(f[i]));
+}
+
+Value make_matrix(Vm& vm, const Affine& v) {
+  Value args[6] = {Value(v.a), Value(v.b), Value(v.c), Value(v.d), Value(v.tx), Value(v.ty)};
+  return construct_in(vm, "Matrix", args);
+}
+
+Value make_point(Vm& vm, double x, double y) {
+  Value args[2] = {Value(x), Value(y)};
+  return construct_in(vm, "Point", args);
+}
+
+ColorValues read_color(Vm& vm, const Value& c) {
+  ColorValues v;
+  for (int i = 0; i < 4; ++i) {
+    v.mult[i] = num(vm, c, kColorFields[i]);
+    v.add[i] = num(vm, c, kColorFields[i + 4]);
+  }
+  return v;
+}
+
+void write_color(Vm& vm, const Value& c, const ColorValues& v) {
+  for (int i = 0; i < 4; ++i) {
+    vm.set_member(c, kColorFields[i], Value(v.mult[i]));
+    vm.set_member(c, kColorFields[i + 4], Value(v.add[i]));
+  }
+}
+
+Value make_color(Vm& vm, const ColorValues& v) {
+  Value args[8];
+  for (int i = 0; i < 4; ++i) args[i] = Value(v.mult[i]), args[i + 4] = Value(v.add[i]);
+  return construct_in(vm, "ColorTransform", args);
+}
+
+void install_geom(Vm& vm) {
+  Object* geom = flash_package(vm, "geom");
+  FunctionObject* point = nullptr;
+  Object* pp = make_class(vm, geom, "Point", point_ctor, &point);
+  define_accessor(vm, pp, "length", point_length, nullptr);
+  struct Entry {
+    const char* name;
+    NativeFunction f;
+  };
+  auto methods = [&](Object* on, std::initializer_list<Entry> list) {
+    for (const Entry& e : list) vm.define_method(on, e.name, e.f);
+  };
+  methods(pp, {{"add", point_add}, {"subtract", point_subtract}, {"clone", point_clone}, {"equals", point_equals},
+               {"normalize", point_normalize}, {"offset", point_offset}, {"toString", point_to_string}});
+  methods(point, {{"distance", point_distance}, {"interpolate", point_interpolate}, {"polar", point_polar}});
+
+  Object* rp = make_class(vm, geom, "Rectangle", rect_ctor);
+  define_accessor(vm, rp, "left", rect_left, rect_set_left);
+  define_accessor(vm, rp, "top", rect_top, rect_set_top);
+  define_accessor(vm, rp, "right", rect_right, rect_set_right);
+  define_accessor(vm, rp, "bottom", rect_bottom, rect_set_bottom);
+  define_accessor(vm, rp, "size", rect_size, rect_set_size);
+  define_accessor(vm, rp, "topLeft", rect_top_left, rect_set_top_left);
+  define_accessor(vm, rp, "bottomRight", rect_bottom_right, rect_set_bottom_right);
+  methods(rp, {{"clone", rect_clone},
+               {"contains", rect_contains},
+               {"containsPoint", rect_contains_point},
+               {"containsRectangle", rect_contains_rect},
+               {"equals", rect_equals},
+               {"inflate", rect_inflate},
+               {"inflatePoint", rect_inflate_point},
+               {"intersection", rect_intersection},
+               {"intersects", rect_intersects},
+               {"isEmpty", rect_is_empty},
+               {"offset", rect_offset},
+               {"offsetPoint", rect_offset_point},
+               {"setEmpty", rect_set_empty},
+               {"union", rect_union},
+               {"toString", rect_to_string}});
+
+  Object* mp = make_class(vm, geom, "Matrix", matrix_ctor);
+  methods(mp, {{"clone", matrix_clone},
+               {"concat", matrix_concat},
+               {"createBox", matrix_create_box},
+               {"createGradientBox", matrix_create_gradient_box},
+               {"deltaTransformPoint", matrix_delta_transform_point},
+               {"identity", matrix_identity},
+               {"invert", matrix_invert},
+               {"rotate", matrix_rotate},
+               {"scale", matrix_scale},
+               {"toString", matrix_to_string},
+               {"transformPoint", matrix_transform_point},
+               {"translate", matrix_translate}});
+
+  Object* cp = make_class(vm, geom, "ColorTransform", color_ctor);
+  define_accessor(vm, cp, "rgb", color_rgb, color_set_rgb);
+  methods(cp, {{"concat", color_concat}, {"toString", color_to_string}});
+}
+
+}  // namespace vantorel::player::avm1::builtins
