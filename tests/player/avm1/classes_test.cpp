@@ -1,0 +1,217 @@
+// Date on a fixed clock in a zone with summer time, flash.geom's arithmetic, and the inert
+// classes reaching nothing outside the player.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "player/avm1/clock.h"
+#include "tests/player/avm1/script_fixture.h"
+#include "tools/swfwriter/action_assembler.h"
+
+namespace vantorel::player::avm1 {
+namespace {
+
+// 2001-02-03 04:05:06 UTC. The zone is an hour ahead of UTC, two in the summer of 2001
+// (from 25 March 01:00 UTC to 28 October 01:00 UTC).
+constexpr double kNow = 981173106000.0;
+constexpr double kSummerStarts = 985482000000.0;
+constexpr double kSummerEnds = 1004230800000.0;
+
+class SummerClock final : public ScriptClock {
+ public:
+  double now() override { return kNow; }
+  double zone_offset(double t) override { return t >= kSummerStarts && t < kSummerEnds ? 120 : 60; }
+};
+
+class ClockStage final : public testing::OneClipStage {
+ public:
+  ScriptClock* clock() override { return &clock_; }
+
+ private:
+  SummerClock clock_;
+};
+
+std::string run(const std::string& source, int version = 8) {
+  auto bytes = swfwriter::assemble_actions(source);
+  if (!bytes) {
+    ADD_FAILURE() << bytes.error().message << "\n" << source;
+    return "";
+  }
+  ClockStage stage;
+  Vm vm(version, &stage);
+  std::string trace;
+  vm.on_trace = [&](const std::string& line) { trace += line + "\n"; };
+  vm.begin_frame();
+  vm.run_script(1, *bytes);
+  return trace;
+}
+
+// The assembler text that pushes a call's arguments (last first) and then their count; an
+// argument "$name" is that variable, any other a literal.
+std::string args(const std::vector<std::string>& list) {
+  std::string out;
+  for (size_t i = list.size(); i-- > 0;) {
+    const std::string& a = list[i];
+    out += a[0] == '$' ? "push \"" + a.substr(1) + "\"\ngetVariable\n" : "push " + a + "\n";
+  }
+  return out + "push " + std::to_string(list.size()) + "\n";
+}
+
+// var = new Ctor(list...), Ctor a global or a flash.geom class ("geom.Point").
+std::string make(const std::string& var, const std::string& ctor, const std::vector<std::string>& list) {
+  std::string out = "push \"" + var + "\"\n" + args(list);
+  if (ctor.rfind("geom.", 0) == 0) {
+    out += "push \"flash\"\ngetVariable\npush \"geom\"\ngetMember\npush \"" + ctor.substr(5) + "\"\nnewMethod\n";
+  } else {
+    out += "push \"" + ctor + "\"\nnewObject\n";
+  }
+  return out + "setVariable\n";
+}
+
+// trace(var.method(list...)); var may be "Date" or another global.
+std::string show(const std::string& var, const std::string& method, const std::vector<std::string>& list = {}) {
+  return args(list) + "push \"" + var + "\"\ngetVariable\npush \"" + method + "\"\ncallMethod\ntrace\n";
+}
+
+struct Case {
+  const char* name;
+  std::string source;
+  const char* trace;
+};
+
+void run_cases(const std::vector<Case>& cases) {
+  for (const Case& c : cases) EXPECT_EQ(run(c.source), c.trace) << c.name;
+}
+
+TEST(DateClass, LocalAndUtcOnTheHostClock) {
+  run_cases({
+      {"now, in winter", make("d", "Date", {}) + show("d", "toString") + show("d", "getTimezoneOffset"),
+       "Sat Feb 3 05:05:06 GMT+0100 2001\n-60\n"},
+      {"Date() is the text of now", "push 0, \"Date\"\ncallFunction\ntrace\n", "Sat Feb 3 05:05:06 GMT+0100 2001\n"},
+      {"the local fields", make("d", "Date", {"2001", "6", "4", "13", "14", "15", "16"}) + show("d", "getFullYear") +
+                               show("d", "getMonth") + show("d", "getDate") + show("d", "getDay") +
+                               show("d", "getHours") + show("d", "getUTCHours") + show("d", "getMilliseconds"),
+       "2001\n6\n4\n3\n13\n11\n16\n"},
+      {"the last millisecond of winter and the first of summer",
+       make("a", "Date", {"985481999999"}) + show("a", "toString") + make("b", "Date", {"985482000000"}) +
+           show("b", "toString") + show("b", "getTimezoneOffset"),
+       "Sun Mar 25 01:59:59 GMT+0100 2001\nSun Mar 25 03:00:00 GMT+0200 2001\n-120\n"},
+      {"a local time in summer is read with summer's offset",
+       make("d", "Date", {"2001", "5", "1", "12"}) + show("d", "getTime") + show("d", "getHours"),
+       "991389600000\n12\n"},
+      {"before 1970", make("d", "Date", {"1969", "11", "31", "23", "59", "59"}) + show("d", "getTime") +
+                          make("e", "Date", {"-1"}) + show("e", "getUTCFullYear") + show("e", "getUTCMilliseconds") +
+                          show("e", "getUTCDay"),
+       "-3601000\n1969\n999\n3\n"},
+      {"far before 1970", make("d", "Date", {"1600", "1", "29"}) + show("d", "getDate") + show("d", "getDay"),
+       "29\n2\n"},
+      {"two-digit years are 1900s", make("d", "Date", {"99", "0"}) + show("d", "getFullYear") + show("d", "getYear"),
+       "1999\n99\n"},
+      {"Date.UTC", show("Date", "UTC", {"2000", "0", "1"}) + show("Date", "UTC", {"1969", "11", "31", "23"}),
+       "946684800000\n-3600000\n"},
+      {"setters roll over and return the time",
+       make("d", "Date", {"2001", "0", "31"}) + show("d", "setMonth", {"1"}) + show("d", "getDate") +
+           show("d", "setHours", {"25"}) + show("d", "getDate") + show("d", "setUTCFullYear", {"2004", "1", "29"}) +
+           show("d", "getUTCDate"),
+       "983574000000\n3\n983664000000\n4\n1078012800000\n29\n"},
+      {"no number is no date", make("d", "Date", {"\"x\""}) + show("d", "toString") + show("d", "getHours") +
+                                   make("e", "Date", {"0"}) + show("e", "setMinutes") + show("e", "getTime"),
+       "Invalid Date\nNaN\nNaN\nNaN\n"},
+      {"a date added to a string is its text", make("d", "Date", {"0"}) + "push \"at \"\npush \"d\"\ngetVariable\nadd2\ntrace\n",
+       "at Thu Jan 1 01:00:00 GMT+0100 1970\n"},
+  });
+}
+
+std::string member(const std::string& var, const std::string& name) {
+  return "push \"" + var + "\"\ngetVariable\npush \"" + name + "\"\ngetMember\ntrace\n";
+}
+
+TEST(GeomClasses, Arithmetic) {
+  run_cases({
+      {"point", make("p", "geom.Point", {"3", "4"}) + make("q", "geom.Point", {"1", "-1"}) + member("p", "length") +
+                    show("p", "add", {"$q"}) + show("p", "subtract", {"$q"}) + show("p", "equals", {"$q"}) +
+                    "push \"P\"\npush \"flash\"\ngetVariable\npush \"geom\"\ngetMember\npush \"Point\"\n"
+                    "getMember\nsetVariable\n" +
+                    show("P", "distance", {"$p", "$q"}) + show("P", "interpolate", {"$p", "$q", "0.25"}) +
+                    show("p", "normalize", {"10"}) + show("p", "toString"),
+       "5\n(x=4, y=3)\n(x=2, y=5)\nfalse\n5.3851648071345\n(x=1.5, y=0.25)\nundefined\n(x=6, y=8)\n"},
+      {"rectangle", make("r", "geom.Rectangle", {"0", "0", "10", "20"}) +
+                        make("s", "geom.Rectangle", {"5", "15", "10", "10"}) + show("r", "union", {"$s"}) +
+                        show("r", "intersection", {"$s"}) + show("r", "intersects", {"$s"}) +
+                        show("r", "containsRectangle", {"$s"}) + show("r", "contains", {"10", "5"}) +
+                        show("r", "inflate", {"1", "2"}) + show("r", "toString") + member("r", "bottomRight"),
+       "(x=0, y=0, w=15, h=25)\n(x=5, y=15, w=5, h=5)\ntrue\nfalse\nfalse\nundefined\n(x=-1, y=-2, w=12, h=24)\n"
+       "(x=11, y=22)\n"},
+      {"matrix", make("m", "geom.Matrix", {"2", "0", "0", "3", "10", "20"}) + make("p", "geom.Point", {"1", "1"}) +
+                     show("m", "transformPoint", {"$p"}) + show("m", "deltaTransformPoint", {"$p"}) +
+                     "push \"n\", 0\npush \"m\"\ngetVariable\npush \"clone\"\ncallMethod\nsetVariable\n" +
+                     show("n", "invert") + show("n", "toString") + show("m", "concat", {"$n"}) + show("m", "toString") +
+                     show("m", "translate", {"1", "2"}) + show("m", "scale", {"2", "1"}) + show("m", "toString"),
+       "(x=12, y=23)\n(x=2, y=3)\nundefined\n(a=0.5, b=0, c=0, d=0.333333333333333, tx=-5, ty=-6.66666666666667)\n"
+       "undefined\n(a=1, b=0, c=0, d=1, tx=0, ty=0)\nundefined\nundefined\n(a=2, b=0, c=0, d=1, tx=2, ty=2)\n"},
+      {"colour transform", make("c", "geom.ColorTransform", {"0.5", "1", "1", "1", "10", "0", "0", "0"}) +
+                               make("d", "geom.ColorTransform", {"2", "1", "1", "1", "4", "0", "0", "0"}) +
+                               show("c", "concat", {"$d"}) + member("c", "redMultiplier") + member("c", "redOffset") +
+                               "push \"c\"\ngetVariable\npush \"rgb\", 1193046\nsetMember\n" + member("c", "rgb") +
+                               member("c", "greenOffset") + member("c", "greenMultiplier"),
+       "undefined\n1\n12\n1193046\n52\n0\n"},
+  });
+}
+
+// Every way out these classes have is taken; the process must open no socket and write no
+// file anywhere it could (its working folder, its home).
+TEST(InertClasses, ReachNothingOutside) {
+  auto sockets = [] {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+      std::error_code ec;
+      auto target = std::filesystem::read_symlink(e.path(), ec);
+      if (!ec && target.string().rfind("socket:", 0) == 0) ++n;
+    }
+    return n;
+  };
+  auto home = std::filesystem::temp_directory_path() / ("vantorel-inert-" + std::to_string(getpid()));
+  std::filesystem::create_directories(home);
+  const char* old_home = std::getenv("HOME");
+  std::string kept_home = old_home ? old_home : "";
+  setenv("HOME", home.c_str(), 1);
+  auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(home);
+  int before = sockets();
+
+  std::string source =
+      "push \"so\", \"/\", \"saved\", 2\npush \"SharedObject\"\ngetVariable\npush \"getLocal\"\ncallMethod\n"
+      "setVariable\n" +
+      member("so", "data") + show("so", "flush") + make("nc", "NetConnection", {}) +
+      show("nc", "connect", {"\"http://example.org/gateway\""}) + show("nc", "call", {"\"x\""}) +
+      make("xs", "XMLSocket", {}) + show("xs", "connect", {"\"localhost\"", "80"}) +
+      make("lc", "LocalConnection", {}) + show("lc", "connect", {"\"channel\""}) +
+      show("lc", "send", {"\"other\"", "\"method\""}) +
+      make("fr", "FileReference", {}) + show("fr", "download", {"\"http://example.org/f\""}) +
+      show("fr", "upload", {"\"http://example.org/u\""}) + make("pj", "PrintJob", {}) + show("pj", "start") +
+      "push \"cam\", 0\npush \"Camera\"\ngetVariable\npush \"get\"\ncallMethod\nsetVariable\n" +
+      member("cam", "muted");
+  // FileReference is flash.net's: give it a global name for the script.
+  source = "push \"FileReference\"\npush \"flash\"\ngetVariable\npush \"net\"\ngetMember\npush \"FileReference\"\n"
+           "getMember\nsetVariable\n" + source;
+  std::string trace = run(source);
+
+  int after = sockets();
+  bool empty = std::filesystem::is_empty(home);
+  std::filesystem::current_path(cwd);
+  if (old_home) setenv("HOME", kept_home.c_str(), 1);
+  std::filesystem::remove_all(home);
+
+  EXPECT_EQ(trace, "[object Object]\ntrue\nfalse\nundefined\nfalse\ntrue\ntrue\ntrue\nfalse\nfalse\ntrue\n");
+  EXPECT_EQ(after, before);
+  EXPECT_TRUE(empty);
+}
+
+}  // namespace
+}  // namespace vantorel::player::avm1
