@@ -57,7 +57,7 @@ Value camera_get(Vm& vm, const CallInfo& call) { return get_device(vm, call, kCa
 
 Value camera_set_motion_level(Vm& vm, const CallInfo& call) {
   Object* proto = proto_of_this(call);
-  if (!call.args.empty()) keep_reading(vm, proto, "motionLevel", Value(vm.to_number(call.args[0])));
+  if (!call.args.empty()) keep_reading(vm, proto, "motionLevel", Value(std::clamp(vm.to_number(call.args[0]), 0.0, 100.0)));
   if (call.args.size() > 1) keep_reading(vm, proto, "motionTimeout", Value(vm.to_number(call.args[1])));
   return Value();
 }
@@ -65,7 +65,7 @@ Value camera_set_motion_level(Vm& vm, const CallInfo& call) {
 Value camera_set_quality(Vm& vm, const CallInfo& call) {
   Object* proto = proto_of_this(call);
   keep_reading(vm, proto, "bandwidth", Value(num_arg(vm, call, 0, 16384)));
-  keep_reading(vm, proto, "quality", Value(num_arg(vm, call, 1, 0)));
+  keep_reading(vm, proto, "quality", Value(std::clamp(num_arg(vm, call, 1, 0), 0.0, 100.0)));
   return Value();
 }
 
