@@ -7,12 +7,16 @@
 #include "player/avm1/builtins/class_kit.h"
 #include "player/avm1/builtins/geom.h"
 #include "player/avm1/convert.h"
+#include "player/avm1/operators.h"
 
 namespace vantorel::player::avm1::builtins {
 
 namespace {
 
 double num(Vm& vm, const Value& o, const char* name) { return vm.to_number(vm.get_member(o, name)); }
+Value field(Vm& vm, const Value& o, const char* name) { return vm.get_member(o, name); }
+// The script's +, which joins strings: these classes are scripts in Flash and add that way.
+Value plus(Vm& vm, const Value& a, const Value& b) { return add_values(vm, a, b); }
 
 Value construct_in(Vm& vm, const char* cls, std::span<const Value> args) {
   Object* geom = flash_package(vm, "geom");
@@ -34,8 +38,9 @@ Value point_length(Vm& vm, const CallInfo& call) {
 }
 
 Value point_add(Vm& vm, const CallInfo& call) {
-  return make_point(vm, num(vm, call.this_value, "x") + num(vm, call.arg(0), "x"),
-                    num(vm, call.this_value, "y") + num(vm, call.arg(0), "y"));
+  Value args[2] = {plus(vm, field(vm, call.this_value, "x"), field(vm, call.arg(0), "x")),
+                   plus(vm, field(vm, call.this_value, "y"), field(vm, call.arg(0), "y"))};
+  return construct_in(vm, "Point", args);
 }
 
 Value point_subtract(Vm& vm, const CallInfo& call) {
@@ -48,11 +53,12 @@ Value point_clone(Vm& vm, const CallInfo& call) {
   return construct_in(vm, "Point", args);
 }
 
+// Another point with the very same x and y (no conversion: "1" is not 1).
 Value point_equals(Vm& vm, const CallInfo& call) {
-  Object* other = call.arg(0).as_object();
-  if (!other) return Value::boolean(false);
-  return Value::boolean(num(vm, call.this_value, "x") == num(vm, call.arg(0), "x") &&
-                        num(vm, call.this_value, "y") == num(vm, call.arg(0), "y"));
+  Value point = vm.get(flash_package(vm, "geom"), "Point");
+  if (!vm.instance_of(call.arg(0), point.as_object())) return Value::boolean(false);
+  return Value::boolean(strict_equals(field(vm, call.this_value, "x"), field(vm, call.arg(0), "x")) &&
+                        strict_equals(field(vm, call.this_value, "y"), field(vm, call.arg(0), "y")));
 }
 
 Value point_normalize(Vm& vm, const CallInfo& call) {
@@ -66,8 +72,8 @@ Value point_normalize(Vm& vm, const CallInfo& call) {
 }
 
 Value point_offset(Vm& vm, const CallInfo& call) {
-  vm.set_member(call.this_value, "x", Value(num(vm, call.this_value, "x") + vm.to_number(call.arg(0))));
-  vm.set_member(call.this_value, "y", Value(num(vm, call.this_value, "y") + vm.to_number(call.arg(1))));
+  vm.set_member(call.this_value, "x", plus(vm, field(vm, call.this_value, "x"), call.arg(0)));
+  vm.set_member(call.this_value, "y", plus(vm, field(vm, call.this_value, "y"), call.arg(1)));
   return Value();
 }
 
@@ -76,18 +82,24 @@ Value point_to_string(Vm& vm, const CallInfo& call) {
                ", y=" + vm.to_string(vm.get_member(call.this_value, "y")) + ")");
 }
 
+// distance(a, b) is a.subtract(b).length: undefined when a is no point.
 Value point_distance(Vm& vm, const CallInfo& call) {
-  if (call.args.size() < 2) return Value(std::nan(""));
-  return Value(std::hypot(num(vm, call.args[0], "x") - num(vm, call.args[1], "x"),
-                          num(vm, call.args[0], "y") - num(vm, call.args[1], "y")));
+  if (call.args.size() < 2) return Value();
+  Value subtract = vm.get_member(call.args[0], "subtract");
+  if (!subtract.as_object()) return Value();
+  Value d = vm.call(subtract, call.args[0], call.args.subspan(1, 1));
+  return vm.get_member(d, "length");
 }
 
-// interpolate(a, b, f) is b + (a - b) * f: f = 1 gives a.
+// interpolate(a, b, f) is b + (a - b) * f (the script's +): f = 1 gives a.
 Value point_interpolate(Vm& vm, const CallInfo& call) {
   double f = vm.to_number(call.arg(2));
-  double ax = num(vm, call.arg(0), "x"), ay = num(vm, call.arg(0), "y");
-  double bx = num(vm, call.arg(1), "x"), by = num(vm, call.arg(1), "y");
-  return make_point(vm, bx + (ax - bx) * f, by + (ay - by) * f);
+  auto along = [&](const char* axis) {
+    Value from = field(vm, call.arg(1), axis);
+    return plus(vm, from, Value((vm.to_number(field(vm, call.arg(0), axis)) - vm.to_number(from)) * f));
+  };
+  Value args[2] = {along("x"), along("y")};
+  return construct_in(vm, "Point", args);
 }
 
 Value point_polar(Vm& vm, const CallInfo& call) {
@@ -125,10 +137,10 @@ Box box_of(Vm& vm, const Value& r) {
 Value rect_left(Vm& vm, const CallInfo& call) { return vm.get_member(call.this_value, "x"); }
 Value rect_top(Vm& vm, const CallInfo& call) { return vm.get_member(call.this_value, "y"); }
 Value rect_right(Vm& vm, const CallInfo& call) {
-  return Value(num(vm, call.this_value, "x") + num(vm, call.this_value, "width"));
+  return plus(vm, field(vm, call.this_value, "x"), field(vm, call.this_value, "width"));
 }
 Value rect_bottom(Vm& vm, const CallInfo& call) {
-  return Value(num(vm, call.this_value, "y") + num(vm, call.this_value, "height"));
+  return plus(vm, field(vm, call.this_value, "y"), field(vm, call.this_value, "height"));
 }
 Value rect_size(Vm& vm, const CallInfo& call) {
   Value args[2] = {vm.get_member(call.this_value, "width"), vm.get_member(call.this_value, "height")};
@@ -139,20 +151,23 @@ Value rect_top_left(Vm& vm, const CallInfo& call) {
   return construct_in(vm, "Point", args);
 }
 Value rect_bottom_right(Vm& vm, const CallInfo& call) {
-  return make_point(vm, vm.to_number(rect_right(vm, call)), vm.to_number(rect_bottom(vm, call)));
+  Value args[2] = {rect_right(vm, call), rect_bottom(vm, call)};
+  return construct_in(vm, "Point", args);
 }
 
-// Moving an edge keeps the opposite one where it is.
+// Moving an edge keeps the opposite one where it is: the size grows by what the edge moved
+// (with the script's +, as Flash's own script has it).
+Value minus(Vm& vm, const Value& a, const Value& b) { return Value(vm.to_number(a) - vm.to_number(b)); }
 Value rect_set_left(Vm& vm, const CallInfo& call) {
-  double right = vm.to_number(rect_right(vm, call)), x = vm.to_number(call.arg(0));
+  Value x = field(vm, call.this_value, "x");
+  vm.set_member(call.this_value, "width", plus(vm, field(vm, call.this_value, "width"), minus(vm, x, call.arg(0))));
   vm.set_member(call.this_value, "x", call.arg(0));
-  vm.set_member(call.this_value, "width", Value(right - x));
   return Value();
 }
 Value rect_set_top(Vm& vm, const CallInfo& call) {
-  double bottom = vm.to_number(rect_bottom(vm, call)), y = vm.to_number(call.arg(0));
+  Value y = field(vm, call.this_value, "y");
+  vm.set_member(call.this_value, "height", plus(vm, field(vm, call.this_value, "height"), minus(vm, y, call.arg(0))));
   vm.set_member(call.this_value, "y", call.arg(0));
-  vm.set_member(call.this_value, "height", Value(bottom - y));
   return Value();
 }
 Value rect_set_right(Vm& vm, const CallInfo& call) {
@@ -186,13 +201,25 @@ Value rect_clone(Vm& vm, const CallInfo& call) {
   return construct_in(vm, "Rectangle", args);
 }
 
-bool inside(const Box& b, double x, double y) { return x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h; }
-
-Value rect_contains(Vm& vm, const CallInfo& call) {
-  return Value::boolean(inside(box_of(vm, call.this_value), vm.to_number(call.arg(0)), vm.to_number(call.arg(1))));
+// x >= left && x < right && y >= top && y < bottom, as the script operators give them: a
+// comparison with NaN is undefined, and && stops at the first false-like value.
+Value lt(Vm& vm, const Value& a, const Value& b) {
+  auto r = less_than(vm, a, b);
+  return r ? Value::boolean(*r) : Value();
 }
+Value ge(Vm& vm, const Value& a, const Value& b) { return Value::boolean(!vm.to_boolean(lt(vm, a, b))); }
+Value contains_at(Vm& vm, const Value& r, const Value& x, const Value& y) {
+  Value v = ge(vm, x, field(vm, r, "x"));
+  if (!vm.to_boolean(v)) return v;
+  v = lt(vm, x, plus(vm, field(vm, r, "x"), field(vm, r, "width")));
+  if (!vm.to_boolean(v)) return v;
+  v = ge(vm, y, field(vm, r, "y"));
+  if (!vm.to_boolean(v)) return v;
+  return lt(vm, y, plus(vm, field(vm, r, "y"), field(vm, r, "height")));
+}
+Value rect_contains(Vm& vm, const CallInfo& call) { return contains_at(vm, call.this_value, call.arg(0), call.arg(1)); }
 Value rect_contains_point(Vm& vm, const CallInfo& call) {
-  return Value::boolean(inside(box_of(vm, call.this_value), num(vm, call.arg(0), "x"), num(vm, call.arg(0), "y")));
+  return contains_at(vm, call.this_value, field(vm, call.arg(0), "x"), field(vm, call.arg(0), "y"));
 }
 Value rect_contains_rect(Vm& vm, const CallInfo& call) {
   Box a = box_of(vm, call.this_value), b = box_of(vm, call.arg(0));
@@ -222,13 +249,13 @@ Value rect_set_empty(Vm& vm, const CallInfo& call) {
   return Value();
 }
 Value rect_offset(Vm& vm, const CallInfo& call) {
-  vm.set_member(call.this_value, "x", Value(num(vm, call.this_value, "x") + vm.to_number(call.arg(0))));
-  vm.set_member(call.this_value, "y", Value(num(vm, call.this_value, "y") + vm.to_number(call.arg(1))));
+  vm.set_member(call.this_value, "x", plus(vm, field(vm, call.this_value, "x"), call.arg(0)));
+  vm.set_member(call.this_value, "y", plus(vm, field(vm, call.this_value, "y"), call.arg(1)));
   return Value();
 }
 Value rect_offset_point(Vm& vm, const CallInfo& call) {
-  vm.set_member(call.this_value, "x", Value(num(vm, call.this_value, "x") + num(vm, call.arg(0), "x")));
-  vm.set_member(call.this_value, "y", Value(num(vm, call.this_value, "y") + num(vm, call.arg(0), "y")));
+  vm.set_member(call.this_value, "x", plus(vm, field(vm, call.this_value, "x"), field(vm, call.arg(0), "x")));
+  vm.set_member(call.this_value, "y", plus(vm, field(vm, call.this_value, "y"), field(vm, call.arg(0), "y")));
   return Value();
 }
 Value new_rect(Vm& vm, double x, double y, double w, double h) {
@@ -326,13 +353,12 @@ Value matrix_identity(Vm& vm, const CallInfo& call) {
   return Value();
 }
 
-// A matrix that cannot be inverted becomes the identity... as Flash leaves it: all zeros
-// but for the translation's negation.
+// A matrix that cannot be inverted becomes the identity.
 Value matrix_invert(Vm& vm, const CallInfo& call) {
   Affine m = read_matrix(vm, call.this_value);
   double det = m.a * m.d - m.b * m.c;
   if (det == 0) {
-    write_matrix(vm, call.this_value, {1, 0, 0, 1, -m.tx, -m.ty});
+    write_matrix(vm, call.this_value, {});
     return Value();
   }
   Affine r{m.d / det, -m.b / det, -m.c / det, m.a / det, 0, 0};
@@ -342,13 +368,20 @@ Value matrix_invert(Vm& vm, const CallInfo& call) {
   return Value();
 }
 
+bool is_matrix(Vm& vm, const Value& v) {
+  return vm.instance_of(v, vm.get(flash_package(vm, "geom"), "Matrix").as_object());
+}
+
+// rotate and scale turn matrices only: an object that merely looks like one keeps its numbers.
 Value matrix_rotate(Vm& vm, const CallInfo& call) {
+  if (!is_matrix(vm, call.this_value)) return Value();
   double r = vm.to_number(call.arg(0));
   write_matrix(vm, call.this_value, then(read_matrix(vm, call.this_value), box(1, 1, r, 0, 0)));
   return Value();
 }
 
 Value matrix_scale(Vm& vm, const CallInfo& call) {
+  if (!is_matrix(vm, call.this_value)) return Value();
   Affine s{vm.to_number(call.arg(0)), 0, 0, vm.to_number(call.arg(1)), 0, 0};
   write_matrix(vm, call.this_value, then(read_matrix(vm, call.this_value), s));
   return Value();
@@ -464,30 +497,31 @@ Value make_color(Vm& vm, const ColorValues& v) {
   return construct_in(vm, "ColorTransform", args);
 }
 
+// Flash writes these classes in ActionScript: their members are enumerable like a script's.
 void install_geom(Vm& vm) {
   Object* geom = flash_package(vm, "geom");
   FunctionObject* point = nullptr;
   Object* pp = make_class(vm, geom, "Point", point_ctor, &point);
-  define_accessor(vm, pp, "length", point_length, nullptr);
+  define_accessor(vm, pp, "length", point_length, nullptr, 0);
   struct Entry {
     const char* name;
     NativeFunction f;
   };
   auto methods = [&](Object* on, std::initializer_list<Entry> list) {
-    for (const Entry& e : list) vm.define_method(on, e.name, e.f);
+    for (const Entry& e : list) vm.define_method(on, e.name, e.f, 0);
   };
   methods(pp, {{"add", point_add}, {"subtract", point_subtract}, {"clone", point_clone}, {"equals", point_equals},
                {"normalize", point_normalize}, {"offset", point_offset}, {"toString", point_to_string}});
   methods(point, {{"distance", point_distance}, {"interpolate", point_interpolate}, {"polar", point_polar}});
 
   Object* rp = make_class(vm, geom, "Rectangle", rect_ctor);
-  define_accessor(vm, rp, "left", rect_left, rect_set_left);
-  define_accessor(vm, rp, "top", rect_top, rect_set_top);
-  define_accessor(vm, rp, "right", rect_right, rect_set_right);
-  define_accessor(vm, rp, "bottom", rect_bottom, rect_set_bottom);
-  define_accessor(vm, rp, "size", rect_size, rect_set_size);
-  define_accessor(vm, rp, "topLeft", rect_top_left, rect_set_top_left);
-  define_accessor(vm, rp, "bottomRight", rect_bottom_right, rect_set_bottom_right);
+  define_accessor(vm, rp, "left", rect_left, rect_set_left, 0);
+  define_accessor(vm, rp, "top", rect_top, rect_set_top, 0);
+  define_accessor(vm, rp, "right", rect_right, rect_set_right, 0);
+  define_accessor(vm, rp, "bottom", rect_bottom, rect_set_bottom, 0);
+  define_accessor(vm, rp, "size", rect_size, rect_set_size, 0);
+  define_accessor(vm, rp, "topLeft", rect_top_left, rect_set_top_left, 0);
+  define_accessor(vm, rp, "bottomRight", rect_bottom_right, rect_set_bottom_right, 0);
   methods(rp, {{"clone", rect_clone},
                {"contains", rect_contains},
                {"containsPoint", rect_contains_point},
@@ -519,7 +553,7 @@ void install_geom(Vm& vm) {
                {"translate", matrix_translate}});
 
   Object* cp = make_class(vm, geom, "ColorTransform", color_ctor);
-  define_accessor(vm, cp, "rgb", color_rgb, color_set_rgb);
+  define_accessor(vm, cp, "rgb", color_rgb, color_set_rgb, 0);
   methods(cp, {{"concat", color_concat}, {"toString", color_to_string}});
 }
 
