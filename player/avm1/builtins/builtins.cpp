@@ -55,6 +55,7 @@ void install_builtins(Vm& vm) {
   install_date(vm);
   install_geom(vm);
   install_transform(vm);
+  install_filters(vm);
 }
 
 }  // namespace vantorel::player::avm1

@@ -46,6 +46,7 @@ void install_system_product(Vm& vm);
 void install_date(Vm& vm);
 void install_geom(Vm& vm);
 void install_transform(Vm& vm);
+void install_filters(Vm& vm);
 // Gives target the broadcaster's methods and an empty _listeners array, all hidden.
 void make_broadcaster(Vm& vm, Object* target, Object* broadcaster);
 

@@ -63,11 +63,12 @@ std::string args(const std::vector<std::string>& list) {
   return out + "push " + std::to_string(list.size()) + "\n";
 }
 
-// var = new Ctor(list...), Ctor a global or a flash.geom class ("geom.Point").
+// var = new Ctor(list...), Ctor a global or a flash package's class ("geom.Point").
 std::string make(const std::string& var, const std::string& ctor, const std::vector<std::string>& list) {
   std::string out = "push \"" + var + "\"\n" + args(list);
-  if (ctor.rfind("geom.", 0) == 0) {
-    out += "push \"flash\"\ngetVariable\npush \"geom\"\ngetMember\npush \"" + ctor.substr(5) + "\"\nnewMethod\n";
+  if (size_t dot = ctor.find('.'); dot != std::string::npos) {
+    out += "push \"flash\"\ngetVariable\npush \"" + ctor.substr(0, dot) + "\"\ngetMember\npush \"" +
+           ctor.substr(dot + 1) + "\"\nnewMethod\n";
   } else {
     out += "push \"" + ctor + "\"\nnewObject\n";
   }
@@ -161,6 +162,41 @@ TEST(GeomClasses, Arithmetic) {
                                "push \"c\"\ngetVariable\npush \"rgb\", 1193046\nsetMember\n" + member("c", "rgb") +
                                member("c", "greenOffset") + member("c", "greenMultiplier"),
        "undefined\n1\n12\n1193046\n52\n0\n"},
+  });
+}
+
+std::string assign(const std::string& var, const std::string& name, const std::string& literal) {
+  return "push \"" + var + "\"\ngetVariable\npush \"" + name + "\", " + literal + "\nsetMember\n";
+}
+
+// Settings are kept as Flash keeps them (an angle in single precision), clones are independent, and a constructor run
+// again on a filter changes nothing.
+TEST(FilterClasses, SettingsAndCopies) {
+  run_cases({
+      {"defaults", make("f", "filters.BevelFilter", {}) + member("f", "distance") + member("f", "highlightColor") +
+                       member("f", "type") + member("f", "quality"),
+       "4\n16777215\ninner\n1\n"},
+      {"kept as Flash keeps them",
+       make("f", "filters.BevelFilter", {}) + assign("f", "angle", "361") + member("f", "angle") +
+           assign("f", "highlightAlpha", "0.5") + member("f", "highlightAlpha") +
+           assign("f", "shadowColor", "-305419896") + member("f", "shadowColor") + assign("f", "quality", "100") +
+           member("f", "quality") + assign("f", "blurX", "-1") + member("f", "blurX") +
+           assign("f", "type", "\"INNER\"") + member("f", "type"),
+       "0.999999992253633\n0.498039215686275\n13347208\n15\n0\nfull\n"},
+      {"a clone is another filter", make("f", "filters.BlurFilter", {"2", "3", "1"}) +
+                                        "push \"g\", 0\npush \"f\"\ngetVariable\npush \"clone\"\ncallMethod\nsetVariable\n" +
+                                        assign("g", "blurX", "9") + member("f", "blurX") + member("g", "blurX") +
+                                        member("g", "quality"),
+       "2\n9\n1\n"},
+      {"a colour matrix is copied in and out",
+       make("f", "filters.ColorMatrixFilter", {}) + member("f", "matrix") + assign("f", "matrix", "null") +
+           member("f", "matrix"),
+       "1,0,0,0,0,0,1,0,0,0,0,0,1,0,0,0,0,0,1,0\n1,0,0,0,0,0,1,0,0,0,0,0,1,0,0,0,0,0,1,0\n"},
+      {"built twice", make("f", "filters.BlurFilter", {"5"}) +
+                          "push 7, 1\npush \"f\"\ngetVariable\npush \"flash\"\ngetVariable\npush \"filters\"\n"
+                          "getMember\npush \"BlurFilter\"\ngetMember\npush \"call\"\ncallMethod\npop\n" +
+                          member("f", "blurX"),
+       "5\n"},
   });
 }
 
