@@ -56,6 +56,7 @@ void install_builtins(Vm& vm) {
   install_geom(vm);
   install_transform(vm);
   install_filters(vm);
+  install_external_interface(vm);
 }
 
 }  // namespace vantorel::player::avm1

@@ -302,7 +302,12 @@ Value matrix_ctor(Vm& vm, const CallInfo& call) {
   return call.this_value;
 }
 
-Value matrix_clone(Vm& vm, const CallInfo& call) { return make_matrix(vm, read_matrix(vm, call.this_value)); }
+// The fields as they are, numbers or not.
+Value matrix_clone(Vm& vm, const CallInfo& call) {
+  Value args[6];
+  for (size_t i = 0; i < 6; ++i) args[i] = field(vm, call.this_value, kMatrixFields[i]);
+  return construct_in(vm, "Matrix", args);
+}
 
 // m.concat(n): m then n.
 Affine then(const Affine& m, const Affine& n) {
@@ -321,9 +326,10 @@ Affine box(double sx, double sy, double rot, double tx, double ty) {
 }
 
 Value matrix_create_box(Vm& vm, const CallInfo& call) {
+  // No rotation given is NaN, as Flash has it; a missing translation is 0.
   write_matrix(vm, call.this_value,
-               box(vm.to_number(call.arg(0)), vm.to_number(call.arg(1)), num_arg(vm, call, 2, 0), num_arg(vm, call, 3, 0),
-                   num_arg(vm, call, 4, 0)));
+               box(vm.to_number(call.arg(0)), vm.to_number(call.arg(1)), vm.to_number(call.arg(2)),
+                   num_arg(vm, call, 3, 0), num_arg(vm, call, 4, 0)));
   return Value();
 }
 
@@ -409,14 +415,43 @@ Value matrix_to_string(Vm& vm, const CallInfo& call) {
 constexpr const char* kColorFields[] = {"redMultiplier", "greenMultiplier", "blueMultiplier", "alphaMultiplier",
                                         "redOffset",     "greenOffset",     "blueOffset",     "alphaOffset"};
 
+// A colour transform's numbers live with the object behind accessors on the prototype, as
+// Flash's native class keeps them: any number, NaN included.
+Object* color_state(const Value& v) {
+  Object* o = v.as_object();
+  Object* s = o ? o->primitive.as_object() : nullptr;
+  return s && s->kind() == Object::Kind::Array && static_cast<ArrayObject*>(s)->elements.size() == 8 ? s : nullptr;
+}
+
 Value color_ctor(Vm& vm, const CallInfo& call) {
   Object* self = call.this_value.as_object();
   if (!call.construct || !self) return Value();
+  std::vector<Value> fields;
   for (size_t i = 0; i < 8; ++i) {
     double fallback = i < 4 ? 1 : 0;
-    vm.set(self, kColorFields[i], Value(i < call.args.size() ? vm.to_number(call.args[i]) : fallback));
+    fields.push_back(Value(i < call.args.size() ? vm.to_number(call.args[i]) : fallback));
   }
+  self->primitive = Value(vm.new_array(std::move(fields)));
   return call.this_value;
+}
+
+int color_field_index(const CallInfo& call) {
+  return call.callee && call.callee->primitive.is_number() ? static_cast<int>(call.callee->primitive.as_number()) : -1;
+}
+
+Value color_field(Vm&, const CallInfo& call) {
+  Object* s = color_state(call.this_value);
+  int i = color_field_index(call);
+  if (!s || i < 0 || i >= 8) return Value();
+  return static_cast<ArrayObject*>(s)->elements[i];
+}
+
+Value set_color_field(Vm& vm, const CallInfo& call) {
+  Object* s = color_state(call.this_value);
+  int i = color_field_index(call);
+  if (!s || i < 0 || i >= 8) return Value();
+  static_cast<ArrayObject*>(s)->elements[i] = Value(vm.to_number(call.arg(0)));
+  return Value();
 }
 
 Value color_rgb(Vm& vm, const CallInfo& call) {
@@ -435,6 +470,7 @@ Value color_set_rgb(Vm& vm, const CallInfo& call) {
 
 // c.concat(d): d applied first, then c.
 Value color_concat(Vm& vm, const CallInfo& call) {
+  if (!call.arg(0).as_object()) return Value();
   ColorValues a = read_color(vm, call.this_value), b = read_color(vm, call.arg(0));
   ColorValues r;
   for (int i = 0; i < 4; ++i) {
@@ -553,6 +589,12 @@ void install_geom(Vm& vm) {
                {"translate", matrix_translate}});
 
   Object* cp = make_class(vm, geom, "ColorTransform", color_ctor);
+  // A for-in lists them in the reverse order of this.
+  for (int i : {3, 0, 1, 2, 7, 4, 5, 6}) {
+    define_accessor(vm, cp, kColorFields[i], color_field, set_color_field, 0);
+    Property* p = cp->own(vm.key(kColorFields[i]));
+    p->getter->primitive = p->setter->primitive = Value(i);
+  }
   define_accessor(vm, cp, "rgb", color_rgb, color_set_rgb, 0);
   methods(cp, {{"concat", color_concat}, {"toString", color_to_string}});
 }

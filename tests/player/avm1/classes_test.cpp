@@ -200,6 +200,31 @@ TEST(FilterClasses, SettingsAndCopies) {
   });
 }
 
+// ExternalInterface is never available; its marshalling helpers still work.
+TEST(ExternalInterfaceClass, MarshallingHelpers) {
+  std::string ei =
+      "push \"EI\"\npush \"flash\"\ngetVariable\npush \"external\"\ngetMember\npush \"ExternalInterface\"\n"
+      "getMember\nsetVariable\n";
+  run_cases({
+      {"unavailable", ei + member("EI", "available") + show("EI", "call", {"\"alert\""}) +
+                          show("EI", "addCallback", {"\"f\"", "null", "null"}),
+       "false\nnull\nfalse\n"},
+      {"escapes", ei + show("EI", "_escapeXML", {"\"<a & 'b'>\""}) + show("EI", "_escapeXML", {"\"\""}) +
+                      show("EI", "_unescapeXML", {"\"&lt;&amp;amp;\""}) + show("EI", "_jsQuoteString", {"\"say \\\"hi\\\"\""}),
+       "&lt;a &amp; &apos;b&apos;&gt;\nnull\n<&amp;\nsay \\\"hi\\\"\n"},
+      {"to XML", ei + "push \"o\", \"n\", 1.5, \"s\", \"x<\", 2\ninitObject\nsetVariable\n" +
+                     show("EI", "_toXML", {"$o"}) + "push \"a\", null, true, 2\ninitArray\nsetVariable\n" +
+                     show("EI", "_toXML", {"$a"}) + show("EI", "_toXML", {"undefined"}),
+       "<object><property id=\"n\"><number>1.5</number></property><property id=\"s\"><string>x&lt;</string></property>"
+       "</object>\n<array><property id=\"0\"><true/></property><property id=\"1\"><null/></property></array>\n"
+       "<undefined/>\n"},
+      {"back from XML nodes", ei + "push \"n\", \"nodeName\", \"number\", \"firstChild\", \"42\", 2\ninitObject\nsetVariable\n" +
+                                  show("EI", "_toAS", {"$n"}) + "push \"b\", \"nodeName\", \"true\", 1\ninitObject\nsetVariable\n" +
+                                  show("EI", "_toAS", {"$b"}) + show("EI", "_toAS", {"5"}),
+       "42\ntrue\nundefined\n"},
+  });
+}
+
 // Every way out these classes have is taken; the process must open no socket and write no
 // file anywhere it could (its working folder, its home).
 TEST(InertClasses, ReachNothingOutside) {
