@@ -24,42 +24,34 @@ Value menu_ctor(Vm& vm, const CallInfo& call) {
   return call.this_value;
 }
 
-// A shallow copy of an object's enumerable properties; anything else is itself.
-Value copy_fields(Vm& vm, const Value& v) {
-  Object* from = v.as_object();
-  if (!from) return v;
-  Object* to = vm.new_object();
-  std::vector<std::string> names = vm.enumerate(from);
-  for (size_t i = names.size(); i-- > 0;) vm.set(to, names[i], vm.get(from, names[i]));
-  return Value(to);
-}
-
-// The copy is a new menu whose custom items are copies of the items (by their own copy()).
+// The copy is a new menu (of whatever object it is called on) whose custom items are copies
+// of the items (by their own copy()). copy and ContextMenuItem's copy keep their class's
+// prototype with them.
 Value menu_copy(Vm& vm, const CallInfo& call) {
   Object* self = call.this_value.as_object();
-  if (!self) return Value();
-  Object* menu = vm.new_object(self->proto());
+  Object* proto = call.callee ? call.callee->primitive.as_object() : nullptr;
+  if (!self || !proto) return Value();
+  Object* menu = vm.new_object(proto);
   vm.set(menu, "onSelect", vm.get(self, "onSelect"));
-  vm.set(menu, "builtInItems", copy_fields(vm, vm.get(self, "builtInItems")));
-  Value custom = vm.get(self, "customItems");
-  Object* list = custom.as_object();
+  vm.set(menu, "builtInItems", vm.get(self, "builtInItems"));  // shared, as Flash does
+  auto* copied = vm.new_array();
+  vm.set(menu, "customItems", Value(copied));
+  Object* list = vm.get(self, "customItems").as_object();
   if (list && list->kind() == Object::Kind::Array) {
-    auto* copied = vm.new_array();
-    vm.set(menu, "customItems", Value(copied));
     for (const Value& item : static_cast<ArrayObject*>(list)->elements) {
       Value fn = vm.get_member(item, "copy");
-      copied->elements.push_back(fn.as_object() ? vm.call(fn, item, {}) : item);
+      copied->elements.push_back(fn.as_object() ? vm.call(fn, item, {}) : Value());  // no copy(), no item
     }
-  } else {
-    vm.set(menu, "customItems", custom);
   }
   return Value(menu);
 }
 
+// The entries are replaced by a set of all of them turned off (on any object it is called on).
 Value hide_builtin_items(Vm& vm, const CallInfo& call) {
-  Object* items = vm.get_member(call.this_value, "builtInItems").as_object();
-  if (!items) return Value();
-  for (const char* name : kBuiltInItems) vm.set(items, name, Value::boolean(false));
+  if (!call.this_value.as_object()) return Value();
+  Object* items = vm.new_object();
+  for (size_t i = std::size(kBuiltInItems); i-- > 0;) vm.set(items, kBuiltInItems[i], Value::boolean(false));
+  vm.set_member(call.this_value, "builtInItems", Value(items));
   return Value();
 }
 
@@ -86,8 +78,9 @@ Value item_ctor(Vm& vm, const CallInfo& call) {
 
 Value item_copy(Vm& vm, const CallInfo& call) {
   Object* self = call.this_value.as_object();
-  if (!self) return Value();
-  Object* item = vm.new_object(self->proto());
+  Object* proto = call.callee ? call.callee->primitive.as_object() : nullptr;
+  if (!self || !proto) return Value();
+  Object* item = vm.new_object(proto);
   set_item_fields(vm, item, vm.get(self, "caption"), vm.get(self, "onSelect"),
                   vm.to_boolean(vm.get(self, "separatorBefore")), vm.to_boolean(vm.get(self, "enabled")),
                   vm.to_boolean(vm.get(self, "visible")));
@@ -98,10 +91,10 @@ Value item_copy(Vm& vm, const CallInfo& call) {
 
 void install_context_menu(Vm& vm) {
   Object* menu = make_class(vm, vm.global, "ContextMenu", menu_ctor);
-  vm.define_method(menu, "copy", menu_copy);
+  vm.define_method(menu, "copy", menu_copy)->primitive = Value(menu);
   vm.define_method(menu, "hideBuiltInItems", hide_builtin_items);
   Object* item = make_class(vm, vm.global, "ContextMenuItem", item_ctor);
-  vm.define_method(item, "copy", item_copy);
+  vm.define_method(item, "copy", item_copy)->primitive = Value(item);
 }
 
 }  // namespace vantorel::player::avm1::builtins
