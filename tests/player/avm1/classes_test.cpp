@@ -200,6 +200,16 @@ TEST(FilterClasses, SettingsAndCopies) {
   });
 }
 
+// A SWF 6 name is any case: "color = 8" makes a timeline variable and must not replace the
+// Color class, which comes back once that variable is deleted.
+TEST(GlobalClasses, AnAssignmentLeavesTheClassAlone) {
+  EXPECT_EQ(run("push \"color\", 8\nsetVariable\npush \"_global\"\ngetVariable\npush \"Color\"\ngetMember\ntypeOf\ntrace\n"
+                "push \"color\"\ngetVariable\ntrace\npush \"color\"\ndelete2\npop\n"
+                "push \"Color\"\ngetVariable\ntypeOf\ntrace\n",
+                6),
+            "function\n8\nfunction\n");
+}
+
 // ExternalInterface is never available; its marshalling helpers still work.
 TEST(ExternalInterfaceClass, MarshallingHelpers) {
   std::string ei =
