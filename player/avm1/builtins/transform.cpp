@@ -131,7 +131,8 @@ void install_transform(Vm& vm) {
   if (vm.version() >= 8) {
     define_accessor(vm, vm.clip_proto, "transform", transform_of_clip, set_transform_of_clip);
   } else if (vm.version() >= 6) {
-    define_hidden(vm, vm.clip_proto, "transform", Value());
+    // Older movies find the name there (hasOwnProperty says so) but nothing behind it.
+    vm.define(vm.clip_proto, "transform", Value());
   }
 }
 
