@@ -125,10 +125,10 @@ std::string date_text(Vm& vm, double t) {
   return buf;
 }
 
-// The year of the two-argument forms: 0 to 99 mean 1900 to 1999.
+// The year of the two-argument forms: under 100 counts from 1900 (-2 is 1898).
 double full_year(double y) {
   double i = to_integer(y);
-  return i >= 0 && i <= 99 ? 1900 + i : y;
+  return i < 100 ? 1900 + i : y;
 }
 
 double arg(Vm& vm, const CallInfo& call, size_t i, double fallback) { return num_arg(vm, call, i, fallback); }
@@ -157,7 +157,7 @@ Value date_ctor(Vm& vm, const CallInfo& call) {
 }
 
 Value date_utc(Vm& vm, const CallInfo& call) {
-  if (call.args.size() < 2) return Value(std::nan(""));
+  if (call.args.size() < 2) return Value();
   return Value(time_from_parts(vm, call));
 }
 
@@ -178,10 +178,29 @@ double field_of(const Parts& p, Field f) {
   return 0;
 }
 
+// What Flash reads from an infinite time: its fields worked out in 32-bit integers from the
+// smallest one.
+double infinite_field(Field f) {
+  constexpr double kMin = -2147483648.0;
+  switch (f) {
+    case Field::FullYear: return kMin + 1970;
+    case Field::Year: return kMin + 70;
+    case Field::Month: return 0;
+    case Field::Date: return kMin + 1;
+    case Field::Day: return kMin + 7;
+    case Field::Hours: return kMin + 24;
+    case Field::Minutes:
+    case Field::Seconds: return kMin + 60;
+    case Field::Milliseconds: return kMin + 1000;
+  }
+  return 0;
+}
+
 template <Field F, bool Utc>
 Value getter(Vm& vm, const CallInfo& call) {
   if (!date_object(call)) return Value();
   double t = time_of(call);
+  if (std::isinf(t)) return Value(infinite_field(F));
   if (!std::isfinite(t)) return Value(std::nan(""));
   return Value(field_of(split(Utc ? t : local_of(vm, t)), F));
 }
@@ -192,32 +211,49 @@ template <Field F, bool Utc>
 Value setter(Vm& vm, const CallInfo& call) {
   Object* self = date_object(call);
   if (!self) return Value();
+  // Unlike ECMAScript, an invalid date stays invalid whatever is set, the year too.
   double t = time_of(call);
-  bool year_field = F == Field::FullYear || F == Field::Year;
-  if (!std::isfinite(t) && year_field) t = 0;
   double base = Utc ? t : local_of(vm, t);
-  if (!std::isfinite(base) && !year_field) return Value(std::nan(""));
-  Parts p = split(std::isfinite(base) ? base : 0);
+  if (!std::isfinite(base)) {
+    self->primitive = Value(std::nan(""));
+    return Value(std::nan(""));
+  }
+  Parts p = split(base);
   auto given = [&](size_t i, double current) { return i < call.args.size() ? vm.to_number(call.args[i]) : current; };
+  // setMinutes takes its fields through a 32-bit integer: NaN, an infinity or nothing is its
+  // smallest value. (The other setters do not.)
+  auto clock_field = [&](size_t i, double current) {
+    double v = i < call.args.size() ? vm.to_number(call.args[i]) : (i == 0 ? std::nan("") : current);
+    return std::isfinite(v) ? v : -2147483648.0;
+  };
+  bool time_field = F == Field::Minutes;
   double result;
-  if (call.args.empty()) {
+  if (call.args.empty() && F != Field::Month && !time_field) {
     result = std::nan("");
   } else {
     switch (F) {
-      case Field::Year:
-        p.year = full_year(vm.to_number(call.args[0]));
+      // setYear is setFullYear with 0 to 99 meaning 1900 to 1999.
+      case Field::Year: {
+        double y = to_integer(vm.to_number(call.args[0]));
+        p.year = y >= 0 && y <= 99 ? 1900 + y : y, p.month = given(1, p.month), p.date = given(2, p.date);
         break;
+      }
       case Field::FullYear:
         p.year = given(0, p.year), p.month = given(1, p.month), p.date = given(2, p.date);
         break;
-      case Field::Month: p.month = given(0, p.month), p.date = given(1, p.date); break;
+      // The month goes through an integer: nothing or NaN is January.
+      case Field::Month: {
+        double m = call.args.empty() ? 0 : vm.to_number(call.args[0]);
+        p.month = std::isnan(m) ? 0 : m, p.date = given(1, p.date);
+        break;
+      }
       case Field::Date: p.date = given(0, p.date); break;
       case Field::Hours:
         p.hours = given(0, p.hours), p.minutes = given(1, p.minutes), p.seconds = given(2, p.seconds),
         p.ms = given(3, p.ms);
         break;
       case Field::Minutes:
-        p.minutes = given(0, p.minutes), p.seconds = given(1, p.seconds), p.ms = given(2, p.ms);
+        p.minutes = clock_field(0, p.minutes), p.seconds = clock_field(1, p.seconds), p.ms = clock_field(2, p.ms);
         break;
       case Field::Seconds: p.seconds = given(0, p.seconds), p.ms = given(1, p.ms); break;
       case Field::Milliseconds: p.ms = given(0, p.ms); break;
@@ -225,6 +261,8 @@ Value setter(Vm& vm, const CallInfo& call) {
     }
     double local = make_date(make_day(p.year, p.month, p.date), make_time(p.hours, p.minutes, p.seconds, p.ms));
     result = Utc ? local : utc_of(vm, local);
+    // A setter keeps to ECMAScript's range, though the constructor does not.
+    if (std::fabs(result) > 8.64e15) result = std::nan("");
   }
   self->primitive = Value(result);
   return Value(result);
@@ -235,7 +273,9 @@ Value get_time(Vm&, const CallInfo& call) { return date_object(call) ? Value(tim
 Value set_time(Vm& vm, const CallInfo& call) {
   Object* self = date_object(call);
   if (!self) return Value();
-  double t = call.args.empty() ? std::nan("") : vm.to_number(call.args[0]);
+  // A whole number of milliseconds inside ECMAScript's range, else no date.
+  double t = call.args.empty() ? std::nan("") : to_integer(vm.to_number(call.args[0]));
+  if (!(std::fabs(t) <= 8.64e15)) t = std::nan("");
   self->primitive = Value(t);
   return Value(t);
 }
@@ -243,7 +283,8 @@ Value set_time(Vm& vm, const CallInfo& call) {
 Value timezone_offset(Vm& vm, const CallInfo& call) {
   if (!date_object(call)) return Value();
   double t = time_of(call);
-  return Value(-clock_of(vm).zone_offset(std::isfinite(t) ? t : clock_of(vm).now()));
+  if (!std::isfinite(t)) return Value(std::nan(""));
+  return Value(-clock_of(vm).zone_offset(t));
 }
 
 Value to_string(Vm& vm, const CallInfo& call) {

@@ -122,8 +122,16 @@ TEST(DateClass, LocalAndUtcOnTheHostClock) {
            show("d", "getUTCDate"),
        "983574000000\n3\n983664000000\n4\n1078012800000\n29\n"},
       {"no number is no date", make("d", "Date", {"\"x\""}) + show("d", "toString") + show("d", "getHours") +
-                                   make("e", "Date", {"0"}) + show("e", "setMinutes") + show("e", "getTime"),
-       "Invalid Date\nNaN\nNaN\nNaN\n"},
+                                   show("d", "setFullYear", {"2000"}) + make("e", "Date", {"0"}) +
+                                   show("e", "setSeconds") + show("e", "getTime"),
+       "Invalid Date\nNaN\nNaN\nNaN\nNaN\n"},
+      // Flash takes setMinutes' missing field through an integer: the smallest one.
+      {"setMinutes of nothing", make("e", "Date", {"0"}) + show("e", "setMinutes") + show("e", "getUTCFullYear"),
+       "-128849018880000\n-2114\n"},
+      {"setters keep to the range, setTime to whole milliseconds",
+       make("d", "Date", {"0"}) + show("d", "setTime", {"5.5"}) + show("d", "setTime", {"8640000000000001"}) +
+           make("e", "Date", {"8.64e15"}) + show("e", "setMilliseconds", {"1"}),
+       "5\nNaN\nNaN\n"},
       {"a date added to a string is its text", make("d", "Date", {"0"}) + "push \"at \"\npush \"d\"\ngetVariable\nadd2\ntrace\n",
        "at Thu Jan 1 01:00:00 GMT+0100 1970\n"},
   });
