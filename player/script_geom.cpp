@@ -54,6 +54,21 @@ std::optional<avm1::ClipMatrix> ScriptGeom::concatenated_matrix(avm1::ClipId cli
   return m;
 }
 
+std::optional<avm1::PixelBox> ScriptGeom::own_bounds(avm1::ClipId clip) {
+  stage::Timeline* t = stage_.timeline(clip);
+  if (!t) return std::nullopt;
+  const stage::DisplayObject* obj = t->display_object();
+  stage::TwipsBox box;
+  avm1::PixelBox out;
+  if (!obj || !stage::object_bounds(*obj, stage_.library(), box)) {
+    out.empty = true;
+    return out;
+  }
+  out.x0 = box.x0 / Twips::kPerPixel, out.y0 = box.y0 / Twips::kPerPixel;
+  out.x1 = box.x1 / Twips::kPerPixel, out.y1 = box.y1 / Twips::kPerPixel;
+  return out;
+}
+
 std::optional<avm1::PixelBox> ScriptGeom::pixel_bounds(avm1::ClipId clip) {
   stage::Timeline* t = stage_.timeline(clip);
   if (!t) return std::nullopt;

@@ -22,6 +22,7 @@ class ScriptGeom final : public avm1::GeomHost {
   void set_matrix(avm1::ClipId clip, const avm1::ClipMatrix& m) override;
   std::optional<avm1::ClipMatrix> concatenated_matrix(avm1::ClipId clip) override;
   std::optional<avm1::PixelBox> pixel_bounds(avm1::ClipId clip) override;
+  std::optional<avm1::PixelBox> own_bounds(avm1::ClipId clip) override;
 
  private:
   stage::Stage& stage_;

@@ -15,6 +15,7 @@ struct ClipMatrix {
 
 struct PixelBox {
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty = false;  // the clip draws nothing
 };
 
 class GeomHost {
@@ -27,6 +28,8 @@ class GeomHost {
   virtual std::optional<ClipMatrix> concatenated_matrix(ClipId clip) = 0;
   // What the clip draws, on the stage in pixels; an empty box when it draws nothing.
   virtual std::optional<PixelBox> pixel_bounds(ClipId clip) = 0;
+  // What the clip draws in its own space, in pixels; nullopt for a clip that is gone.
+  virtual std::optional<PixelBox> own_bounds(ClipId clip) = 0;
 };
 
 }  // namespace vantorel::player::avm1

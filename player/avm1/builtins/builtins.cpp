@@ -57,6 +57,7 @@ void install_builtins(Vm& vm) {
   install_transform(vm);
   install_filters(vm);
   install_external_interface(vm);
+  install_clip_geometry(vm);
 }
 
 }  // namespace vantorel::player::avm1

@@ -48,6 +48,7 @@ void install_geom(Vm& vm);
 void install_transform(Vm& vm);
 void install_filters(Vm& vm);
 void install_external_interface(Vm& vm);
+void install_clip_geometry(Vm& vm);
 // Gives target the broadcaster's methods and an empty _listeners array, all hidden.
 void make_broadcaster(Vm& vm, Object* target, Object* broadcaster);
 

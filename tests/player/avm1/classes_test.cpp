@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "player/avm1/clock.h"
+#include "player/avm1/geom_host.h"
 #include "tests/player/avm1/script_fixture.h"
 #include "tools/swfwriter/action_assembler.h"
 
@@ -37,13 +38,27 @@ class ClockStage final : public testing::OneClipStage {
   SummerClock clock_;
 };
 
-std::string run(const std::string& source, int version = 8) {
+// The root clip scaled by 2 and moved to (10, 20) on the stage, drawing (0, 0)-(10, 5) in its
+// own space.
+class PlacedRoot final : public GeomHost {
+ public:
+  std::optional<ClipMatrix> matrix(ClipId) override { return m; }
+  void set_matrix(ClipId, const ClipMatrix& to) override { m = to; }
+  std::optional<ClipMatrix> concatenated_matrix(ClipId) override { return m; }
+  std::optional<PixelBox> pixel_bounds(ClipId) override { return PixelBox{10, 20, 30, 30}; }
+  std::optional<PixelBox> own_bounds(ClipId) override { return PixelBox{0, 0, 10, 5, empty}; }
+  ClipMatrix m{2, 0, 0, 2, 10, 20};
+  bool empty = false;
+};
+
+template <typename Stage = ClockStage>
+std::string run_on(const std::string& source, int version = 8) {
   auto bytes = swfwriter::assemble_actions(source);
   if (!bytes) {
     ADD_FAILURE() << bytes.error().message << "\n" << source;
     return "";
   }
-  ClockStage stage;
+  Stage stage;
   Vm vm(version, &stage);
   std::string trace;
   vm.on_trace = [&](const std::string& line) { trace += line + "\n"; };
@@ -51,6 +66,8 @@ std::string run(const std::string& source, int version = 8) {
   vm.run_script(1, *bytes);
   return trace;
 }
+
+std::string run(const std::string& source, int version = 8) { return run_on(source, version); }
 
 // The assembler text that pushes a call's arguments (last first) and then their count; an
 // argument "$name" is that variable, any other a literal.
@@ -206,6 +223,30 @@ TEST(FilterClasses, SettingsAndCopies) {
                           member("f", "blurX"),
        "5\n"},
   });
+}
+
+class GeomStage final : public testing::OneClipStage {
+ public:
+  GeomHost* geom() override { return &placed; }
+  PlacedRoot placed;
+};
+
+TEST(ClipGeometry, PointsAndBoundsThroughTheClipsMatrix) {
+  std::string root = "push \"r\", \"_root\"\ngetVariable\nsetVariable\n";
+  std::string point = "push \"p\", \"x\", 3, \"y\", 4, 2\ninitObject\nsetVariable\n";
+  auto on = [&](const std::string& s) { return run_on<GeomStage>(root + point + s); };
+  EXPECT_EQ(on(show("r", "localToGlobal", {"$p"}) + member("p", "x") + member("p", "y") +
+               show("r", "globalToLocal", {"$p"}) + member("p", "x") + member("p", "y")),
+            "undefined\n16\n28\nundefined\n3\n4\n");
+  EXPECT_EQ(on("push \"b\", 0\npush \"r\"\ngetVariable\npush \"getBounds\"\ncallMethod\nsetVariable\n" +
+               member("b", "xMax") + member("b", "yMax") +
+               "push \"c\", \"r\"\ngetVariable\npush 1\npush \"r\"\ngetVariable\npush \"getBounds\"\ncallMethod\n"
+               "setVariable\n" + member("c", "xMax")),
+            "10\n5\n10\n");
+  // A point that is not two numbers is left alone.
+  EXPECT_EQ(on("push \"q\", \"x\", 3, \"y\", null, 2\ninitObject\nsetVariable\n" + show("r", "localToGlobal", {"$q"}) +
+               member("q", "x")),
+            "undefined\n3\n");
 }
 
 // A SWF 6 name is any case: "color = 8" makes a timeline variable and must not replace the
