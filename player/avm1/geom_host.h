@@ -3,7 +3,10 @@
 // matrix from it to the stage, and its bounds on the stage. The player implements it over
 // the stage; StageHost::geom() gives it, or null where there is no stage.
 
+#include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "player/avm1/object.h"
 
@@ -18,6 +21,26 @@ struct PixelBox {
   bool empty = false;  // the clip draws nothing
 };
 
+// One of a clip's filters as flash.filters names its settings (angles in degrees, colours
+// 0xRRGGBB with alphas 0..1).
+struct ClipFilter {
+  enum class Kind : uint8_t { Blur, DropShadow, Glow, Bevel, GradientGlow, GradientBevel, ColorMatrix, Convolution };
+  Kind kind = Kind::Blur;
+  double blur_x = 0, blur_y = 0;
+  int quality = 1;
+  double distance = 0, angle = 0, strength = 1;
+  uint32_t color = 0, highlight = 0;  // color: a shadow's, a glow's, a bevel's shadow
+  double alpha = 1, highlight_alpha = 1;
+  bool inner = false, knockout = false, hide_object = false;
+  std::string type = "inner";  // bevels and gradient filters: inner, outer or full
+  std::vector<uint32_t> colors;  // gradient filters
+  std::vector<double> alphas, ratios;
+  std::vector<double> matrix;  // colour matrix (20) or convolution (matrix_x * matrix_y)
+  int matrix_x = 0, matrix_y = 0;
+  double divisor = 1, bias = 0;
+  bool preserve_alpha = true, clamp = true;
+};
+
 class GeomHost {
  public:
   virtual ~GeomHost() = default;
@@ -30,6 +53,10 @@ class GeomHost {
   virtual std::optional<PixelBox> pixel_bounds(ClipId clip) = 0;
   // What the clip draws in its own space, in pixels; nullopt for a clip that is gone.
   virtual std::optional<PixelBox> own_bounds(ClipId clip) = 0;
+  // The filters the clip is drawn through, and new ones for it (what the stage cannot draw
+  // is left out).
+  virtual std::vector<ClipFilter> filters(ClipId) { return {}; }
+  virtual void set_filters(ClipId, const std::vector<ClipFilter>&) {}
 };
 
 }  // namespace vantorel::player::avm1

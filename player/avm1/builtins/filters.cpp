@@ -9,12 +9,13 @@
 #include "player/avm1/builtins/class_kit.h"
 #include "player/avm1/builtins/filters.h"
 #include "player/avm1/convert.h"
+#include "player/avm1/geom_host.h"
 
 namespace vantorel::player::avm1::builtins {
 
 namespace {
 
-enum class Kind { Number, Blur, Strength, Quality, Alpha, Color, Angle, Bool, BevelType, ColorMatrix, List, Point, Mode, Whole };
+enum class Kind { Object, Number, Blur, Strength, Quality, Alpha, Color, Angle, Bool, BevelType, ColorMatrix, List, Point, Mode, Whole };
 
 struct Setting {
   const char* name;
@@ -27,7 +28,7 @@ struct FilterClass {
   const char* name;
   // The constructor's arguments, in order.
   std::vector<Setting> settings;
-  // The order a for-in lists them (the prototype's order).
+  // The prototype's order (a for-in lists them the other way round).
   std::vector<const char*> listed;
 };
 
@@ -60,15 +61,15 @@ const std::vector<FilterClass>& classes() {
         {"ratios", Kind::List, 0}, {"blurX", Kind::Blur, 4}, {"blurY", Kind::Blur, 4},
         {"strength", Kind::Strength, 1}, {"quality", Kind::Quality, 1}, {"type", Kind::BevelType, 0, "inner"},
         {"knockout", Kind::Bool, 0}},
-       {"distance", "angle", "colors", "alphas", "ratios", "blurX", "blurY", "strength", "quality", "type",
-        "knockout"}},
+       {"distance", "angle", "colors", "alphas", "ratios", "blurX", "blurY", "quality", "strength", "knockout",
+        "type"}},
       {"GradientBevelFilter",
        {{"distance", Kind::Number, 4}, {"angle", Kind::Angle, 45}, {"colors", Kind::List, 0}, {"alphas", Kind::List, 0},
         {"ratios", Kind::List, 0}, {"blurX", Kind::Blur, 4}, {"blurY", Kind::Blur, 4},
         {"strength", Kind::Strength, 1}, {"quality", Kind::Quality, 1}, {"type", Kind::BevelType, 0, "inner"},
         {"knockout", Kind::Bool, 0}},
-       {"distance", "angle", "colors", "alphas", "ratios", "blurX", "blurY", "strength", "quality", "type",
-        "knockout"}},
+       {"distance", "angle", "colors", "alphas", "ratios", "blurX", "blurY", "quality", "strength", "knockout",
+        "type"}},
       {"ColorMatrixFilter", {{"matrix", Kind::ColorMatrix, 0}}, {"matrix"}},
       {"ConvolutionFilter",
        {{"matrixX", Kind::Whole, 0}, {"matrixY", Kind::Whole, 0}, {"matrix", Kind::List, 0},
@@ -76,7 +77,7 @@ const std::vector<FilterClass>& classes() {
         {"clamp", Kind::Bool, 1}, {"color", Kind::Color, 0}, {"alpha", Kind::Alpha, 0}},
        {"matrixX", "matrixY", "matrix", "divisor", "bias", "preserveAlpha", "clamp", "color", "alpha"}},
       {"DisplacementMapFilter",
-       {{"mapBitmap", Kind::Number, 0}, {"mapPoint", Kind::Point, 0}, {"componentX", Kind::Whole, 0},
+       {{"mapBitmap", Kind::Object, 0}, {"mapPoint", Kind::Point, 0}, {"componentX", Kind::Whole, 0},
         {"componentY", Kind::Whole, 0}, {"scaleX", Kind::Number, 0}, {"scaleY", Kind::Number, 0},
         {"mode", Kind::Mode, 0, "wrap"}, {"color", Kind::Color, 0}, {"alpha", Kind::Alpha, 0}},
        {"mapBitmap", "mapPoint", "componentX", "componentY", "scaleX", "scaleY", "mode", "color", "alpha"}},
@@ -118,6 +119,7 @@ Value identity_matrix(Vm& vm) {
 // A setting as Flash keeps it. Arrays are copied: the filter never shares the script's.
 Value kept_value(Vm& vm, const Setting& s, const Value& given, const Value& current) {
   switch (s.kind) {
+    case Kind::Object: return given;  // a bitmap, kept as given
     case Kind::Number: return Value(vm.to_number(given));
     case Kind::Whole: {
       double n = vm.to_number(given);
@@ -154,13 +156,16 @@ Value kept_value(Vm& vm, const Setting& s, const Value& given, const Value& curr
         if (t == m) return Value(t);
       return current.is_undefined() ? Value("wrap") : current;
     }
+    // Nothing keeps the matrix; anything but an array makes it all NaN, as do the entries an
+    // array lacks and its null or undefined ones.
     case Kind::ColorMatrix: {
-      Object* list = given.as_object();
-      if (!list) return current.is_undefined() ? identity_matrix(vm) : current;
+      if (given.is_nullish()) return current.is_undefined() ? identity_matrix(vm) : current;
       std::vector<Value> m(20, Value(std::nan("")));
-      if (list->kind() == Object::Kind::Array) {
+      Object* list = given.as_object();
+      if (list && list->kind() == Object::Kind::Array) {
         auto& e = static_cast<ArrayObject*>(list)->elements;
-        for (size_t i = 0; i < 20 && i < e.size(); ++i) m[i] = Value(vm.to_number(e[i]));
+        for (size_t i = 0; i < 20 && i < e.size(); ++i)
+          if (!e[i].is_nullish()) m[i] = Value(vm.to_number(e[i]));
       }
       return Value(vm.new_array(std::move(m)));
     }
@@ -184,6 +189,7 @@ Value default_value(Vm& vm, const Setting& s) {
     case Kind::Bool: return Value::boolean(s.fallback != 0);
     case Kind::BevelType:
     case Kind::Mode: return Value(s.text);
+    case Kind::Object: return Value();
     case Kind::Angle: return kept_value(vm, s, Value(s.fallback), Value());
     case Kind::ColorMatrix:
     case Kind::List:
@@ -254,7 +260,7 @@ Value filter_ctor(Vm& vm, const CallInfo& call) {
     // Built already: the arguments are still read (a valueOf runs), and change nothing.
     for (size_t i = 0; i < call.args.size() && i < c->settings.size(); ++i) {
       Kind k = c->settings[i].kind;
-      if (k != Kind::Point && k != Kind::ColorMatrix && k != Kind::List) vm.to_number(call.args[i]);
+      if (k != Kind::Object && k != Kind::Point && k != Kind::ColorMatrix && k != Kind::List) vm.to_number(call.args[i]);
     }
     return Value();
   }
@@ -290,28 +296,140 @@ Value make_filter_point(Vm& vm, double x, double y) {
   return Value(o);
 }
 
-// A clip's filters: what a script gave it, kept as copies (reading gives copies again, so
-// changing one changes the clip only when the list is assigned back). They stay with the
-// script: the stage draws the filters the movie placed.
-static Value clip_filters(Vm& vm, const CallInfo& call) {
-  ClipObject* clip = vm.as_clip(call.this_value);
-  if (!clip) return Value();
-  std::vector<Value> out;
-  if (Object* kept = clip->primitive.as_object(); kept && kept->kind() == Object::Kind::Array)
-    for (const Value& f : static_cast<ArrayObject*>(kept)->elements) out.push_back(filter_clone(vm, CallInfo{f, {}, nullptr, false}));
+namespace {
+
+struct KindName {
+  ClipFilter::Kind kind;
+  const char* name;
+};
+constexpr KindName kKindNames[] = {
+    {ClipFilter::Kind::Blur, "BlurFilter"},           {ClipFilter::Kind::DropShadow, "DropShadowFilter"},
+    {ClipFilter::Kind::Glow, "GlowFilter"},           {ClipFilter::Kind::Bevel, "BevelFilter"},
+    {ClipFilter::Kind::GradientGlow, "GradientGlowFilter"}, {ClipFilter::Kind::GradientBevel, "GradientBevelFilter"},
+    {ClipFilter::Kind::ColorMatrix, "ColorMatrixFilter"},   {ClipFilter::Kind::Convolution, "ConvolutionFilter"},
+};
+
+std::vector<double> numbers_of(const Value& v) {
+  std::vector<double> out;
+  if (Object* a = v.as_object(); a && a->kind() == Object::Kind::Array)
+    for (const Value& e : static_cast<ArrayObject*>(a)->elements) out.push_back(e.is_number() ? e.as_number() : 0);
+  return out;
+}
+
+Value array_of(Vm& vm, const std::vector<double>& list) {
+  std::vector<Value> out(list.begin(), list.end());
   return Value(vm.new_array(std::move(out)));
 }
 
-static Value set_clip_filters(Vm& vm, const CallInfo& call) {
+// A filter object's settings for the stage; nullopt for one the stage does not draw.
+std::optional<ClipFilter> clip_filter_of(Object* state) {
+  const Property* cls = state->own(kClassKey);
+  if (!cls) return std::nullopt;
+  ClipFilter f;
+  bool known = false;
+  for (const KindName& k : kKindNames)
+    if (cls->value.as_string() == k.name) f.kind = k.kind, known = true;
+  if (!known) return std::nullopt;
+  auto num = [&](const char* n, double fallback) {
+    const Property* p = state->own(n);
+    return p && p->value.is_number() ? p->value.as_number() : fallback;
+  };
+  auto flag = [&](const char* n, bool fallback) {
+    const Property* p = state->own(n);
+    return p && p->value.is_boolean() ? p->value.as_boolean() : fallback;
+  };
+  f.blur_x = num("blurX", 0), f.blur_y = num("blurY", 0), f.quality = static_cast<int>(num("quality", 1));
+  f.distance = num("distance", 0), f.angle = num("angle", 0) * 180 / std::numbers::pi, f.strength = num("strength", 1);
+  bool bevel = f.kind == ClipFilter::Kind::Bevel;
+  f.color = static_cast<uint32_t>(num(bevel ? "shadowColor" : "color", 0));
+  f.alpha = num(bevel ? "shadowAlpha" : "alpha", 1);
+  f.highlight = static_cast<uint32_t>(num("highlightColor", 0)), f.highlight_alpha = num("highlightAlpha", 1);
+  f.inner = flag("inner", false), f.knockout = flag("knockout", false), f.hide_object = flag("hideObject", false);
+  if (const Property* p = state->own("type"); p && p->value.is_string()) f.type = p->value.as_string();
+  if (const Property* p = state->own("colors")) {
+    for (double c : numbers_of(p->value)) f.colors.push_back(static_cast<uint32_t>(to_int32(c)) & 0xffffff);
+  }
+  if (const Property* p = state->own("alphas")) f.alphas = numbers_of(p->value);
+  if (const Property* p = state->own("ratios")) f.ratios = numbers_of(p->value);
+  if (const Property* p = state->own("matrix")) f.matrix = numbers_of(p->value);
+  f.matrix_x = static_cast<int>(num("matrixX", 0)), f.matrix_y = static_cast<int>(num("matrixY", 0));
+  f.divisor = num("divisor", 1), f.bias = num("bias", 0);
+  f.preserve_alpha = flag("preserveAlpha", true), f.clamp = flag("clamp", true);
+  return f;
+}
+
+// A filter object of the stage's filter, made by its class's constructor.
+Value filter_object_of(Vm& vm, const ClipFilter& f) {
+  const char* name = "BlurFilter";
+  for (const KindName& k : kKindNames)
+    if (k.kind == f.kind) name = k.name;
+  Value ctor = vm.get(flash_package(vm, "filters"), name);
+  std::vector<Value> args;
+  switch (f.kind) {
+    case ClipFilter::Kind::Blur: args = {f.blur_x, f.blur_y, f.quality}; break;
+    case ClipFilter::Kind::DropShadow:
+      args = {f.distance, f.angle, double(f.color), f.alpha, f.blur_x, f.blur_y, f.strength, f.quality,
+              Value::boolean(f.inner), Value::boolean(f.knockout), Value::boolean(f.hide_object)};
+      break;
+    case ClipFilter::Kind::Glow:
+      args = {double(f.color), f.alpha, f.blur_x, f.blur_y, f.strength, f.quality, Value::boolean(f.inner),
+              Value::boolean(f.knockout)};
+      break;
+    case ClipFilter::Kind::Bevel:
+      args = {f.distance, f.angle, double(f.highlight), f.highlight_alpha, double(f.color), f.alpha, f.blur_x,
+              f.blur_y, f.strength, f.quality, Value(f.type), Value::boolean(f.knockout)};
+      break;
+    case ClipFilter::Kind::GradientGlow:
+    case ClipFilter::Kind::GradientBevel: {
+      std::vector<double> colors(f.colors.begin(), f.colors.end());
+      args = {f.distance, f.angle, array_of(vm, colors), array_of(vm, f.alphas), array_of(vm, f.ratios), f.blur_x,
+              f.blur_y, f.strength, f.quality, Value(f.type), Value::boolean(f.knockout)};
+      break;
+    }
+    case ClipFilter::Kind::ColorMatrix: args = {array_of(vm, f.matrix)}; break;
+    case ClipFilter::Kind::Convolution:
+      args = {f.matrix_x, f.matrix_y, array_of(vm, f.matrix), f.divisor, f.bias, Value::boolean(f.preserve_alpha),
+              Value::boolean(f.clamp), double(f.color), f.alpha};
+      break;
+  }
+  return vm.construct(ctor, args);
+}
+
+GeomHost* geom_of(Vm& vm) { return vm.host() ? vm.host()->geom() : nullptr; }
+
+// A clip's filters: what a script gave it, kept as copies (reading gives copies again, so
+// changing one changes the clip only when the list is assigned back), else what the movie
+// placed it with. What a script gives is drawn as far as the stage draws it.
+Value clip_filters(Vm& vm, const CallInfo& call) {
+  ClipObject* clip = vm.as_clip(call.this_value);
+  if (!clip) return Value();
+  std::vector<Value> out;
+  if (Object* kept = clip->primitive.as_object(); kept && kept->kind() == Object::Kind::Array) {
+    for (const Value& f : static_cast<ArrayObject*>(kept)->elements) out.push_back(filter_clone(vm, CallInfo{f, {}, nullptr, false}));
+  } else if (GeomHost* g = geom_of(vm); g && vm.host()->exists(clip->id)) {
+    for (const ClipFilter& f : g->filters(clip->id)) out.push_back(filter_object_of(vm, f));
+  }
+  return Value(vm.new_array(std::move(out)));
+}
+
+Value set_clip_filters(Vm& vm, const CallInfo& call) {
   ClipObject* clip = vm.as_clip(call.this_value);
   Object* list = call.arg(0).as_object();
   if (!clip || !list || list->kind() != Object::Kind::Array) return Value();
   std::vector<Value> kept;
-  for (const Value& f : static_cast<ArrayObject*>(list)->elements)
-    if (state_of(f)) kept.push_back(filter_clone(vm, CallInfo{f, {}, nullptr, false}));
+  std::vector<ClipFilter> drawn;
+  for (const Value& f : static_cast<ArrayObject*>(list)->elements) {
+    Object* state = state_of(f);
+    if (!state) continue;
+    kept.push_back(filter_clone(vm, CallInfo{f, {}, nullptr, false}));
+    if (auto c = clip_filter_of(state)) drawn.push_back(std::move(*c));
+  }
   clip->primitive = Value(vm.new_array(std::move(kept)));
+  if (GeomHost* g = geom_of(vm); g && vm.host()->exists(clip->id)) g->set_filters(clip->id, drawn);
   return Value();
 }
+
+}  // namespace
 
 void install_filters(Vm& vm) {
   if (vm.version() >= 8 && vm.clip_proto)
@@ -324,14 +442,15 @@ void install_filters(Vm& vm) {
     Object* proto = make_class(vm, package, c.name, filter_ctor, &ctor);
     ctor->primitive = Value(c.name);
     proto->set_proto(base);
-    vm.define_method(proto, "clone", filter_clone, 0);
-    for (size_t i = c.listed.size(); i-- > 0;) {
+    // A for-in lists clone first, then the settings from the last.
+    for (size_t i = 0; i < c.listed.size(); ++i) {
       const char* name = c.listed[i];
       define_accessor(vm, proto, name, getter, setter, 0);
       Property* p = proto->own(vm.key(name));
       p->getter->primitive = Value(name);
       p->setter->primitive = Value(name);
     }
+    vm.define_method(proto, "clone", filter_clone, 0);
   }
 }
 

@@ -40,10 +40,7 @@ Value pow_(Vm& vm, const CallInfo& call) {
   if (std::isnan(x) || std::isnan(y)) return Value(std::nan(""));
   // Flash takes fractional powers of positive numbers through logarithms, a last bit apart
   // from the correctly rounded result (its pow(2, 0.5) is not Math.SQRT2).
-  if (x > 0 && std::isfinite(x) && std::isfinite(y) && y != std::trunc(y)) {
-    double r = std::exp(std::fabs(y) * std::log(x));
-    return Value(y < 0 ? 1 / r : r);
-  }
+  if (x > 0 && std::isfinite(x) && std::isfinite(y) && y != std::trunc(y)) return Value(std::exp(y * std::log(x)));
   return Value(std::pow(x, y));
 }
 

@@ -46,9 +46,11 @@ class PlacedRoot final : public GeomHost {
   void set_matrix(ClipId, const ClipMatrix& to) override { m = to; }
   std::optional<ClipMatrix> concatenated_matrix(ClipId) override { return m; }
   std::optional<PixelBox> pixel_bounds(ClipId) override { return PixelBox{10, 20, 30, 30}; }
-  std::optional<PixelBox> own_bounds(ClipId) override { return PixelBox{0, 0, 10, 5, empty}; }
+  std::optional<PixelBox> own_bounds(ClipId) override { return PixelBox{0, 0, 10, 5}; }
+  std::vector<ClipFilter> filters(ClipId) override { return placed; }
+  void set_filters(ClipId, const std::vector<ClipFilter>& list) override { placed = list; }
   ClipMatrix m{2, 0, 0, 2, 10, 20};
-  bool empty = false;
+  std::vector<ClipFilter> placed;
 };
 
 template <typename Stage = ClockStage>
@@ -247,6 +249,42 @@ TEST(ClipGeometry, PointsAndBoundsThroughTheClipsMatrix) {
   EXPECT_EQ(on("push \"q\", \"x\", 3, \"y\", null, 2\ninitObject\nsetVariable\n" + show("r", "localToGlobal", {"$q"}) +
                member("q", "x")),
             "undefined\n3\n");
+}
+
+// A clip's filters: those it was placed with as filter objects; a list a script gives goes to
+// the stage as far as the stage draws it, and reads back as copies.
+TEST(ClipGeometry, FiltersToAndFromTheStage) {
+  std::string root = "push \"r\", \"_root\"\ngetVariable\nsetVariable\n";
+  std::string filters = "push \"r\"\ngetVariable\npush \"filters\"\ngetMember\n";
+  auto first = [&](const char* name) {
+    return filters + "push 0\ngetMember\npush \"" + name + "\"\ngetMember\ntrace\n";
+  };
+  EXPECT_EQ(run_on<GeomStage>(root + filters + "push \"length\"\ngetMember\ntrace\n"), "0\n");
+  std::string give = make("b", "filters.BlurFilter", {"7", "8", "2"}) + make("m", "filters.DisplacementMapFilter", {}) +
+                     "push \"r\"\ngetVariable\npush \"filters\"\npush \"m\"\ngetVariable\npush \"b\"\ngetVariable\n"
+                     "push 2\ninitArray\nsetMember\n" + assign("b", "blurX", "1");
+  EXPECT_EQ(run_on<GeomStage>(root + give + first("blurX") + filters + "push \"length\"\ngetMember\ntrace\n"), "7\n2\n");
+  struct Seen final : public testing::OneClipStage {
+    GeomHost* geom() override { return &placed; }
+    PlacedRoot placed;
+    ~Seen() override {
+      // The stage got the blur, not the displacement map it cannot draw.
+      EXPECT_EQ(placed.placed.size(), 1u);
+      if (!placed.placed.empty()) EXPECT_EQ(placed.placed[0].blur_y, 8);
+    }
+  };
+  run_on<Seen>(root + give);
+  struct Placed final : public testing::OneClipStage {
+    Placed() {
+      ClipFilter glow;
+      glow.kind = ClipFilter::Kind::Glow;
+      glow.color = 0xff00ff, glow.blur_x = 3;
+      placed.placed = {glow};
+    }
+    GeomHost* geom() override { return &placed; }
+    PlacedRoot placed;
+  };
+  EXPECT_EQ(run_on<Placed>(root + first("color") + first("blurX")), "16711935\n3\n");
 }
 
 // A SWF 6 name is any case: "color = 8" makes a timeline variable and must not replace the
