@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "player/avm1/files.h"
 #include "player/avm1/object.h"
 
 namespace vantorel::player::avm1 {
@@ -74,6 +75,8 @@ class StageHost {
   // nothing.
   virtual ClipColor color_transform(ClipId) { return {}; }
   virtual void set_color_transform(ClipId, const ClipColor&) {}
+  // The files beside the movie; null when the movie may load none.
+  virtual MovieFiles* files() { return nullptr; }
   // The wall clock and zone Date uses; null means the machine's.
   virtual ScriptClock* clock() { return nullptr; }
   // Clips' matrices and bounds for flash.geom.Transform; null without a stage.

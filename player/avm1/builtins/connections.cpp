@@ -1,5 +1,5 @@
-// LocalConnection, NetConnection and XMLSocket: a movie reaches no network and no other
-// movie, so none of these opens anything. They keep the state scripts can see and answer as
+// LocalConnection and NetConnection: a movie reaches no network and no other movie, so
+// neither opens anything. They keep the state scripts can see and answer as
 // Flash does when nothing is on the other end; what they are asked to reach goes to the trace
 // notes.
 #include <algorithm>
@@ -114,23 +114,6 @@ Value nc_call(Vm& vm, const CallInfo& call) {
   return Value();
 }
 
-// ---- XMLSocket ----
-
-Value socket_connect(Vm& vm, const CallInfo& call) {
-  vm.note("XMLSocket.connect(\"" + vm.to_string(call.arg(0)) + "\"): the network is not reached");
-  return Value::boolean(false);
-}
-
-// onData turns the text it gets into an XML object for onXML, as Flash's default does.
-Value socket_on_data(Vm& vm, const CallInfo& call) {
-  Value xml_ctor = vm.get(vm.global, "XML");
-  Value doc = xml_ctor.as_object() ? vm.construct(xml_ctor, call.args.subspan(0, std::min<size_t>(1, call.args.size())))
-                                   : Value();
-  Value fn = vm.get_member(call.this_value, "onXML");
-  if (fn.as_object()) vm.call(fn, call.this_value, std::span<const Value>(&doc, 1));
-  return Value();
-}
-
 }  // namespace
 
 void install_connections(Vm& vm) {
@@ -147,12 +130,6 @@ void install_connections(Vm& vm) {
   vm.define_method(nc, "close", nc_close);
   vm.define_method(nc, "call", nc_call);
   vm.define_method(nc, "addHeader", return_undefined);
-
-  Object* socket = make_class(vm, vm.global, "XMLSocket", plain_ctor);
-  vm.define_method(socket, "connect", socket_connect);
-  vm.define_method(socket, "send", return_undefined);
-  vm.define_method(socket, "close", return_undefined);
-  vm.define_method(socket, "onData", socket_on_data);
 }
 
 }  // namespace vantorel::player::avm1::builtins
