@@ -72,18 +72,14 @@ std::optional<avm1::PixelBox> ScriptGeom::own_bounds(avm1::ClipId clip) {
 }
 
 std::optional<avm1::PixelBox> ScriptGeom::pixel_bounds(avm1::ClipId clip) {
-  stage::Timeline* t = stage_.timeline(clip);
-  if (!t) return std::nullopt;
-  const stage::DisplayObject* obj = t->display_object();
-  stage::TwipsBox box;
-  if (!obj || !stage::object_bounds(*obj, stage_.library(), box)) return avm1::PixelBox{};
-  // object_bounds is in the clip's own space: its matrix and its parents' take it to the stage.
+  auto own = own_bounds(clip);
+  if (!own || own->empty) return own;
+  // The clip's own space: its matrix and its parents' take it to the stage.
   avm1::ClipMatrix up = concatenated_matrix(clip).value_or(avm1::ClipMatrix{});
-  double xs[4] = {box.x0, box.x1, box.x0, box.x1}, ys[4] = {box.y0, box.y0, box.y1, box.y1};
+  double xs[4] = {own->x0, own->x1, own->x0, own->x1}, ys[4] = {own->y0, own->y0, own->y1, own->y1};
   avm1::PixelBox out{1e300, 1e300, -1e300, -1e300};
   for (int i = 0; i < 4; ++i) {
-    double x = xs[i] / Twips::kPerPixel, y = ys[i] / Twips::kPerPixel;
-    double sx = up.a * x + up.c * y + up.tx, sy = up.b * x + up.d * y + up.ty;
+    double sx = up.a * xs[i] + up.c * ys[i] + up.tx, sy = up.b * xs[i] + up.d * ys[i] + up.ty;
     out.x0 = std::min(out.x0, sx), out.x1 = std::max(out.x1, sx);
     out.y0 = std::min(out.y0, sy), out.y1 = std::max(out.y1, sy);
   }

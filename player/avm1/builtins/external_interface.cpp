@@ -5,6 +5,7 @@
 #include <string>
 
 #include "player/avm1/builtins/class_kit.h"
+#include "player/avm1/builtins/xml_node.h"
 #include "player/avm1/convert.h"
 
 namespace vantorel::player::avm1::builtins {
@@ -16,26 +17,11 @@ std::string replace_all(std::string s, std::string_view from, std::string_view t
   return s;
 }
 
-std::string escape_xml(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 // The escapes give null for nothing and for the empty string.
 Value escape_fn(Vm& vm, const CallInfo& call) {
   if (call.args.empty()) return Value::null();
   std::string s = vm.to_string(call.args[0]);
-  return s.empty() ? Value::null() : Value(escape_xml(s));
+  return s.empty() ? Value::null() : Value(xml_escape(s));
 }
 
 Value unescape_fn(Vm& vm, const CallInfo& call) {
@@ -93,7 +79,7 @@ std::string to_xml(Vm& vm, const Value& v, int depth) {
     case Value::Type::Number: return "<number>" + number_to_string(v.as_number()) + "</number>";
     case Value::Type::String: {
       std::string s = v.as_string();
-      return "<string>" + (s.empty() ? std::string("null") : escape_xml(s)) + "</string>";
+      return "<string>" + (s.empty() ? std::string("null") : xml_escape(s)) + "</string>";
     }
     case Value::Type::Object: {
       Object* o = v.as_object();

@@ -33,6 +33,15 @@ struct FilterClass {
 };
 
 const std::vector<FilterClass>& classes() {
+  // The gradient glow and the gradient bevel take the same settings.
+  static const FilterClass gradient = {
+      "",
+       {{"distance", Kind::Number, 4}, {"angle", Kind::Angle, 45}, {"colors", Kind::List, 0}, {"alphas", Kind::List, 0},
+        {"ratios", Kind::List, 0}, {"blurX", Kind::Blur, 4}, {"blurY", Kind::Blur, 4},
+        {"strength", Kind::Strength, 1}, {"quality", Kind::Quality, 1}, {"type", Kind::BevelType, 0, "inner"},
+        {"knockout", Kind::Bool, 0}},
+       {"distance", "angle", "colors", "alphas", "ratios", "blurX", "blurY", "quality", "strength", "knockout",
+        "type"}};
   static const std::vector<FilterClass> table = {
       {"BlurFilter",
        {{"blurX", Kind::Blur, 4}, {"blurY", Kind::Blur, 4}, {"quality", Kind::Quality, 1}},
@@ -56,20 +65,8 @@ const std::vector<FilterClass>& classes() {
         {"quality", Kind::Quality, 1}, {"type", Kind::BevelType, 0, "inner"}, {"knockout", Kind::Bool, 0}},
        {"distance", "angle", "highlightColor", "highlightAlpha", "shadowColor", "shadowAlpha", "quality", "strength",
         "knockout", "blurX", "blurY", "type"}},
-      {"GradientGlowFilter",
-       {{"distance", Kind::Number, 4}, {"angle", Kind::Angle, 45}, {"colors", Kind::List, 0}, {"alphas", Kind::List, 0},
-        {"ratios", Kind::List, 0}, {"blurX", Kind::Blur, 4}, {"blurY", Kind::Blur, 4},
-        {"strength", Kind::Strength, 1}, {"quality", Kind::Quality, 1}, {"type", Kind::BevelType, 0, "inner"},
-        {"knockout", Kind::Bool, 0}},
-       {"distance", "angle", "colors", "alphas", "ratios", "blurX", "blurY", "quality", "strength", "knockout",
-        "type"}},
-      {"GradientBevelFilter",
-       {{"distance", Kind::Number, 4}, {"angle", Kind::Angle, 45}, {"colors", Kind::List, 0}, {"alphas", Kind::List, 0},
-        {"ratios", Kind::List, 0}, {"blurX", Kind::Blur, 4}, {"blurY", Kind::Blur, 4},
-        {"strength", Kind::Strength, 1}, {"quality", Kind::Quality, 1}, {"type", Kind::BevelType, 0, "inner"},
-        {"knockout", Kind::Bool, 0}},
-       {"distance", "angle", "colors", "alphas", "ratios", "blurX", "blurY", "quality", "strength", "knockout",
-        "type"}},
+      {"GradientGlowFilter", gradient.settings, gradient.listed},
+      {"GradientBevelFilter", gradient.settings, gradient.listed},
       {"ColorMatrixFilter", {{"matrix", Kind::ColorMatrix, 0}}, {"matrix"}},
       {"ConvolutionFilter",
        {{"matrixX", Kind::Whole, 0}, {"matrixY", Kind::Whole, 0}, {"matrix", Kind::List, 0},
@@ -215,27 +212,35 @@ Value shown_value(Vm& vm, const Setting& s, const Value& v) {
 }
 
 // The accessor natives find their setting by the name kept on the function.
+struct Access {
+  Object* state = nullptr;
+  const Setting* setting = nullptr;
+  std::string name;
+};
+
+Access access_of(const CallInfo& call) {
+  Access a;
+  a.state = state_of(call.this_value);
+  if (!a.state || !call.callee) return {};
+  const FilterClass* c = class_of(a.state);
+  a.name = call.callee->primitive.is_string() ? call.callee->primitive.as_string() : "";
+  a.setting = c ? setting_of(*c, a.name) : nullptr;
+  return a.setting ? a : Access{};
+}
+
 Value getter(Vm& vm, const CallInfo& call) {
-  Object* state = state_of(call.this_value);
-  if (!state || !call.callee) return Value();
-  const FilterClass* c = class_of(state);
-  std::string name = call.callee->primitive.is_string() ? call.callee->primitive.as_string() : "";
-  const Setting* s = c ? setting_of(*c, name) : nullptr;
-  if (!s) return Value();
-  const Property* p = state->own(name);
-  return p ? shown_value(vm, *s, p->value) : Value();
+  Access a = access_of(call);
+  if (!a.setting) return Value();
+  const Property* p = a.state->own(a.name);
+  return p ? shown_value(vm, *a.setting, p->value) : Value();
 }
 
 Value setter(Vm& vm, const CallInfo& call) {
-  Object* state = state_of(call.this_value);
-  if (!state || !call.callee) return Value();
-  const FilterClass* c = class_of(state);
-  std::string name = call.callee->primitive.is_string() ? call.callee->primitive.as_string() : "";
-  const Setting* s = c ? setting_of(*c, name) : nullptr;
-  if (!s) return Value();
-  Property* p = state->own(name);
+  Access a = access_of(call);
+  if (!a.setting) return Value();
+  Property* p = a.state->own(a.name);
   Value current = p ? p->value : Value();
-  state->put(name, name, kept_value(vm, *s, call.arg(0), current));
+  a.state->put(a.name, a.name, kept_value(vm, *a.setting, call.arg(0), current));
   return Value();
 }
 
