@@ -1,10 +1,11 @@
 // Frames per second of whole movies through the Player (advance one frame + render), at three
-// screen sizes and two qualities, printed as a table. plane.swf is read from beside the
+// screen sizes, two qualities and 1, 2, 4 and all of the machine's threads, printed as a table. plane.swf is read from beside the
 // executable when it is there; the other scenes are written here with our own SWF writer.
 //   player_fps [SECONDS_PER_CELL]
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "player/base/worker_pool.h"
 #include "player/player.h"
 #include "tools/swfwriter/build.h"
 #include "tools/swfwriter/movie_writer.h"
@@ -123,9 +125,11 @@ std::string write_scene(const std::string& name, const std::vector<swf::Tag>& ta
   return path;
 }
 
-double measure_fps(const std::string& movie, int w, int h, const char* quality, double seconds) {
+double measure_fps(const std::string& movie, int w, int h, const char* quality, int threads,
+                   double seconds) {
   vantorel::player::Player p;
   p.set_quality(quality);
+  p.set_threads(threads);
   p.load(movie);
   if (!p.notice().empty()) return -1;
   p.play();
@@ -163,15 +167,23 @@ int main(int argc, char** argv) {
   } sizes[] = {{1280, 720}, {1920, 1080}, {3840, 2160}};
   const char* qualities[] = {"High", "Low"};
 
-  std::printf("%-24s %-10s %10s %10s\n", "movie", "size", "High fps", "Low fps");
+  std::vector<int> thread_counts;
+  for (int t : {1, 2, 4, vantorel::player::base::machine_threads()})
+    if (t <= vantorel::player::base::machine_threads() &&
+        std::find(thread_counts.begin(), thread_counts.end(), t) == thread_counts.end())
+      thread_counts.push_back(t);
+
+  std::printf("%-24s %-10s %8s %10s %10s\n", "movie", "size", "threads", "High fps", "Low fps");
   for (const Movie& m : movies) {
     for (const auto& s : sizes) {
-      double fps[2];
-      for (int q = 0; q < 2; ++q) fps[q] = measure_fps(m.path, s.w, s.h, qualities[q], seconds);
-      char size[32];
-      std::snprintf(size, sizeof size, "%dx%d", s.w, s.h);
-      std::printf("%-24s %-10s %10.1f %10.1f\n", m.name.c_str(), size, fps[0], fps[1]);
-      std::fflush(stdout);
+      for (int threads : thread_counts) {
+        double fps[2];
+        for (int q = 0; q < 2; ++q) fps[q] = measure_fps(m.path, s.w, s.h, qualities[q], threads, seconds);
+        char size[32];
+        std::snprintf(size, sizeof size, "%dx%d", s.w, s.h);
+        std::printf("%-24s %-10s %8d %10.1f %10.1f\n", m.name.c_str(), size, threads, fps[0], fps[1]);
+        std::fflush(stdout);
+      }
     }
   }
   std::error_code ec;

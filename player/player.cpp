@@ -218,6 +218,7 @@ void Player::load(const std::string& path) {
     return;
   }
   engine_->stage = std::move(*st);
+  if (threads_ > 0) engine_->stage->set_threads(threads_);
   engine_->folder = folder;
   engine_->scripts = std::make_unique<Scripts>(*engine_->stage, engine_->folder);
   if (fixed_clock_) engine_->scripts->fix_clock(fixed_clock_->first, fixed_clock_->second);
@@ -327,6 +328,11 @@ FrameArea Player::render(Frame& out, int width, int height) {
   const render::IntRect changed = engine_->stage->draw(out, width, height, s);
   if (automatic) engine_->governor.record(Clock::now() - start, engine_->clock.period());
   return {changed.x0, changed.y0, changed.x1 - changed.x0, changed.y1 - changed.y0};
+}
+
+void Player::set_threads(int threads) {
+  threads_ = std::max(threads, 0);
+  if (engine_->stage) engine_->stage->set_threads(threads_ > 0 ? threads_ : base::machine_threads());
 }
 
 double Player::frame_rate() const {
