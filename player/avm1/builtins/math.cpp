@@ -38,9 +38,11 @@ Value atan2_(Vm& vm, const CallInfo& call) { return Value(std::atan2(num(vm, cal
 Value pow_(Vm& vm, const CallInfo& call) {
   double x = num(vm, call, 0), y = num(vm, call, 1);
   if (std::isnan(x) || std::isnan(y)) return Value(std::nan(""));
-  // Flash takes fractional powers of positive numbers through logarithms, a last bit apart
-  // from the correctly rounded result (its pow(2, 0.5) is not Math.SQRT2).
-  if (x > 0 && std::isfinite(x) && std::isfinite(y) && y != std::trunc(y)) return Value(std::exp(y * std::log(x)));
+  // Flash takes positive fractional powers of positive numbers through logarithms, a last
+  // bit apart from the correctly rounded result (its pow(2, 0.5) is not Math.SQRT2), and a
+  // negative power as one over the positive one.
+  if (x > 0 && std::isfinite(x) && std::isfinite(y) && y != std::trunc(y))
+    return Value(y > 0 ? std::exp(y * std::log(x)) : 1 / std::pow(x, -y));
   return Value(std::pow(x, y));
 }
 

@@ -287,6 +287,16 @@ TEST(ClipGeometry, FiltersToAndFromTheStage) {
   EXPECT_EQ(run_on<Placed>(root + first("color") + first("blurX")), "16711935\n3\n");
 }
 
+// Math.pow as Flash computes it: NaN in is NaN out (C's pow(1, NaN) is 1), and a fractional
+// power is a last bit away from the correctly rounded one, so pow(2, 0.5) is not Math.SQRT2.
+TEST(MathClass, Pow) {
+  std::string sqrt2 = "push \"Math\"\ngetVariable\npush \"SQRT2\"\ngetMember\n";
+  EXPECT_EQ(run(show("Math", "pow", {"1", "NaN"}) + show("Math", "pow", {"1"}) + show("Math", "pow", {"2", "10"}) +
+                show("Math", "pow", {"2", "-2"}) + args({"0.5", "2"}) + "push \"Math\"\ngetVariable\npush \"pow\"\n"
+                "callMethod\n" + sqrt2 + "equals2\ntrace\n"),
+            "NaN\nNaN\n1024\n0.25\nfalse\n");
+}
+
 // A SWF 6 name is any case: "color = 8" makes a timeline variable and must not replace the
 // Color class, which comes back once that variable is deleted.
 TEST(GlobalClasses, AnAssignmentLeavesTheClassAlone) {
