@@ -302,6 +302,10 @@ Value matrix_ctor(Vm& vm, const CallInfo& call) {
   return call.this_value;
 }
 
+bool is_matrix(Vm& vm, const Value& v) {
+  return vm.instance_of(v, vm.get(flash_package(vm, "geom"), "Matrix").as_object());
+}
+
 // The fields as they are, numbers or not.
 Value matrix_clone(Vm& vm, const CallInfo& call) {
   Value args[6];
@@ -325,20 +329,30 @@ Affine box(double sx, double sy, double rot, double tx, double ty) {
   return {sx * c, sy * s, -sx * s, sy * c, tx, ty};
 }
 
+// createBox scales and turns matrices only, but sets the translation of anything, as given
+// (a missing one is 0); createGradientBox fills in matrices only, adding half the size to the
+// translation with the script's +.
+Value given_or_zero(const CallInfo& call, size_t i) { return i < call.args.size() ? call.args[i] : Value(0); }
+
 Value matrix_create_box(Vm& vm, const CallInfo& call) {
-  // No rotation given is NaN, as Flash has it; a missing translation is 0.
-  write_matrix(vm, call.this_value,
-               box(vm.to_number(call.arg(0)), vm.to_number(call.arg(1)), vm.to_number(call.arg(2)),
-                   num_arg(vm, call, 3, 0), num_arg(vm, call, 4, 0)));
+  if (is_matrix(vm, call.this_value)) {
+    // No rotation given is NaN, as Flash has it.
+    Affine m = box(vm.to_number(call.arg(0)), vm.to_number(call.arg(1)), vm.to_number(call.arg(2)), 0, 0);
+    write_matrix(vm, call.this_value, m);
+  }
+  vm.set_member(call.this_value, "tx", given_or_zero(call, 3));
+  vm.set_member(call.this_value, "ty", given_or_zero(call, 4));
   return Value();
 }
 
 // A gradient box maps the gradient square (-819.2..819.2) onto width x height at tx, ty.
 Value matrix_create_gradient_box(Vm& vm, const CallInfo& call) {
+  if (!is_matrix(vm, call.this_value)) return Value();
   double w = vm.to_number(call.arg(0)), h = vm.to_number(call.arg(1));
-  double rot = num_arg(vm, call, 2, 0), tx = num_arg(vm, call, 3, 0), ty = num_arg(vm, call, 4, 0);
-  Affine m = box(w / 1638.4, h / 1638.4, rot, tx + w / 2, ty + h / 2);
+  Affine m = box(w / 1638.4, h / 1638.4, num_arg(vm, call, 2, 0), 0, 0);
   write_matrix(vm, call.this_value, m);
+  vm.set_member(call.this_value, "tx", plus(vm, given_or_zero(call, 3), Value(w / 2)));
+  vm.set_member(call.this_value, "ty", plus(vm, given_or_zero(call, 4), Value(h / 2)));
   return Value();
 }
 
@@ -370,12 +384,10 @@ Value matrix_invert(Vm& vm, const CallInfo& call) {
   Affine r{m.d / det, -m.b / det, -m.c / det, m.a / det, 0, 0};
   r.tx = -(r.a * m.tx + r.c * m.ty);
   r.ty = -(r.b * m.tx + r.d * m.ty);
+  // An object that only looks like a matrix is inverted without its translation.
+  if (!is_matrix(vm, call.this_value)) r.tx = r.ty = std::nan("");
   write_matrix(vm, call.this_value, r);
   return Value();
-}
-
-bool is_matrix(Vm& vm, const Value& v) {
-  return vm.instance_of(v, vm.get(flash_package(vm, "geom"), "Matrix").as_object());
 }
 
 // rotate and scale turn matrices only: an object that merely looks like one keeps its numbers.
