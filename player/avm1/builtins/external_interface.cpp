@@ -197,9 +197,6 @@ void install_external_interface(Vm& vm) {
   if (vm.version() < 6) return;
   FunctionObject* ei = nullptr;
   make_class(vm, flash_package(vm, "external"), "ExternalInterface", plain_ctor, &ei);
-  vm.define(ei, "available", Value::boolean(false), kDontEnum | kDontDelete | kReadOnly);
-  vm.define_method(ei, "call", unavailable);
-  vm.define_method(ei, "addCallback", return_false);
   struct Entry {
     const char* name;
     NativeFunction f;
@@ -213,6 +210,16 @@ void install_external_interface(Vm& vm) {
       {"_callOut", unavailable},           {"_evalJS", return_undefined},      {"_initJS", return_undefined},
       {"_objectID", return_null},
   };
+  // An SWF 6 or 7 movie that reaches the class finds call() and only the names of the rest.
+  if (vm.version() < 8) {
+    vm.define_method(ei, "call", unavailable);
+    for (const char* name : {"available", "addCallback"}) vm.define(ei, name, Value());
+    for (const Entry& e : helpers) vm.define(ei, e.name, Value());
+    return;
+  }
+  vm.define(ei, "available", Value::boolean(false), kDontEnum | kDontDelete | kReadOnly);
+  vm.define_method(ei, "call", unavailable);
+  vm.define_method(ei, "addCallback", return_false);
   for (const Entry& e : helpers) vm.define_method(ei, e.name, e.f);
 }
 
