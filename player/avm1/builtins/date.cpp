@@ -2,6 +2,7 @@
 // arithmetic is ECMAScript's, as Flash does it: the time is not clipped to the ECMAScript
 // range nor rounded to whole milliseconds. Local time is the host clock's zone at each
 // instant, so summer time changes the offset where it applies.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -36,10 +37,12 @@ double day_from_year(double y) {
 }
 bool leap(double y) { return std::fmod(y, 4) == 0 && (std::fmod(y, 100) != 0 || std::fmod(y, 400) == 0); }
 
+// The estimate is a year off at most; far out, where a year is below a double's precision,
+// the few steps allowed leave it as close as it gets (and never loop for ever).
 double year_of(double t) {
   double y = std::floor(t / (kMsPerDay * 365.2425)) + 1970;
-  while (day_from_year(y) * kMsPerDay > t) --y;
-  while (day_from_year(y + 1) * kMsPerDay <= t) ++y;
+  for (int i = 0; i < 4 && day_from_year(y) * kMsPerDay > t; ++i) --y;
+  for (int i = 0; i < 4 && day_from_year(y + 1) * kMsPerDay <= t; ++i) ++y;
   return y;
 }
 
@@ -109,6 +112,9 @@ double time_of(const CallInfo& call) {
   return o && o->primitive.is_number() ? o->primitive.as_number() : std::nan("");
 }
 
+// A field as printf takes it: far-out dates have fields beyond an int, which are clamped.
+int as_int(double v) { return std::isfinite(v) ? static_cast<int>(std::clamp(v, -2147483648.0, 2147483647.0)) : 0; }
+
 std::string date_text(Vm& vm, double t) {
   if (!std::isfinite(t)) return "Invalid Date";
   static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
@@ -118,10 +124,9 @@ std::string date_text(Vm& vm, double t) {
   Parts p = split(t + offset * kMsPerMinute);
   double whole = std::fabs(offset);
   char buf[96];
-  std::snprintf(buf, sizeof buf, "%s %s %d %02d:%02d:%02d GMT%c%02d%02d %.0f", kDays[static_cast<int>(p.day)],
-                kMonths[static_cast<int>(p.month)], static_cast<int>(p.date), static_cast<int>(p.hours),
-                static_cast<int>(p.minutes), static_cast<int>(p.seconds), offset < 0 ? '-' : '+',
-                static_cast<int>(whole / 60), static_cast<int>(std::fmod(whole, 60)), p.year);
+  std::snprintf(buf, sizeof buf, "%s %s %d %02d:%02d:%02d GMT%c%02d%02d %.0f", kDays[as_int(p.day) % 7],
+                kMonths[as_int(p.month) % 12], as_int(p.date), as_int(p.hours), as_int(p.minutes),
+                as_int(p.seconds), offset < 0 ? '-' : '+', as_int(whole / 60), as_int(std::fmod(whole, 60)), p.year);
   return buf;
 }
 

@@ -48,7 +48,9 @@ std::string array_to_xml(Vm& vm, const Value& v, int depth) {
   double n = vm.to_number(vm.get_member(v, "length"));
   for (double i = 0; i < n && i < 1e6; ++i) {
     std::string id = number_to_string(i);
-    out += "<property id=\"" + id + "\">" + to_xml(vm, vm.get_member(v, id), depth + 1) + "</property>";
+    std::string item = to_xml(vm, vm.get_member(v, id), depth + 1);
+    vm.charge(item.size() + id.size() + 24);
+    out += "<property id=\"" + id + "\">" + item + "</property>";
   }
   return out + "</array>";
 }
@@ -56,8 +58,11 @@ std::string array_to_xml(Vm& vm, const Value& v, int depth) {
 std::string object_to_xml(Vm& vm, const Value& v, int depth) {
   std::string out = "<object>";
   if (Object* o = v.as_object()) {
-    for (const std::string& name : vm.enumerate(o))
-      out += "<property id=\"" + name + "\">" + to_xml(vm, vm.get(o, name), depth + 1) + "</property>";
+    for (const std::string& name : vm.enumerate(o)) {
+      std::string item = to_xml(vm, vm.get(o, name), depth + 1);
+      vm.charge(item.size() + name.size() + 24);
+      out += "<property id=\"" + name + "\">" + item + "</property>";
+    }
   }
   return out + "</object>";
 }
@@ -66,11 +71,19 @@ std::string object_to_xml(Vm& vm, const Value& v, int depth) {
 std::string arguments_to_xml(Vm& vm, const Value& v, int depth) {
   std::string out = "<arguments>";
   double n = vm.to_number(vm.get_member(v, "length"));
-  for (double i = 1; i < n && i < 1e6; ++i) out += to_xml(vm, vm.get_member(v, number_to_string(i)), depth + 1);
+  for (double i = 1; i < n && i < 1e6; ++i) {
+    std::string item = to_xml(vm, vm.get_member(v, number_to_string(i)), depth + 1);
+    vm.charge(item.size());
+    out += item;
+  }
   return out + "</arguments>";
 }
 
 std::string to_xml(Vm& vm, const Value& v, int depth) {
+  // Each value counts against the frame's time, and what is written against its memory: an
+  // object that holds itself many times over is stopped by the budgets, not by its depth.
+  vm.tick();
+  vm.charge(16);
   if (depth > kMaxDepth) return "<null/>";
   switch (v.type()) {
     case Value::Type::Undefined: return "<undefined/>";
@@ -134,6 +147,8 @@ Value arguments_to_as(Vm& vm, const Value& node, int depth) {
 }
 
 Value to_as(Vm& vm, const Value& node, int depth) {
+  vm.tick();
+  vm.charge(16);
   if (depth > kMaxDepth || !node.as_object()) return Value();
   // The name by its valueOf: a String object counts, an object that only prints as one not.
   Value tag = vm.to_primitive(vm.get_member(node, "nodeName"));
@@ -158,6 +173,8 @@ Value arguments_to_as_fn(Vm& vm, const CallInfo& call) { return arguments_to_as(
 
 // JavaScript text of a value, as the player would hand it to a page.
 std::string to_js(Vm& vm, const Value& v, int depth) {
+  vm.tick();
+  vm.charge(16);
   if (depth > kMaxDepth) return "null";
   switch (v.type()) {
     case Value::Type::Undefined: return "undefined";
@@ -170,14 +187,21 @@ std::string to_js(Vm& vm, const Value& v, int depth) {
       if (o->kind() == Object::Kind::Array) {
         std::string out = "[";
         auto& e = static_cast<ArrayObject*>(o)->elements;
-        for (size_t i = 0; i < e.size(); ++i) out += (i ? "," : "") + to_js(vm, e[i], depth + 1);
+        for (size_t i = 0; i < e.size(); ++i) {
+          std::string item = to_js(vm, e[i], depth + 1);
+          vm.charge(item.size());
+          out += (i ? "," : "") + item;
+        }
         return out + "]";
       }
       std::string out = "({";
       std::vector<std::string> names = vm.enumerate(o);
       bool first = true;
-      for (size_t i = names.size(); i-- > 0; first = false)
-        out += (first ? "" : ",") + names[i] + ":" + to_js(vm, vm.get(o, names[i]), depth + 1);
+      for (size_t i = names.size(); i-- > 0; first = false) {
+        std::string item = to_js(vm, vm.get(o, names[i]), depth + 1);
+        vm.charge(item.size() + names[i].size());
+        out += (first ? "" : ",") + names[i] + ":" + item;
+      }
       return out + "})";
     }
   }

@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -330,6 +331,33 @@ TEST(ExternalInterfaceClass, MarshallingHelpers) {
                                   show("EI", "_toAS", {"$b"}) + show("EI", "_toAS", {"5"}),
        "42\ntrue\nundefined\n"},
   });
+}
+
+// Hostile values end in a result or in the frame's budgets, never in a hang.
+TEST(HostileValues, FarDatesAndSelfHoldingObjects) {
+  // Dates beyond where a year is within a double's precision still give their fields.
+  std::string far = run(make("d", "Date", {"1e300"}) + show("d", "getFullYear") + show("d", "toString") +
+                        make("e", "Date", {"-1e300"}) + show("e", "getMonth"));
+  EXPECT_EQ(std::count(far.begin(), far.end(), '\n'), 3) << far;
+  // An object holding itself under eight names: written out it would never end.
+  std::string self = "push \"o\", 0\ninitObject\nsetVariable\n";
+  for (char c = 'a'; c < 'i'; ++c) self += "push \"o\"\ngetVariable\npush \"" + std::string(1, c) + "\"\npush \"o\"\ngetVariable\nsetMember\n";
+  std::string ei =
+      "push \"EI\"\npush \"flash\"\ngetVariable\npush \"external\"\ngetMember\npush \"ExternalInterface\"\n"
+      "getMember\nsetVariable\n";
+  auto bytes = swfwriter::assemble_actions(self + ei + show("EI", "_toXML", {"$o"}) + "push \"after\"\ntrace\n");
+  ASSERT_TRUE(bytes);
+  ClockStage stage;
+  Vm vm(8, &stage);
+  vm.frame_time = std::chrono::milliseconds(500);
+  std::string trace;
+  std::vector<std::string> notes;
+  vm.on_trace = [&](const std::string& line) { trace += line + "\n"; };
+  vm.on_note = [&](const std::string& line) { notes.push_back(line); };
+  vm.begin_frame();
+  vm.run_script(1, *bytes);
+  EXPECT_EQ(trace, "");  // the script was ended
+  EXPECT_FALSE(notes.empty());
 }
 
 // Every way out these classes have is taken; the process must open no socket and write no
