@@ -360,6 +360,27 @@ TEST(HostileValues, FarDatesAndSelfHoldingObjects) {
   EXPECT_FALSE(notes.empty());
 }
 
+// No file dialog: browse says one opened, and its cancelling is heard after the frame's
+// scripts; a bad filter list opens nothing.
+TEST(InertClasses, FileDialogsAreCancelledAfterTheScripts) {
+  std::string fr = "push \"FR\"\npush \"flash\"\ngetVariable\npush \"net\"\ngetMember\npush \"FileReference\"\n"
+                   "getMember\nsetVariable\n" + make("f", "FR", {}) +
+                   "push \"f\"\ngetVariable\npush \"onCancel\"\nfunction ()\npush \"cancelled\"\ntrace\nend\nsetMember\n" +
+                   "push \"f\"\ngetVariable\npush 1\npush \"f\"\ngetVariable\npush \"addListener\"\ncallMethod\npop\n" +
+                   show("f", "browse") + "push \"x\"\npush 1\npush \"f\"\ngetVariable\npush \"browse\"\ncallMethod\ntrace\n";
+  auto bytes = swfwriter::assemble_actions(fr);
+  ASSERT_TRUE(bytes);
+  ClockStage stage;
+  Vm vm(8, &stage);
+  std::string trace;
+  vm.on_trace = [&](const std::string& line) { trace += line + "\n"; };
+  vm.begin_frame();
+  vm.run_script(1, *bytes);
+  EXPECT_EQ(trace, "true\nfalse\n");
+  vm.run_deferred();
+  EXPECT_EQ(trace, "true\nfalse\ncancelled\n");
+}
+
 // Every way out these classes have is taken; the process must open no socket and write no
 // file anywhere it could (its working folder, its home).
 TEST(InertClasses, ReachNothingOutside) {
