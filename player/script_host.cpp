@@ -1,5 +1,7 @@
 #include "player/script_host.h"
 
+#include "player/avm1/builtins/builtins.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -273,6 +275,7 @@ void Scripts::fix_clock(double utc_ms, double offset_minutes) {
 
 void Scripts::run_queued() {
   vm_->begin_frame();
+  if (host_.sound_host) avm1::builtins::complete_sounds(*vm_, host_.sound_host->take_finished());
   double rate = stage_.movie().header.frame_rate.to_double();
   auto period = static_cast<int64_t>(std::lround(1000.0 / (rate > 0 ? rate : 12.0)));
   // The movie's clock moves one frame period a frame; the timers due by then run first.

@@ -10,6 +10,7 @@
 
 #include "player/avm1/files.h"
 #include "player/avm1/object.h"
+#include "player/avm1/sound_host.h"
 
 namespace vantorel::player::avm1 {
 class ScriptClock;
@@ -75,6 +76,8 @@ class StageHost {
   // nothing.
   virtual ClipColor color_transform(ClipId) { return {}; }
   virtual void set_color_transform(ClipId, const ClipColor&) {}
+  // The movie's sounds for Sound objects; null: none (they play nothing).
+  virtual SoundHost* sounds() { return nullptr; }
   // The files beside the movie; null when the movie may load none.
   virtual MovieFiles* files() { return nullptr; }
   // The wall clock and zone Date uses; null means the machine's.

@@ -65,6 +65,8 @@ render::IntRect character_reach(const Character& character, const Placement& p,
     if (!bm) return {};
     return device_box(m, 0, 0, float(bm->width) * 20, float(bm->height) * 20, kPad);
   }
+  if (auto* v = std::get_if<VideoCharacter>(ch))
+    return device_box(m, 0, 0, float(v->width) * 20, float(v->height) * 20, kPad);
   return {};
 }
 
@@ -116,6 +118,10 @@ void gather_bounds(const DisplayObject& obj, const render::Affine& m, Library& l
   if (std::holds_alternative<BitmapCharacter>(*ch)) {
     if (const codec::Bitmap* bm = library.bitmap(obj.place.character_id))
       add_box(box, any, m, 0, 0, float(bm->width) * 20, float(bm->height) * 20);
+    return;
+  }
+  if (auto* v = std::get_if<VideoCharacter>(ch)) {
+    add_box(box, any, m, 0, 0, float(v->width) * 20, float(v->height) * 20);
     return;
   }
   const ShapeGeometry* g = nullptr;

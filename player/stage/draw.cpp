@@ -221,6 +221,9 @@ void Drawer::draw_object(const Scene& scene, uint32_t index, const render::Mask*
     case SceneItem::Kind::Bitmap:
       draw_bitmap(item.character_id, m, color, mask);
       return;
+    case SceneItem::Kind::Video:
+      draw_video(item, mask);
+      return;
     case SceneItem::Kind::Field:
       draw_field(std::get<EditTextCharacter>(*item.character), m, color, mask);
       return;
@@ -322,6 +325,26 @@ void Drawer::draw_bitmap(uint16_t id, const render::Affine& m, const render::Col
   t_.renderer->fill(t_.canvas, edges, paints, options(m, color, mask));
 }
 
+// A video fills the stream's rectangle with its picture, stretched to it when the picture's
+// size differs; smoothed when the stream asks.
+void Drawer::draw_video(const SceneItem& item, const render::Mask* mask) {
+  const auto& v = std::get<VideoCharacter>(*item.character);
+  const codec::Bitmap* bm = t_.library->video_frame(item.character_id, item.ratio);
+  if (!bm || v.width == 0 || v.height == 0) return;
+  const float w = float(v.width) * 20, h = float(v.height) * 20;
+  const render::Edge edges[] = {render::Edge::line({0, 0}, {w, 0}, 0, 1),
+                                render::Edge::line({w, 0}, {w, h}, 0, 1),
+                                render::Edge::line({w, h}, {0, h}, 0, 1),
+                                render::Edge::line({0, h}, {0, 0}, 0, 1)};
+  render::BitmapPaint b;
+  b.image = {bm->pixels.data(), bm->width, bm->height, bm->width};
+  b.device_to_image = (item.matrix * render::Affine::scale(w / float(bm->width), h / float(bm->height))).inverse();
+  b.repeat = false;
+  b.smooth = t_.sampling == BitmapSampling::Smooth || v.smoothing;
+  const render::Paint paints[] = {b};
+  t_.renderer->fill(t_.canvas, edges, paints, options(item.matrix, item.color, mask));
+}
+
 // A bordered field: a white box inside a one-pixel black frame, the frame one device pixel
 // wide whatever the field's scale.
 void Drawer::draw_field_border(const swf::Rect& b, const render::Affine& m,
@@ -358,6 +381,7 @@ void Drawer::draw_mask(const Scene& scene, uint32_t begin, uint32_t end, render:
       case SceneItem::Kind::Text: text = std::get<TextCharacter>(*item.character).tag; break;
       case SceneItem::Kind::Field: text = &std::get<EditTextCharacter>(*item.character).layout; break;
       case SceneItem::Kind::Bitmap:
+      case SceneItem::Kind::Video:
       case SceneItem::Kind::Background:
       case SceneItem::Kind::Sprite:
       case SceneItem::Kind::Clip:
@@ -416,6 +440,28 @@ bool Drawer::spend_fill_work(const LayerGeometry& layer, const ShapeGeometry& g,
   return true;
 }
 
+bool Drawer::may_reach_clip(const ShapeGeometry& g, const render::Affine& m,
+                            const render::Affine& own) const {
+  if (!t_.clip || g.empty) return !g.empty;
+  // Generous on purpose: a stroke reaches out by its widest half width, stretched as far as
+  // the matrix (or, for lines that do not scale, the stage) stretches, at least a pixel, times
+  // what a square cap or a miter join adds.
+  float join = 1.5f;
+  for (const swf::LineStyle& l : g.lines)
+    if (l.join == swf::JoinStyle::Miter) join = std::max(join, std::min(float(std::abs(l.miter_limit.to_double())), 1000.0f) + 1.0f);
+  auto stretch = [](const render::Affine& a) {
+    return std::sqrt(std::abs(a.a) * std::abs(a.a) + std::abs(a.b) * std::abs(a.b) +
+                     std::abs(a.c) * std::abs(a.c) + std::abs(a.d) * std::abs(a.d));
+  };
+  const float pen = std::max(g.half_line * std::max({stretch(m), stretch(own), t_.device_pixels_per_twip}), 1.0f);
+  const float reach = g.lines.empty() ? 2.0f : pen * join + 2.0f;
+  const render::Box b = render::transformed_bounds(m, g.x0, g.y0, g.x1, g.y1);
+  if (!(b.x1 + reach >= float(t_.clip->x0) && b.x0 - reach <= float(t_.clip->x1) &&
+        b.y1 + reach >= float(t_.clip->y0) && b.y0 - reach <= float(t_.clip->y1)))
+    return !(std::isfinite(b.x0) && std::isfinite(b.y0) && std::isfinite(b.x1) && std::isfinite(b.y1));
+  return true;
+}
+
 void Drawer::fill_geometry(const ShapeGeometry& g, const render::Affine& m,
                            const render::ColorTransform& color, const render::Mask* mask,
                            const swf::Rgba* solid, const render::Affine& own) {
@@ -423,8 +469,11 @@ void Drawer::fill_geometry(const ShapeGeometry& g, const render::Affine& m,
   o.fill_rule = g.nonzero ? render::FillRule::NonZero : render::FillRule::EvenOdd;
   o.glyph = solid != nullptr;  // only glyphs take one colour for all their fills
   std::vector<render::Paint> paints;
+  const bool reaches = may_reach_clip(g, m, own);
   for (const LayerGeometry& layer : g.layers) {
+    // Spent whether drawn or not: every band decides as the whole frame would.
     if (!spend_fill_work(layer, g, m)) return;
+    if (!reaches) continue;
     if (!layer.fill_edges.empty()) {
       paints.clear();
       for (uint32_t i = 0; i < layer.fill_count; ++i) {

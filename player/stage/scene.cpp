@@ -53,6 +53,7 @@ std::optional<SceneItem::Kind> leaf_kind(const Character& ch, bool in_mask) {
   if (std::holds_alternative<ShapeCharacter>(ch) || std::holds_alternative<MorphCharacter>(ch))
     return SceneItem::Kind::Shape;
   if (std::holds_alternative<BitmapCharacter>(ch) && !in_mask) return SceneItem::Kind::Bitmap;
+  if (std::holds_alternative<VideoCharacter>(ch) && !in_mask) return SceneItem::Kind::Video;
   if (std::holds_alternative<EditTextCharacter>(ch)) return SceneItem::Kind::Field;
   if (std::holds_alternative<TextCharacter>(ch)) return SceneItem::Kind::Text;
   return std::nullopt;

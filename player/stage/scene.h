@@ -21,6 +21,7 @@ struct SceneItem {
     Text,        // static text
     Field,       // a text field
     Bitmap,      // a bitmap placed by itself
+    Video,       // a video character at the frame `ratio` names
     Background,  // the box of an object's opaque background, in `background`
     Sprite,      // a sprite or button: the items before `end` are what it holds
     Clip,        // a clip layer: the items before `end` make its mask, and it clips those
