@@ -67,6 +67,7 @@ void ScriptHost::set_color_transform(avm1::ClipId clip, const avm1::ClipColor& i
 
 ScriptHost::ScriptHost(stage::Stage& stage, std::string folder)
     : stage_(stage),
+      drawing_(stage),
       files_(std::move(folder), stage.movie().header.file_length, declares_network(stage.movie())),
       geom_(stage) {}
 
@@ -160,6 +161,7 @@ avm1::ClipId ScriptHost::duplicate_clip(avm1::ClipId clip, std::string_view name
   stage::Placement place = *from;
   place.name = std::string(name);
   stage::Timeline* c = t->parent()->add_clip(stage_depth(depth), place);
+  if (c) copy_drawing(stage_, clip, c->id());
   return c ? c->id() : 0;
 }
 

@@ -12,6 +12,7 @@
 #include "player/avm1/vm.h"
 #include "player/movie_files.h"
 #include "player/stage/stage.h"
+#include "player/stage_drawing.h"
 
 namespace vantorel::player {
 
@@ -57,6 +58,7 @@ class ScriptHost final : public avm1::StageHost {
   avm1::ClipColor color_transform(avm1::ClipId clip) override;
   void set_color_transform(avm1::ClipId clip, const avm1::ClipColor& c) override;
   avm1::SoundHost* sounds() override { return sound_host; }
+  avm1::DrawingHost* drawing() override { return &drawing_; }
   avm1::MovieFiles* files() override { return &files_; }
   avm1::ScriptClock* clock() override { return clock_.get(); }
   avm1::GeomHost* geom() override { return &geom_; }
@@ -70,6 +72,7 @@ class ScriptHost final : public avm1::StageHost {
  private:
   void extent(avm1::ClipId clip, double& width, double& height);
   stage::Stage& stage_;
+  StageDrawing drawing_;
   MovieFolderFiles files_;
   ScriptGeom geom_;
 };

@@ -35,6 +35,8 @@ struct ClipColor {
   double rb = 0, gb = 0, bb = 0, ab = 0;
 };
 
+class DrawingHost;
+
 class StageHost {
  public:
   virtual ~StageHost() = default;
@@ -78,6 +80,8 @@ class StageHost {
   virtual void set_color_transform(ClipId, const ClipColor&) {}
   // The movie's sounds for Sound objects; null: none (they play nothing).
   virtual SoundHost* sounds() { return nullptr; }
+  // Drawing into clips and bitmaps (drawing_host.h); null: scripts draw nothing.
+  virtual DrawingHost* drawing() { return nullptr; }
   // The files beside the movie; null when the movie may load none.
   virtual MovieFiles* files() { return nullptr; }
   // The wall clock and zone Date uses; null means the machine's.

@@ -128,7 +128,8 @@ void Drawer::draw_placed(const Scene& scene, uint32_t index, const render::Mask*
   const DisplayObject& obj = *item.object;
   const render::Affine& m = item.matrix;
   const swf::BlendMode mode = obj.place.blend;
-  if (mode == swf::BlendMode::Normal && !obj.place.filters) {
+  // A clip's drawing is drawn inside the clip's own layer, not through it again.
+  if (item.geometry || (mode == swf::BlendMode::Normal && !obj.place.filters)) {
     draw_object(scene, index, mask);
     return;
   }
@@ -172,6 +173,7 @@ void Drawer::draw_placed(const Scene& scene, uint32_t index, const render::Mask*
 }
 
 const ShapeGeometry* Drawer::geometry_of(const SceneItem& item) {
+  if (item.geometry) return item.geometry;
   const Character* ch = item.character;
   if (!ch) return nullptr;
   if (auto* s = std::get_if<ShapeCharacter>(ch)) return &s->geometry;
@@ -219,7 +221,11 @@ void Drawer::draw_object(const Scene& scene, uint32_t index, const render::Mask*
         fill_geometry(*g, m, color, mask, nullptr, to_affine(item.object->place.matrix));
       return;
     case SceneItem::Kind::Bitmap:
-      draw_bitmap(item.character_id, m, color, mask);
+      if (item.script_bitmap) {
+        draw_script_bitmap(*item.object, m, color, mask);
+      } else {
+        draw_bitmap(item.character_id, m, color, mask);
+      }
       return;
     case SceneItem::Kind::Video:
       draw_video(item, mask);
@@ -311,17 +317,42 @@ void Drawer::draw_bitmap(uint16_t id, const render::Affine& m, const render::Col
                          const render::Mask* mask) {
   const codec::Bitmap* bm = t_.library->bitmap(id);
   if (!bm) return;
-  float w = float(bm->width) * 20, h = float(bm->height) * 20;
+  swf::FillStyle fill;
+  fill.bitmap_id = id;
+  fill_bitmap_rect(*bm, fill, nullptr, t_.sampling, m, color, mask);
+}
+
+// A bitmap a script attached: as a bitmap character draws, its texels on whole device pixels
+// when unscaled and unturned, smoothed only when the script asked.
+void Drawer::draw_script_bitmap(const DisplayObject& obj, const render::Affine& placed,
+                                const render::ColorTransform& color, const render::Mask* mask) {
+  const codec::Bitmap& bm = obj.bitmap->image;
+  if (bm.width <= 0 || bm.height <= 0) return;
+  render::Affine m = placed;
+  if (m.b == 0 && m.c == 0) {
+    m.tx = std::round(m.tx);
+    m.ty = std::round(m.ty);
+  }
+  swf::FillStyle fill;
+  fill.bitmap_smoothed = obj.bitmap_smoothing;
+  const BitmapSampling sampling = t_.sampling == BitmapSampling::Smooth ? BitmapSampling::AsStyle : t_.sampling;
+  fill_bitmap_rect(bm, fill, &bm, sampling, m, color, mask);
+}
+
+// The rectangle of bm's size in twips, filled with it by `fill` (its id, or `own`, and its
+// smoothing) as a clipped bitmap fill of one texel a pixel.
+void Drawer::fill_bitmap_rect(const codec::Bitmap& bm, swf::FillStyle fill, const codec::Bitmap* own,
+                              BitmapSampling sampling, const render::Affine& m,
+                              const render::ColorTransform& color, const render::Mask* mask) {
+  const float w = float(bm.width) * 20, h = float(bm.height) * 20;
   const render::Edge edges[] = {render::Edge::line({0, 0}, {w, 0}, 0, 1),
                                 render::Edge::line({w, 0}, {w, h}, 0, 1),
                                 render::Edge::line({w, h}, {0, h}, 0, 1),
                                 render::Edge::line({0, h}, {0, 0}, 0, 1)};
-  swf::FillStyle fill;
   fill.kind = swf::FillKind::Bitmap;
-  fill.bitmap_id = id;
   fill.bitmap_repeat = false;
   fill.matrix.a = fill.matrix.d = Fixed16::from_double(20);
-  const render::Paint paints[] = {make_paint(fill, m, *t_.library, t_.sampling)};
+  const render::Paint paints[] = {make_paint(fill, m, *t_.library, sampling, own)};
   t_.renderer->fill(t_.canvas, edges, paints, options(m, color, mask));
 }
 
@@ -477,14 +508,18 @@ void Drawer::fill_geometry(const ShapeGeometry& g, const render::Affine& m,
     if (!layer.fill_edges.empty()) {
       paints.clear();
       for (uint32_t i = 0; i < layer.fill_count; ++i) {
+        const uint32_t f = layer.fills_begin + i;
+        const codec::Bitmap* image = f < g.fill_bitmaps.size() && g.fill_bitmaps[f] ? &g.fill_bitmaps[f]->image : nullptr;
         paints.push_back(solid ? render::Paint{render::SolidPaint{to_argb(*solid)}}
-                               : make_paint(g.fills[layer.fills_begin + i], m, *t_.library, t_.sampling));
+                               : make_paint(g.fills[f], m, *t_.library, t_.sampling, image));
       }
       t_.renderer->fill(t_.canvas, layer.fill_edges, paints, o);
     }
     for (const StrokeGeometry& s : layer.strokes) {
       const swf::LineStyle& line = g.lines[s.line];
-      render::Paint paint = line.fill ? make_paint(*line.fill, m, *t_.library, t_.sampling)
+      const codec::Bitmap* image =
+          s.line < g.line_bitmaps.size() && g.line_bitmaps[s.line] ? &g.line_bitmaps[s.line]->image : nullptr;
+      render::Paint paint = line.fill ? make_paint(*line.fill, m, *t_.library, t_.sampling, image)
                                       : render::Paint{render::SolidPaint{to_argb(line.color)}};
       t_.renderer->stroke(t_.canvas, s.path, stroke_style(line, own), paint, o);
     }

@@ -85,6 +85,11 @@ class Drawer {
   void draw_video(const SceneItem& item, const render::Mask* mask);
   void draw_bitmap(uint16_t id, const render::Affine& m, const render::ColorTransform& color,
                    const render::Mask* mask);
+  void draw_script_bitmap(const DisplayObject& obj, const render::Affine& m,
+                          const render::ColorTransform& color, const render::Mask* mask);
+  void fill_bitmap_rect(const codec::Bitmap& bm, swf::FillStyle fill, const codec::Bitmap* own,
+                        BitmapSampling sampling, const render::Affine& m,
+                        const render::ColorTransform& color, const render::Mask* mask);
   void draw_field(const EditTextCharacter& field, const render::Affine& m,
                   const render::ColorTransform& color, const render::Mask* mask);
   void draw_field_border(const swf::Rect& bounds, const render::Affine& m,

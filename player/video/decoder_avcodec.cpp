@@ -18,6 +18,7 @@ extern "C" {
 #include <algorithm>
 #include <vector>
 
+#include "player/base/libav.h"
 #include "player/video/decoder.h"
 
 namespace vantorel::player::video {
@@ -87,12 +88,14 @@ class LibraryDecoder final : public Decoder {
  public:
   LibraryDecoder(Codec codec, const DecodeOptions& options) : codec_(codec), options_(options) {}
   ~LibraryDecoder() override {
-    av_frame_free(&frame_);
-    av_packet_free(&packet_);
-    avcodec_free_context(&context_);
+    if (!av_) return;
+    av_->av_frame_free(&frame_);
+    av_->av_packet_free(&packet_);
+    av_->avcodec_free_context(&context_);
   }
 
   bool open() {
+    if (!av_) return false;
     AVCodecID id = AV_CODEC_ID_NONE;
     switch (codec_) {
       case Codec::SorensonH263: id = AV_CODEC_ID_FLV1; break;
@@ -101,16 +104,16 @@ class LibraryDecoder final : public Decoder {
       case Codec::Vp6: id = AV_CODEC_ID_VP6F; break;
       case Codec::Vp6Alpha: id = AV_CODEC_ID_VP6A; break;
     }
-    const AVCodec* codec = avcodec_find_decoder(id);
+    const AVCodec* codec = av_->avcodec_find_decoder(id);
     if (!codec) return false;
-    context_ = avcodec_alloc_context3(codec);
-    packet_ = av_packet_alloc();
-    frame_ = av_frame_alloc();
+    context_ = av_->avcodec_alloc_context3(codec);
+    packet_ = av_->av_packet_alloc();
+    frame_ = av_->av_frame_alloc();
     if (!context_ || !packet_ || !frame_) return false;
     context_->thread_count = 1;
     context_->max_pixels = kMaxPixels;
     context_->err_recognition = AV_EF_EXPLODE;
-    return avcodec_open2(context_, codec, nullptr) >= 0;
+    return av_->avcodec_open2(context_, codec, nullptr) >= 0;
   }
 
   bool decode(Bytes packet, codec::Bitmap& out) override {
@@ -120,16 +123,16 @@ class LibraryDecoder final : public Decoder {
       const auto h = read_h263_header(packet);
       if (h && (h->deblocking || options_.deblocking == Deblocking::On)) strength_ = kStrength[h->quantizer & 31];
     }
-    if (av_new_packet(packet_, static_cast<int>(packet.size())) < 0) return false;
+    if (av_->av_new_packet(packet_, static_cast<int>(packet.size())) < 0) return false;
     std::copy(packet.begin(), packet.end(), packet_->data);
-    const int sent = avcodec_send_packet(context_, packet_);
-    av_packet_unref(packet_);
+    const int sent = av_->avcodec_send_packet(context_, packet_);
+    av_->av_packet_unref(packet_);
     if (sent < 0) return false;
-    const int got = avcodec_receive_frame(context_, frame_);
+    const int got = av_->avcodec_receive_frame(context_, frame_);
     if (got < 0) return false;
     const bool good = frame_->decode_error_flags == 0 && !(frame_->flags & AV_FRAME_FLAG_CORRUPT) &&
                       convert(out);
-    av_frame_unref(frame_);
+    av_->av_frame_unref(frame_);
     return good;
   }
 
@@ -173,6 +176,7 @@ class LibraryDecoder final : public Decoder {
   Codec codec_;
   DecodeOptions options_;
   int strength_ = 0;  // of the deblocking filter for the packet being decoded
+  const base::Libav* av_ = base::libav();
   AVCodecContext* context_ = nullptr;
   AVPacket* packet_ = nullptr;
   AVFrame* frame_ = nullptr;

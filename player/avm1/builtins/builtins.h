@@ -46,6 +46,8 @@ void install_net_stream(Vm& vm);
 void complete_sounds(Vm& vm, const std::vector<uint64_t>& finished);
 // The clip a Color or Sound target names (a clip, or a path from the root); null when gone.
 ClipObject* clip_of_target(Vm& vm, const Value& target);
+void install_bitmap_data(Vm& vm);
+void install_movie_clip_drawing(Vm& vm);
 void install_xml_node(Vm& vm);
 // After install_xml_node: XML's prototype inherits XMLNode's.
 void install_xml(Vm& vm);
