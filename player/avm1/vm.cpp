@@ -346,6 +346,8 @@ Value Vm::to_primitive(const Value& v, Hint hint) {
   Object* o = v.as_object();
   if (!o) return v;
   if (as_clip(v) && hint != Hint::String) return v;
+  // A date with no hint is a string, as in ECMAScript.
+  if (hint == Hint::None && o->kind() == Object::Kind::Date) hint = Hint::String;
   auto method = [&](std::string_view name) -> FunctionObject* {
     Value fn = get(o, name);
     Object* f = fn.as_object();
