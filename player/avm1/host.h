@@ -13,6 +13,13 @@
 #include "player/avm1/sound_host.h"
 
 namespace vantorel::player::avm1 {
+class ScriptClock;
+class GeomHost;
+}
+
+namespace vantorel::player::avm1 {
+
+class TextHost;
 
 class InputHost;
 
@@ -79,8 +86,14 @@ class StageHost {
   virtual SoundHost* sounds() { return nullptr; }
   // Drawing into clips and bitmaps (drawing_host.h); null: scripts draw nothing.
   virtual DrawingHost* drawing() { return nullptr; }
+  // The text fields (text_host.h); null when the stage has none to give.
+  virtual TextHost* text() { return nullptr; }
   // The files beside the movie; null when the movie may load none.
   virtual MovieFiles* files() { return nullptr; }
+  // The wall clock and zone Date uses; null means the machine's.
+  virtual ScriptClock* clock() { return nullptr; }
+  // Clips' matrices and bounds for flash.geom.Transform; null without a stage.
+  virtual GeomHost* geom() { return nullptr; }
   // The keyboard, the pointer and the focus; null when the stage has none.
   virtual InputHost* input() { return nullptr; }
 };

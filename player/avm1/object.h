@@ -38,7 +38,7 @@ struct Property {
 
 class Object {
  public:
-  enum class Kind : uint8_t { Plain, Function, Array, Clip, Boolean, Number, String, Error };
+  enum class Kind : uint8_t { Plain, Function, Array, Clip, Boolean, Number, String, Error, Date };
 
   explicit Object(Object* proto, Kind kind = Kind::Plain) : proto_(proto), kind_(kind) {}
   virtual ~Object() = default;
@@ -145,6 +145,7 @@ class ClipObject : public Object {
  public:
   ClipObject(Object* proto, ClipId id) : Object(proto, Kind::Clip), id(id) {}
   ClipId id;
+  bool text_field = false;  // a text field: a TextField, placed like a clip
 };
 
 }  // namespace vantorel::player::avm1

@@ -12,6 +12,7 @@
 #include "player/avm1/limits.h"
 #include "player/avm1/machine.h"
 #include "player/avm1/strings.h"
+#include "player/avm1/text_host.h"
 #include "player/base/ascii.h"
 
 namespace vantorel::player::avm1 {
@@ -234,7 +235,9 @@ void Vm::guarded(Run run) {
 void Vm::collect() {
   std::vector<Object*> roots = {global,        object_proto, function_proto, array_proto,
                                 string_proto,  number_proto, boolean_proto,  clip_proto,
-                                error_proto,   object_ctor,  array_ctor,    button_proto};
+                                error_proto,   object_ctor,  array_ctor};
+  if (text_field_proto) roots.push_back(text_field_proto);
+  if (button_proto) roots.push_back(button_proto);
   for (auto it = clips_.begin(); it != clips_.end();) {
     if (host_ && host_->exists(it->first)) {
       roots.push_back(it->second);
@@ -314,10 +317,15 @@ Object* Vm::clip_object(ClipId clip) {
   if (!host_ || !clip || !host_->exists(clip)) return nullptr;
   auto it = clips_.find(clip);
   if (it != clips_.end()) return it->second;
+  TextHost* text = host_->text();
+  const bool field = text && text->is_field(clip);
   InputHost* input = host_->input();
-  bool button = input && input->is_button(clip) && button_proto;
-  ClipObject* o = heap_.make<ClipObject>(button ? button_proto : clip_proto, clip);
+  const bool button = !field && input && input->is_button(clip) && button_proto;
+  Object* proto = field && text_field_proto ? text_field_proto : button ? button_proto : clip_proto;
+  ClipObject* o = heap_.make<ClipObject>(proto, clip);
   if (!o) throw ScriptAbort{"too many objects"};
+  o->text_field = field;
+  if (field) builtins::text_field_made(*this, o);
   clips_.emplace(clip, o);
   if (clip == host_->root()) define(o, "$version", Value(kPlayerVersion));
   return o;
@@ -348,6 +356,8 @@ Value Vm::to_primitive(const Value& v, Hint hint) {
   Object* o = v.as_object();
   if (!o) return v;
   if (as_clip(v) && hint != Hint::String) return v;
+  // A date with no hint is a string, as in ECMAScript.
+  if (hint == Hint::None && o->kind() == Object::Kind::Date) hint = Hint::String;
   auto method = [&](std::string_view name) -> FunctionObject* {
     Value fn = get(o, name);
     Object* f = fn.as_object();
@@ -458,6 +468,7 @@ std::string Vm::type_of(const Value& v) {
     case Value::Type::String: return "string";
     case Value::Type::Object:
       if (ClipObject* c = as_clip(v)) {
+        if (c->text_field) return version_ >= 6 ? "object" : "movieclip";
         InputHost* input = host_ ? host_->input() : nullptr;
         return input && input->is_button(c->id) ? "object" : "movieclip";
       }

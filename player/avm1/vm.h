@@ -151,6 +151,7 @@ class Vm {
   Object* boolean_proto = nullptr;
   Object* clip_proto = nullptr;
   Object* error_proto = nullptr;
+  Object* text_field_proto = nullptr;
   Object* button_proto = nullptr;  // the objects of button instances
   FunctionObject* object_ctor = nullptr;
   FunctionObject* array_ctor = nullptr;
