@@ -120,8 +120,12 @@ void ScriptHost::goto_frame(avm1::ClipId clip, int frame, bool play) {
 
 namespace {
 
-// The stage keeps depths in 16 bits; scripts' depths beyond are brought inside.
-uint16_t stage_depth(int depth) { return static_cast<uint16_t>(std::clamp(depth, 0, 65535)); }
+// Scripts' depths run from -16384 to 2130690044 (the stage's 0 to 2130706428); a clip made
+// outside them is not made.
+constexpr stage::Depth kLowestDepth = 0;
+constexpr stage::Depth kHighestDepth = 2130706428;
+
+bool script_reachable(int depth) { return depth >= kLowestDepth && depth <= kHighestDepth; }
 
 }  // namespace
 
@@ -136,29 +140,36 @@ avm1::ClipId ScriptHost::create_clip(avm1::ClipId parent, std::string_view name,
     place.character_id = *id;
   }
   place.name = std::string(name);
-  stage::Timeline* c = t->add_clip(stage_depth(depth), place);
+  place.named = true;
+  if (!script_reachable(depth)) return 0;
+  stage::Timeline* c = t->add_clip(depth, place);
   return c ? c->id() : 0;
 }
 
 avm1::ClipId ScriptHost::duplicate_clip(avm1::ClipId clip, std::string_view name, int depth) {
   stage::Timeline* t = stage_.timeline(clip);
   stage::Placement* from = t ? t->placement() : nullptr;
-  if (!from || !t->parent()) return 0;
+  if (!from || !t->parent() || t->retired() || !script_reachable(depth)) return 0;
   stage::Placement place = *from;
   place.name = std::string(name);
-  stage::Timeline* c = t->parent()->add_clip(stage_depth(depth), place);
+  place.named = true;
+  stage::Timeline* c = t->parent()->add_clip(depth, place);
   return c ? c->id() : 0;
 }
 
+// Scripts remove clips at their own depths (0 and up, as scripts count) only: what the
+// timeline placed stays unless a script moved it there.
 void ScriptHost::remove_clip(avm1::ClipId clip) {
   stage::Timeline* t = stage_.timeline(clip);
-  if (t && t->parent()) t->parent()->remove_clip(t);
+  if (!t || !t->parent() || t->retired()) return;
+  if (t->depth() < 16384 || t->depth() >= 2130706416) return;
+  t->parent()->remove_clip(t);
 }
 
 int ScriptHost::depth(avm1::ClipId clip) {
   stage::Timeline* t = stage_.timeline(clip);
   if (!t || !t->parent()) return 0;
-  return t->parent()->depth_of(t).value_or(0);
+  return t->depth();
 }
 
 // The clip's extent in its parent's pixels (what _width and _height measure); 0 x 0 when it

@@ -25,6 +25,11 @@ namespace vantorel::player::stage {
 
 class Timeline;
 
+// A place in a display list, as the SWF file format numbers them: a timeline's tags use 1 to
+// 65535; scripts see depth - 16384 and reach far beyond in both directions, and a clip taken
+// off the stage waits for its unload events at -depth - 1.
+using Depth = int32_t;
+
 // A sound tag a frame ran (StartSound, SoundStreamBlock), for the sound side to play once the
 // frame is built: the timeline that ran it and its tag lists (where its stream's head is).
 struct SoundCue {
@@ -85,6 +90,8 @@ struct StageContext {
   int version = 0;
   // Sprites whose DoInitAction has run (once per movie).
   std::vector<uint16_t> initialized;
+  // Objects placed without a name are called instance1, instance2, ... in the order made.
+  uint64_t next_instance = 1;
 
   bool may_create() const { return created_this_frame < kMaxCreatedPerFrame; }
 };
@@ -97,6 +104,7 @@ struct Placement {
   uint16_t ratio = 0;
   uint16_t clip_depth = 0;  // 0: not a mask
   std::string name;
+  bool named = false;  // a name was given (even an empty one)
   bool visible = true;
   swf::BlendMode blend = swf::BlendMode::Normal;
   std::optional<swf::Rgba> opaque_background;  // PlaceObject3: a box of this colour behind it
@@ -112,9 +120,11 @@ struct DisplayObject {
   // Placed during the frame being run: a new sprite shows its first frame and does not
   // advance until the next one.
   bool fresh = false;
-  // Made by a script (createEmptyMovieClip, attachMovie, duplicateMovieClip): the timeline's
-  // own tags never remove or replace it.
+  // Made by a script (createEmptyMovieClip, attachMovie, duplicateMovieClip) or moved by one
+  // (swapDepths): the timeline's own tags never remove, move or replace it.
   bool dynamic = false;
+  // The frame (0-based) whose tags placed it: jumping back before it removes it.
+  size_t place_frame = 0;
 };
 
 class Timeline {
@@ -133,7 +143,7 @@ class Timeline {
 
   size_t current_frame() const { return current_; }
   size_t frame_count() const { return tags_ ? tags_->frames.size() : 0; }
-  const std::map<uint16_t, DisplayObject>& display_list() const { return list_; }
+  const std::map<Depth, DisplayObject>& display_list() const { return list_; }
 
   // What scripts see and do: a stopped timeline stays on its frame (its children still play).
   uint64_t id() const { return id_; }
@@ -147,16 +157,23 @@ class Timeline {
   std::optional<size_t> frame_of_label(std::string_view label) const;
   // The sprite placed under that instance name.
   Timeline* child_named(std::string_view name, bool case_sensitive) const;
-  // This timeline's placement in its parent's display list, and the entry holding it; null
-  // for the root.
+  // This timeline's placement in its parent's display list (what it had when it was taken
+  // off the stage, once retired), and the entry holding it; null for the root.
   Placement* placement();
   const DisplayObject* display_object() const;
+  // Where the parent holds it (where it waits for its unload events once retired).
+  Depth depth() const { return depth_; }
   // Scripts' clips: a new clip of a sprite character (0: an empty clip) at depth, replacing
   // what is there, at its first frame; null when the stage is full or it is no sprite.
-  Timeline* add_clip(uint16_t depth, const Placement& place);
-  // Removes a clip a script made; the timeline's own stay.
+  Timeline* add_clip(Depth depth, const Placement& place);
+  // Takes a child clip off the stage (its unload events follow).
   bool remove_clip(const Timeline* child);
-  std::optional<uint16_t> depth_of(const Timeline* child) const;
+  // Moves a child to another depth; what was there takes the child's old depth. Both belong
+  // to scripts from then on.
+  bool swap_child(const Timeline* child, Depth to);
+  const DisplayObject* object_at(Depth depth) const;
+  // The highest depth in use; nullopt when the list is empty.
+  std::optional<Depth> highest_depth() const;
 
  private:
   // Runs a frame's control tags; with_scripts queues its actions too (a goto skips those of
@@ -165,12 +182,12 @@ class Timeline {
   void queue_scripts(size_t index);
   void queue_sounds(size_t index);
   void place(const swf::PlaceObject& p);
-  void remove(uint16_t depth);
+  void remove(Depth depth);
   void advance_children();
   void rebuild_to(size_t index);
   // Starts an object for a character: a sprite gets its own timeline at its first frame.
-  DisplayObject make_object(const Placement& p);
-  void erase(std::map<uint16_t, DisplayObject>::iterator it);
+  DisplayObject make_object(const Placement& p, Depth depth);
+  void erase(std::map<Depth, DisplayObject>::iterator it);
   // Takes an object's sprite off the stage: its unload events are queued (children first)
   // and the timeline lives on until they have run.
   void retire(DisplayObject& obj);
@@ -186,9 +203,11 @@ class Timeline {
   bool playing_ = true;
   size_t current_ = 0;
   bool entered_ = false;
-  std::map<uint16_t, DisplayObject> list_;
+  std::map<Depth, DisplayObject> list_;
   ClipHandlers handlers_;
   bool retired_ = false;
+  Depth depth_ = 0;
+  Placement kept_;  // the placement a retired clip had
 };
 
 }  // namespace vantorel::player::stage
