@@ -8,13 +8,14 @@
 
 #include "player/avm1/host.h"
 #include "player/avm1/vm.h"
+#include "player/display_facade.h"
 #include "player/stage/stage.h"
 
 namespace vantorel::player {
 
 class ScriptHost final : public avm1::StageHost {
  public:
-  explicit ScriptHost(stage::Stage& stage) : stage_(stage) {}
+  explicit ScriptHost(stage::Stage& stage) : stage_(stage), display_(stage) {}
 
   avm1::ClipId root() override;
   bool exists(avm1::ClipId clip) override;
@@ -36,6 +37,7 @@ class ScriptHost final : public avm1::StageHost {
   std::pair<double, double> stage_size() override;
   avm1::ClipColor color_transform(avm1::ClipId clip) override;
   void set_color_transform(avm1::ClipId clip, const avm1::ClipColor& c) override;
+  avm1::DisplayHost* display() override { return &display_; }
 
   // The clip whose unload events are running: the one clip off the stage scripts still see.
   avm1::ClipId unloading = 0;
@@ -43,6 +45,7 @@ class ScriptHost final : public avm1::StageHost {
  private:
   void extent(avm1::ClipId clip, double& width, double& height);
   stage::Stage& stage_;
+  DisplayFacade display_;
 };
 
 // The scripts of one movie: its machine, and the trace lines and notes it produced.

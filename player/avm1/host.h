@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "player/avm1/display_host.h"
 #include "player/avm1/object.h"
 
 namespace vantorel::player::avm1 {
@@ -69,6 +70,8 @@ class StageHost {
   // nothing.
   virtual ClipColor color_transform(ClipId) { return {}; }
   virtual void set_color_transform(ClipId, const ClipColor&) {}
+  // Depths, bounds, coordinate spaces and hit tests; null when the host has no stage to ask.
+  virtual DisplayHost* display() { return nullptr; }
 };
 
 }  // namespace vantorel::player::avm1

@@ -23,6 +23,7 @@ void install_number(Vm& vm);
 void install_boolean(Vm& vm);
 void install_math(Vm& vm);
 void install_movie_clip(Vm& vm);
+void install_movie_clip_display(Vm& vm);
 void install_error(Vm& vm);
 void install_globals(Vm& vm);
 void install_timers(Vm& vm);
