@@ -180,7 +180,7 @@ std::optional<Depth> Timeline::highest_depth() const {
   return list_.rbegin()->first;
 }
 
-void Timeline::queue_scripts(size_t index) {
+void Timeline::queue_init_actions(size_t index) {
   for (const swf::Tag& tag : tags_->frames[index]) {
     auto* init = tag.as<swf::DoInitAction>();
     if (!init) continue;
@@ -189,6 +189,10 @@ void Timeline::queue_scripts(size_t index) {
     done.push_back(init->sprite_id);
     context_->scripts.push_back({id_, init->actions});
   }
+}
+
+void Timeline::queue_scripts(size_t index) {
+  queue_init_actions(index);
   for (const swf::Tag& tag : tags_->frames[index]) {
     if (auto* a = tag.as<swf::DoAction>()) context_->scripts.push_back({id_, a->actions});
   }
@@ -198,6 +202,8 @@ void Timeline::enter_first_frame() {
   entered_ = true;
   current_ = 0;
   if (frame_count() > 0) run_frame_tags(0);
+  // The movie's own timeline is loaded once its first frame's scripts have run.
+  if (!parent_ && nesting_ == 0) context_->scripts.push_back({id_, {}, ClipEvent::Load});
   for (auto& [depth, obj] : list_) obj.fresh = false;
 }
 
@@ -248,12 +254,16 @@ void Timeline::queue_sounds(size_t index) {
 }
 
 void Timeline::run_frame_tags(size_t index, bool with_scripts) {
+  // DoInitAction first; DoAction in tag order among the placements, so the first frame's
+  // scripts of a clip placed before a DoAction run before it.
   if (with_scripts) {
-    queue_scripts(index);
+    queue_init_actions(index);
     queue_sounds(index);
   }
   for (const swf::Tag& tag : tags_->frames[index]) {
-    if (auto* p = tag.as<swf::PlaceObject>()) {
+    if (auto* a = tag.as<swf::DoAction>()) {
+      if (with_scripts) context_->scripts.push_back({id_, a->actions});
+    } else if (auto* p = tag.as<swf::PlaceObject>()) {
       place(*p);
     } else if (auto* r = tag.as<swf::RemoveObject>()) {
       remove(r->depth);

@@ -180,6 +180,7 @@ class Timeline {
   // the frames it passes).
   void run_frame_tags(size_t index, bool with_scripts = true);
   void queue_scripts(size_t index);
+  void queue_init_actions(size_t index);
   void queue_sounds(size_t index);
   void place(const swf::PlaceObject& p);
   void remove(Depth depth);

@@ -82,7 +82,10 @@ Value made(Vm& vm, ClipId id, const Value& init) {
 Value create_empty_movie_clip(Vm& vm, const CallInfo& call) {
   ClipObject* c = this_clip(vm, call);
   if (!c || call.args.size() < 2) return Value();
-  return made(vm, vm.host()->create_clip(c->id, vm.to_string(call.args[0]), depth_arg(vm, call, 1), ""), Value());
+  // Arguments convert in order: the name, then the depth.
+  std::string name = vm.to_string(call.args[0]);
+  int depth = depth_arg(vm, call, 1);
+  return made(vm, vm.host()->create_clip(c->id, name, depth, ""), Value());
 }
 
 Value attach_movie(Vm& vm, const CallInfo& call) {
@@ -90,14 +93,18 @@ Value attach_movie(Vm& vm, const CallInfo& call) {
   if (!c || call.args.size() < 3) return Value();
   std::string symbol = vm.to_string(call.args[0]);
   if (symbol.empty()) return Value();
-  ClipId id = vm.host()->create_clip(c->id, vm.to_string(call.args[1]), depth_arg(vm, call, 2), symbol);
+  std::string name = vm.to_string(call.args[1]);
+  int depth = depth_arg(vm, call, 2);
+  ClipId id = vm.host()->create_clip(c->id, name, depth, symbol);
   return made(vm, id, call.arg(3));
 }
 
 Value duplicate_movie_clip(Vm& vm, const CallInfo& call) {
   ClipObject* c = this_clip(vm, call);
   if (!c || call.args.size() < 2) return Value();
-  ClipId id = vm.host()->duplicate_clip(c->id, vm.to_string(call.args[0]), depth_arg(vm, call, 1));
+  std::string name = vm.to_string(call.args[0]);
+  int depth = depth_arg(vm, call, 1);
+  ClipId id = vm.host()->duplicate_clip(c->id, name, depth);
   return made(vm, id, call.arg(2));
 }
 
