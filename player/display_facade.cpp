@@ -125,8 +125,9 @@ avm1::ClipId DisplayFacade::instance_at_depth(avm1::ClipId clip, int depth) {
 avm1::ClipBounds DisplayFacade::bounds(avm1::ClipId clip, avm1::ClipId space) {
   stage::Timeline* t = stage_.timeline(clip);
   if (!t) return {};
-  Map m = to_stage(t);
-  if (stage::Timeline* s = space ? stage_.timeline(space) : nullptr) m = to_stage(s).inverse() * m;
+  stage::Timeline* s = space ? stage_.timeline(space) : nullptr;
+  Map m = s == t ? Map{} : to_stage(t);
+  if (s && s != t) m = to_stage(s).inverse() * m;
   Box b = timeline_box(*t, m, stage_.library());
   if (!b.any) return {};
   return {to_pixels(b.x0), to_pixels(b.y0), to_pixels(b.x1), to_pixels(b.y1), false};
@@ -135,17 +136,18 @@ avm1::ClipBounds DisplayFacade::bounds(avm1::ClipId clip, avm1::ClipId space) {
 void DisplayFacade::to_global(avm1::ClipId clip, double& x, double& y) {
   stage::Timeline* t = stage_.timeline(clip);
   if (!t) return;
-  x *= 20, y *= 20;
+  // Flash carries the point in whole twips, in and out.
+  x = std::round(x * 20), y = std::round(y * 20);
   to_stage(t).apply(x, y);
-  x /= 20, y /= 20;
+  x = std::round(x) / 20, y = std::round(y) / 20;
 }
 
 void DisplayFacade::to_local(avm1::ClipId clip, double& x, double& y) {
   stage::Timeline* t = stage_.timeline(clip);
   if (!t) return;
-  x *= 20, y *= 20;
+  x = std::round(x * 20), y = std::round(y * 20);
   to_stage(t).inverse().apply(x, y);
-  x /= 20, y /= 20;
+  x = std::round(x) / 20, y = std::round(y) / 20;
 }
 
 bool DisplayFacade::hit_point(avm1::ClipId clip, double x, double y, bool shape) {

@@ -135,7 +135,15 @@ Timeline* Timeline::add_clip(Depth depth, const Placement& place) {
   obj.sprite = std::make_unique<Timeline>(tags, context_, nesting_ + 1, this);
   obj.sprite->depth_ = depth;
   it->second = std::move(obj);
-  it->second.sprite->enter_first_frame();
+  Timeline& t = *it->second.sprite;
+  // A copy keeps the original's clip events; a new clip is initialized and loaded once the
+  // script that made it has run.
+  t.handlers_ = place.clip_events;
+  t.queue_handlers(swf::kClipInitialize, context_->scripts);
+  t.queue_handlers(swf::kClipConstruct, context_->scripts);
+  t.queue_handlers(swf::kClipLoad, context_->scripts);
+  context_->scripts.push_back({t.id_, {}, ClipEvent::Load});
+  t.enter_first_frame();
   return it->second.sprite.get();
 }
 
