@@ -63,15 +63,20 @@ TEST(FrameScripts, GotoRunsOnlyTheTargetFramesScript) {
   EXPECT_EQ(traced("label.swf", labelled, 3), "there\nafter\n");
 }
 
-TEST(FrameScripts, InitActionsFirstThenParentThenChildren) {
+TEST(FrameScripts, InitActionsFirstThenScriptsInTagOrder) {
+  // A DoAction after a PlaceObject runs after the placed clip's first frame script, one
+  // before it runs before; DoInitAction runs before both wherever it stands. Scripts run
+  // once the whole frame is built, so the root sees its child either way.
   auto kid = sprite(2, {script("push \"this\"\ngetVariable\ntrace"), show_frame()});
   swf::PlaceObject p;
   p.depth = 1;
   p.character_id = 2;
   p.name = "kid";
-  auto tags = {kid, init_script(2, "push \"init\"\ntrace"), tag(p),
-               script("push \"root sees \", \"kid\"\ngetVariable\nadd2\ntrace"), show_frame()};
-  EXPECT_EQ(traced("order.swf", tags, 1), "init\nroot sees _level0.kid\n_level0.kid\n");
+  auto root_sees = [] { return script("push \"root sees \", \"kid\"\ngetVariable\nadd2\ntrace"); };
+  auto before = {kid, root_sees(), tag(p), init_script(2, "push \"init\"\ntrace"), show_frame()};
+  EXPECT_EQ(traced("order.swf", before, 1), "init\nroot sees _level0.kid\n_level0.kid\n");
+  auto after = {kid, init_script(2, "push \"init\"\ntrace"), tag(p), root_sees(), show_frame()};
+  EXPECT_EQ(traced("order2.swf", after, 1), "init\n_level0.kid\nroot sees _level0.kid\n");
 }
 
 TEST(FrameScripts, FsCommandQuitStopsTheMovie) {
@@ -193,6 +198,89 @@ TEST(FrameScripts, TimelineVariablesLastAcrossFrames) {
   auto tags = {script("push \"x\", 41\nsetVariable"), show_frame(),
                script("push \"x\"\ngetVariable\nincrement\ntrace\nstop"), show_frame()};
   EXPECT_EQ(traced("vars.swf", tags, 3), "42\n");
+}
+
+// "clip.method(args...)" as actions, its result traced; args are assembler operands.
+std::string call_traced(const char* clip, const char* method, const char* args = "", int count = 0) {
+  std::string push = *args ? std::string("push ") + args + ", " : "push ";
+  return push + std::to_string(count) + ", \"" + clip + "\"\ngetVariable\npush \"" + method +
+         "\"\ncallMethod\ntrace\n";
+}
+
+swf::Tag place_sprite(uint16_t depth, uint16_t id, const char* name, swf::Matrix m = {}) {
+  swf::PlaceObject p;
+  p.depth = depth;
+  p.character_id = id;
+  if (name) p.name = name;
+  p.matrix = m;
+  return tag(p);
+}
+
+TEST(DisplayScripts, DepthsAsScriptsSeeThem) {
+  // The timeline's depth 1 is -16383 to scripts. swapDepths moves a clip (what was there
+  // takes its place) within -16384..2130690044; removeMovieClip takes only clips at depths 0
+  // and up; clips are made only at the depths scripts reach.
+  auto kid = sprite(2, {show_frame()});
+  std::string frame1 = call_traced("a", "getDepth") + call_traced("_root", "getNextHighestDepth") +
+                       call_traced("a", "removeMovieClip") + "push \"a\"\ngetVariable\ntypeOf\ntrace\n" +
+                       call_traced("a", "swapDepths", "2130690045", 1) + call_traced("a", "getDepth") +
+                       call_traced("a", "swapDepths", "\"../b\"", 1) + call_traced("a", "getDepth") +
+                       call_traced("b", "getDepth") + call_traced("a", "swapDepths", "7", 1) +
+                       call_traced("a", "getDepth") + call_traced("_root", "getNextHighestDepth") +
+                       call_traced("_root", "getInstanceAtDepth", "7", 1) +
+                       call_traced("_root", "createEmptyMovieClip", "-16385, \"low\"", 2) +
+                       call_traced("_root", "createEmptyMovieClip", "-16384, \"lowest\"", 2) +
+                       call_traced("a", "removeMovieClip") + "push \"a\"\ngetVariable\ntypeOf\ntrace\n" +
+                       call_traced("b", "removeMovieClip") + "push \"b\"\ngetVariable\ntypeOf\ntrace\nstop";
+  auto tags = {kid, place_sprite(1, 2, "a"), place_sprite(3, 2, "b"), script(frame1.c_str()), show_frame()};
+  EXPECT_EQ(traced("depths.swf", tags, 1),
+            "-16383\n0\nundefined\nmovieclip\nundefined\n-16383\nundefined\n-16381\n-16383\n"
+            "undefined\n7\n8\n_level0.a\nundefined\n_level0.lowest\nundefined\nundefined\nundefined\nmovieclip\n");
+}
+
+TEST(DisplayScripts, UnnamedClipsAndRemovedOnes) {
+  // Clips placed without a name are instance1, instance2, ... in the order made. A clip the
+  // timeline removes keeps its name for its onUnload, at depth -depth - 1 of the stage's
+  // (-16384 - 2 - 1 for the timeline's depth 2).
+  auto kid = sprite(2, {show_frame()});
+  const char* frame1 =
+      "push \"instance1\"\ngetVariable\npush \"_name\"\ngetMember\ntrace\n"
+      "push \"instance2\"\ngetVariable\npush \"_target\"\ngetMember\ntrace\n"
+      "push \"instance2\"\ngetVariable\npush \"onUnload\"\n"
+      "function ()\npush \"this\"\ngetVariable\ntrace\n"
+      "push 0, \"this\"\ngetVariable\npush \"getDepth\"\ncallMethod\ntrace\nend\nsetMember";
+  auto tags = {kid, place_sprite(1, 2, nullptr), place_sprite(2, 2, nullptr), script(frame1), show_frame(),
+               remove(2), script("push \"instance2\"\ngetVariable\ntypeOf\ntrace\nstop"), show_frame()};
+  EXPECT_EQ(traced("names.swf", tags, 2), "instance1\n/instance2\n_level0.instance2\n-16387\nundefined\n");
+}
+
+TEST(DisplayScripts, BoundsPointsAndHitTests) {
+  // "box" holds a 10 x 10 square at (0, 0), its left half under a mask in "masked", and is
+  // placed at (100, 50) scaled by 2.
+  auto square = solid_rect(1, 0, 0, 10, 10, rgb(255, 0, 0));
+  auto half = solid_rect(3, 0, 0, 5, 10, rgb(0, 0, 255));
+  swf::PlaceObject mask;
+  mask.depth = 1;
+  mask.character_id = 3;
+  mask.clip_depth = 2;
+  auto masked = sprite(4, {tag(mask), place(2, 1), show_frame()});
+  auto box = sprite(2, {place(1, 1), show_frame()});
+  swf::Matrix m = at(100, 50);
+  m.a = m.d = Fixed16::from_double(2);
+  std::string frame1 =
+      "push \"_root\"\ngetVariable\npush 1, \"box\"\ngetVariable\npush \"getBounds\"\ncallMethod\nstore r:1\npop\n"
+      "push r:1\npush \"xMin\"\ngetMember\npush r:1\npush \"xMax\"\ngetMember\nadd2\n"
+      "push r:1\npush \"yMin\"\ngetMember\nadd2\npush r:1\npush \"yMax\"\ngetMember\nadd2\ntrace\n"
+      "push \"x\", 1, \"y\", 2, 2\ninitObject\nstore r:2\npush 1, \"box\"\ngetVariable\n"
+      "push \"localToGlobal\"\ncallMethod\npop\npush r:2\npush \"x\"\ngetMember\ntrace\n"
+      "push r:2\npush \"y\"\ngetMember\ntrace\n" +
+      call_traced("box", "hitTest", "true, 55, 105", 3) + call_traced("box", "hitTest", "true, 55, 125", 3) +
+      call_traced("box", "hitTest", "false, 55, 119", 3) + call_traced("masked", "hitTest", "true, 55, 105", 3) +
+      call_traced("masked", "hitTest", "true, 55, 115", 3) + call_traced("masked", "hitTest", "\"../box\"", 1) + "stop";
+  auto tags = {square, half, box, masked, place_sprite(1, 2, "box", m), place_sprite(2, 4, "masked", m),
+               script(frame1.c_str()), show_frame()};
+  // 100 + 120 + 50 + 70; (1, 2) lands on (102, 54).
+  EXPECT_EQ(traced("geometry.swf", tags, 1), "340\n102\n54\ntrue\nfalse\ntrue\ntrue\nfalse\ntrue\n");
 }
 
 }  // namespace
