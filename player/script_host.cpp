@@ -61,7 +61,7 @@ avm1::ClipId ScriptHost::root() { return stage_.root().id(); }
 
 bool ScriptHost::exists(avm1::ClipId clip) {
   stage::Timeline* t = stage_.timeline(clip);
-  return t && (!t->retired() || clip == unloading);
+  return t && (!t->retired() || t->lingering() || clip == unloading);
 }
 
 avm1::ClipId ScriptHost::parent(avm1::ClipId clip) {
@@ -261,6 +261,10 @@ Scripts::Scripts(stage::Stage& stage) : stage_(stage), host_(stage) {
     trace_bytes_ += line.size() + 1;
     trace_.push_back(line);
   };
+  stage.set_unload_watch([this](uint64_t clip) {
+    avm1::Object* o = vm_->clip_object(clip);
+    return o && vm_->has(o, "onUnload");
+  });
   vm_->on_note = [this](const std::string& line) {
     if (notes_.size() < 1000) notes_.push_back(line);
   };

@@ -54,11 +54,13 @@ void Stage::restart() {
   context_.enter_frame_events.clear();
   context_.initialized.clear();
   context_.unloaded.clear();
+  context_.lingering.clear();
   root_ = std::make_unique<Timeline>(&main_tags_, &context_, 0);
 }
 
 void Stage::step() {
   context_.created_this_frame = 0;
+  Timeline::drop_lingering(context_);
   context_.unloaded.clear();
   root_->advance();
 }

@@ -281,7 +281,7 @@ void Timeline::run_frame_tags(size_t index, bool with_scripts) {
 
 void Timeline::advance_children() {
   for (auto& [depth, obj] : list_) {
-    if (obj.sprite && !obj.fresh) obj.sprite->advance();
+    if (obj.sprite && !obj.fresh && !obj.sprite->retired_) obj.sprite->advance();
     obj.fresh = false;
   }
 }
@@ -333,15 +333,15 @@ void Timeline::queue_unload() {
   for (auto& [depth, obj] : list_) {
     if (obj.sprite) obj.sprite->queue_unload();
   }
-  size_t first = context_->placement_events.size();
-  queue_handlers(swf::kClipUnload, context_->placement_events);
-  for (size_t i = first; i < context_->placement_events.size(); ++i) context_->placement_events[i].unload = true;
-  context_->placement_events.push_back({id_, {}, ClipEvent::Unload});
+  size_t first = context_->scripts.size();
+  queue_handlers(swf::kClipUnload, context_->scripts);
+  for (size_t i = first; i < context_->scripts.size(); ++i) context_->scripts[i].unload = true;
+  context_->scripts.push_back({id_, {}, ClipEvent::Unload});
 }
 
 void Timeline::retire(DisplayObject& obj) {
   if (!obj.sprite) return;
-  obj.sprite->queue_unload();
+  if (!obj.sprite->retired_) obj.sprite->queue_unload();
   context_->unloaded.push_back(std::move(obj.sprite));
 }
 
@@ -381,7 +381,39 @@ void Timeline::place(const swf::PlaceObject& p) {
 
 void Timeline::remove(Depth depth) {
   auto it = list_.find(depth);
-  if (it != list_.end() && !it->second.dynamic) erase(it);
+  if (it == list_.end() || it->second.dynamic) return;
+  Timeline* clip = it->second.sprite.get();
+  Depth waits_at = -depth - 1;
+  if (!clip || depth <= 0 || list_.count(waits_at) || !clip->has_unload_handler()) {
+    erase(it);
+    return;
+  }
+  // It stays where scripts can find it, at its negative depth, until the next frame.
+  clip->queue_unload();
+  clip->lingering_ = true;
+  DisplayObject obj = std::move(it->second);
+  list_.erase(it);
+  obj.dynamic = true;
+  list_.emplace(waits_at, std::move(obj));
+  context_->lingering.push_back({id_, waits_at});
+}
+
+void Timeline::drop_lingering(StageContext& context) {
+  for (auto [parent, depth] : std::exchange(context.lingering, {})) {
+    auto t = context.timelines.find(parent);
+    if (t == context.timelines.end()) continue;
+    auto it = t->second->list_.find(depth);
+    if (it != t->second->list_.end() && it->second.sprite && it->second.sprite->lingering_) t->second->erase(it);
+  }
+}
+
+bool Timeline::has_unload_handler() const {
+  if (handlers_) {
+    for (const swf::ClipEventHandler& h : *handlers_) {
+      if (h.events & swf::kClipUnload) return true;
+    }
+  }
+  return context_->unload_watched && context_->unload_watched(id_);
 }
 
 // Jumping back: the display list becomes what the tags of frames 0..index build. An object

@@ -5,6 +5,7 @@
 // characters that stay at a depth keep their state (a sprite keeps playing).
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -78,9 +79,10 @@ struct StageContext {
   // Frame scripts in the order they run: DoInitAction before the frame's DoAction, a parent's
   // before those of the children its frame places.
   std::vector<FrameScript> scripts;
-  // What runs before the frame scripts, in this order: the initialize and unload events of
-  // the clips the frame's tags placed and removed, their construct events, then the
-  // enterFrame events of the clips that were already there (children before parents).
+  // What runs before the frame scripts, in this order: the initialize events of the clips
+  // the frame's tags placed, their construct events, then the enterFrame events of the
+  // clips that were already there (children before parents). Unload events queue with the
+  // frame scripts, in the order of the tags that removed their clips.
   std::vector<FrameScript> placement_events;
   std::vector<FrameScript> construct_events;
   std::vector<FrameScript> enter_frame_events;
@@ -92,6 +94,11 @@ struct StageContext {
   std::vector<uint16_t> initialized;
   // Objects placed without a name are called instance1, instance2, ... in the order made.
   uint64_t next_instance = 1;
+  // Whether scripts gave a clip (by timeline id) an onUnload handler; unset: none did.
+  std::function<bool(uint64_t)> unload_watched;
+  // Clips the timeline removed that wait, at their negative depth, for the next frame:
+  // their parent's id and their depth there.
+  std::vector<std::pair<uint64_t, Depth>> lingering;
 
   bool may_create() const { return created_this_frame < kMaxCreatedPerFrame; }
 };
@@ -151,6 +158,11 @@ class Timeline {
   bool playing() const { return playing_; }
   // Taken off the stage; alive only until its unload events have run.
   bool retired() const { return retired_; }
+  // Retired but still in its parent's list (at its negative depth) until the next frame, as
+  // a clip the timeline removes while it has unload handlers waits.
+  bool lingering() const { return lingering_; }
+  // Takes the lingering clips off the stage.
+  static void drop_lingering(StageContext& context);
   void play() { playing_ = true; }
   void stop() { playing_ = false; }
   // The first frame (0-based) labelled so, compared without case.
@@ -195,6 +207,7 @@ class Timeline {
   void queue_unload();
   // Queues the clip's onClipEvent handlers of one event.
   void queue_handlers(uint32_t event, std::vector<FrameScript>& to) const;
+  bool has_unload_handler() const;
 
   const TimelineTags* tags_;
   StageContext* context_;
@@ -207,6 +220,7 @@ class Timeline {
   std::map<Depth, DisplayObject> list_;
   ClipHandlers handlers_;
   bool retired_ = false;
+  bool lingering_ = false;
   Depth depth_ = 0;
   Placement kept_;  // the placement a retired clip had
 };

@@ -240,18 +240,22 @@ TEST(DisplayScripts, DepthsAsScriptsSeeThem) {
 
 TEST(DisplayScripts, UnnamedClipsAndRemovedOnes) {
   // Clips placed without a name are instance1, instance2, ... in the order made. A clip the
-  // timeline removes keeps its name for its onUnload, at depth -depth - 1 of the stage's
-  // (-16384 - 2 - 1 for the timeline's depth 2).
+  // timeline removes while it has an onUnload handler runs it, then waits out the frame at
+  // depth -depth - 1 of the stage's (-16384 - 2 - 1 for the timeline's depth 2), still found
+  // by name; the next frame it is gone.
   auto kid = sprite(2, {show_frame()});
   const char* frame1 =
       "push \"instance1\"\ngetVariable\npush \"_name\"\ngetMember\ntrace\n"
       "push \"instance2\"\ngetVariable\npush \"_target\"\ngetMember\ntrace\n"
       "push \"instance2\"\ngetVariable\npush \"onUnload\"\n"
-      "function ()\npush \"this\"\ngetVariable\ntrace\n"
-      "push 0, \"this\"\ngetVariable\npush \"getDepth\"\ncallMethod\ntrace\nend\nsetMember";
+      "function ()\npush \"this\"\ngetVariable\ntrace\nend\nsetMember";
+  const char* frame2 = "push \"instance2\"\ngetVariable\ntypeOf\ntrace\n"
+                       "push 0, \"instance2\"\ngetVariable\npush \"getDepth\"\ncallMethod\ntrace";
   auto tags = {kid, place_sprite(1, 2, nullptr), place_sprite(2, 2, nullptr), script(frame1), show_frame(),
-               remove(2), script("push \"instance2\"\ngetVariable\ntypeOf\ntrace\nstop"), show_frame()};
-  EXPECT_EQ(traced("names.swf", tags, 2), "instance1\n/instance2\n_level0.instance2\n-16387\nundefined\n");
+               remove(2), script(frame2), show_frame(),
+               script("push \"instance2\"\ngetVariable\ntypeOf\ntrace\nstop"), show_frame()};
+  EXPECT_EQ(traced("names.swf", tags, 3),
+            "instance1\n/instance2\n_level0.instance2\nmovieclip\n-16387\nundefined\n");
 }
 
 TEST(DisplayScripts, BoundsPointsAndHitTests) {
