@@ -122,6 +122,14 @@ avm1::ClipId DisplayFacade::instance_at_depth(avm1::ClipId clip, int depth) {
   return obj->sprite ? obj->sprite->id() : t->id();
 }
 
+void DisplayFacade::rename(avm1::ClipId clip, const std::string& name) {
+  stage::Timeline* t = stage_.timeline(clip);
+  stage::Placement* p = t ? t->placement() : nullptr;
+  if (!p || t->retired()) return;
+  p->name = name;
+  p->named = true;
+}
+
 avm1::ClipBounds DisplayFacade::bounds(avm1::ClipId clip, avm1::ClipId space) {
   stage::Timeline* t = stage_.timeline(clip);
   if (!t) return {};

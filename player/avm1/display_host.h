@@ -4,6 +4,7 @@
 // facade implements it over the stage; StageHost::display() hands it out.
 
 #include <optional>
+#include <string>
 
 #include "player/avm1/object.h"
 
@@ -29,6 +30,9 @@ class DisplayHost {
   // The clip at a depth; a thing there that is no clip answers with the parent itself; 0 for
   // an empty depth.
   virtual ClipId instance_at_depth(ClipId clip, int depth) = 0;
+
+  // A new instance name: scripts find the clip under it from then on.
+  virtual void rename(ClipId clip, const std::string& name) = 0;
 
   // The clip's extent in the space of another clip (0: the stage's own).
   virtual ClipBounds bounds(ClipId clip, ClipId space) = 0;

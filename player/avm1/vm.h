@@ -73,6 +73,9 @@ class Vm {
   // The object of a clip on the stage (made on first use); null when there is no such clip.
   Object* clip_object(ClipId clip);
   ClipObject* as_clip(const Value& v) const;
+  // The clip a reference stands for: its own while on the stage, else the clip now at its
+  // path (null when there is none).
+  ClipObject* live_clip(const Value& v);
   // Defines a built-in's property (hidden from enumeration unless flags say otherwise).
   void define(Object* on, std::string_view name, Value v, uint8_t flags = kDontEnum);
   FunctionObject* define_method(Object* on, std::string_view name, NativeFunction f,

@@ -9,11 +9,7 @@ namespace vantorel::player::avm1::builtins {
 
 namespace {
 
-ClipObject* this_clip(Vm& vm, const CallInfo& call) {
-  ClipObject* c = vm.as_clip(call.this_value);
-  if (!c || !vm.host() || !vm.host()->exists(c->id)) return nullptr;
-  return c;
-}
+ClipObject* this_clip(Vm& vm, const CallInfo& call) { return vm.live_clip(call.this_value); }
 
 Value play(Vm& vm, const CallInfo& call) {
   if (ClipObject* c = this_clip(vm, call)) vm.host()->play(c->id);

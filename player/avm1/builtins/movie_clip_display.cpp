@@ -20,14 +20,14 @@ struct Self {
 };
 
 Self self(Vm& vm, const CallInfo& call) {
-  ClipObject* c = vm.as_clip(call.this_value);
-  if (!c || !vm.host() || !vm.host()->exists(c->id)) return {};
+  ClipObject* c = vm.live_clip(call.this_value);
+  if (!c) return {};
   return {c, vm.host()->display()};
 }
 
 // A clip argument: a clip, or a target path from the clip the method was called on.
 ClipObject* clip_arg(Vm& vm, ClipObject* from, const Value& v) {
-  if (ClipObject* c = vm.as_clip(v)) return vm.host()->exists(c->id) ? c : nullptr;
+  if (vm.as_clip(v)) return vm.live_clip(v);
   if (!v.is_string()) return nullptr;
   Activation act;
   act.version = vm.version();
