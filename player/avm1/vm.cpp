@@ -537,7 +537,9 @@ bool Vm::set_clip_special(ClipObject* clip, std::string_view name, const Value& 
 Value Vm::get(Object* o, std::string_view name) {
   if (!o) return Value();
   if (o->kind() == Object::Kind::Clip) {
-    if (ClipObject* now = live_clip(Value(o))) o = now;
+    // A reference to a clip that is gone, with none at its path, reads as nothing.
+    o = live_clip(Value(o));
+    if (!o) return Value();
   }
   std::string k = key(name);
   if (k == "__proto__") return o->proto() ? Value(o->proto()) : Value();
@@ -576,7 +578,8 @@ Value Vm::get_member(const Value& base, std::string_view name) {
 void Vm::set(Object* o, std::string_view name, Value v) {
   if (!o) return;
   if (o->kind() == Object::Kind::Clip) {
-    if (ClipObject* now = live_clip(Value(o))) o = now;
+    o = live_clip(Value(o));
+    if (!o) return;
   }
   if (o->kind() == Object::Kind::Clip && set_clip_special(static_cast<ClipObject*>(o), name, v)) return;
   std::string k = key(name);
