@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "player/avm1/builtins/builtins.h"
 #include "player/avm1/limits.h"
 #include "player/stage/damage.h"
 
@@ -298,6 +299,9 @@ void Scripts::run_queued() {
         case stage::ClipEvent::Unload: vm_->run_event(s.timeline, "onUnload"); break;
         case stage::ClipEvent::EnterFrame: vm_->run_event(s.timeline, "onEnterFrame"); break;
         case stage::ClipEvent::Load: vm_->run_event(s.timeline, "onLoad"); break;
+        case stage::ClipEvent::Construct:
+          vm_->run_guarded([&] { avm1::builtins::construct_clip(*vm_, s.timeline, avm1::Value()); });
+          break;
       }
       host_.unloading = 0;
     }

@@ -179,6 +179,11 @@ void Vm::run_event(ClipId clip, std::string_view handler) {
   });
 }
 
+void Vm::run_guarded(const std::function<void()>& run) {
+  if (disabled || quit) return;
+  guarded(run);
+}
+
 template <typename Run>
 void Vm::guarded(Run run) {
   size_t base = stack.size();
@@ -213,6 +218,7 @@ void Vm::collect() {
       it = clips_.erase(it);
     }
   }
+  for (const auto& [character, ctor] : registered_classes) roots.push_back(ctor);
   for (const Timer& t : timers) {
     for (const Value* v : {&t.fn, &t.this_value}) {
       if (Object* o = v->as_object()) roots.push_back(o);

@@ -54,6 +54,9 @@ class Vm {
   void run_script(ClipId clip, std::span<const uint8_t> actions);
   // Calls the clip's handler of an event (onEnterFrame...) when a script gave it one.
   void run_event(ClipId clip, std::string_view handler);
+  // Runs native work that may call scripts as a frame script would run: an abort or an
+  // uncaught throw ends it with a note.
+  void run_guarded(const std::function<void()>& run);
   // Starts the time budget of one frame's scripts.
   void begin_frame();
   // Reclaims unreachable objects when enough were made since the last time; between frames.
@@ -159,6 +162,8 @@ class Vm {
   };
   std::vector<Timer> timers;
   int next_timer_id = 1;
+  // Object.registerClass: the constructor of each character's clips, by character id.
+  std::unordered_map<uint16_t, Object*> registered_classes;
   // The movie's clock the timers run on: milliseconds of frames played.
   int64_t movie_clock = 0;
   // Advances the movie's clock and runs the timers due by then, earliest first.

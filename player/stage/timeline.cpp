@@ -310,6 +310,8 @@ DisplayObject Timeline::make_object(const Placement& p, Depth depth) {
     // scripts, load before its first frame's; its first enterFrame is the next frame's.
     t.queue_handlers(swf::kClipInitialize, context_->placement_events);
     t.queue_handlers(swf::kClipConstruct, context_->construct_events);
+    // Then its class's constructor, when scripts registered one.
+    context_->construct_events.push_back({t.id_, {}, ClipEvent::Construct});
     t.queue_handlers(swf::kClipLoad, context_->scripts);
     context_->scripts.push_back({t.id_, {}, ClipEvent::Load});
     t.enter_first_frame();

@@ -43,7 +43,7 @@ struct SoundCue {
 // belong to (by id: the timeline may be gone by then) and the bytes, which the movie owns.
 // What a queued entry runs: its actions, or the handler function a script gave the clip for
 // that event (onEnterFrame, onLoad, onUnload).
-enum class ClipEvent : uint8_t { None, EnterFrame, Load, Unload };
+enum class ClipEvent : uint8_t { None, EnterFrame, Load, Unload, Construct };
 
 struct FrameScript {
   uint64_t timeline = 0;

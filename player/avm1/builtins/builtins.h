@@ -24,6 +24,12 @@ void install_boolean(Vm& vm);
 void install_math(Vm& vm);
 void install_movie_clip(Vm& vm);
 void install_movie_clip_display(Vm& vm);
+// Object.registerClass; after install_object.
+void install_register_class(Vm& vm);
+// Gives a new clip its object: the class registered for its character (its prototype, then
+// init's properties, then the constructor), or a plain clip with init's properties that
+// MovieClip's onConstruct, when a script set one, sees made.
+void construct_clip(Vm& vm, ClipId clip, const Value& init);
 void install_error(Vm& vm);
 void install_globals(Vm& vm);
 void install_timers(Vm& vm);

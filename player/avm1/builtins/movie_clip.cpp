@@ -62,16 +62,10 @@ constexpr int kScriptDepths = 16384;
 
 int depth_arg(Vm& vm, const CallInfo& call, size_t i) { return int_arg(vm, call, i, 0) + kScriptDepths; }
 
-// The properties of an init object copied onto a new clip.
-void initialize(Vm& vm, Object* clip, const Value& init) {
-  Object* o = init.as_object();
-  if (!clip || !o) return;
-  for (const std::string& name : vm.enumerate(o)) vm.set(clip, name, vm.get(o, name));
-}
-
 Value made(Vm& vm, ClipId id, const Value& init) {
+  if (!id) return Value();
+  construct_clip(vm, id, init);
   Object* o = vm.clip_object(id);
-  initialize(vm, o, init);
   return o ? Value(o) : Value();
 }
 
