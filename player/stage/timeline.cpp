@@ -195,7 +195,7 @@ void Timeline::queue_init_actions(size_t index) {
     auto& done = context_->initialized;
     if (std::find(done.begin(), done.end(), init->sprite_id) != done.end()) continue;
     done.push_back(init->sprite_id);
-    context_->scripts.push_back({id_, init->actions});
+    context_->init_actions.push_back({id_, init->actions});
   }
 }
 

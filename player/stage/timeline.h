@@ -84,6 +84,9 @@ struct StageContext {
   // clips that were already there (children before parents). Unload events queue with the
   // frame scripts, in the order of the tags that removed their clips.
   std::vector<FrameScript> placement_events;
+  // DoInitAction runs before all of those (a class registered there shapes the clips the
+  // same frame places).
+  std::vector<FrameScript> init_actions;
   std::vector<FrameScript> construct_events;
   std::vector<FrameScript> enter_frame_events;
   // Sprites taken off the stage this frame, kept until their unload events have run.
