@@ -122,13 +122,11 @@ avm1::ClipId DisplayFacade::instance_at_depth(avm1::ClipId clip, int depth) {
   return obj->sprite ? obj->sprite->id() : t->id();
 }
 
-uint16_t DisplayFacade::character_of(avm1::ClipId clip) {
+std::string DisplayFacade::export_name(avm1::ClipId clip) {
   stage::Timeline* t = stage_.timeline(clip);
   stage::Placement* p = t ? t->placement() : nullptr;
-  return p ? p->character_id : 0;
+  return p && p->character_id ? std::string(stage_.library().export_name(p->character_id)) : std::string();
 }
-
-uint16_t DisplayFacade::exported(const std::string& name) { return stage_.library().exported(name).value_or(0); }
 
 void DisplayFacade::rename(avm1::ClipId clip, const std::string& name) {
   stage::Timeline* t = stage_.timeline(clip);

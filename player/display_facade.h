@@ -15,8 +15,7 @@ class DisplayFacade final : public avm1::DisplayHost {
   bool swap_clips(avm1::ClipId clip, avm1::ClipId other) override;
   int next_highest_depth(avm1::ClipId clip) override;
   avm1::ClipId instance_at_depth(avm1::ClipId clip, int depth) override;
-  uint16_t character_of(avm1::ClipId clip) override;
-  uint16_t exported(const std::string& name) override;
+  std::string export_name(avm1::ClipId clip) override;
   void rename(avm1::ClipId clip, const std::string& name) override;
   avm1::ClipBounds bounds(avm1::ClipId clip, avm1::ClipId space) override;
   void to_global(avm1::ClipId clip, double& x, double& y) override;

@@ -31,10 +31,8 @@ class DisplayHost {
   // an empty depth.
   virtual ClipId instance_at_depth(ClipId clip, int depth) = 0;
 
-  // The character a clip shows (0: an empty clip or the movie's own timeline), and the
-  // character exported under a linkage name (0: none).
-  virtual uint16_t character_of(ClipId clip) = 0;
-  virtual uint16_t exported(const std::string& name) = 0;
+  // The linkage name the clip's character is exported under; empty when none.
+  virtual std::string export_name(ClipId clip) = 0;
 
   // A new instance name: scripts find the clip under it from then on.
   virtual void rename(ClipId clip, const std::string& name) = 0;

@@ -218,7 +218,7 @@ void Vm::collect() {
       it = clips_.erase(it);
     }
   }
-  for (const auto& [character, ctor] : registered_classes) roots.push_back(ctor);
+  for (const auto& [name, ctor] : registered_classes) roots.push_back(ctor);
   for (const Timer& t : timers) {
     for (const Value* v : {&t.fn, &t.this_value}) {
       if (Object* o = v->as_object()) roots.push_back(o);

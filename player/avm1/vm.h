@@ -162,8 +162,8 @@ class Vm {
   };
   std::vector<Timer> timers;
   int next_timer_id = 1;
-  // Object.registerClass: the constructor of each character's clips, by character id.
-  std::unordered_map<uint16_t, Object*> registered_classes;
+  // Object.registerClass: the constructor of the clips of each linkage name.
+  std::unordered_map<std::string, Object*> registered_classes;
   // The movie's clock the timers run on: milliseconds of frames played.
   int64_t movie_clock = 0;
   // Advances the movie's clock and runs the timers due by then, earliest first.

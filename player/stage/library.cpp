@@ -88,9 +88,17 @@ std::optional<uint16_t> Library::exported(std::string_view name) const {
   return std::nullopt;
 }
 
+std::string_view Library::export_name(uint16_t id) const {
+  auto it = export_names_.find(id);
+  return it == export_names_.end() ? std::string_view() : std::string_view(it->second);
+}
+
 void Library::define(const swf::Tag& tag) {
   auto add = [&](uint16_t id, Character c) { characters_.try_emplace(id, std::move(c)); };
-  if (auto* e = tag.as<swf::ExportAssets>()) exports_.insert(exports_.end(), e->assets.begin(), e->assets.end());
+  if (auto* e = tag.as<swf::ExportAssets>()) {
+    exports_.insert(exports_.end(), e->assets.begin(), e->assets.end());
+    for (const swf::AssetName& a : e->assets) export_names_.try_emplace(a.id, a.name);
+  }
   if (auto* s = tag.as<swf::DefineShape>()) {
     if (!characters_.count(s->id)) {
       ShapeCharacter c{build_geometry(s->shape), s->bounds};

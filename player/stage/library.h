@@ -9,6 +9,9 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -83,6 +86,8 @@ class Library {
   const Character* find(uint16_t id) const;
   // The character an ExportAssets names (compared without case), for attachMovie.
   std::optional<uint16_t> exported(std::string_view name) const;
+  // The first name a character is exported under; empty when none.
+  std::string_view export_name(uint16_t id) const;
 
   // The decoded bitmap of a bitmap character, nullptr when id is no bitmap or cannot be decoded.
   const codec::Bitmap* bitmap(uint16_t id);
@@ -100,6 +105,7 @@ class Library {
 
   std::map<uint16_t, Character> characters_;
   std::vector<swf::AssetName> exports_;
+  std::unordered_map<uint16_t, std::string> export_names_;
   const swf::JpegTables* jpeg_tables_ = nullptr;
   std::map<uint16_t, std::optional<codec::Bitmap>> bitmaps_;
   std::unique_ptr<codec::ImageDecoder> decoder_;

@@ -1,23 +1,40 @@
 // Object.registerClass and what it changes: the clips of a registered character are made as
 // instances of its class.
 #include "player/avm1/builtins/builtins.h"
+#include "player/base/ascii.h"
 
 namespace vantorel::player::avm1::builtins {
 
 namespace {
 
-// registerClass(linkage name, constructor): null forgets the name's class.
+// Linkage names compare without case, as ExportAssets names do for attachMovie.
+std::string linkage_key(std::string_view name) { return ascii_lower(name); }
+
+// The most classes a movie may register: each is kept for the movie's life.
+constexpr size_t kMaxClasses = 10000;
+
+// registerClass(linkage name, constructor): null forgets the name's class. Any name is
+// taken (it may be exported later, or never).
 Value register_class(Vm& vm, const CallInfo& call) {
-  if (call.args.size() < 2 || !vm.host() || !vm.host()->display()) return Value::boolean(false);
-  uint16_t character = vm.host()->display()->exported(vm.to_string(call.args[0]));
-  if (!character) return Value::boolean(false);
-  Object* ctor = call.args[1].as_object();
-  if (!ctor || ctor->kind() != Object::Kind::Function) {
-    vm.registered_classes.erase(character);
-    return Value::boolean(!call.args[1].is_object());
+  if (call.args.size() < 2) return Value::boolean(false);
+  std::string name = linkage_key(vm.to_string(call.args[0]));
+  if (call.args[1].is_null()) {
+    vm.registered_classes.erase(name);
+    return Value::boolean(true);
   }
-  vm.registered_classes[character] = ctor;
+  Object* ctor = call.args[1].as_object();
+  if (!ctor || ctor->kind() != Object::Kind::Function) return Value::boolean(false);
+  if (vm.registered_classes.size() >= kMaxClasses && !vm.registered_classes.count(name)) return Value::boolean(false);
+  vm.registered_classes[name] = ctor;
   return Value::boolean(true);
+}
+
+// The class registered for the name the clip's character is exported under.
+Object* class_of(Vm& vm, DisplayHost& display, ClipId clip) {
+  std::string name = display.export_name(clip);
+  if (name.empty()) return nullptr;
+  auto it = vm.registered_classes.find(linkage_key(name));
+  return it == vm.registered_classes.end() ? nullptr : it->second;
 }
 
 // The properties of an init object copied onto a new clip.
@@ -32,10 +49,7 @@ void initialize(Vm& vm, Object* clip, const Value& init) {
 void construct_clip(Vm& vm, ClipId clip, const Value& init) {
   DisplayHost* display = vm.host() ? vm.host()->display() : nullptr;
   Object* ctor = nullptr;
-  if (display && !vm.registered_classes.empty()) {
-    auto it = vm.registered_classes.find(display->character_of(clip));
-    if (it != vm.registered_classes.end()) ctor = it->second;
-  }
+  if (display && !vm.registered_classes.empty()) ctor = class_of(vm, *display, clip);
   // Nothing to do for a timeline's clip no script watches: its object waits for first use.
   if (!ctor && init.is_undefined() && !vm.has(vm.clip_proto, "onConstruct")) return;
   Object* o = vm.clip_object(clip);

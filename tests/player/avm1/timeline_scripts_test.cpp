@@ -287,5 +287,33 @@ TEST(DisplayScripts, BoundsPointsAndHitTests) {
   EXPECT_EQ(traced("geometry.swf", tags, 1), "340\n102\n54\ntrue\nfalse\ntrue\ntrue\nfalse\ntrue\n");
 }
 
+TEST(DisplayScripts, RegisteredClassesAndSoftReferences) {
+  // Clips of a registered symbol are instances of its class: a script's at once, after their
+  // init object; the timeline's before the frame's scripts. A reference to a removed clip
+  // reads as nothing until a clip is made at its path again, which it then stands for.
+  auto kid = sprite(2, {show_frame()});
+  swf::ExportAssets exports;
+  exports.assets.push_back({2, "Kid"});
+  const char* frame1 =
+      "function K()\npush \"ctor \", \"this\"\ngetVariable\npush \"v\"\ngetMember\nadd2\ntrace\nend\n"
+      "push \"K\"\ngetVariable\npush \"prototype\"\ngetMember\npush \"hello\"\n"
+      "function ()\npush \"hello\"\ntrace\nend\nsetMember\n"
+      "push \"K\"\ngetVariable\npush \"kid\", 2, \"Object\"\ngetVariable\npush \"registerClass\"\ncallMethod\npop\n"
+      "push \"v\", 5, 1\ninitObject\npush 1, \"k\", \"Kid\", 4, \"_root\"\ngetVariable\n"
+      "push \"attachMovie\"\ncallMethod\npop\n"
+      "push 0, \"k\"\ngetVariable\npush \"hello\"\ncallMethod\npop\n"
+      "push \"r\", \"k\"\ngetVariable\nsetVariable\n"
+      "push 0, \"k\"\ngetVariable\npush \"removeMovieClip\"\ncallMethod\npop\n"
+      "push \"r\"\ngetVariable\npush \"_name\"\ngetMember\ntrace\n"
+      "push 2, \"k\", \"Kid\", 3, \"_root\"\ngetVariable\npush \"attachMovie\"\ncallMethod\npop\n"
+      "push \"r\"\ngetVariable\npush \"_name\"\ngetMember\ntrace\n"
+      "push \"r\"\ngetVariable\ntrace\n"
+      "push \"r\"\ngetVariable\npush \"k\"\ngetVariable\nequals2\ntrace";
+  auto tags = {kid, tag(exports), script(frame1), show_frame(), place_sprite(1, 2, "t"),
+               script("push 0, \"t\"\ngetVariable\npush \"hello\"\ncallMethod\npop\nstop"), show_frame()};
+  EXPECT_EQ(traced("classes.swf", tags, 2),
+            "ctor 5\nhello\nundefined\nctor undefined\nk\n_level0.k\ntrue\nctor undefined\nhello\n");
+}
+
 }  // namespace
 }  // namespace vantorel::player
