@@ -303,7 +303,7 @@ TEST(DisplayScripts, RegisteredClassesAndSoftReferences) {
       "push \"attachMovie\"\ncallMethod\npop\n"
       "push 0, \"k\"\ngetVariable\npush \"hello\"\ncallMethod\npop\n"
       "push \"r\", \"k\"\ngetVariable\nsetVariable\n"
-      "push 0, \"k\"\ngetVariable\npush \"removeMovieClip\"\ncallMethod\npop\n"
+      "push \"k\"\nremoveSprite\n"
       "push \"r\"\ngetVariable\npush \"_name\"\ngetMember\ntrace\n"
       "push 2, \"k\", \"Kid\", 3, \"_root\"\ngetVariable\npush \"attachMovie\"\ncallMethod\npop\n"
       "push \"r\"\ngetVariable\npush \"_name\"\ngetMember\ntrace\n"
