@@ -315,5 +315,21 @@ TEST(DisplayScripts, RegisteredClassesAndSoftReferences) {
             "ctor 5\nhello\nundefined\nctor undefined\nk\n_level0.k\ntrue\nctor undefined\nhello\n");
 }
 
+TEST(DisplayScripts, AScriptStopsWhenACallRemovesItsClip) {
+  // A script clip removes itself through a method: the rest of its script does not run. A
+  // method called on nothing removes nothing and the script goes on.
+  auto kid = sprite(2, {script("push \"a\"\ntrace\npush 0, \"nothing\"\ngetVariable\npush \"f\"\ncallMethod\npop\n"
+                               "push \"b\"\ntrace\npush 0, \"this\"\ngetVariable\npush \"removeMovieClip\"\n"
+                               "callMethod\npop\npush \"c\"\ntrace"),
+                        show_frame()});
+  swf::ExportAssets exports;
+  exports.assets.push_back({2, "Kid"});
+  auto tags = {kid, tag(exports),
+               script("push 1, \"k\", \"Kid\", 3, \"_root\"\ngetVariable\npush \"attachMovie\"\ncallMethod\npop\n"
+                      "push \"root\"\ntrace\nstop"),
+               show_frame()};
+  EXPECT_EQ(traced("halts.swf", tags, 2), "root\na\nb\n");
+}
+
 }  // namespace
 }  // namespace vantorel::player
