@@ -279,11 +279,15 @@ void Timeline::run_frame_tags(size_t index, bool with_scripts) {
   }
 }
 
+// The newest clip first, as Flash runs its clips' frames.
 void Timeline::advance_children() {
+  std::vector<Timeline*> due;
   for (auto& [depth, obj] : list_) {
-    if (obj.sprite && !obj.fresh && !obj.sprite->retired_) obj.sprite->advance();
+    if (obj.sprite && !obj.fresh && !obj.sprite->retired_) due.push_back(obj.sprite.get());
     obj.fresh = false;
   }
+  std::sort(due.begin(), due.end(), [](const Timeline* a, const Timeline* b) { return a->id_ > b->id_; });
+  for (Timeline* t : due) t->advance();
 }
 
 DisplayObject Timeline::make_object(const Placement& p, Depth depth) {

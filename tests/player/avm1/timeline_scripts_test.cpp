@@ -331,5 +331,19 @@ TEST(DisplayScripts, AScriptStopsWhenACallRemovesItsClip) {
   EXPECT_EQ(traced("halts.swf", tags, 2), "root\na\nb\n");
 }
 
+TEST(DisplayScripts, LaterFramesRunNewestClipFirst) {
+  // Two clips placed in one frame, in either tag order: from their second frame on, the
+  // clip made last runs first, whatever its depth.
+  auto two = [](uint16_t id, const char* text) {
+    return sprite(id, {show_frame(), script((std::string("push \"") + text + "\"\ntrace").c_str()), show_frame()});
+  };
+  auto tags = {two(2, "a"), two(3, "b"), place_sprite(1, 2, "a"), place_sprite(2, 3, "b"), show_frame(),
+               show_frame()};
+  EXPECT_EQ(traced("newest.swf", tags, 2), "b\na\n");
+  auto reversed = {two(2, "a"), two(3, "b"), place_sprite(2, 3, "b"), place_sprite(1, 2, "a"), show_frame(),
+                   show_frame()};
+  EXPECT_EQ(traced("newest2.swf", reversed, 2), "a\nb\n");
+}
+
 }  // namespace
 }  // namespace vantorel::player
