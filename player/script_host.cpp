@@ -58,6 +58,17 @@ void ScriptHost::set_color_transform(avm1::ClipId clip, const avm1::ClipColor& i
   c.add_a = add(in.ab);
 }
 
+namespace {
+
+// The frames scripts count: what the timeline declares, except that a movie whose header
+// declares none has the frames its tags make.
+size_t declared_frames(const stage::Timeline& t) {
+  size_t declared = t.declared_frames();
+  return declared == 0 && !t.parent() ? t.frame_count() : declared;
+}
+
+}  // namespace
+
 avm1::ClipId ScriptHost::root() { return stage_.root().id(); }
 
 bool ScriptHost::exists(avm1::ClipId clip) {
@@ -84,12 +95,13 @@ std::string ScriptHost::name(avm1::ClipId clip) {
 
 int ScriptHost::current_frame(avm1::ClipId clip) {
   stage::Timeline* t = stage_.timeline(clip);
-  return t ? static_cast<int>(t->current_frame()) + 1 : 0;
+  // Frames past the declared count (tags after the last ShowFrame) read as the last one.
+  return t ? static_cast<int>(std::min(t->current_frame() + 1, declared_frames(*t))) : 0;
 }
 
 int ScriptHost::total_frames(avm1::ClipId clip) {
   stage::Timeline* t = stage_.timeline(clip);
-  return t ? static_cast<int>(t->frame_count()) : 0;
+  return t ? static_cast<int>(declared_frames(*t)) : 0;
 }
 
 std::optional<int> ScriptHost::frame_of_label(avm1::ClipId clip, std::string_view label) {

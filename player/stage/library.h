@@ -26,6 +26,9 @@ namespace vantorel::player::stage {
 // The frames of one timeline (the movie's or a sprite's), each a run of control tags.
 struct TimelineTags {
   std::vector<std::span<const swf::Tag>> frames;
+  // The frame count the movie's header or the DefineSprite declares (what scripts read as
+  // _totalframes); tags after the last ShowFrame make a frame beyond it.
+  size_t declared = 0;
 };
 
 struct ShapeCharacter {

@@ -37,7 +37,7 @@ Expected<std::unique_ptr<Stage>> Stage::create(swf::Movie movie, text::DeviceFon
 }
 
 Stage::Stage(swf::Movie movie, text::DeviceFontSource* device_fonts)
-    : movie_(std::move(movie)), library_(movie_, device_fonts), main_tags_{swf::split_frames(movie_.tags)} {
+    : movie_(std::move(movie)), library_(movie_, device_fonts), main_tags_{swf::split_frames(movie_.tags), movie_.header.frame_count} {
   context_.library = &library_;
   context_.version = movie_.header.version;
   background_ = first_background(movie_);

@@ -66,7 +66,7 @@ struct StageContext {
 
   const Library* library = nullptr;
   // What an empty clip plays: one frame of nothing.
-  TimelineTags empty_clip{{std::span<const swf::Tag>()}};
+  TimelineTags empty_clip{{std::span<const swf::Tag>()}, 1};
   size_t live_objects = 0;
   size_t created_this_frame = 0;
   // Sound tags run since the sound side last took them; later ones are dropped past the cap.
@@ -153,6 +153,8 @@ class Timeline {
 
   size_t current_frame() const { return current_; }
   size_t frame_count() const { return tags_ ? tags_->frames.size() : 0; }
+  // What the timeline's tag declares, which scripts see.
+  size_t declared_frames() const { return tags_ ? tags_->declared : 0; }
   const std::map<Depth, DisplayObject>& display_list() const { return list_; }
 
   // What scripts see and do: a stopped timeline stays on its frame (its children still play).
