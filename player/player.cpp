@@ -134,6 +134,8 @@ class Engine {
   stage::FrameClock clock;
   stage::QualityGovernor governor;
   std::optional<MovieInfo> info;
+  // The movie's folder, whose files its scripts may load.
+  std::string folder;
 
   // One frame: the timelines advance, then the scripts their frames queued run.
   void step() {
@@ -216,7 +218,9 @@ void Player::load(const std::string& path) {
     return;
   }
   engine_->stage = std::move(*st);
-  engine_->scripts = std::make_unique<Scripts>(*engine_->stage);
+  if (threads_ > 0) engine_->stage->set_threads(threads_);
+  engine_->folder = folder;
+  engine_->scripts = std::make_unique<Scripts>(*engine_->stage, engine_->folder);
   engine_->sounds = std::make_unique<stage::StageSounds>((*engine_->stage).movie());
 }
 
@@ -225,7 +229,7 @@ void Player::play() {
   if (!engine_->stage) return;
   engine_->scripts.reset();
   engine_->stage->restart();
-  engine_->scripts = std::make_unique<Scripts>(*engine_->stage);
+  engine_->scripts = std::make_unique<Scripts>(*engine_->stage, engine_->folder);
   engine_->clock.restart();
   engine_->mixer->stop_all();
 }
@@ -318,6 +322,11 @@ FrameArea Player::render(Frame& out, int width, int height) {
   const render::IntRect changed = engine_->stage->draw(out, width, height, s);
   if (automatic) engine_->governor.record(Clock::now() - start, engine_->clock.period());
   return {changed.x0, changed.y0, changed.x1 - changed.x0, changed.y1 - changed.y0};
+}
+
+void Player::set_threads(int threads) {
+  threads_ = std::max(threads, 0);
+  if (engine_->stage) engine_->stage->set_threads(threads_ > 0 ? threads_ : base::machine_threads());
 }
 
 double Player::frame_rate() const {

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "player/avm1/display_host.h"
+#include "player/avm1/files.h"
 #include "player/avm1/object.h"
 
 namespace vantorel::player::avm1 {
@@ -72,6 +73,8 @@ class StageHost {
   virtual void set_color_transform(ClipId, const ClipColor&) {}
   // Depths, bounds, coordinate spaces and hit tests; null when the host has no stage to ask.
   virtual DisplayHost* display() { return nullptr; }
+  // The files beside the movie; null when the movie may load none.
+  virtual MovieFiles* files() { return nullptr; }
 };
 
 }  // namespace vantorel::player::avm1

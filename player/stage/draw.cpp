@@ -107,12 +107,19 @@ void Drawer::draw_range(const Scene& scene, uint32_t begin, uint32_t end,
   while (!active.empty()) pop();
 }
 
-std::vector<uint32_t>* Drawer::acquire_layer() {
+void clear_rect(const render::Canvas& canvas, const render::IntRect& rect) {
+  const render::IntRect r = rect.intersect({0, 0, canvas.width, canvas.height});
+  if (r.empty()) return;
+  for (int y = r.y0; y < r.y1; ++y) std::fill(canvas.row(y) + r.x0, canvas.row(y) + r.x1, 0u);
+}
+
+std::vector<uint32_t>* Drawer::acquire_layer(const render::IntRect& area) {
   if (layers_used_ >= kMaxLayers) return nullptr;
   size_t size = static_cast<size_t>(t_.canvas.width) * t_.canvas.height;
   if (layers_used_ == layers_.size()) layers_.emplace_back();
   std::vector<uint32_t>& layer = layers_[layers_used_++];
-  layer.assign(size, 0);
+  layer.resize(size);
+  clear_rect({layer.data(), t_.canvas.width, t_.canvas.height, t_.canvas.width}, area);
   return &layer;
 }
 
@@ -129,15 +136,17 @@ void Drawer::draw_placed(const Scene& scene, uint32_t index, const render::Mask*
   // below) Flash shows nothing of them.
   const bool acts_on_layer = mode == swf::BlendMode::Alpha || mode == swf::BlendMode::Erase;
   if (acts_on_layer && layer_depth_ == 0) return;
-  std::vector<uint32_t>* pixels = acquire_layer();
+  const render::Canvas target = t_.canvas;
+  // Only the area drawn is read back from the layer, so only that is cleared.
+  const render::IntRect area = t_.clip.value_or(render::IntRect{0, 0, target.width, target.height})
+                                   .intersect({0, 0, target.width, target.height});
+  std::vector<uint32_t>* pixels = acquire_layer(area);
   if (!pixels) {
     if (!acts_on_layer) draw_object(scene, index, mask);
     return;
   }
   uint32_t* layer = pixels->data();
-  const render::Canvas target = t_.canvas;
   const render::Canvas layer_canvas{layer, target.width, target.height, target.width};
-  const render::IntRect area = t_.clip.value_or(render::IntRect{0, 0, target.width, target.height});
   if (obj.place.filters) {
     // Filtered untinted and unmasked, then coloured and masked (filters.cpp).
     draw_filtered(obj, m, layer_canvas, area, item.nesting);

@@ -155,6 +155,7 @@ const Character* Library::find(uint16_t id) const {
 }
 
 const codec::Bitmap* Library::bitmap(uint16_t id) {
+  std::lock_guard lock(lazy_);
   if (auto it = bitmaps_.find(id); it != bitmaps_.end()) return it->second ? &*it->second : nullptr;
   auto* ch = find(id);
   auto* b = ch ? std::get_if<BitmapCharacter>(ch) : nullptr;
@@ -172,16 +173,18 @@ const codec::Bitmap* Library::bitmap(uint16_t id) {
 }
 
 const ShapeGeometry* Library::morph_geometry(uint16_t id, uint16_t ratio) {
+  std::lock_guard lock(lazy_);
   for (auto it = morphs_.begin(); it != morphs_.end(); ++it) {
     if (it->id != id || it->ratio != ratio) continue;
     morphs_.splice(morphs_.begin(), morphs_, it);
+    morphs_.front().used = frame_;
     return &morphs_.front().geometry;
   }
   auto* ch = find(id);
   auto* m = ch ? std::get_if<MorphCharacter>(ch) : nullptr;
   if (!m) return nullptr;
-  morphs_.push_front({id, ratio, build_geometry(interpolate_morph(*m->tag, ratio))});
-  if (morphs_.size() > kMorphStates) morphs_.pop_back();
+  morphs_.push_front({id, ratio, build_geometry(interpolate_morph(*m->tag, ratio)), frame_});
+  while (morphs_.size() > kMorphStates && morphs_.back().used != frame_) morphs_.pop_back();
   return &morphs_.front().geometry;
 }
 

@@ -7,6 +7,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -93,10 +94,19 @@ class Library {
   std::string_view export_name(uint16_t id) const;
 
   // The decoded bitmap of a bitmap character, nullptr when id is no bitmap or cannot be decoded.
+  // Kept as long as the library.
   const codec::Bitmap* bitmap(uint16_t id);
 
-  // The geometry of a morph at a ratio, built on first use and kept for a while.
+  // The geometry of a morph at a ratio, built on first use and kept for a while: at least
+  // until the next begin_frame().
   const ShapeGeometry* morph_geometry(uint16_t id, uint16_t ratio);
+  // A frame is about to be drawn. bitmap() and morph_geometry() may then be called from
+  // several threads at once (the bands of one frame), and what they return stays valid until
+  // the next begin_frame().
+  void begin_frame() {
+    std::lock_guard lock(lazy_);
+    ++frame_;
+  }
 
  private:
   void define(const swf::Tag& tag);
@@ -112,13 +122,18 @@ class Library {
   const swf::JpegTables* jpeg_tables_ = nullptr;
   std::map<uint16_t, std::optional<codec::Bitmap>> bitmaps_;
   std::unique_ptr<codec::ImageDecoder> decoder_;
-  // Recently used morph states, most recent first.
+  // Recently used morph states, most recent first; one used in the current frame is never
+  // dropped, however many there are.
   struct MorphState {
     uint16_t id;
     uint16_t ratio;
     ShapeGeometry geometry;
+    uint64_t used = 0;  // the frame that last asked for it
   };
   std::list<MorphState> morphs_;
+  // Guards what bitmap() and morph_geometry() build on first use.
+  std::mutex lazy_;
+  uint64_t frame_ = 0;
 };
 
 }  // namespace vantorel::player::stage

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "player/base/worker_pool.h"
 #include "player/render/frame.h"
 #include "player/render/renderer.h"
 #include "player/stage/damage.h"
@@ -44,6 +45,10 @@ class Stage {
   // when out is the Frame the last call filled (same pixels, same size); returns what out
   // received.
   render::IntRect draw(render::Frame& out, int width, int height, const DrawSettings& settings);
+  // The threads a frame is drawn on, in bands of rows (1: all on the caller's; the default is
+  // base::machine_threads()). The picture is the same, bit for bit, whatever the number.
+  void set_threads(int threads);
+  int threads() const { return pool_->threads(); }
 
   const swf::Movie& movie() const { return movie_; }
   const Timeline& root() const { return *root_; }
@@ -73,9 +78,14 @@ class Stage {
   StageContext context_;
   std::unique_ptr<Timeline> root_;
   uint32_t background_ = 0xffffffff;
-  render::Renderer renderer_;
-  std::vector<std::unique_ptr<render::Mask>> mask_pool_;
-  std::vector<std::vector<uint32_t>> layer_pool_;
+  // What one band of a frame draws with, kept from frame to frame.
+  struct Band {
+    render::Renderer renderer;
+    std::vector<std::unique_ptr<render::Mask>> mask_pool;
+    std::vector<std::vector<uint32_t>> layer_pool;
+  };
+  std::vector<std::unique_ptr<Band>> bands_;
+  std::unique_ptr<base::WorkerPool> pool_;
   render::Frame cache_;
   Scene cached_scene_;
   DrawSettings cached_settings_;
