@@ -163,6 +163,8 @@ bool Timeline::swap_child(const Timeline* child, Depth to) {
   DisplayObject moving = std::move(from->second);
   moving.dynamic = true;
   auto there = list_.find(to);
+  // A clip waiting out its frame after the timeline removed it keeps its place.
+  if (there != list_.end() && there->second.sprite && there->second.sprite->lingering_) return false;
   if (there != list_.end()) {
     // What was at the target depth takes the child's old one.
     DisplayObject other = std::move(there->second);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "player/avm1/interpreter.h"
 #include "player/avm1/vm.h"
 
 namespace vantorel::player::avm1 {
@@ -51,6 +52,9 @@ void install_load_vars(Vm& vm);
 void install_xml_socket(Vm& vm);
 // Gives target the broadcaster's methods and an empty _listeners array, all hidden.
 void make_broadcaster(Vm& vm, Object* target, Object* broadcaster);
+
+// An activation whose target, this and base are the clip: paths in it start from the clip.
+Activation clip_activation(Vm& vm, ClipObject* clip);
 
 // Sets a Function's prototype and the prototype's constructor, both hidden.
 void link_constructor(Vm& vm, FunctionObject* ctor, Object* proto);

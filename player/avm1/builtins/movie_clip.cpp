@@ -25,12 +25,7 @@ void go(Vm& vm, const CallInfo& call, bool and_play) {
   ClipObject* c = this_clip(vm, call);
   if (!c || call.args.empty()) return;
   // Paths in the frame are relative to the clip.
-  Activation act;
-  act.version = vm.version();
-  act.scope = {{vm.global, Scope::Kind::Global}, {c, Scope::Kind::Target}};
-  act.this_value = Value(c);
-  act.target = act.base_clip = c;
-  act.stack_base = vm.stack.size();
+  Activation act = clip_activation(vm, c);
   goto_frame_value(vm, act, c, call.args[0], and_play, 0, true);
 }
 
@@ -111,6 +106,16 @@ Value get_depth(Vm& vm, const CallInfo& call) {
 Value movie_clip_ctor(Vm&, const CallInfo& call) { return call.this_value; }
 
 }  // namespace
+
+Activation clip_activation(Vm& vm, ClipObject* clip) {
+  Activation act;
+  act.version = vm.version();
+  act.scope = {{vm.global, Scope::Kind::Global}, {clip, Scope::Kind::Target}};
+  act.this_value = Value(clip);
+  act.target = act.base_clip = clip;
+  act.stack_base = vm.stack.size();
+  return act;
+}
 
 void install_movie_clip(Vm& vm) {
   vm.clip_proto = vm.new_object(vm.object_proto);

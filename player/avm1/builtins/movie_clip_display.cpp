@@ -29,12 +29,7 @@ Self self(Vm& vm, const CallInfo& call) {
 ClipObject* clip_arg(Vm& vm, ClipObject* from, const Value& v) {
   if (vm.as_clip(v)) return vm.live_clip(v);
   if (!v.is_string()) return nullptr;
-  Activation act;
-  act.version = vm.version();
-  act.scope = {{vm.global, Scope::Kind::Global}, {from, Scope::Kind::Target}};
-  act.this_value = Value(from);
-  act.target = act.base_clip = from;
-  act.stack_base = vm.stack.size();
+  Activation act = clip_activation(vm, from);
   return vm.as_clip(Value(resolve_target(vm, act, vm.to_string(v))));
 }
 
