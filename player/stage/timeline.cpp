@@ -84,9 +84,13 @@ std::optional<size_t> Timeline::frame_of_label(std::string_view label) const {
 
 Timeline* Timeline::child_named(std::string_view name, bool case_sensitive) const {
   for (const auto& [depth, obj] : list_) {
-    if (!obj.sprite) continue;
+    if (!obj.place.named) continue;
     if (case_sensitive ? obj.place.name == name : equal_ignoring_ascii_case(obj.place.name, name)) {
-      return obj.sprite.get();
+      if (obj.sprite) return obj.sprite.get();
+      // A named shape or static text stands for the clip holding it.
+      const Character* ch = context_->library->find(obj.place.character_id);
+      bool text_field = ch && std::holds_alternative<EditTextCharacter>(*ch);
+      if (!text_field) return const_cast<Timeline*>(this);
     }
   }
   return nullptr;
