@@ -280,11 +280,12 @@ TEST(DisplayScripts, BoundsPointsAndHitTests) {
       "push r:2\npush \"y\"\ngetMember\ntrace\n" +
       call_traced("box", "hitTest", "true, 55, 105", 3) + call_traced("box", "hitTest", "true, 55, 125", 3) +
       call_traced("box", "hitTest", "false, 55, 119", 3) + call_traced("masked", "hitTest", "true, 55, 105", 3) +
-      call_traced("masked", "hitTest", "true, 55, 115", 3) + call_traced("masked", "hitTest", "\"../box\"", 1) + "stop";
+      call_traced("masked", "hitTest", "true, 55, 115", 3) + call_traced("masked", "hitTest", "\"../box\"", 1) +
+      "push \"sq\"\ngetVariable\npush \"_root\"\ngetVariable\nequals2\ntrace\nstop";
   auto tags = {square, half, box, masked, place_sprite(1, 2, "box", m), place_sprite(2, 4, "masked", m),
-               script(frame1.c_str()), show_frame()};
-  // 100 + 120 + 50 + 70; (1, 2) lands on (102, 54).
-  EXPECT_EQ(traced("geometry.swf", tags, 1), "340\n102\n54\ntrue\nfalse\ntrue\ntrue\nfalse\ntrue\n");
+               place_sprite(3, 1, "sq"), script(frame1.c_str()), show_frame()};
+  // 100 + 120 + 50 + 70; (1, 2) lands on (102, 54). The shape named "sq" stands for _root.
+  EXPECT_EQ(traced("geometry.swf", tags, 1), "340\n102\n54\ntrue\nfalse\ntrue\ntrue\nfalse\ntrue\ntrue\n");
 }
 
 TEST(DisplayScripts, RegisteredClassesAndSoftReferences) {
