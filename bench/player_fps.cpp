@@ -3,6 +3,7 @@
 // with the CPU time a frame costs (all threads together). plane.swf is read from beside the
 // executable when it is there; the other scenes are written here with our own SWF writer.
 //   player_fps [SECONDS_PER_CELL]
+//   player_fps --write DIR     writes the scenes' movies (shapes.swf, gradients.swf) into DIR
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -166,6 +167,14 @@ Rate measure(const std::string& movie, int w, int h, const char* quality, int th
 }  // namespace
 
 int main(int argc, char** argv) {
+  // player_fps --write DIR: only writes the scenes' movies there (for bench/saver_cost.sh).
+  if (argc == 3 && std::string(argv[1]) == "--write") {
+    const std::filesystem::path dir = argv[2];
+    const swf::Header h = sw::header(11000, 8000, 24, 24);
+    sw::write_file((dir / "shapes.swf").string(), sw::write_movie(h, shapes_scene(200)));
+    sw::write_file((dir / "gradients.swf").string(), sw::write_movie(h, gradients_scene(60)));
+    return 0;
+  }
   double seconds = argc > 1 ? std::atof(argv[1]) : 1.0;
   if (!(seconds > 0)) seconds = 1.0;
   struct Movie {

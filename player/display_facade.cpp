@@ -80,6 +80,10 @@ struct Box {
 // What a timeline draws, through m (from its space), masks left out.
 Box timeline_box(const stage::Timeline& t, const Map& m, stage::Library& library) {
   Box box;
+  if (const stage::Drawing* d = t.drawing(); d && !d->empty()) {
+    const stage::ShapeGeometry& g = d->geometry();
+    box.add(m, stage::TwipsBox{g.x0 - g.half_line, g.y0 - g.half_line, g.x1 + g.half_line, g.y1 + g.half_line});
+  }
   for (const auto& [depth, obj] : t.display_list()) {
     if (obj.place.clip_depth > 0) continue;
     stage::TwipsBox b;

@@ -1,5 +1,7 @@
 #include "player/script_host.h"
 
+#include "player/avm1/builtins/builtins.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -78,6 +80,7 @@ size_t declared_frames(const stage::Timeline& t) {
 ScriptHost::ScriptHost(stage::Stage& stage, std::string folder)
     : stage_(stage),
       display_(stage),
+      drawing_(stage),
       files_(std::move(folder), stage.movie().header.file_length, declares_network(stage.movie())) {}
 
 avm1::ClipId ScriptHost::root() { return stage_.root().id(); }
@@ -178,6 +181,7 @@ avm1::ClipId ScriptHost::duplicate_clip(avm1::ClipId clip, std::string_view name
   place.name = std::string(name);
   place.named = true;
   stage::Timeline* c = t->parent()->add_clip(depth, place);
+  if (c) copy_drawing(stage_, clip, c->id());
   return c ? c->id() : 0;
 }
 
@@ -296,6 +300,7 @@ Scripts::Scripts(stage::Stage& stage, std::string folder) : stage_(stage), host_
 
 void Scripts::run_queued() {
   vm_->begin_frame();
+  if (host_.sound_host) avm1::builtins::complete_sounds(*vm_, host_.sound_host->take_finished());
   // The movie's clock moves one frame period a frame; the timers due by then run first.
   if (frames_run_++ > 0) {
     double rate = stage_.movie().header.frame_rate.to_double();

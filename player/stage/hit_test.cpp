@@ -115,6 +115,8 @@ bool object_covers(const DisplayObject& obj, Library& library, double x, double 
 }
 
 bool list_covers(const Timeline& t, Library& library, double x, double y, int nesting) {
+  // What scripts drew lies under the children.
+  if (const Drawing* d = t.drawing(); d && !d->empty() && geometry_covers(d->geometry(), x, y)) return true;
   // The mask over the depths up to its clip depth, and whether the point is on it.
   Depth masked_to = 0;
   bool on_mask = true;

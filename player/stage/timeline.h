@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "player/render/filters/filter.h"
+#include "player/codec/script_bitmap.h"
 #include "player/render/geometry.h"
+#include "player/stage/drawing.h"
 #include "player/stage/library.h"
 #include "player/swf/basic_types.h"
 #include "player/swf/clip_actions.h"
@@ -58,6 +60,9 @@ using ClipHandlers = std::shared_ptr<const std::vector<swf::ClipEventHandler>>;
 // Shared by every timeline of one stage: the characters and the caps on what a movie may
 // build (sprites placing themselves would otherwise nest without end).
 struct StageContext {
+  // First, so that it outlives the timelines the context keeps (their drawings give their
+  // edges back to it).
+  DrawingBudget drawing_budget;
   static constexpr int kMaxNesting = 64;
   static constexpr size_t kMaxObjects = 100000;
   // Objects one frame may create, counting those that replace others: a sprite that places
@@ -135,6 +140,10 @@ struct DisplayObject {
   bool dynamic = false;
   // The frame (0-based) whose tags placed it: jumping back before it removes it.
   size_t place_frame = 0;
+  // A BitmapData a script attached (attachBitmap): drawn one texel a pixel, smoothed when
+  // asked, at whole pixels.
+  std::shared_ptr<const codec::ScriptBitmap> bitmap;
+  bool bitmap_smoothing = false;
 };
 
 class Timeline {
@@ -191,6 +200,14 @@ class Timeline {
   const DisplayObject* object_at(Depth depth) const;
   // The highest depth in use; nullopt when the list is empty.
   std::optional<Depth> highest_depth() const;
+  // A script's bitmap at depth, replacing what is there; false when the stage is full.
+  bool add_bitmap(uint16_t depth, std::shared_ptr<const codec::ScriptBitmap> bitmap, bool smoothing);
+  // What scripts drew into this clip (the drawing API); null when they never did.
+  const Drawing* drawing() const { return drawing_.get(); }
+  Drawing& drawing_to_change() {
+    if (!drawing_) drawing_ = std::make_unique<Drawing>(&context_->drawing_budget);
+    return *drawing_;
+  }
 
  private:
   // Runs a frame's control tags; with_scripts queues its actions too (a goto skips those of
@@ -228,6 +245,7 @@ class Timeline {
   bool lingering_ = false;
   Depth depth_ = 0;
   Placement kept_;  // the placement a retired clip had
+  std::unique_ptr<Drawing> drawing_;
 };
 
 }  // namespace vantorel::player::stage
