@@ -246,6 +246,7 @@ void Vm::collect() {
       it = clips_.erase(it);
     }
   }
+  for (const auto& [name, ctor] : registered_classes) roots.push_back(ctor);
   for (const Timer& t : timers) {
     for (const Value* v : {&t.fn, &t.this_value}) {
       if (Object* o = v->as_object()) roots.push_back(o);
@@ -327,6 +328,7 @@ Object* Vm::clip_object(ClipId clip) {
   o->text_field = field;
   if (field) builtins::text_field_made(*this, o);
   clips_.emplace(clip, o);
+  o->path = target_path(clip);
   if (clip == host_->root()) define(o, "$version", Value(kPlayerVersion));
   return o;
 }
@@ -334,6 +336,24 @@ Object* Vm::clip_object(ClipId clip) {
 ClipObject* Vm::as_clip(const Value& v) const {
   Object* o = v.as_object();
   return o && o->kind() == Object::Kind::Clip ? static_cast<ClipObject*>(o) : nullptr;
+}
+
+ClipObject* Vm::live_clip(const Value& v) {
+  ClipObject* c = as_clip(v);
+  if (!c || !host_) return nullptr;
+  if (host_->exists(c->id)) return c;
+  std::string_view path = c->path;
+  constexpr std::string_view kRoot = "_level0";
+  if (path.substr(0, kRoot.size()) != kRoot) return nullptr;
+  path.remove_prefix(kRoot.size());
+  ClipId at = host_->root();
+  while (at && !path.empty()) {
+    path.remove_prefix(1);  // the '.'
+    size_t dot = path.find('.');
+    at = host_->child(at, path.substr(0, dot), case_sensitive());
+    path = dot == std::string_view::npos ? std::string_view() : path.substr(dot);
+  }
+  return at ? static_cast<ClipObject*>(clip_object(at)) : nullptr;
 }
 
 void Vm::define(Object* on, std::string_view name, Value v, uint8_t flags) {
@@ -364,8 +384,9 @@ Value Vm::to_primitive(const Value& v, Hint hint) {
     return f && f->kind() == Object::Kind::Function ? static_cast<FunctionObject*>(f) : nullptr;
   };
   if (hint == Hint::String) {
-    if (ClipObject* clip = as_clip(v)) {
-      return host_ && host_->exists(clip->id) ? Value(target_path(clip->id)) : Value("");
+    if (as_clip(v)) {
+      ClipObject* clip = live_clip(v);
+      return clip ? Value(target_path(clip->id)) : Value("");
     }
     if (FunctionObject* f = method("toString")) {
       Value out = call(Value(f), v, {});
@@ -578,12 +599,20 @@ bool Vm::set_clip_special(ClipObject* clip, std::string_view name, const Value& 
         input->set_focus_rect(on, v.is_nullish() && on != host_->root() ? std::nullopt : std::optional<bool>(to_boolean(v)));
       }
       return true;
+    case ClipProperty::Name:
+      if (DisplayHost* d = host_->display()) d->rename(clip->id, to_string(v));
+      return true;
     default: return true;  // read-only or not kept
   }
 }
 
 Value Vm::get(Object* o, std::string_view name) {
   if (!o) return Value();
+  if (o->kind() == Object::Kind::Clip) {
+    // A reference to a clip that is gone, with none at its path, reads as nothing.
+    o = live_clip(Value(o));
+    if (!o) return Value();
+  }
   std::string k = key(name);
   if (k == "__proto__") return o->proto() ? Value(o->proto()) : Value();
   Object* self = o;
@@ -620,6 +649,10 @@ Value Vm::get_member(const Value& base, std::string_view name) {
 
 void Vm::set(Object* o, std::string_view name, Value v) {
   if (!o) return;
+  if (o->kind() == Object::Kind::Clip) {
+    o = live_clip(Value(o));
+    if (!o) return;
+  }
   if (o->kind() == Object::Kind::Clip && set_clip_special(static_cast<ClipObject*>(o), name, v)) return;
   std::string k = key(name);
   if (k == "__proto__") {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "player/avm1/input_host.h"
+#include "player/avm1/interpreter.h"
 #include "player/avm1/vm.h"
 
 namespace vantorel::player::avm1 {
@@ -26,6 +27,13 @@ void install_number(Vm& vm);
 void install_boolean(Vm& vm);
 void install_math(Vm& vm);
 void install_movie_clip(Vm& vm);
+void install_movie_clip_display(Vm& vm);
+// Object.registerClass; after install_object.
+void install_register_class(Vm& vm);
+// Gives a new clip its object: the class registered for its character (its prototype, then
+// init's properties, then the constructor), or a plain clip with init's properties that
+// MovieClip's onConstruct, when a script set one, sees made.
+void construct_clip(Vm& vm, ClipId clip, const Value& init);
 void install_error(Vm& vm);
 void install_globals(Vm& vm);
 void install_timers(Vm& vm);
@@ -84,6 +92,9 @@ void start_drag(Vm& vm, ClipObject* clip, bool lock_center, std::optional<DragBo
 void stop_drag(Vm& vm);
 // Gives target the broadcaster's methods and an empty _listeners array, all hidden.
 void make_broadcaster(Vm& vm, Object* target, Object* broadcaster);
+
+// An activation whose target, this and base are the clip: paths in it start from the clip.
+Activation clip_activation(Vm& vm, ClipObject* clip);
 
 // Sets a Function's prototype and the prototype's constructor, both hidden.
 void link_constructor(Vm& vm, FunctionObject* ctor, Object* proto);
