@@ -153,7 +153,7 @@ bool swf4_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
       Value vx = pop(vm, act);
       std::string x = vm.to_string(vx);
       std::string b = vm.to_string(vb);
-      push(vm, boolean_result(act, x < b));
+      push(vm, boolean_result(act, string_less(x, b)));
       return true;
     }
     case 0x14:    // StringLength

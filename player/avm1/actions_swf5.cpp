@@ -191,7 +191,8 @@ bool swf5_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
     case 0x65: {  // BitURShift
       int32_t n = shift_count(vm, pop(vm, act));
       uint32_t x = to_uint32(vm.to_number(pop(vm, act)));
-      push(vm, Value(static_cast<double>(x >> n)));
+      // Flash keeps the result as a signed int: 0xFFFFFFFF >>> 0 is -1.
+      push(vm, Value(static_cast<double>(static_cast<int32_t>(x >> n))));
       return true;
     }
     case 0x87: {  // StoreRegister

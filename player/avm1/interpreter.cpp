@@ -142,15 +142,13 @@ Value call_script(Vm& vm, FunctionObject* fn, const Value& this_value, std::span
   }
   if (f & kPreloadSuper) preload(make_super(vm, act));
   if (f & kPreloadRoot) preload(root ? Value(root) : Value());
-  // Flash fills _global's register before _parent's.
-  if (f & kPreloadGlobal) preload(Value(vm.global));
+  // A clip without a parent (the root) takes no register: _global's moves up into it.
   if (f & kPreloadParent) {
-    Value parent;
     if (ClipObject* clip = vm.as_clip(Value(act.base_clip))) {
-      if (Object* p = vm.clip_object(vm.host()->parent(clip->id))) parent = Value(p);
+      if (Object* p = vm.clip_object(vm.host()->parent(clip->id))) preload(Value(p));
     }
-    preload(parent);
   }
+  if (f & kPreloadGlobal) preload(Value(vm.global));
   for (size_t i = 0; i < code.params.size(); ++i) {
     Value arg = i < args.size() ? args[i] : Value();
     uint8_t reg = code.params[i].reg;

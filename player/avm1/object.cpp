@@ -2,6 +2,17 @@
 
 namespace vantorel::player::avm1 {
 
+bool visible_in(uint16_t flags, int version) {
+  if (!(flags & kVersionFlags)) return true;
+  if ((flags & kOnlyFrom6) && version < 6) return false;
+  if ((flags & kHiddenIn6) && version == 6) return false;
+  if ((flags & kOnlyFrom7) && version < 7) return false;
+  if ((flags & kOnlyFrom8) && version < 8) return false;
+  if ((flags & kOnlyFrom9) && version < 9) return false;
+  if ((flags & kOnlyFrom10) && version < 10) return false;
+  return true;
+}
+
 Property* Object::own(std::string_view key) {
   auto it = index_.find(std::string(key));
   return it == index_.end() ? nullptr : &props_[it->second];
@@ -12,7 +23,7 @@ const Property* Object::own(std::string_view key) const {
   return it == index_.end() ? nullptr : &props_[it->second];
 }
 
-Property& Object::put(std::string_view key, std::string_view name, Value v, uint8_t flags) {
+Property& Object::put(std::string_view key, std::string_view name, Value v, uint16_t flags) {
   if (Property* p = own(key)) {
     p->value = std::move(v);
     p->getter = p->setter = nullptr;

@@ -18,7 +18,22 @@ namespace vantorel::player::avm1 {
 class Vm;
 class Object;
 
-enum PropertyFlag : uint8_t { kDontEnum = 1, kDontDelete = 2, kReadOnly = 4 };
+enum PropertyFlag : uint16_t {
+  kDontEnum = 1,
+  kDontDelete = 2,
+  kReadOnly = 4,
+  // Hidden from movies of other SWF versions: from 6 on, in 6 alone, before 7, 8, 9 and 10.
+  kOnlyFrom6 = 0x80,
+  kHiddenIn6 = 0x100,
+  kOnlyFrom7 = 0x400,
+  kOnlyFrom8 = 0x1000,
+  kOnlyFrom9 = 0x2000,
+  kOnlyFrom10 = 0x4000,
+  kVersionFlags = kOnlyFrom6 | kHiddenIn6 | kOnlyFrom7 | kOnlyFrom8 | kOnlyFrom9 | kOnlyFrom10,
+};
+
+// Whether a property with these flags exists for a movie of this SWF version.
+bool visible_in(uint16_t flags, int version);
 
 struct Property {
   std::string key;    // as compared
@@ -26,7 +41,7 @@ struct Property {
   Value value;
   Object* getter = nullptr;  // addProperty's pair; the value is unused when set
   Object* setter = nullptr;
-  uint8_t flags = 0;
+  uint16_t flags = 0;
 };
 
 class Object {
@@ -47,7 +62,7 @@ class Object {
   Property* own(std::string_view key);
   const Property* own(std::string_view key) const;
   // Sets an own property's value, creating it with flags when absent (flags then unchanged).
-  Property& put(std::string_view key, std::string_view name, Value v, uint8_t flags = 0);
+  Property& put(std::string_view key, std::string_view name, Value v, uint16_t flags = 0);
   // False when absent or DontDelete.
   bool remove(std::string_view key);
   const std::vector<Property>& properties() const { return props_; }

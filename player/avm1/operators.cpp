@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "player/avm1/limits.h"
+#include "player/avm1/strings.h"
 #include "player/avm1/vm.h"
 
 namespace vantorel::player::avm1 {
@@ -38,6 +39,9 @@ bool strict_equals(const Value& a, const Value& b) {
 bool loose_equals(Vm& vm, const Value& a, const Value& b) {
   if (a.type() == b.type()) return strict_equals(a, b);
   if (a.is_nullish() && b.is_nullish()) return true;
+  // An object equals null when its valueOf gives nothing (_global, which has none).
+  if (a.is_object() && b.is_nullish()) return vm.to_primitive(a).is_nullish();
+  if (b.is_object() && a.is_nullish()) return vm.to_primitive(b).is_nullish();
   if (a.is_nullish() || b.is_nullish()) return false;
   if (a.is_number() && b.is_string()) return a.as_number() == vm.to_number(b);
   if (a.is_string() && b.is_number()) return vm.to_number(a) == b.as_number();
@@ -59,7 +63,7 @@ bool loose_equals(Vm& vm, const Value& a, const Value& b) {
 std::optional<bool> less_than(Vm& vm, const Value& a, const Value& b) {
   Value pa = vm.to_primitive(a, Vm::Hint::Number);
   Value pb = vm.to_primitive(b, Vm::Hint::Number);
-  if (pa.is_string() && pb.is_string()) return pa.as_string() < pb.as_string();
+  if (pa.is_string() && pb.is_string()) return string_less(pa.as_string(), pb.as_string());
   double x = vm.primitive_to_number(pa), y = vm.primitive_to_number(pb);
   if (std::isnan(x) || std::isnan(y)) return std::nullopt;
   return x < y;

@@ -96,6 +96,8 @@ std::vector<std::string_view> segments(std::string_view path) {
 }
 
 Value resolve_path_value(Vm& vm, Activation& act, std::string_view path) {
+  // An empty step between two slashes names nothing.
+  if (path.find("//") != std::string_view::npos) return Value();
   Value cur = act.target ? Value(act.target) : Value();
   bool first = true;
   if (!path.empty() && path[0] == '/') {

@@ -263,7 +263,8 @@ FunctionObject* Vm::new_script_function(std::shared_ptr<const ScriptCode> code, 
   if (!fn) throw ScriptAbort{"too many objects"};
   Object* proto = new_object(object_proto);
   define(proto, "constructor", Value(fn));
-  define(fn, "prototype", Value(proto));
+  // delete cannot take a function's prototype away.
+  define(fn, "prototype", Value(proto), kDontEnum | kDontDelete);
   return fn;
 }
 
@@ -289,12 +290,12 @@ ClipObject* Vm::as_clip(const Value& v) const {
   return o && o->kind() == Object::Kind::Clip ? static_cast<ClipObject*>(o) : nullptr;
 }
 
-void Vm::define(Object* on, std::string_view name, Value v, uint8_t flags) {
+void Vm::define(Object* on, std::string_view name, Value v, uint16_t flags) {
   Property& p = on->put(key(name), name, std::move(v), flags);
   p.flags = flags;
 }
 
-FunctionObject* Vm::define_method(Object* on, std::string_view name, NativeFunction f, uint8_t flags) {
+FunctionObject* Vm::define_method(Object* on, std::string_view name, NativeFunction f, uint16_t flags) {
   FunctionObject* fn = new_native(f);
   define(on, name, Value(fn), flags);
   return fn;
@@ -523,7 +524,7 @@ Value Vm::get(Object* o, std::string_view name) {
       if (k == "length") return Value(static_cast<double>(a->elements.size()));
       if (auto i = array_index(k); i && *i < a->elements.size()) return a->elements[*i];
     }
-    if (const Property* p = cur->own(k)) {
+    if (const Property* p = cur->own(k); p && visible_in(p->flags, version_)) {
       if (p->getter) return call(Value(p->getter), Value(self), {});
       if (p->setter) return Value();
       return p->value;
@@ -580,6 +581,11 @@ void Vm::set(Object* o, std::string_view name, Value v) {
     }
   }
   if (Property* p = o->own(k)) {
+    // A property this version does not see is replaced by the one being set.
+    if (!visible_in(p->flags, version_)) {
+      p->flags &= ~kVersionFlags;
+      p->getter = p->setter = nullptr;
+    }
     if (p->setter) {
       Value arg[1] = {v};
       call(Value(p->setter), Value(o), arg);
@@ -591,7 +597,7 @@ void Vm::set(Object* o, std::string_view name, Value v) {
   }
   int guard = 0;
   for (Object* cur = o->proto(); cur && guard < 1000; cur = cur->proto(), ++guard) {
-    if (Property* p = cur->own(k); p && (p->setter || p->getter)) {
+    if (Property* p = cur->own(k); p && visible_in(p->flags, version_) && (p->setter || p->getter)) {
       if (p->setter) {
         Value arg[1] = {v};
         call(Value(p->setter), Value(o), arg);
@@ -610,7 +616,7 @@ bool Vm::has(Object* o, std::string_view name) {
   std::string k = key(name);
   int guard = 0;
   for (Object* cur = o; cur && guard < 1000; cur = cur->proto(), ++guard) {
-    if (cur->own(k)) return true;
+    if (const Property* p = cur->own(k); p && visible_in(p->flags, version_)) return true;
     if (cur->kind() == Object::Kind::Array) {
       auto* a = static_cast<ArrayObject*>(cur);
       if (k == "length") return true;

@@ -74,9 +74,9 @@ class Vm {
   Object* clip_object(ClipId clip);
   ClipObject* as_clip(const Value& v) const;
   // Defines a built-in's property (hidden from enumeration unless flags say otherwise).
-  void define(Object* on, std::string_view name, Value v, uint8_t flags = kDontEnum);
+  void define(Object* on, std::string_view name, Value v, uint16_t flags = kDontEnum);
   FunctionObject* define_method(Object* on, std::string_view name, NativeFunction f,
-                                uint8_t flags = kDontEnum);
+                                uint16_t flags = kDontEnum);
 
   // Conversions. to_string and to_number of an object call its toString / valueOf.
   enum class Hint { None, Number, String };

@@ -79,7 +79,7 @@ Value as_set_prop_flags(Vm& vm, const CallInfo& call) {
   if (!o) return Value();
   int32_t set = int_arg(vm, call, 2, 0);
   int32_t clear = int_arg(vm, call, 3, 0);
-  auto apply = [&](Property& p) { p.flags = static_cast<uint8_t>((p.flags & ~clear) | set); };
+  auto apply = [&](Property& p) { p.flags = static_cast<uint16_t>((p.flags & ~clear) | set); };
   const Value& names = call.arg(1);
   if (names.is_null()) {
     for (Property& p : o->properties()) apply(p);

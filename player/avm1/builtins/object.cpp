@@ -71,7 +71,7 @@ Value add_property(Vm& vm, const CallInfo& call) {
   if (name.empty() || !getter || getter->kind() != Object::Kind::Function) return Value::boolean(false);
   if (setter && setter->kind() != Object::Kind::Function) setter = nullptr;
   Property* existing = o->own(vm.key(name));
-  uint8_t flags = existing ? existing->flags : 0;
+  uint16_t flags = existing ? existing->flags : 0;
   Property& p = o->put(vm.key(name), name, Value(), flags);
   p.getter = getter;
   p.setter = setter;

@@ -225,5 +225,46 @@ TEST(Swf6And7Actions, StrictEqualityClassesExceptions) {
   });
 }
 
+TEST(CoreSemantics, VersionHiddenPropertiesAndComparisons) {
+  // ASSetPropFlags(o, "p", bits): o.p read back, then set again and read.
+  auto hide = [](int bits) {
+    return "push \"o\", \"p\", 1, 1\ninitObject\nsetVariable\n"
+           "push " + std::to_string(bits) + ", \"p\", \"o\"\ngetVariable\npush 3, \"ASSetPropFlags\"\ncallFunction\npop\n"
+           "push \"o\"\ngetVariable\npush \"p\"\ngetMember\ntrace\n"
+           "push \"o\"\ngetVariable\npush \"p\", 2\nsetMember\npush \"o\"\ngetVariable\npush \"p\"\ngetMember\ntrace";
+  };
+  std::string from6 = hide(128), in6 = hide(256), from7 = hide(1024), from8 = hide(4096);
+  // The root has no parent: _global's register is the first preloaded one.
+  const char* preload =
+      "function2 f() regs 3 flags 426\npush r:1\ntrace\npush r:2\ntrace\nend\npush 0, \"f\"\ncallFunction\npop";
+  run_table({
+      {"only from SWF 6: hidden in 5, a set makes it visible", 5, from6.c_str(), "undefined\n2\n"},
+      {"only from SWF 6: seen in 6", 6, from6.c_str(), "1\n2\n"},
+      {"hidden in SWF 6 alone", 6, in6.c_str(), "undefined\n2\n"},
+      {"hidden in SWF 6 alone: seen in 7", 7, in6.c_str(), "1\n2\n"},
+      {"only from SWF 7", 6, from7.c_str(), "undefined\n2\n"},
+      {"only from SWF 8", 7, from8.c_str(), "undefined\n2\n"},
+      {"only from SWF 8: seen in 8", 8, from8.c_str(), "1\n2\n"},
+      {"strings order by code point, however a pair of surrogates is spelt", 7,
+       "push \"\xEF\xBD\xA1\", \"\xED\xA0\x80\xED\xB0\x82\"\nless2\ntrace\n"
+       "push \"\xEF\xBD\xA1\", \"\xF0\x90\x80\x82\"\nstringLess\ntrace\n"
+       "push \"b\", \"a\"\nstringLess\ntrace",
+       "true\ntrue\nfalse\n"},
+      {"an unsigned shift keeps a signed result", 8,
+       "push 4294967295, 0\nbitURShift\ntrace\npush -1, 1\nbitURShift\ntrace", "-1\n2147483647\n"},
+      {"an object equals null when valueOf gives nothing", 8,
+       "push \"_global\"\ngetVariable\npush null\nequals2\ntrace\npush 0\ninitObject\npush null\nequals2\ntrace\n"
+       "push undefined, \"_global\"\ngetVariable\nequals2\ntrace",
+       "true\nfalse\ntrue\n"},
+      {"an empty step between slashes names nothing", 6,
+       "push \"v\", 4\nsetVariable\npush \"/:v\"\ngetVariable\ntrace\npush \"//:v\"\ngetVariable\ntrace", "4\nundefined\n"},
+      {"a parent that is not there takes no register", 6, preload, "[type Object]\nundefined\n"},
+      {"a function's prototype cannot be deleted", 6,
+       "function f()\nend\npush \"f\"\ngetVariable\npush \"prototype\"\ndelete\ntrace\n"
+       "push \"f\"\ngetVariable\npush \"prototype\"\ngetMember\ntypeOf\ntrace",
+       "false\nobject\n"},
+  });
+}
+
 }  // namespace
 }  // namespace vantorel::player::avm1
