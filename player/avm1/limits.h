@@ -37,6 +37,9 @@ constexpr size_t kMaxScriptsPerFrame = 100000;
 // Objects made since the last collection that start a new one (between frames only).
 constexpr size_t kCollectEvery = 20000;
 
+// Watchers (Object.watch) on one object; one more is refused.
+constexpr size_t kMaxWatchers = 1000;
+
 // Timers (setInterval, setTimeout) alive at once; one more is refused.
 constexpr size_t kMaxTimers = 1000;
 // The shortest period a timer runs at, in milliseconds; shorter ones are raised to it.

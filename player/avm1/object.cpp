@@ -51,6 +51,10 @@ void Object::refs(std::vector<Object*>& out) const {
   if (proto_) out.push_back(proto_);
   if (Object* o = primitive.as_object()) out.push_back(o);
   for (Object* i : interfaces) out.push_back(i);
+  for (const Watcher& w : watchers) {
+    out.push_back(w.callback);
+    if (Object* o = w.user_data.as_object()) out.push_back(o);
+  }
   for (const Property& p : props_) {
     if (Object* o = p.value.as_object()) out.push_back(o);
     if (p.getter) out.push_back(p.getter);

@@ -75,6 +75,14 @@ class Object {
   Value primitive;
   // ImplementsOp on a class's prototype: the interfaces (constructors) it implements.
   std::vector<Object*> interfaces;
+  // Object.watch: a function that sees each value set to a property and gives the one kept.
+  struct Watcher {
+    std::string key;
+    Object* callback = nullptr;
+    Value user_data;
+    bool running = false;  // a set from inside the callback is not watched again
+  };
+  std::vector<Watcher> watchers;
   bool marked = false;
 
  private:

@@ -561,6 +561,7 @@ void Vm::set(Object* o, std::string_view name, Value v) {
     o->set_proto(p);
     return;
   }
+  if (!o->watchers.empty()) v = watched(o, k, name, std::move(v));
   if (o->kind() == Object::Kind::Array) {
     auto* a = static_cast<ArrayObject*>(o);
     if (k == "length") {
@@ -606,6 +607,48 @@ void Vm::set(Object* o, std::string_view name, Value v) {
     }
   }
   o->put(k, name, std::move(v));
+}
+
+Value Vm::watched(Object* o, const std::string& key, std::string_view name, Value v) {
+  auto find = [&]() -> Object::Watcher* {
+    for (Object::Watcher& w : o->watchers) {
+      if (w.key == key) return &w;
+    }
+    return nullptr;
+  };
+  Object::Watcher* w = find();
+  if (!w || w->running) return v;
+  w->running = true;
+  // The old value is the one stored: a getter is not asked for it.
+  Value old;
+  bool stored = false;
+  int guard = 0;
+  for (Object* cur = o; cur && !stored && guard < 1000; cur = cur->proto(), ++guard) {
+    if (const Property* p = cur->own(key); p && visible_in(p->flags, version_)) {
+      old = p->value;
+      stored = true;
+    }
+  }
+  if (!stored) old = get(o, name);
+  Value args[4] = {Value(std::string(name)), std::move(old), std::move(v), w->user_data};
+  Value callback(w->callback);
+  // The callback may watch or unwatch, so the watcher is looked for again afterwards.
+  auto done = [&] {
+    if (Object::Watcher* again = find()) again->running = false;
+  };
+  try {
+    Value kept = call(callback, Value(o), args);
+    done();
+    return kept;
+  } catch (ScriptThrow&) {
+    done();
+    // The property is left undefined and the exception goes on.
+    if (Property* p = o->own(key); p && !p->getter && !p->setter && !(p->flags & kReadOnly)) p->value = Value();
+    throw;
+  } catch (...) {
+    done();
+    throw;
+  }
 }
 
 void Vm::set_member(const Value& base, std::string_view name, Value v) {

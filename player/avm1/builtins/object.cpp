@@ -1,5 +1,6 @@
 // Object: the root of every prototype chain.
 #include "player/avm1/builtins/builtins.h"
+#include "player/avm1/limits.h"
 
 namespace vantorel::player::avm1::builtins {
 
@@ -64,7 +65,8 @@ Value is_prototype_of(Vm&, const CallInfo& call) {
 
 Value add_property(Vm& vm, const CallInfo& call) {
   Object* o = call.this_value.as_object();
-  if (!o || call.args.size() < 2) return Value::boolean(false);
+  // The setter may be null but must be given.
+  if (!o || call.args.size() < 3) return Value::boolean(false);
   std::string name = vm.to_string(call.args[0]);
   Object* getter = call.args[1].as_object();
   Object* setter = call.arg(2).as_object();
@@ -72,13 +74,46 @@ Value add_property(Vm& vm, const CallInfo& call) {
   if (setter && setter->kind() != Object::Kind::Function) setter = nullptr;
   Property* existing = o->own(vm.key(name));
   uint16_t flags = existing ? existing->flags : 0;
-  Property& p = o->put(vm.key(name), name, Value(), flags);
+  // The value stored before stays behind the pair (a watcher sees it as the old value).
+  Value stored = existing ? existing->value : Value();
+  Property& p = o->put(vm.key(name), name, std::move(stored), flags);
   p.getter = getter;
   p.setter = setter;
   return Value::boolean(true);
 }
 
 Value register_class(Vm&, const CallInfo&) { return Value::boolean(false); }
+
+// watch(name, callback[, userData]): false without a name or a function to call.
+Value watch(Vm& vm, const CallInfo& call) {
+  Object* o = call.this_value.as_object();
+  Object* callback = call.arg(1).as_object();
+  if (!o || call.args.empty() || !callback || callback->kind() != Object::Kind::Function) return Value::boolean(false);
+  std::string key = vm.key(vm.to_string(call.args[0]));
+  for (Object::Watcher& w : o->watchers) {
+    if (w.key == key) {
+      w.callback = callback;
+      w.user_data = call.arg(2);
+      return Value::boolean(true);
+    }
+  }
+  if (o->watchers.size() >= limits::kMaxWatchers) return Value::boolean(false);
+  o->watchers.push_back({key, callback, call.arg(2), false});
+  return Value::boolean(true);
+}
+
+Value unwatch(Vm& vm, const CallInfo& call) {
+  Object* o = call.this_value.as_object();
+  if (!o || call.args.empty()) return Value::boolean(false);
+  std::string key = vm.key(vm.to_string(call.args[0]));
+  for (auto it = o->watchers.begin(); it != o->watchers.end(); ++it) {
+    if (it->key == key) {
+      o->watchers.erase(it);
+      return Value::boolean(true);
+    }
+  }
+  return Value::boolean(false);
+}
 
 }  // namespace
 
@@ -101,6 +136,8 @@ void install_object(Vm& vm) {
   vm.define_method(vm.object_proto, "isPropertyEnumerable", is_property_enumerable);
   vm.define_method(vm.object_proto, "isPrototypeOf", is_prototype_of);
   vm.define_method(vm.object_proto, "addProperty", add_property);
+  vm.define_method(vm.object_proto, "watch", watch);
+  vm.define_method(vm.object_proto, "unwatch", unwatch);
   vm.define_method(ctor, "registerClass", register_class);
 }
 

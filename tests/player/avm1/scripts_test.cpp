@@ -266,5 +266,26 @@ TEST(CoreSemantics, VersionHiddenPropertiesAndComparisons) {
   });
 }
 
+TEST(CoreSemantics, WatchedProperties) {
+  // o.watch("p", f): f(name, old, new) traces its arguments and keeps new + 1; a set from
+  // inside f is not watched again.
+  const char* watch =
+      "push \"o\", 0\ninitObject\nsetVariable\n"
+      "push \"o\"\ngetVariable\npush \"p\", 1\nsetMember\n"
+      "push \"f\"\nfunction (n, old, new)\n"
+      "push \"n\"\ngetVariable\npush \":\"\nadd2\npush \"old\"\ngetVariable\nadd2\npush \">\"\nadd2\npush \"new\"\ngetVariable\nadd2\ntrace\n"
+      "push \"o\"\ngetVariable\npush \"p\", 100\nsetMember\n"
+      "push \"new\"\ngetVariable\nincrement\nreturn\nend\nsetVariable\n"
+      "push \"f\"\ngetVariable\npush \"p\", 2, \"o\"\ngetVariable\npush \"watch\"\ncallMethod\ntrace\n"
+      "push \"o\"\ngetVariable\npush \"p\", 5\nsetMember\npush \"o\"\ngetVariable\npush \"p\"\ngetMember\ntrace\n"
+      "push \"p\", 1, \"o\"\ngetVariable\npush \"unwatch\"\ncallMethod\ntrace\n"
+      "push \"o\"\ngetVariable\npush \"p\", 7\nsetMember\npush \"o\"\ngetVariable\npush \"p\"\ngetMember\ntrace\n"
+      "push \"p\", 1, \"o\"\ngetVariable\npush \"unwatch\"\ncallMethod\ntrace\n"
+      "push true, \"p\", 2, \"o\"\ngetVariable\npush \"watch\"\ncallMethod\ntrace";
+  run_table({
+      {"watch, a nested set, unwatch", 7, watch, "true\np:1>5\n6\ntrue\n7\nfalse\nfalse\n"},
+  });
+}
+
 }  // namespace
 }  // namespace vantorel::player::avm1
