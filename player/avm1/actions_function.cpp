@@ -1,5 +1,6 @@
 // Functions: DefineFunction and DefineFunction2, calls by name and as methods, construction
 // with new, and Return.
+#include <algorithm>
 #include <cmath>
 
 #include "player/avm1/limits.h"
@@ -83,7 +84,7 @@ bool define_function(Vm& vm, Activation& act, const Action& a, Flow& flow, bool 
     return true;
   }
   code->v2 = v2;
-  code->version = act.version;
+  code->version = std::max(act.version, 5);
   code->pool = act.pool;
   code->body = act.code.subspan(a.next, size);
   std::string name = code->name;

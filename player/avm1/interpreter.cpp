@@ -19,9 +19,7 @@ void push(Vm& vm, Value v) {
   vm.stack.push_back(std::move(v));
 }
 
-Value boolean_result(const Activation& act, bool b) {
-  return act.version < 5 ? Value(b ? 1 : 0) : Value::boolean(b);
-}
+Value boolean_result(const Activation&, bool b) { return Value::boolean(b); }
 
 Flow run_range(Vm& vm, Activation& act, size_t begin, size_t end) {
   size_t pc = begin;
@@ -52,6 +50,12 @@ Flow run_range(Vm& vm, Activation& act, size_t begin, size_t end) {
 }
 
 Value execute(Vm& vm, Activation& act) {
+  struct VersionScope {
+    VersionScope(Vm& vm, int v) : vm(vm), saved(vm.script_version) { vm.script_version = v; }
+    ~VersionScope() { vm.script_version = saved; }
+    Vm& vm;
+    int saved;
+  } version_scope(vm, act.version);
   Flow f = run_range(vm, act, 0, act.code.size());
   if (!act.keep_stack) vm.stack.resize(std::min(vm.stack.size(), act.stack_base));
   if (f.kind == Flow::Kind::Jump) {

@@ -49,7 +49,7 @@ size_t utf8_length(const std::string& s) { return char_count(s); }
 
 const char* clip_property_name(ClipProperty p) { return kClipPropertyNames[static_cast<int>(p)]; }
 
-Vm::Vm(int version, StageHost* host) : version_(version), host_(host) {
+Vm::Vm(int version, StageHost* host) : script_version(version), version_(version), host_(host) {
   heap_.set_cap(limits::kMaxObjects);
   started = std::chrono::steady_clock::now();
   max_depth = limits::kMaxRecursion;
@@ -336,7 +336,9 @@ std::string Vm::to_string(const Value& v) {
   switch (v.type()) {
     case Value::Type::Undefined: return version_ >= 7 ? "undefined" : "";
     case Value::Type::Null: return "null";
-    case Value::Type::Boolean: return v.as_boolean() ? "true" : "false";
+    case Value::Type::Boolean:
+      if (script_version < 5) return v.as_boolean() ? "1" : "0";
+      return v.as_boolean() ? "true" : "false";
     case Value::Type::Number: return number_to_string(v.as_number());
     case Value::Type::String: return v.as_string();
     case Value::Type::Object: {

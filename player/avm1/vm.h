@@ -39,6 +39,9 @@ class Vm {
   Vm& operator=(const Vm&) = delete;
 
   int version() const { return version_; }
+  // The SWF version of the code running: a function (DefineFunction is SWF 5's) runs as
+  // SWF 5 at least, in a SWF 4 movie too.
+  int script_version = 0;
   bool case_sensitive() const { return version_ >= 7; }
   // A name as property lookups compare it.
   std::string key(std::string_view name) const;

@@ -287,5 +287,16 @@ TEST(CoreSemantics, WatchedProperties) {
   });
 }
 
+TEST(CoreSemantics, Swf4BooleansAndFunctions) {
+  run_table({
+      {"booleans show as 1 and 0 but stay booleans", 4,
+       "push 1, 1\nequals\npushDuplicate\ntrace\ntypeOf\ntrace\npush true, 1\nstrictEquals\ntrace", "1\nboolean\n0\n"},
+      {"a function runs as SWF 5", 4,
+       "function f()\npush 1, 1\nequals2\ntrace\npush 4, 0\ndivide\ntrace\nend\n"
+       "push 1, 1\nequals2\ntrace\npush 4, 0\ndivide\ntrace\npush 0, \"f\"\ncallFunction\npop",
+       "1\n#ERROR#\ntrue\nInfinity\n"},
+  });
+}
+
 }  // namespace
 }  // namespace vantorel::player::avm1
