@@ -230,7 +230,8 @@ bool swf5_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
         flow.kind = Flow::Kind::End;
         return true;
       }
-      Object* o = obj.as_object();
+      // A primitive is boxed: with ("abc") sees a String's length.
+      Object* o = vm.to_object(obj);
       if (!o) {
         // with(undefined) skips its block.
         flow.kind = Flow::Kind::Jump;

@@ -15,10 +15,18 @@ std::string concat(Vm& vm, const std::string& a, const std::string& b) {
 }
 
 Value add_values(Vm& vm, const Value& a, const Value& b) {
-  Value pa = vm.to_primitive(a);
+  // Flash converts the right operand first.
   Value pb = vm.to_primitive(b);
-  if (pa.is_string() || pb.is_string()) return Value(concat(vm, vm.to_string(pa), vm.to_string(pb)));
-  return Value(vm.primitive_to_number(pa) + vm.primitive_to_number(pb));
+  Value pa = vm.to_primitive(a);
+  // A side whose valueOf gave an object is converted again, from the start.
+  if (pa.is_string() || pb.is_string()) {
+    std::string x = vm.to_string(pa.is_object() ? a : pa);
+    std::string y = vm.to_string(pb.is_object() ? b : pb);
+    return Value(concat(vm, x, y));
+  }
+  double x = pa.is_object() ? vm.to_number(a) : vm.to_number(pa);
+  double y = pb.is_object() ? vm.to_number(b) : vm.to_number(pb);
+  return Value(x + y);
 }
 
 bool strict_equals(const Value& a, const Value& b) {
@@ -37,6 +45,13 @@ bool strict_equals(const Value& a, const Value& b) {
 }
 
 bool loose_equals(Vm& vm, const Value& a, const Value& b) {
+  // Before SWF 6 two objects compare by their values (two boxes of 1 are equal).
+  if (a.is_object() && b.is_object() && vm.version() < 6 && a.as_object() != b.as_object()) {
+    Value pb = vm.to_primitive(b);
+    Value pa = vm.to_primitive(a);
+    if (pa.is_object() || pb.is_object()) return strict_equals(pa, pb);
+    return loose_equals(vm, pa, pb);
+  }
   if (a.type() == b.type()) return strict_equals(a, b);
   if (a.is_nullish() && b.is_nullish()) return true;
   // An object equals null when its valueOf gives nothing (_global, which has none).

@@ -319,9 +319,10 @@ Value Vm::to_primitive(const Value& v, Hint hint) {
     if (ClipObject* clip = as_clip(v)) {
       return host_ && host_->exists(clip->id) ? Value(target_path(clip->id)) : Value("");
     }
+    // A toString that gives no string back leaves the type's name.
     if (FunctionObject* f = method("toString")) {
       Value out = call(Value(f), v, {});
-      if (out.is_primitive()) return out;
+      if (out.is_string()) return out;
     }
     if (o->kind() == Object::Kind::Function) return Value("[type Function]");
     return Value("[type Object]");

@@ -65,6 +65,9 @@ Value initialize(Vm& vm, const CallInfo& call) {
   return Value();
 }
 
+// AsBroadcaster is a function; new AsBroadcaster() is a plain object.
+Value as_broadcaster_ctor(Vm&, const CallInfo&) { return Value(); }
+
 }  // namespace
 
 void make_broadcaster(Vm& vm, Object* target, Object* broadcaster) {
@@ -74,7 +77,7 @@ void make_broadcaster(Vm& vm, Object* target, Object* broadcaster) {
 }
 
 Object* install_as_broadcaster(Vm& vm) {
-  Object* b = vm.new_object();
+  Object* b = vm.new_native(as_broadcaster_ctor, true);
   vm.define(vm.global, "AsBroadcaster", Value(b));
   vm.define_method(b, "initialize", initialize);
   vm.define_method(b, "addListener", add_listener);

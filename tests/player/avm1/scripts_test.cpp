@@ -298,5 +298,37 @@ TEST(CoreSemantics, Swf4BooleansAndFunctions) {
   });
 }
 
+TEST(CoreSemantics, ConversionsOfObjects) {
+  // o and p trace their name when valueOf is called and give 1 and "s"; q's valueOf gives an
+  // object and its toString a number.
+  const char* objects =
+      "push \"o\", \"valueOf\"\nfunction ()\npush \"o\"\ntrace\npush 1\nreturn\nend\npush 1\ninitObject\nsetVariable\n"
+      "push \"p\", \"valueOf\"\nfunction ()\npush \"p\"\ntrace\npush \"s\"\nreturn\nend\npush 1\ninitObject\nsetVariable\n"
+      "push \"q\", \"valueOf\"\nfunction ()\npush \"q\"\ntrace\npush 0\ninitObject\nreturn\nend\n"
+      "push \"toString\"\nfunction ()\npush 5\nreturn\nend\npush 2\ninitObject\nsetVariable\n";
+  std::string add = std::string(objects) +
+                    "push \"o\"\ngetVariable\npush \"p\"\ngetVariable\nadd2\ntrace\n"
+                    "push \"o\"\ngetVariable\npush \"q\"\ngetVariable\nadd2\ntrace\n"
+                    "push \"p\"\ngetVariable\npush \"q\"\ngetVariable\nadd2\ntrace";
+  std::string boxes = "push 1, 1, \"Number\"\nnewObject\npush 1, 1, \"Number\"\nnewObject\nequals2\ntrace";
+  run_table({
+      {"add2 converts the right side first, again when valueOf gave an object", 8, add.c_str(),
+       "p\no\n1s\nq\no\nq\nNaN\nq\np\ns[type Object]\n"},
+      {"two boxes of 1 are equal before SWF 6", 5, boxes.c_str(), "true\n"},
+      {"two boxes of 1 are two objects from SWF 6", 6, boxes.c_str(), "false\n"},
+      {"with boxes a primitive", 6, "push \"abc\"\nwith\npush \"length\"\ngetVariable\ntrace\nend", "3\n"},
+      {"Function() is a bare object", 6,
+       "push 0, \"Function\"\ncallFunction\npushDuplicate\ntrace\npush \"__proto__\"\ngetMember\ntrace",
+       "[type Object]\nundefined\n"},
+      {"AsBroadcaster is a function", 6, "push \"AsBroadcaster\"\ngetVariable\ntypeOf\ntrace", "function\n"},
+      {"SWF 4 subtract converts the top operand first", 4,
+       "push \"p\", \"valueOf\"\nfunction ()\npush \"p\"\ntrace\npush 1\nreturn\nend\npush 1\ninitObject\nsetVariable\n"
+       "push \"o\", \"valueOf\"\nfunction ()\npush \"o\"\ntrace\npush 3\nreturn\nend\npush 1\ninitObject\nsetVariable\n"
+       "push \"o\"\ngetVariable\npush \"p\"\ngetVariable\nsubtract\ntrace\n"
+       "push \"o\"\ngetVariable\npush \"p\"\ngetVariable\nmultiply\ntrace",
+       "p\no\n2\no\np\n3\n"},
+  });
+}
+
 }  // namespace
 }  // namespace vantorel::player::avm1
