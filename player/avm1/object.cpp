@@ -68,6 +68,30 @@ void FunctionObject::refs(std::vector<Object*>& out) const {
   if (base_clip) out.push_back(base_clip);
 }
 
+void ArrayObject::resize(size_t n) {
+  size_t old = elements.size();
+  elements.resize(n);
+  if (n > old) {
+    holes.resize(old);
+    holes.resize(n, true);
+  } else if (holes.size() > n) {
+    holes.resize(n);
+  }
+}
+
+void ArrayObject::set_element(size_t i, Value v) {
+  if (i >= elements.size()) resize(i + 1);
+  elements[i] = std::move(v);
+  if (i < holes.size()) holes[i] = false;
+}
+
+void ArrayObject::make_hole(size_t i) {
+  if (i >= elements.size()) return;
+  elements[i] = Value();
+  if (holes.size() <= i) holes.resize(i + 1, false);
+  holes[i] = true;
+}
+
 void ArrayObject::refs(std::vector<Object*>& out) const {
   Object::refs(out);
   for (const Value& v : elements) {

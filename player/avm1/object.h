@@ -144,11 +144,24 @@ class FunctionObject : public Object {
   Object* base_clip = nullptr;     // the timeline it was defined on
 };
 
+// An array's elements up to its length. An index with no element (new Array(5), a length
+// set beyond the last one, delete a[i]) is a hole: it reads through to the prototypes and
+// for-in skips it.
 class ArrayObject : public Object {
  public:
   explicit ArrayObject(Object* proto) : Object(proto, Kind::Array) {}
   void refs(std::vector<Object*>& out) const override;
   std::vector<Value> elements;
+  // holes[i] marks a hole at i; indices past its end hold elements.
+  std::vector<bool> holes;
+
+  bool has_element(size_t i) const { return i < elements.size() && !(i < holes.size() && holes[i]); }
+  // A new length: the indices it adds are holes.
+  void resize(size_t n);
+  void set_element(size_t i, Value v);
+  void make_hole(size_t i);
+  // Every index up to the length holds an element (undefined where there was a hole).
+  void fill_holes() { holes.clear(); }
 };
 
 using ClipId = uint64_t;

@@ -525,7 +525,7 @@ Value Vm::get(Object* o, std::string_view name) {
     if (cur->kind() == Object::Kind::Array) {
       auto* a = static_cast<ArrayObject*>(cur);
       if (k == "length") return Value(static_cast<double>(a->elements.size()));
-      if (auto i = array_index(k); i && *i < a->elements.size()) return a->elements[*i];
+      if (auto i = array_index(k); i && a->has_element(*i)) return a->elements[*i];
     }
     if (const Property* p = cur->own(k); p && visible_in(p->flags, version_)) {
       if (p->getter) return call(Value(p->getter), Value(self), {});
@@ -572,15 +572,12 @@ void Vm::set(Object* o, std::string_view name, Value v) {
       if (std::isnan(n) || n < 0) return;
       if (n > static_cast<double>(a->elements.size() + limits::kMaxArrayJump) || n > limits::kMaxDenseArray) return;
       if (n > a->elements.size()) charge((static_cast<size_t>(n) - a->elements.size()) * sizeof(Value));
-      a->elements.resize(static_cast<size_t>(n));
+      a->resize(static_cast<size_t>(n));
       return;
     }
     if (auto i = array_index(k); i && *i < a->elements.size() + limits::kMaxArrayJump) {
-      if (*i >= a->elements.size()) {
-        charge((*i + 1 - a->elements.size()) * sizeof(Value));
-        a->elements.resize(*i + 1);
-      }
-      a->elements[*i] = std::move(v);
+      if (*i >= a->elements.size()) charge((*i + 1 - a->elements.size()) * sizeof(Value));
+      a->set_element(*i, std::move(v));
       return;
     }
   }
@@ -666,7 +663,7 @@ bool Vm::has(Object* o, std::string_view name) {
     if (cur->kind() == Object::Kind::Array) {
       auto* a = static_cast<ArrayObject*>(cur);
       if (k == "length") return true;
-      if (auto i = array_index(k); i && *i < a->elements.size()) return true;
+      if (auto i = array_index(k); i && a->has_element(*i)) return true;
     }
     if (cur->kind() == Object::Kind::Clip && cur == o) {
       bool found = false;
@@ -683,8 +680,9 @@ bool Vm::remove(Object* o, std::string_view name) {
   if (o->kind() == Object::Kind::Array) {
     auto* a = static_cast<ArrayObject*>(o);
     if (auto i = array_index(k); i && *i < a->elements.size()) {
-      a->elements[*i] = Value();
-      return true;
+      bool had = a->has_element(*i);
+      a->make_hole(*i);
+      return had;
     }
   }
   return o->remove(k);
@@ -700,6 +698,7 @@ std::vector<std::string> Vm::enumerate(Object* o) {
     if (cur->kind() == Object::Kind::Array) {
       auto* a = static_cast<ArrayObject*>(cur);
       for (size_t i = 0; i < a->elements.size(); ++i) {
+        if (!a->has_element(i)) continue;
         std::string n = std::to_string(i);
         if (seen.insert(n).second) pushed.push_back(n);
       }

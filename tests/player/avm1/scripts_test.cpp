@@ -330,5 +330,31 @@ TEST(CoreSemantics, ConversionsOfObjects) {
   });
 }
 
+TEST(CoreSemantics, ArrayHoles) {
+  // keys: the names for-in yields, joined.
+  const char* keys =
+      "function2 keys(r:1 a) regs 3 flags 0\npush \"\"\nstore r:2\npop\npush r:1\nenumerate2\n"
+      "loop:\nstore r:0\npush null\nequals2\nif done\npush r:2, r:0\nadd2\npush \";\"\nadd2\nstore r:2\npop\njump loop\n"
+      "done:\npush r:2\nreturn\nend\n";
+  std::string holes = std::string(keys) +
+                      "push \"a\", 4, 1, \"Array\"\nnewObject\nsetVariable\n"
+                      "push \"a\"\ngetVariable\npush 2, \"x\"\nsetMember\n"
+                      "push \"a\"\ngetVariable\npush 1, \"keys\"\ncallFunction\ntrace\n"
+                      "push \"a\"\ngetVariable\npush \"length\"\ngetMember\ntrace\n"
+                      "push 1, 1, \"a\"\ngetVariable\npush \"hasOwnProperty\"\ncallMethod\ntrace\n"
+                      "push \"Array\"\ngetVariable\npush \"prototype\"\ngetMember\npush 1, \"p\"\nsetMember\n"
+                      "push \"a\"\ngetVariable\npush 1\ngetMember\ntrace\n"
+                      "push \"a\"\ngetVariable\npush 2\ndelete\ntrace\n"
+                      "push \"a\"\ngetVariable\npush 2\ndelete\ntrace\n"
+                      "push \"a\"\ngetVariable\npush 1, \"keys\"\ncallFunction\ntrace\n"
+                      "push \"a\"\ngetVariable\npush \"length\", 6\nsetMember\n"
+                      "push 0, \"a\"\ngetVariable\npush \"shift\"\ncallMethod\npop\n"
+                      "push \"a\"\ngetVariable\npush 1, \"keys\"\ncallFunction\ntrace";
+  run_table({
+      {"holes: not enumerated, not own, read through to the prototype (whose element 1 for-in shows), made by delete", 7, holes.c_str(),
+       "2;\n4\nfalse\np\ntrue\nfalse\n1;\n4;3;2;1;0;\n"},
+  });
+}
+
 }  // namespace
 }  // namespace vantorel::player::avm1
