@@ -57,6 +57,9 @@ bool run_try(Vm& vm, Activation& act, const Action& a, Flow& flow) {
       pending = t.value;
     }
   }
+  // Compilers end a try block with a jump over the catch block to the finally block: that is
+  // the ordinary way out, not a jump past the finally block.
+  if (result.kind == Flow::Kind::Jump && result.target >= catch_at && result.target <= end) result = Flow{};
   if (has_finally) {
     Flow f = run_range(vm, act, finally_at, end);
     // A finally block that returns or jumps away replaces what the try block did.

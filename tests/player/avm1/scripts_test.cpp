@@ -219,6 +219,11 @@ TEST(Swf6And7Actions, StrictEqualityClassesExceptions) {
        "function f()\npush \"deep\"\nthrow\npush \"not here\"\ntrace\nend\n"
        "try catch e\npush 0, \"f\"\ncallFunction\ncatch\npush \"e\"\ngetVariable\ntrace\nend",
        "deep\n"},
+      {"a try block that jumps to its finally block runs it once", 7,
+       // The jump skips the 7 bytes of the catch block.
+       "try catch e\npush \"t\"\ntrace\nraw 99 02 00 07 00\ncatch\npush \"c\"\ntrace\nfinally\npush \"f\"\ntrace\nend\n"
+       "push \"after\"\ntrace",
+       "t\nf\nafter\n"},
       {"a return inside try runs finally", 7,
        "function f()\ntry\npush \"r\"\nreturn\nfinally\npush \"f\"\ntrace\nend\nend\npush 0, \"f\"\ncallFunction\ntrace",
        "f\nr\n"},
