@@ -37,7 +37,8 @@ std::optional<Value> global_name(Vm& vm, Activation& act, std::string_view name)
   if (name.empty() || name[0] != '_') return std::nullopt;
   // From SWF 7 these names keep their case too.
   auto is = [&](std::string_view n) { return vm.case_sensitive() ? name == n : equal_ignoring_ascii_case(name, n); };
-  if (is("_global")) return Value(vm.global);
+  // SWF 5 has no _global: the name is an ordinary (undefined) variable there.
+  if (is("_global") && vm.version() >= 6) return Value(vm.global);
   if (is("_root") || is("_level0")) {
     Object* r = root_object(vm);
     return r ? Value(r) : Value();

@@ -461,7 +461,7 @@ Value Vm::get_clip_special(ClipObject* clip, std::string_view name, bool& found)
     found = true;
     return Value(clip_object(host_->root()));
   }
-  if (l == "_global") {
+  if (l == "_global" && version_ >= 6) {
     found = true;
     return Value(global);
   }

@@ -264,6 +264,7 @@ TEST(CoreSemantics, VersionHiddenPropertiesAndComparisons) {
       {"an empty step between slashes names nothing", 6,
        "push \"v\", 4\nsetVariable\npush \"/:v\"\ngetVariable\ntrace\npush \"//:v\"\ngetVariable\ntrace", "4\nundefined\n"},
       {"a parent that is not there takes no register", 6, preload, "[type Object]\nundefined\n"},
+      {"no _global before SWF 6", 5, "push \"_global\"\ngetVariable\ntypeOf\ntrace", "undefined\n"},
       {"a function's prototype cannot be deleted", 6,
        "function f()\nend\npush \"f\"\ngetVariable\npush \"prototype\"\ndelete\ntrace\n"
        "push \"f\"\ngetVariable\npush \"prototype\"\ngetMember\ntypeOf\ntrace",
