@@ -120,8 +120,8 @@ Value unwatch(Vm& vm, const CallInfo& call) {
 void install_object(Vm& vm) {
   // The two prototypes every other object needs, made before any constructor exists.
   vm.object_proto = vm.new_object(nullptr);
+  // Function.prototype is a plain object: typeof says "object", and it cannot be called.
   vm.function_proto = vm.new_object(vm.object_proto);
-  vm.function_proto->set_kind(Object::Kind::Function);
   // _global inherits nothing: not even toString.
   vm.global = vm.new_object(nullptr);
 

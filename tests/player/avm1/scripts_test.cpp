@@ -326,6 +326,10 @@ TEST(CoreSemantics, ConversionsOfObjects) {
       {"Function() is a bare object", 6,
        "push 0, \"Function\"\ncallFunction\npushDuplicate\ntrace\npush \"__proto__\"\ngetMember\ntrace",
        "[type Object]\nundefined\n"},
+      {"Function.prototype is a plain object that cannot be called", 6,
+       "push \"Function\"\ngetVariable\npush \"prototype\"\ngetMember\npushDuplicate\ntypeOf\ntrace\n"
+       "push 0\nstackSwap\npush undefined\ncallMethod\ntrace",
+       "object\nundefined\n"},
       {"AsBroadcaster is a function", 6, "push \"AsBroadcaster\"\ngetVariable\ntypeOf\ntrace", "function\n"},
       {"SWF 4 subtract converts the top operand first", 4,
        "push \"p\", \"valueOf\"\nfunction ()\npush \"p\"\ntrace\npush 1\nreturn\nend\npush 1\ninitObject\nsetVariable\n"
