@@ -20,6 +20,13 @@ size_t stack_count(Vm& vm, Activation& act, const Value& v, size_t per_item) {
   return n > static_cast<double>(available) ? available : static_cast<size_t>(n);
 }
 
+// A count no int holds (below 0, past 2^31): InitArray and InitObject then take nothing from
+// the stack and make nothing.
+bool bad_count(Vm& vm, const Value& v) {
+  double n = vm.to_number(v);
+  return n < 0 || n > 2147483647.0;
+}
+
 }  // namespace
 
 void push_enumeration(Vm& vm, Object* o) {
@@ -70,7 +77,12 @@ bool swf5_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
       return true;
     }
     case 0x42: {  // InitArray
-      size_t n = stack_count(vm, act, pop(vm, act), 1);
+      Value count = pop(vm, act);
+      if (bad_count(vm, count)) {
+        push(vm, Value());
+        return true;
+      }
+      size_t n = stack_count(vm, act, count, 1);
       std::vector<Value> elements;
       elements.reserve(n);
       for (size_t i = 0; i < n; ++i) elements.push_back(pop(vm, act));
@@ -78,7 +90,12 @@ bool swf5_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
       return true;
     }
     case 0x43: {  // InitObject
-      size_t n = stack_count(vm, act, pop(vm, act), 2);
+      Value count = pop(vm, act);
+      if (bad_count(vm, count)) {
+        push(vm, Value());
+        return true;
+      }
+      size_t n = stack_count(vm, act, count, 2);
       Object* o = vm.new_object();
       for (size_t i = 0; i < n; ++i) {
         Value v = pop(vm, act);

@@ -6,11 +6,12 @@ namespace vantorel::player::avm1::builtins {
 
 namespace {
 
-// Object(x) and new Object(x) box a primitive and give an object back as it is.
+// Object(x) and new Object(x) box a primitive and give an object back as it is; Object()
+// called without one is a bare object, with no prototype at all.
 Value object_ctor(Vm& vm, const CallInfo& call) {
   if (!call.args.empty() && !call.args[0].is_nullish()) return Value(vm.to_object(call.args[0]));
   if (call.construct) return call.this_value;
-  return Value(vm.new_object());
+  return Value(vm.new_object(nullptr));
 }
 
 Value to_string(Vm&, const CallInfo& call) {

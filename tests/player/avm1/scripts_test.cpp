@@ -326,6 +326,12 @@ TEST(CoreSemantics, ConversionsOfObjects) {
       {"Function() is a bare object", 6,
        "push 0, \"Function\"\ncallFunction\npushDuplicate\ntrace\npush \"__proto__\"\ngetMember\ntrace",
        "[type Object]\nundefined\n"},
+      {"Object() is a bare object, new Object() is not", 6,
+       "push 0, \"Object\"\ncallFunction\ntrace\npush 0, \"Object\"\nnewObject\ntrace",
+       "[type Object]\n[object Object]\n"},
+      {"a count no int holds makes nothing and takes nothing", 8,
+       "push \"a\", \"b\", 4294967297\ninitArray\ntrace\npush 4294967297\ninitObject\ntrace\ntrace\ntrace",
+       "undefined\nundefined\nb\na\n"},
       {"Function.prototype is a plain object that cannot be called", 6,
        "push \"Function\"\ngetVariable\npush \"prototype\"\ngetMember\npushDuplicate\ntypeOf\ntrace\n"
        "push 0\nstackSwap\npush undefined\ncallMethod\ntrace",
