@@ -106,7 +106,8 @@ double string_to_number(std::string_view s, int version) {
       double r = static_cast<int32_t>(v);
       return negative ? -r : r;
     }
-    if (j + 1 < s.size() && s[j] == '0') {
+    // White space first makes "010" decimal.
+    if (i == 0 && j + 1 < s.size() && s[j] == '0') {
       bool octal = true;
       for (size_t k = j; k < s.size(); ++k) octal = octal && s[k] >= '0' && s[k] <= '7';
       if (octal) {

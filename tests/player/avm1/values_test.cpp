@@ -55,6 +55,8 @@ TEST(StringToNumber, PerSwfVersion) {
       {"-0x10", 7, -16},
       {"010", 6, 8},
       {"010", 5, 10},
+      {" 010", 6, 10},  // white space first: decimal
+      {"-010", 6, -8},
       {"019", 6, 19},
   };
   for (const auto& c : cases) {
