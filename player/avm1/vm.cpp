@@ -538,6 +538,25 @@ Value Vm::get(Object* o, std::string_view name) {
       if (found) return v;
     }
   }
+  return resolve_missing(self, k, name);
+}
+
+// A name found nowhere goes to the first __resolve along the chain that is an object: a
+// function is asked for the value (with the name), anything else gives undefined. A
+// primitive or a clip there is passed over, and so is a getter.
+Value Vm::resolve_missing(Object* self, const std::string& key, std::string_view name) {
+  if (key == "__resolve") return Value();
+  int guard = 0;
+  for (Object* cur = self; cur && guard < 1000; cur = cur->proto(), ++guard) {
+    const Property* p = cur->own("__resolve");
+    if (!p || !visible_in(p->flags, version_) || p->getter || p->setter) continue;
+    Object* r = p->value.as_object();
+    if (!r || r->kind() == Object::Kind::Clip) continue;
+    if (r->kind() != Object::Kind::Function) return Value();
+    Value fn = p->value;
+    Value arg[1] = {Value(std::string(name))};
+    return call(fn, Value(self), arg);
+  }
   return Value();
 }
 

@@ -175,6 +175,7 @@ class Vm {
   template <typename Run>
   void guarded(Run run);
   Value get_clip_special(ClipObject* clip, std::string_view name, bool& found);
+  Value resolve_missing(Object* self, const std::string& key, std::string_view name);
   // The value a property's watcher keeps instead of v (v itself when there is none).
   Value watched(Object* o, const std::string& key, std::string_view name, Value v);
   bool set_clip_special(ClipObject* clip, std::string_view name, const Value& v);

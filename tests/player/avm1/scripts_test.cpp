@@ -372,5 +372,24 @@ TEST(CoreSemantics, ArrayHoles) {
   });
 }
 
+TEST(CoreSemantics, Resolve) {
+  // o.__resolve(name) gives "r:" + name; o has a; p has a __resolve that is not a function.
+  const char* resolve =
+      "push \"o\", \"a\", 1, 1\ninitObject\nsetVariable\n"
+      "push \"o\"\ngetVariable\npush \"__resolve\"\nfunction (n)\npush \"r:\", \"n\"\ngetVariable\nadd2\nreturn\nend\nsetMember\n"
+      "push \"o\"\ngetVariable\npush \"a\"\ngetMember\ntrace\n"
+      "push \"o\"\ngetVariable\npush \"zz\"\ngetMember\ntrace\n"
+      "push \"p\", 0\ninitObject\nsetVariable\n"
+      "push \"p\"\ngetVariable\npush \"__proto__\", \"o\"\ngetVariable\nsetMember\n"
+      "push \"p\"\ngetVariable\npush \"__resolve\", 42\nsetMember\n"
+      "push \"p\"\ngetVariable\npush \"yy\"\ngetMember\ntrace\n"
+      "push \"p\"\ngetVariable\npush \"__resolve\", 0\ninitObject\nsetMember\n"
+      "push \"p\"\ngetVariable\npush \"yy\"\ngetMember\ntrace";
+  run_table({
+      {"__resolve answers for missing names, past values that are not objects", 6, resolve,
+       "1\nr:zz\nr:yy\nundefined\n"},
+  });
+}
+
 }  // namespace
 }  // namespace vantorel::player::avm1
