@@ -57,7 +57,7 @@ Value call_with_home(Vm& vm, const Value& fn, const Value& this_value, std::span
 
 // super(...): the constructor the home prototype inherits from, on the same this.
 Value call_super_constructor(Vm& vm, SuperObject* s, std::span<const Value> args) {
-  Value ctor = vm.get(s->home, "__constructor__");
+  Value ctor = vm.lookup(s->home, "__constructor__", false);
   return call_with_home(vm, ctor, s->this_value, args, s->home ? s->home->proto() : nullptr);
 }
 

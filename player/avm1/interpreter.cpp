@@ -36,6 +36,11 @@ Flow run_range(Vm& vm, Activation& act, size_t begin, size_t end) {
                  function_action(vm, act, a, flow) || swf3_action(vm, act, a, flow) ||
                  swf6_action(vm, act, a, flow) || swf7_action(vm, act, a, flow);
     (void)known;  // Flash skips actions it does not know
+    if (vm.pending_throw) {
+      Value v = std::move(*vm.pending_throw);
+      vm.pending_throw.reset();
+      throw ScriptThrow{std::move(v)};
+    }
     switch (flow.kind) {
       case Flow::Kind::Next: pc = a.next; break;
       case Flow::Kind::Jump:

@@ -184,7 +184,10 @@ void Vm::guarded(Run run) {
   size_t base = stack.size();
   try {
     run();
-    return;
+    if (!pending_throw) return;
+    Value v = std::move(*pending_throw);
+    pending_throw.reset();
+    throw ScriptThrow{std::move(v)};
   } catch (ScriptAbort& a) {
     note("script ended: " + a.why);
   } catch (ScriptThrow& t) {
@@ -199,6 +202,7 @@ void Vm::guarded(Run run) {
   stack.resize(std::min(stack.size(), base));
   callers.clear();
   depth_ = 0;
+  pending_throw.reset();
 }
 
 void Vm::collect() {
@@ -310,8 +314,17 @@ Value Vm::to_primitive(const Value& v, Hint hint) {
   Object* o = v.as_object();
   if (!o) return v;
   if (as_clip(v) && hint != Hint::String) return v;
+  // __resolve is not asked for these two.
+  // A getter that throws here makes the conversion go on without the method; the exception
+  // follows once the action is done (Flash's order: trace(o) still prints).
   auto method = [&](std::string_view name) -> FunctionObject* {
-    Value fn = get(o, name);
+    Value fn;
+    try {
+      fn = lookup(o, name, false);
+    } catch (ScriptThrow& t) {
+      if (!pending_throw) pending_throw = std::move(t.value);
+      return nullptr;
+    }
     Object* f = fn.as_object();
     return f && f->kind() == Object::Kind::Function ? static_cast<FunctionObject*>(f) : nullptr;
   };
@@ -515,7 +528,9 @@ bool Vm::set_clip_special(ClipObject* clip, std::string_view name, const Value& 
   }
 }
 
-Value Vm::get(Object* o, std::string_view name) {
+Value Vm::get(Object* o, std::string_view name) { return lookup(o, name, true); }
+
+Value Vm::lookup(Object* o, std::string_view name, bool resolve) {
   if (!o) return Value();
   std::string k = key(name);
   if (k == "__proto__") return o->proto() ? Value(o->proto()) : Value();
@@ -538,7 +553,7 @@ Value Vm::get(Object* o, std::string_view name) {
       if (found) return v;
     }
   }
-  return resolve_missing(self, k, name);
+  return resolve ? resolve_missing(self, k, name) : Value();
 }
 
 // A name found nowhere goes to the first __resolve along the chain that is an object: a

@@ -97,6 +97,8 @@ class Vm {
 
   // Properties along the prototype chain, with getters and setters and clips' own names.
   Value get(Object* o, std::string_view name);
+  // get without asking __resolve for a name found nowhere.
+  Value lookup(Object* o, std::string_view name, bool resolve);
   Value get_member(const Value& base, std::string_view name);
   void set(Object* o, std::string_view name, Value v);
   void set_member(const Value& base, std::string_view name, Value v);
@@ -126,6 +128,8 @@ class Vm {
   std::shared_ptr<const std::vector<std::string>> constant_pool;
   // The script functions running, innermost last.
   std::vector<FunctionObject*> callers;
+  // An exception that waits for the running action to end (see to_primitive).
+  std::optional<Value> pending_throw;
 
   Object* global = nullptr;
   Object* object_proto = nullptr;

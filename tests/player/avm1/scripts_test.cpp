@@ -385,9 +385,23 @@ TEST(CoreSemantics, Resolve) {
       "push \"p\"\ngetVariable\npush \"yy\"\ngetMember\ntrace\n"
       "push \"p\"\ngetVariable\npush \"__resolve\", 0\ninitObject\nsetMember\n"
       "push \"p\"\ngetVariable\npush \"yy\"\ngetMember\ntrace";
+  // o's toString is a getter that throws: trace(o) prints, then the exception is caught.
+  const char* throwing_getter =
+      "push \"o\", 0\ninitObject\nsetVariable\n"
+      "push null\nfunction ()\npush \"boom\"\nthrow\nend\npush \"toString\", 3, \"o\"\ngetVariable\npush \"addProperty\"\ncallMethod\npop\n"
+      "try catch e\npush \"o\"\ngetVariable\ntrace\npush \"not here\"\ntrace\ncatch\npush \"e\"\ngetVariable\ntrace\nend";
+  // __resolve is not asked for toString.
+  const char* no_resolve_for_methods =
+      "push \"o\", 0\ninitObject\nsetVariable\n"
+      "push \"o\"\ngetVariable\npush \"__proto__\", null\nsetMember\n"
+      "push \"o\"\ngetVariable\npush \"__resolve\"\nfunction (n)\npush \"n\"\ngetVariable\ntrace\nend\nsetMember\n"
+      "push \"o\"\ngetVariable\ntrace";
   run_table({
       {"__resolve answers for missing names, past values that are not objects", 6, resolve,
        "1\nr:zz\nr:yy\nundefined\n"},
+      {"an exception from a conversion's getter waits for the action to end", 7, throwing_getter,
+       "[type Object]\nboom\n"},
+      {"conversions do not ask __resolve", 7, no_resolve_for_methods, "[type Object]\n"},
   });
 }
 
