@@ -146,10 +146,19 @@ Object* resolve_target(Vm& vm, Activation& act, std::string_view path) {
   return v.as_object();
 }
 
+// A scope that is a clip taken off the stage stands for the root from then on.
+Object* live_scope(Vm& vm, Object* o) {
+  ClipObject* clip = vm.as_clip(Value(o));
+  if (!clip || !vm.host() || vm.host()->exists(clip->id)) return o;
+  Object* r = root_object(vm);
+  return r ? r : o;
+}
+
 Value get_variable(Vm& vm, Activation& act, std::string_view name) {
   if (auto v = special_name(vm, act, name)) return *v;
   for (auto it = act.scope.rbegin(); it != act.scope.rend(); ++it) {
-    if (vm.has(it->object, name)) return vm.get(it->object, name);
+    Object* o = live_scope(vm, it->object);
+    if (vm.has(o, name)) return vm.get(o, name);
   }
   if (auto v = global_name(vm, act, name)) return *v;
   if (has_path_syntax(name)) {
@@ -177,12 +186,13 @@ void set_variable(Vm& vm, Activation& act, std::string_view name, Value v) {
     }
   }
   for (auto it = act.scope.rbegin(); it != act.scope.rend(); ++it) {
-    if (vm.has(it->object, name)) {
-      vm.set(it->object, name, std::move(v));
+    Object* o = live_scope(vm, it->object);
+    if (vm.has(o, name)) {
+      vm.set(o, name, std::move(v));
       return;
     }
   }
-  vm.set(act.target ? act.target : vm.global, name, std::move(v));
+  vm.set(act.target ? live_scope(vm, act.target) : vm.global, name, std::move(v));
 }
 
 void define_local(Vm& vm, Activation& act, std::string_view name, Value v) {
