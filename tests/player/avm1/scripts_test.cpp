@@ -336,6 +336,10 @@ TEST(CoreSemantics, ConversionsOfObjects) {
        "push \"Function\"\ngetVariable\npush \"prototype\"\ngetMember\npushDuplicate\ntypeOf\ntrace\n"
        "push 0\nstackSwap\npush undefined\ncallMethod\ntrace",
        "object\nundefined\n"},
+      {"Error's toString gives the message as it is; Error() makes nothing", 6,
+       "push 0\ninitObject\npush 1, \"Error\"\nnewObject\npush 0\nstackSwap\npush \"toString\"\ncallMethod\ntypeOf\ntrace\n"
+       "push \"m\", 1, \"Error\"\ncallFunction\ntypeOf\ntrace",
+       "object\nundefined\n"},
       {"AsBroadcaster is a function", 6, "push \"AsBroadcaster\"\ngetVariable\ntypeOf\ntrace", "function\n"},
       {"SWF 4 subtract converts the top operand first", 4,
        "push \"p\", \"valueOf\"\nfunction ()\npush \"p\"\ntrace\npush 1\nreturn\nend\npush 1\ninitObject\nsetVariable\n"
