@@ -341,6 +341,18 @@ TEST(CoreSemantics, ConversionsOfObjects) {
        "push \"m\", 1, \"Error\"\ncallFunction\ntypeOf\ntrace",
        "object\nundefined\n"},
       {"AsBroadcaster is a function", 6, "push \"AsBroadcaster\"\ngetVariable\ntypeOf\ntrace", "function\n"},
+      {"AsBroadcaster's methods are hidden from SWF 5", 5,
+       "push \"AsBroadcaster\"\ngetVariable\npush \"initialize\"\ngetMember\ntypeOf\ntrace", "undefined\n"},
+      {"addListener goes through removeListener and _listeners.push, removal is by ==", 6,
+       "push \"o\", 0\ninitObject\nsetVariable\n"
+       "push \"o\"\ngetVariable\npush 1, \"AsBroadcaster\"\ngetVariable\npush \"initialize\"\ncallMethod\npop\n"
+       "push \"o\"\ngetVariable\npush \"_listeners\"\ngetMember\npush \"push\"\n"
+       "function (x)\npush \"push \", \"x\"\ngetVariable\nadd2\ntrace\nend\nsetMember\n"
+       "push \"5\", 1, \"o\"\ngetVariable\npush \"addListener\"\ncallMethod\ntrace\n"
+       "push \"o\"\ngetVariable\npush \"_listeners\"\ngetMember\npush \"push\"\ndelete\npop\n"
+       "push \"5\", 1, \"o\"\ngetVariable\npush \"addListener\"\ncallMethod\npop\n"
+       "push 5, 1, \"o\"\ngetVariable\npush \"removeListener\"\ncallMethod\ntrace",
+       "push 5\ntrue\ntrue\n"},
       {"SWF 4 subtract converts the top operand first", 4,
        "push \"p\", \"valueOf\"\nfunction ()\npush \"p\"\ntrace\npush 1\nreturn\nend\npush 1\ninitObject\nsetVariable\n"
        "push \"o\", \"valueOf\"\nfunction ()\npush \"o\"\ntrace\npush 3\nreturn\nend\npush 1\ninitObject\nsetVariable\n"
