@@ -76,8 +76,13 @@ bool loose_equals(Vm& vm, const Value& a, const Value& b) {
 }
 
 std::optional<bool> less_than(Vm& vm, const Value& a, const Value& b) {
+  // An object whose valueOf gives an object (not a clip: that counts as NaN) is less than
+  // nothing and nothing is less than it; the other side is then not converted at all.
+  auto plain_object = [&](const Value& v) { return v.is_object() && !vm.as_clip(v); };
   Value pa = vm.to_primitive(a, Vm::Hint::Number);
+  if (plain_object(pa)) return false;
   Value pb = vm.to_primitive(b, Vm::Hint::Number);
+  if (plain_object(pb)) return false;
   if (pa.is_string() && pb.is_string()) return string_less(pa.as_string(), pb.as_string());
   double x = vm.primitive_to_number(pa), y = vm.primitive_to_number(pb);
   if (std::isnan(x) || std::isnan(y)) return std::nullopt;

@@ -321,6 +321,13 @@ TEST(CoreSemantics, ConversionsOfObjects) {
       {"add2 converts the right side first, again when valueOf gave an object", 8, add.c_str(),
        "p\no\n1s\nq\no\nq\nNaN\nq\np\ns[type Object]\n"},
       {"two boxes of 1 are equal before SWF 6", 5, boxes.c_str(), "true\n"},
+      {"an object that stays one is not less and not greater, and stops the comparison", 7,
+       (std::string(objects) +
+        "push 0\ninitObject\npush \"o\"\ngetVariable\nless2\ntrace\n"
+        "push \"o\"\ngetVariable\npush 0\ninitObject\nless2\ntrace\n"
+        "push \"a\", 0\ninitObject\nless2\ntrace\npush \"_root\"\ngetVariable\npush 1\nless2\ntrace")
+           .c_str(),
+       "false\no\nfalse\nfalse\nundefined\n"},
       {"two boxes of 1 are two objects from SWF 6", 6, boxes.c_str(), "false\n"},
       {"with boxes a primitive", 6, "push \"abc\"\nwith\npush \"length\"\ngetVariable\ntrace\nend", "3\n"},
       {"Function() is a bare object", 6,
