@@ -58,15 +58,24 @@ int hex(char c) {
   return -1;
 }
 
+// "+" is a space and "%XX" a byte; a "%" without two hex digits after it is dropped with
+// what it read up to the first that is not one ("%zz" leaves "z").
 Value unescape_fn(Vm& vm, const CallInfo& call) {
-  std::string s = vm.to_string(call.arg(0));
+  if (call.args.empty()) return Value();
+  std::string s = vm.to_string(call.args[0]);
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '%' && i + 2 < s.size() && hex(s[i + 1]) >= 0 && hex(s[i + 2]) >= 0) {
-      out.push_back(static_cast<char>(hex(s[i + 1]) * 16 + hex(s[i + 2])));
+    if (s[i] == '+') {
+      out.push_back(' ');
+    } else if (s[i] != '%') {
+      out.push_back(s[i]);
+    } else if (i + 1 >= s.size() || hex(s[i + 1]) < 0) {
+      ++i;
+    } else if (i + 2 >= s.size() || hex(s[i + 2]) < 0) {
       i += 2;
     } else {
-      out.push_back(s[i]);
+      out.push_back(static_cast<char>(hex(s[i + 1]) * 16 + hex(s[i + 2])));
+      i += 2;
     }
   }
   return Value(out);
