@@ -39,6 +39,8 @@ Value char_at(Vm& vm, const CallInfo& call) {
 Value char_code_at(Vm& vm, const CallInfo& call) {
   auto chars = decode_utf8(this_text(vm, call));
   int64_t i = int_arg(vm, call, 0, 0);
+  // Past the end SWF 5 gives 0.
+  if (i >= static_cast<int64_t>(chars.size()) && vm.version() < 6) return Value(0);
   if (i < 0 || i >= static_cast<int64_t>(chars.size())) return Value(std::nan(""));
   return Value(static_cast<double>(chars[static_cast<size_t>(i)]));
 }
@@ -75,6 +77,7 @@ Value last_index_of(Vm& vm, const CallInfo& call) {
 }
 
 Value substr(Vm& vm, const CallInfo& call) {
+  if (call.args.empty() && vm.version() < 6) return Value();
   auto chars = decode_utf8(this_text(vm, call));
   int64_t n = static_cast<int64_t>(chars.size());
   int64_t start = int_arg(vm, call, 0, 0);
@@ -91,6 +94,7 @@ Value substr(Vm& vm, const CallInfo& call) {
 }
 
 Value substring(Vm& vm, const CallInfo& call) {
+  if (call.args.empty() && vm.version() < 6) return Value();
   auto chars = decode_utf8(this_text(vm, call));
   int64_t n = static_cast<int64_t>(chars.size());
   int64_t a = std::clamp<int64_t>(int_arg(vm, call, 0, 0), 0, n);
@@ -100,6 +104,7 @@ Value substring(Vm& vm, const CallInfo& call) {
 }
 
 Value slice(Vm& vm, const CallInfo& call) {
+  if (call.args.empty() && vm.version() < 6) return Value();
   auto chars = decode_utf8(this_text(vm, call));
   int64_t n = static_cast<int64_t>(chars.size());
   auto rel = [&](size_t i, int64_t fallback) {
@@ -118,13 +123,18 @@ Value split(Vm& vm, const CallInfo& call) {
   size_t limit = SIZE_MAX;
   if (call.args.size() > 1 && !call.args[1].is_undefined()) {
     int32_t l = int_arg(vm, call, 1, INT32_MAX);
-    limit = l < 0 ? SIZE_MAX : static_cast<size_t>(l);
+    // A negative limit is none, and in SWF 5 nothing.
+    limit = l >= 0 ? static_cast<size_t>(l) : vm.version() < 6 ? 0 : SIZE_MAX;
   }
-  if (call.arg(0).is_undefined()) {
+  // SWF 5 splits at commas without a separator, and not at all at an empty one.
+  bool swf5 = vm.version() < 6;
+  if (call.arg(0).is_undefined() && !swf5) {
+    parts.push_back(Value(text));
+  } else if (swf5 && !call.arg(0).is_undefined() && vm.to_string(call.args[0]).empty()) {
     parts.push_back(Value(text));
   } else {
     auto chars = decode_utf8(text);
-    auto sep = decode_utf8(vm.to_string(call.args[0]));
+    auto sep = decode_utf8(call.arg(0).is_undefined() ? std::string(",") : vm.to_string(call.args[0]));
     if (sep.empty()) {
       for (size_t i = 0; i < chars.size() && parts.size() < limit; ++i) parts.push_back(Value(encode_utf8(chars, i, 1)));
     } else {

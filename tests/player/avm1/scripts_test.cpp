@@ -428,5 +428,23 @@ TEST(CoreSemantics, Resolve) {
   });
 }
 
+TEST(CoreSemantics, Swf5Strings) {
+  // s = "a,b,c"; each line calls one method of s with the arguments given.
+  auto on_s = [](const char* args, int count, const char* method) {
+    return std::string("push ") + args + (args[0] ? ", " : "") + std::to_string(count) +
+           ", \"a,b,c\"\npush \"" + method + "\"\ncallMethod\n";
+  };
+  std::string swf5 = on_s("", 0, "substr") + "trace\n" + on_s("", 0, "slice") + "trace\n" +
+                     on_s("9", 1, "charCodeAt") + "trace\n" + on_s("", 0, "split") +
+                     "push \"length\"\ngetMember\ntrace\n" + on_s("\"\"", 1, "split") +
+                     "push \"length\"\ngetMember\ntrace\n" + on_s("-1, \",\"", 2, "split") +
+                     "push \"length\"\ngetMember\ntrace";
+  run_table({
+      {"SWF 5: no arguments give undefined, split defaults to commas", 5, swf5.c_str(),
+       "undefined\nundefined\n0\n3\n1\n0\n"},
+      {"SWF 6: the same calls", 6, swf5.c_str(), "a,b,c\na,b,c\nNaN\n1\n5\n3\n"},
+  });
+}
+
 }  // namespace
 }  // namespace vantorel::player::avm1
