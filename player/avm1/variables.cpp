@@ -196,6 +196,13 @@ void set_variable(Vm& vm, Activation& act, std::string_view name, Value v) {
 }
 
 void define_local(Vm& vm, Activation& act, std::string_view name, Value v) {
+  // A with block's object that has the name itself takes the value.
+  for (auto it = act.scope.rbegin(); it != act.scope.rend() && it->kind == Scope::Kind::With; ++it) {
+    if (it->object->own(vm.key(name))) {
+      vm.set(it->object, name, std::move(v));
+      return;
+    }
+  }
   if (act.locals) {
     act.locals->put(vm.key(name), name, std::move(v));
     return;

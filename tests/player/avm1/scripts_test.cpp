@@ -107,6 +107,13 @@ TEST(Swf5Actions, ObjectsAndScopes) {
       {"initObject", 6, "push \"a\", 1, \"b\", 2, 2\ninitObject\npush \"b\"\ngetMember\ntrace", "2\n"},
       {"for-in yields the newest first", 6, enumerate.c_str(), "c\nb\na\n"},
       {"with looks in the object first", 6, with_block.c_str(), "2\n"},
+      {"defineLocal in with sets the object's own variable, else the timeline's", 6,
+       (std::string(make_o) +
+        "push \"o\"\ngetVariable\nwith\npush \"b\", 7\ndefineLocal\npush \"z\", 8\ndefineLocal\nend\n"
+        "push \"o\"\ngetVariable\npush \"b\"\ngetMember\ntrace\npush \"b\"\ngetVariable\ntrace\n"
+        "push \"o\"\ngetVariable\npush \"z\"\ngetMember\ntrace\npush \"z\"\ngetVariable\ntrace")
+           .c_str(),
+       "7\nundefined\nundefined\n8\n"},
       {"delete", 6, del.c_str(), "true\nundefined\n"},
       {"prototype chain", 6,
        "push \"p\", \"x\", 5, 1\ninitObject\nsetVariable\n"
