@@ -88,7 +88,7 @@ std::vector<std::string_view> segments(std::string_view path) {
       i += 3;
       continue;
     }
-    size_t j = path.find_first_of("/.", i);
+    size_t j = path.find_first_of("/.:", i);
     if (j == std::string_view::npos) j = path.size();
     if (j > i) out.push_back(path.substr(i, j - i));
     i = j + 1;
@@ -117,8 +117,10 @@ Value resolve_path_value(Vm& vm, Activation& act, std::string_view path) {
 // "a/b:x" -> ("a/b", "x"); "a.b.x" -> ("a.b", "x"); nullopt when there is no object part.
 std::optional<std::pair<std::string_view, std::string_view>> split_variable(std::string_view name) {
   size_t colon = name.rfind(':');
-  if (colon != std::string_view::npos) return std::pair{name.substr(0, colon), name.substr(colon + 1)};
   size_t dot = name.rfind('.');
+  // "o:c.f" is f of o.c: a dot after the colon still separates.
+  if (colon != std::string_view::npos && (dot == std::string_view::npos || dot < colon || name[dot - 1] == '.'))
+    return std::pair{name.substr(0, colon), name.substr(colon + 1)};
   if (dot != std::string_view::npos && dot > 0 && name[dot - 1] != '.') {
     return std::pair{name.substr(0, dot), name.substr(dot + 1)};
   }

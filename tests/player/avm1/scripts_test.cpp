@@ -268,6 +268,11 @@ TEST(CoreSemantics, VersionHiddenPropertiesAndComparisons) {
        "push \"_global\"\ngetVariable\npush null\nequals2\ntrace\npush 0\ninitObject\npush null\nequals2\ntrace\n"
        "push undefined, \"_global\"\ngetVariable\nequals2\ntrace",
        "true\nfalse\ntrue\n"},
+      {"a dot after the colon of a path still separates", 6,
+       "push \"o\", \"c\", \"f\", 3, 1\ninitObject\npush 1\ninitObject\nsetVariable\n"
+       "push \"o:c.f\"\ngetVariable\ntrace\npush \"o:c:f\"\ngetVariable\ntrace\n"
+       "push \"o:c.f\"\ndelete2\ntrace\npush \"o.c.f\"\ngetVariable\ntrace",
+       "3\n3\ntrue\nundefined\n"},
       {"an empty step between slashes names nothing", 6,
        "push \"v\", 4\nsetVariable\npush \"/:v\"\ngetVariable\ntrace\npush \"//:v\"\ngetVariable\ntrace", "4\nundefined\n"},
       {"a parent that is not there takes no register", 6, preload, "[type Object]\nundefined\n"},
