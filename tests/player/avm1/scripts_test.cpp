@@ -351,6 +351,13 @@ TEST(CoreSemantics, ConversionsOfObjects) {
       {"a count no int holds makes nothing and takes nothing", 8,
        "push \"a\", \"b\", 4294967297\ninitArray\ntrace\npush 4294967297\ninitObject\ntrace\ntrace\ntrace",
        "undefined\nundefined\nb\na\n"},
+      {"Math functions convert their first two arguments in order", 8,
+       (std::string(objects) +
+        "push \"q\"\ngetVariable\npush \"p\"\ngetVariable\npush \"o\"\ngetVariable\npush 3, \"Math\"\ngetVariable\n"
+        "push \"abs\"\ncallMethod\ntrace\n"
+        "push \"p\"\ngetVariable\npush \"o\"\ngetVariable\npush 2, \"Math\"\ngetVariable\npush \"atan2\"\ncallMethod\ntrace")
+           .c_str(),
+       "o\np\n1\no\np\nNaN\n"},
       {"Function.prototype is a plain object that cannot be called", 6,
        "push \"Function\"\ngetVariable\npush \"prototype\"\ngetMember\npushDuplicate\ntypeOf\ntrace\n"
        "push 0\nstackSwap\npush undefined\ncallMethod\ntrace",
