@@ -142,14 +142,17 @@ Value call_script(Vm& vm, FunctionObject* fn, const Value& this_value, std::span
     ++next;
   };
   uint16_t f = code.flags;
+  act.this_by_name = !(f & (kPreloadThis | kSuppressThis));
+  act.super_by_name = !(f & (kPreloadSuper | kSuppressSuper));
   Object* root = vm.host() ? vm.clip_object(vm.host()->root()) : nullptr;
-  if (f & kPreloadThis) preload(this_value);
+  // Preloaded and suppressed: the register is taken but left undefined.
+  if (f & kPreloadThis) preload(f & kSuppressThis ? Value() : this_value);
   if (f & kPreloadArguments) {
     preload(arguments_object(vm, fn, args));
   } else if (!(f & kSuppressArguments)) {
     vm.define(act.locals, "arguments", arguments_object(vm, fn, args), 0);
   }
-  if (f & kPreloadSuper) preload(make_super(vm, act));
+  if (f & kPreloadSuper) preload(f & kSuppressSuper ? Value() : make_super(vm, act));
   if (f & kPreloadRoot) preload(root ? Value(root) : Value());
   // A clip without a parent (the root) takes no register: _global's moves up into it.
   if (f & kPreloadParent) {

@@ -24,9 +24,11 @@ std::optional<Value> special_name(Vm& vm, Activation& act, std::string_view name
     return std::nullopt;
   // "this" exactly, or before SWF 7 in any case outside functions (Flash's own quirk).
   if (name == "this" || (!vm.case_sensitive() && !act.callee && equal_ignoring_ascii_case(name, "this"))) {
+    if (!act.this_by_name) return act.base_clip ? Value(act.base_clip) : Value();
     return act.this_value.is_undefined() && act.target ? Value(act.target) : act.this_value;
   }
   if (act.callee && (name == "super" || (!vm.case_sensitive() && equal_ignoring_ascii_case(name, "super")))) {
+    if (!act.super_by_name) return Value();
     if (!vm.has(act.locals, name)) return make_super(vm, act);
   }
   return std::nullopt;

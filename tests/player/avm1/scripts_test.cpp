@@ -276,6 +276,14 @@ TEST(CoreSemantics, VersionHiddenPropertiesAndComparisons) {
       {"an empty step between slashes names nothing", 6,
        "push \"v\", 4\nsetVariable\npush \"/:v\"\ngetVariable\ntrace\npush \"//:v\"\ngetVariable\ntrace", "4\nundefined\n"},
       {"a parent that is not there takes no register", 6, preload, "[type Object]\nundefined\n"},
+      // flags 3: this preloaded and suppressed; 1: preloaded. Either way the name is the
+      // timeline's clip (_level0, which traces as "" on this stage).
+      {"this preloaded or suppressed: the register is empty when both, the name is the clip", 7,
+       "push \"o\", 0\ninitObject\nsetVariable\n"
+       "push \"o\"\ngetVariable\npush \"m\"\nfunction2 () regs 2 flags 3\npush r:1\ntrace\npush \"this\"\ngetVariable\n"
+       "push \"o\"\ngetVariable\nstrictEquals\ntrace\nend\nsetMember\n"
+       "push 0, \"o\"\ngetVariable\npush \"m\"\ncallMethod\npop",
+       "undefined\nfalse\n"},
       {"no _global before SWF 6", 5, "push \"_global\"\ngetVariable\ntypeOf\ntrace", "undefined\n"},
       {"a function's prototype cannot be deleted", 6,
        "function f()\nend\npush \"f\"\ngetVariable\npush \"prototype\"\ndelete\ntrace\n"
