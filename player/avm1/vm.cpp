@@ -533,7 +533,12 @@ Value Vm::get(Object* o, std::string_view name) { return lookup(o, name, true); 
 Value Vm::lookup(Object* o, std::string_view name, bool resolve) {
   if (!o) return Value();
   std::string k = key(name);
-  if (k == "__proto__") return o->proto() ? Value(o->proto()) : Value();
+  if (k == "__proto__") {
+    // super stands for the prototype its methods come from: its __proto__ is that one's.
+    Object* p = o->proto();
+    if (p && dynamic_cast<SuperObject*>(o)) p = p->proto();
+    return p ? Value(p) : Value();
+  }
   Object* self = o;
   int guard = 0;
   for (Object* cur = o; cur && guard < 1000; cur = cur->proto(), ++guard) {

@@ -215,6 +215,14 @@ TEST(Swf6And7Actions, StrictEqualityClassesExceptions) {
        "false\ntrue\nfalse\ntrue\n"},
       {"greater", 6, "push 2, 1\ngreater\ntrace\npush \"a\", \"b\"\nstringGreater\ntrace", "true\nfalse\n"},
       {"extends, super, instanceof, castOp", 7, classes, "BA\n1\ntrue\ntrue\nnull\n"},
+      {"super.__proto__ is the __proto__ of the prototype super stands for", 7,
+       "function A()\nend\n"
+       "push \"A\"\ngetVariable\npush \"prototype\"\ngetMember\npush \"m\"\n"
+       "function ()\npush \"super\"\ngetVariable\npush \"__proto__\"\ngetMember\n"
+       "push \"Object\"\ngetVariable\npush \"prototype\"\ngetMember\nstrictEquals\ntrace\n"
+       "push \"super\"\ngetVariable\npush \"__proto__\"\ngetMember\ntypeOf\ntrace\nend\nsetMember\n"
+       "push 0, \"A\"\nnewObject\npush \"m\"\ncallMethod\npop",
+       "false\nundefined\n"},
       {"catch", 7, "try catch e\npush \"boom\"\nthrow\ncatch\npush \"e\"\ngetVariable\ntrace\nend\npush \"after\"\ntrace",
        "boom\nafter\n"},
       {"catch into a register", 7, "try catch r:2\npush 7\nthrow\ncatch\npush r:2\ntrace\nend", "7\n"},
