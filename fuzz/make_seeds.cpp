@@ -1,10 +1,13 @@
-// Writes the fuzzer's seed movies (made with our own writer) into the folder given.
+// Writes the fuzzers' seeds (made with our own writer) into the folder given: movies for the
+// player, and scripts for the interpreter (a version byte, then the actions).
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tools/swfwriter/action_assembler.h"
 #include "tools/swfwriter/build.h"
 #include "tools/swfwriter/movie_writer.h"
 
@@ -168,6 +171,24 @@ std::vector<swf::Tag> scene(int variant) {
   return tags;
 }
 
+// Scripts that parse, edit and write XML documents with every construct the parser knows
+// (and the errors it reports), so the interpreter's fuzzing reaches into the XML tree.
+const char* kXmlScripts[] = {
+    "push \"d\", \"<?xml version='1.0'?><!DOCTYPE r [<!ENTITY e 'x'>]><r xmlns:p='u' id='i'>"
+    "<p:a k=\\\"&lt;&#65;\\\">t&amp;<![CDATA[<c>]]><!-- n --></p:a><b/>  </r>\", 1, \"XML\"\n"
+    "newObject\ndefineLocal\n"
+    "push \"d\"\ngetVariable\ntrace\n"
+    "push true, 1, \"d\"\ngetVariable\npush \"firstChild\"\ngetMember\npush \"cloneNode\"\ncallMethod\n"
+    "push 1, \"d\"\ngetVariable\npush \"appendChild\"\ncallMethod\npop\n"
+    "push \"d\"\ngetVariable\npush \"childNodes\"\ngetMember\ntrace\n"
+    "push \"d\"\ngetVariable\npush \"idMap\"\ngetMember\npush \"i\"\ngetMember\npush \"namespaceURI\"\ngetMember\ntrace",
+    "push \"d\", 0, \"XML\"\nnewObject\ndefineLocal\n"
+    "push \"d\"\ngetVariable\npush \"ignoreWhite\", true\nsetMember\n"
+    "push \"<a><b x='1></a><!-- <![CDATA[ <?x \", 1, \"d\"\ngetVariable\npush \"parseXML\"\ncallMethod\npop\n"
+    "push \"d\"\ngetVariable\npush \"status\"\ngetMember\ntrace\n"
+    "push \"a=1&b=%20+c\", 1, 0, \"LoadVars\"\nnewObject\npush \"decode\"\ncallMethod\ntrace",
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -180,6 +201,15 @@ int main(int argc, char** argv) {
     h.compression = kinds[variant];
     std::string path = std::string(argv[1]) + "/seed" + std::to_string(variant) + ".swf";
     if (!sw::write_file(path, sw::write_movie(h, scene(variant)))) return 1;
+  }
+  int n = 0;
+  for (const char* source : kXmlScripts) {
+    auto actions = sw::assemble_actions(source);
+    if (!actions) return 1;
+    std::vector<uint8_t> bytes(actions->size() + 1);
+    bytes[0] = 8;  // the SWF version the script runs as
+    std::copy(actions->begin(), actions->end(), bytes.begin() + 1);
+    if (!sw::write_file(std::string(argv[1]) + "/xml" + std::to_string(n++) + ".avm1", bytes)) return 1;
   }
   return 0;
 }

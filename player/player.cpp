@@ -134,6 +134,8 @@ class Engine {
   stage::FrameClock clock;
   stage::QualityGovernor governor;
   std::optional<MovieInfo> info;
+  // The movie's folder, whose files its scripts may load.
+  std::string folder;
 
   // One frame: the timelines advance, then the scripts their frames queued run.
   void step() {
@@ -216,7 +218,8 @@ void Player::load(const std::string& path) {
     return;
   }
   engine_->stage = std::move(*st);
-  engine_->scripts = std::make_unique<Scripts>(*engine_->stage);
+  engine_->folder = folder;
+  engine_->scripts = std::make_unique<Scripts>(*engine_->stage, engine_->folder);
   engine_->sounds = std::make_unique<stage::StageSounds>((*engine_->stage).movie());
 }
 
@@ -225,7 +228,7 @@ void Player::play() {
   if (!engine_->stage) return;
   engine_->scripts.reset();
   engine_->stage->restart();
-  engine_->scripts = std::make_unique<Scripts>(*engine_->stage);
+  engine_->scripts = std::make_unique<Scripts>(*engine_->stage, engine_->folder);
   engine_->clock.restart();
   engine_->mixer->stop_all();
 }

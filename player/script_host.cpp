@@ -22,6 +22,12 @@ Fixed8 wrapped_fixed8(double v) {
   return Fixed8(static_cast<int16_t>(static_cast<uint16_t>(static_cast<int32_t>(raw) & 0xffff)));
 }
 
+bool declares_network(const swf::Movie& movie) {
+  for (const swf::Tag& tag : movie.tags)
+    if (auto* a = tag.as<swf::FileAttributes>()) return a->use_network;
+  return false;
+}
+
 }  // namespace
 
 std::pair<double, double> ScriptHost::stage_size() {
@@ -56,6 +62,9 @@ void ScriptHost::set_color_transform(avm1::ClipId clip, const avm1::ClipColor& i
   c.add_b = add(in.bb);
   c.add_a = add(in.ab);
 }
+
+ScriptHost::ScriptHost(stage::Stage& stage, std::string folder)
+    : stage_(stage), files_(std::move(folder), stage.movie().header.file_length, declares_network(stage.movie())) {}
 
 avm1::ClipId ScriptHost::root() { return stage_.root().id(); }
 
@@ -238,7 +247,7 @@ void ScriptHost::set_property(avm1::ClipId clip, avm1::ClipProperty p, double va
   }
 }
 
-Scripts::Scripts(stage::Stage& stage) : stage_(stage), host_(stage) {
+Scripts::Scripts(stage::Stage& stage, std::string folder) : stage_(stage), host_(stage, std::move(folder)) {
   vm_ = std::make_unique<avm1::Vm>(stage.movie().header.version, &host_);
   for (const swf::Tag& tag : stage.movie().tags) {
     if (auto* l = tag.as<swf::ScriptLimits>()) {
@@ -287,6 +296,8 @@ void Scripts::run_queued() {
       host_.unloading = 0;
     }
   }
+  // What loads asked for this frame arrives once its scripts have run, before the next.
+  vm_->run_deferred();
   vm_->collect_if_due();
 }
 

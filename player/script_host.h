@@ -8,13 +8,15 @@
 
 #include "player/avm1/host.h"
 #include "player/avm1/vm.h"
+#include "player/movie_files.h"
 #include "player/stage/stage.h"
 
 namespace vantorel::player {
 
 class ScriptHost final : public avm1::StageHost {
  public:
-  explicit ScriptHost(stage::Stage& stage) : stage_(stage) {}
+  // folder: the movie's own, whose files scripts may load ("" for none).
+  ScriptHost(stage::Stage& stage, std::string folder);
 
   avm1::ClipId root() override;
   bool exists(avm1::ClipId clip) override;
@@ -36,6 +38,7 @@ class ScriptHost final : public avm1::StageHost {
   std::pair<double, double> stage_size() override;
   avm1::ClipColor color_transform(avm1::ClipId clip) override;
   void set_color_transform(avm1::ClipId clip, const avm1::ClipColor& c) override;
+  avm1::MovieFiles* files() override { return &files_; }
 
   // The clip whose unload events are running: the one clip off the stage scripts still see.
   avm1::ClipId unloading = 0;
@@ -43,12 +46,14 @@ class ScriptHost final : public avm1::StageHost {
  private:
   void extent(avm1::ClipId clip, double& width, double& height);
   stage::Stage& stage_;
+  MovieFolderFiles files_;
 };
 
 // The scripts of one movie: its machine, and the trace lines and notes it produced.
 class Scripts {
  public:
-  explicit Scripts(stage::Stage& stage);
+  // folder: the movie's own, whose files scripts may load ("" for none).
+  explicit Scripts(stage::Stage& stage, std::string folder = "");
   // Runs what the last frame queued, and what those scripts queue in turn.
   void run_queued();
   // The movie asked to quit (FSCommand:quit): its timeline stops where it is.

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
-  qt6-base-dev libx11-dev libxfixes-dev libsm-dev
+  qt6-base-dev libx11-dev libxfixes-dev libsm-dev libxdamage-dev libxext-dev
   zlib1g-dev liblzma-dev libjpeg62-turbo-dev libpng-dev libgif-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev
   libfreetype-dev libfontconfig-dev fonts-liberation2 libtomlplusplus-dev

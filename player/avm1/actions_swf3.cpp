@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "player/avm1/actions_url.h"
 #include "player/avm1/convert.h"
 #include "player/avm1/machine.h"
 #include "player/base/ascii.h"
@@ -97,15 +98,18 @@ bool swf3_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
       }
       return true;
     }
-    case 0x83: {  // GetURL: only FSCommand:quit means something here (no network)
+    case 0x83: {  // GetURL: FSCommand:quit, or a load (never the network)
       ByteReader r(a.payload);
-      fs_command(vm, r.cstring());
+      std::string url = r.cstring();
+      std::string target = r.cstring();
+      if (!url_action(vm, act, Value(url), Value(target), 0)) fs_command(vm, url);
       return true;
     }
     case 0x9A: {  // GetURL2
-      pop(vm, act);
+      uint8_t flags = a.payload.empty() ? 0 : a.payload[0];
+      Value target = pop(vm, act);
       Value url = pop(vm, act);
-      if (url.is_string()) fs_command(vm, url.as_string());
+      if (!url_action(vm, act, url, target, flags) && url.is_string()) fs_command(vm, url.as_string());
       return true;
     }
     case 0x8A:  // WaitForFrame: every frame is loaded, nothing is skipped

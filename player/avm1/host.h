@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "player/avm1/files.h"
 #include "player/avm1/object.h"
 
 namespace vantorel::player::avm1 {
@@ -69,6 +70,8 @@ class StageHost {
   // nothing.
   virtual ClipColor color_transform(ClipId) { return {}; }
   virtual void set_color_transform(ClipId, const ClipColor&) {}
+  // The files beside the movie; null when the movie may load none.
+  virtual MovieFiles* files() { return nullptr; }
 };
 
 }  // namespace vantorel::player::avm1

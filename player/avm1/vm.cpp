@@ -167,6 +167,22 @@ void Vm::run_timers(int64_t elapsed_ms) {
   }
 }
 
+void Vm::run_deferred() {
+  std::vector<Deferred> due;
+  for (auto it = deferred.begin(); it != deferred.end();) {
+    if (--it->frames <= 0) {
+      due.push_back(std::move(*it));
+      it = deferred.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (Deferred& d : due) {
+    if (disabled || quit) return;
+    guarded([&] { d.run(*this); });
+  }
+}
+
 void Vm::run_event(ClipId clip, std::string_view handler) {
   if (disabled || quit) return;
   // Only a clip a script has seen can have been given a handler.
@@ -227,6 +243,10 @@ void Vm::collect() {
   }
   for (const Value& v : stack) {
     if (Object* o = v.as_object()) roots.push_back(o);
+  }
+  for (const Deferred& d : deferred) {
+    roots.insert(roots.end(), d.keep.begin(), d.keep.end());
+    if (d.owner) roots.push_back(d.owner);
   }
   roots.insert(roots.end(), callers.begin(), callers.end());
   heap_.collect(roots);

@@ -167,6 +167,28 @@ class Vm {
   int64_t movie_clock = 0;
   // Advances the movie's clock and runs the timers due by then, earliest first.
   void run_timers(int64_t elapsed_ms);
+  // Work the built-ins leave for a later frame (the data a load brought): each runs, guarded
+  // like a script, when its frames have passed; what keep names stays alive until then.
+  struct Deferred {
+    int frames = 1;
+    // What it is for and what kind of work it is: a later work of the same owner and kind
+    // may replace it (a second load into one object).
+    Object* owner = nullptr;
+    int kind = 0;
+    size_t bytes = 0;  // the data it holds until then
+    std::vector<Object*> keep;
+    std::function<void(Vm&)> run;
+  };
+  std::vector<Deferred> deferred;
+  // Counts a frame down for each deferred work and runs those due, in the order they came.
+  void run_deferred();
+  // An object of one of the built-ins' own classes (T derives from Object).
+  template <typename T, typename... Args>
+  T* make(Args&&... args) {
+    T* o = heap_.make<T>(std::forward<Args>(args)...);
+    if (!o) throw ScriptAbort{"too many objects"};
+    return o;
+  }
   uint32_t random();
   double random_unit() { return random() / 4294967296.0; }
   int max_depth = 0;                              // the recursion budget in force

@@ -44,6 +44,10 @@ void install_builtins(Vm& vm) {
   install_selection(vm, broadcaster);
   install_movie_clip_loader(vm);
   install_color(vm);
+  install_xml_node(vm);
+  install_xml(vm);
+  install_load_vars(vm);
+  install_xml_socket(vm);
 }
 
 }  // namespace vantorel::player::avm1

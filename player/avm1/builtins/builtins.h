@@ -34,7 +34,14 @@ void install_stage(Vm& vm, Object* broadcaster);
 void install_system(Vm& vm, Object* broadcaster);
 void install_selection(Vm& vm, Object* broadcaster);
 void install_movie_clip_loader(Vm& vm);
+// MovieClip's loadMovie, loadVariables, unloadMovie, getBytesLoaded and getBytesTotal.
+void install_clip_loading(Vm& vm);
 void install_color(Vm& vm);
+void install_xml_node(Vm& vm);
+// After install_xml_node: XML's prototype inherits XMLNode's.
+void install_xml(Vm& vm);
+void install_load_vars(Vm& vm);
+void install_xml_socket(Vm& vm);
 // Gives target the broadcaster's methods and an empty _listeners array, all hidden.
 void make_broadcaster(Vm& vm, Object* target, Object* broadcaster);
 

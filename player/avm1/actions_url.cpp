@@ -1,0 +1,65 @@
+// GetURL and GetURL2 where they load something: loadVariables and loadVariablesNum read
+// name=value pairs from a file beside the movie into a clip; loadMovie and loadMovieNum are
+// routed to the clip loader. Any other URL goes nowhere: a movie opens no window and no page.
+#include "player/avm1/actions_url.h"
+
+#include "player/avm1/builtins/loading.h"
+#include "player/avm1/machine.h"
+#include "player/base/ascii.h"
+
+namespace vantorel::player::avm1 {
+
+namespace {
+
+// GetURL2's flags.
+constexpr uint8_t kLoadTarget = 0x40;
+constexpr uint8_t kLoadVariables = 0x80;
+
+// "_level3": 3; nothing for any other name.
+std::optional<int> level_number(std::string_view target) {
+  if (target.size() <= 6 || !equal_ignoring_ascii_case(target.substr(0, 6), "_level")) return std::nullopt;
+  int n = 0;
+  for (char c : target.substr(6)) {
+    if (c < '0' || c > '9' || n > 100000) return std::nullopt;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+Object* clip_of(Vm& vm, Activation& act, const Value& target) {
+  if (vm.as_clip(target)) return target.as_object();
+  std::string path = vm.to_string(target);
+  if (level_number(path) == 0) return vm.clip_object(vm.host() ? vm.host()->root() : 0);
+  return resolve_target(vm, act, path);
+}
+
+}  // namespace
+
+bool url_action(Vm& vm, Activation& act, const Value& url, const Value& target, uint8_t flags) {
+  std::string u = vm.to_string(url);
+  if (equal_ignoring_ascii_case(std::string_view(u).substr(0, 10), "fscommand:")) return false;
+  std::string t = target.is_object() ? std::string() : vm.to_string(target);
+  if (flags & kLoadVariables) {
+    Object* clip = clip_of(vm, act, target);
+    if (!clip) {
+      vm.note("not loaded: " + u + ": no clip " + t);
+      return true;
+    }
+    builtins::load_variables(vm, clip, u);
+    return true;
+  }
+  std::optional<int> level = level_number(t);
+  if ((flags & kLoadTarget) || level) {
+    Object* clip = level ? (*level == 0 ? clip_of(vm, act, target) : nullptr) : clip_of(vm, act, target);
+    if (u.empty()) {
+      builtins::unload_clip(vm, clip);
+    } else {
+      builtins::load_movie(vm, clip, u);
+    }
+    return true;
+  }
+  vm.note("not opened: " + u + ": a movie opens no page");
+  return true;
+}
+
+}  // namespace vantorel::player::avm1

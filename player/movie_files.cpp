@@ -1,0 +1,87 @@
+#include "player/movie_files.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace vantorel::player {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string_view without_query(std::string_view url) {
+  size_t end = url.find_first_of("?#");
+  return end == std::string_view::npos ? url : url.substr(0, end);
+}
+
+fs::path utf8_path(std::string_view s) { return fs::path(std::u8string(s.begin(), s.end())); }
+
+}  // namespace
+
+std::string refused_load_name(std::string_view url) {
+  std::string_view name = without_query(url);
+  if (name.empty()) return "no file named";
+  // "http:", "file:", "C:": a scheme or a drive, never a file of the folder.
+  size_t colon = name.find(':');
+  if (colon != std::string_view::npos) return "not a file beside the movie";
+  if (name.find('\\') != std::string_view::npos) return "not a file beside the movie";
+  if (name.front() == '/') return "an absolute path";
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find('/', start);
+    if (end == std::string_view::npos) end = name.size();
+    if (name.substr(start, end - start) == "..") return "outside the movie's folder";
+    start = end + 1;
+  }
+  if (name.find('\0') != std::string_view::npos) return "not a file name";
+  return "";
+}
+
+avm1::LoadedFile MovieFolderFiles::read(std::string_view url) {
+  using Status = avm1::LoadedFile::Status;
+  avm1::LoadedFile out;
+  out.status = Status::Refused;
+  out.why = refused_load_name(url);
+  if (!out.why.empty()) return out;
+  if (folder_.empty()) {
+    out.why = "the movie has no folder";
+    return out;
+  }
+  std::error_code ec;
+  const fs::path folder = fs::canonical(utf8_path(folder_), ec);
+  if (ec) {
+    out.why = "the movie's folder cannot be read";
+    return out;
+  }
+  const fs::path wanted = folder / utf8_path(without_query(url));
+  out.status = Status::Missing;
+  out.why = "no such file";
+  const fs::path real = fs::canonical(wanted, ec);
+  if (ec) return out;
+  // A symbolic link may lead anywhere: where it ends must still be inside the folder.
+  auto rel = real.lexically_relative(folder);
+  if (rel.empty() || *rel.begin() == "..") {
+    out.status = Status::Refused;
+    out.why = "outside the movie's folder";
+    return out;
+  }
+  if (!fs::is_regular_file(real, ec)) return out;
+  const auto size = fs::file_size(real, ec);
+  if (ec) return out;
+  if (size > kMaxFile) {
+    out.status = Status::TooLarge;
+    out.why = "too large";
+    return out;
+  }
+  std::ifstream in(real, std::ios::binary);
+  if (!in) return out;
+  out.bytes.resize(static_cast<size_t>(size));
+  in.read(out.bytes.data(), static_cast<std::streamsize>(size));
+  out.bytes.resize(static_cast<size_t>(in.gcount()));
+  out.status = Status::Ok;
+  out.why.clear();
+  return out;
+}
+
+}  // namespace vantorel::player
