@@ -96,17 +96,35 @@ std::string join(Vm& vm, ArrayObject* a, const std::string& sep) {
   return out;
 }
 
+// join on an object that is no array (one that inherits Array.prototype): its length, and
+// for each index the object's own plain value, undefined where there is none.
+std::string join_object(Vm& vm, Object* o, const std::string& sep) {
+  double length = vm.to_number(vm.get(o, "length"));
+  size_t n = length > 0 ? static_cast<size_t>(std::min<double>(length, limits::kMaxDenseArray)) : 0;
+  std::string out;
+  for (size_t i = 0; i < n; ++i) {
+    vm.tick();
+    const Property* p = o->own(std::to_string(i));
+    std::string part = vm.to_string(p && !p->getter && !p->setter ? p->value : Value());
+    if (out.size() + sep.size() + part.size() > limits::kMaxString) throw ScriptAbort{"string too long"};
+    vm.charge(sep.size() + part.size());
+    if (i) out += sep;
+    out += part;
+  }
+  return out;
+}
+
 Value join_method(Vm& vm, const CallInfo& call) {
-  ArrayObject* a = this_array(call);
-  if (!a) return Value();
   std::string sep = call.arg(0).is_undefined() ? "," : vm.to_string(call.args[0]);
-  return Value(join(vm, a, sep));
+  if (ArrayObject* a = this_array(call)) return Value(join(vm, a, sep));
+  Object* o = call.this_value.as_object();
+  return o ? Value(join_object(vm, o, sep)) : Value();
 }
 
 Value to_string_method(Vm& vm, const CallInfo& call) {
-  ArrayObject* a = this_array(call);
-  if (!a) return Value("[object Object]");
-  return Value(join(vm, a, ","));
+  if (ArrayObject* a = this_array(call)) return Value(join(vm, a, ","));
+  Object* o = call.this_value.as_object();
+  return o ? Value(join_object(vm, o, ",")) : Value("[object Object]");
 }
 
 // A start or end index: negative counts from the end, then clamped to [0, size].

@@ -424,7 +424,14 @@ TEST(CoreSemantics, ArrayHoles) {
                       "push \"a\"\ngetVariable\npush \"length\", 6\nsetMember\n"
                       "push 0, \"a\"\ngetVariable\npush \"shift\"\ncallMethod\npop\n"
                       "push \"a\"\ngetVariable\npush 1, \"keys\"\ncallFunction\ntrace";
+  const char* array_proto =
+      "push \"o\", \"length\", 2, 1\ninitObject\nsetVariable\n"
+      "push \"o\"\ngetVariable\npush \"__proto__\", \"p\", \"q\", 2\ninitArray\nsetMember\n"
+      "push \"o\"\ngetVariable\ntrace\npush \"o\"\ngetVariable\npush 1, \"x\"\nsetMember\n"
+      "push \"-\", 1, \"o\"\ngetVariable\npush \"join\"\ncallMethod\ntrace";
   run_table({
+      {"join of an object that inherits from an array: its length and own values", 7, array_proto,
+       "undefined,undefined\nundefined-x\n"},
       {"holes: not enumerated, not own, read through to the prototype (whose element 1 for-in shows), made by delete", 7, holes.c_str(),
        "2;\n4\nfalse\np\ntrue\nfalse\n1;\n4;3;2;1;0;\n"},
   });
