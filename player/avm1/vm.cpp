@@ -218,6 +218,7 @@ void Vm::guarded(Run run) {
   stack.resize(std::min(stack.size(), base));
   callers.clear();
   depth_ = 0;
+  accessor_depth_ = 0;
   pending_throw.reset();
 }
 
@@ -568,7 +569,7 @@ Value Vm::lookup(Object* o, std::string_view name, bool resolve) {
       if (auto i = array_index(k); i && a->has_element(*i)) return a->elements[*i];
     }
     if (const Property* p = cur->own(k); p && visible_in(p->flags, version_)) {
-      if (p->getter) return call(Value(p->getter), Value(self), {});
+      if (p->getter) return call_accessor(p->getter, Value(self), {});
       if (p->setter) return Value();
       return p->value;
     }
@@ -648,7 +649,7 @@ void Vm::set(Object* o, std::string_view name, Value v) {
     }
     if (p->setter) {
       Value arg[1] = {v};
-      call(Value(p->setter), Value(o), arg);
+      call_accessor(p->setter, Value(o), arg);
       return;
     }
     if (p->getter || (p->flags & kReadOnly)) return;
@@ -660,12 +661,24 @@ void Vm::set(Object* o, std::string_view name, Value v) {
     if (Property* p = cur->own(k); p && visible_in(p->flags, version_) && (p->setter || p->getter)) {
       if (p->setter) {
         Value arg[1] = {v};
-        call(Value(p->setter), Value(o), arg);
+        call_accessor(p->setter, Value(o), arg);
       }
       return;
     }
   }
   o->put(k, name, std::move(v));
+}
+
+// Getters and setters nest only so deep (Flash's limit, below the recursion budget): past
+// it a get gives undefined and a set does nothing, and the script goes on.
+Value Vm::call_accessor(Object* fn, const Value& this_value, std::span<const Value> args) {
+  if (accessor_depth_ >= limits::kMaxAccessorNesting) return Value();
+  ++accessor_depth_;
+  struct Leave {
+    int& depth;
+    ~Leave() { --depth; }
+  } leave{accessor_depth_};
+  return call(Value(fn), this_value, args);
 }
 
 Value Vm::watched(Object* o, const std::string& key, std::string_view name, Value v) {

@@ -201,6 +201,7 @@ class Vm {
   template <typename Run>
   void guarded(Run run);
   Value get_clip_special(ClipObject* clip, std::string_view name, bool& found);
+  Value call_accessor(Object* fn, const Value& this_value, std::span<const Value> args);
   Value resolve_missing(Object* self, const std::string& key, std::string_view name);
   // The value a property's watcher keeps instead of v (v itself when there is none).
   Value watched(Object* o, const std::string& key, std::string_view name, Value v);
@@ -211,6 +212,7 @@ class Vm {
   Heap heap_;
   std::unordered_map<ClipId, Object*> clips_;
   int depth_ = 0;
+  int accessor_depth_ = 0;  // getters and setters running
   uint64_t random_state_ = 0x853c49e6748fea9bull;
   unsigned actions_ = 0;
   size_t frame_bytes_ = 0;

@@ -316,8 +316,16 @@ TEST(CoreSemantics, WatchedProperties) {
       "push \"o\"\ngetVariable\npush \"p\", 7\nsetMember\npush \"o\"\ngetVariable\npush \"p\"\ngetMember\ntrace\n"
       "push \"p\", 1, \"o\"\ngetVariable\npush \"unwatch\"\ncallMethod\ntrace\n"
       "push true, \"p\", 2, \"o\"\ngetVariable\npush \"watch\"\ncallMethod\ntrace";
+  // v's getter counts its calls in n and reads v again.
+  const char* getter_recursion =
+      "push \"n\", 0\nsetVariable\n"
+      "push null\nfunction ()\npush \"n\", \"n\"\ngetVariable\nincrement\nsetVariable\npush \"v\"\ngetVariable\nreturn\nend\n"
+      "push \"v\", 3, \"_root\"\ngetVariable\npush \"addProperty\"\ncallMethod\npop\n"
+      "push \"v\"\ngetVariable\ntrace\npush \"n\"\ngetVariable\ntrace\npush \"end\"\ntrace";
   run_table({
       {"watch, a nested set, unwatch", 7, watch, "true\np:1>5\n6\ntrue\n7\nfalse\nfalse\n"},
+      {"a getter that reads itself stops at 65 calls and the script goes on", 7, getter_recursion,
+       "undefined\n65\nend\n"},
   });
 }
 
