@@ -20,6 +20,8 @@ Object* parent_of(Vm& vm, Object* o) {
 
 // Names every scope knows without a lookup; nullopt for ordinary names.
 std::optional<Value> special_name(Vm& vm, Activation& act, std::string_view name) {
+  // SWF 4 code knows none of these: "this", "_root"... are ordinary variables there.
+  if (act.version < 5) return std::nullopt;
   if (name.empty() || (name[0] != '_' && name[0] != 't' && name[0] != 's' && name[0] != 'T' && name[0] != 'S'))
     return std::nullopt;
   // "this" exactly, or before SWF 7 in any case outside functions (Flash's own quirk).
@@ -35,8 +37,9 @@ std::optional<Value> special_name(Vm& vm, Activation& act, std::string_view name
 }
 
 // _global, _root and _parent, when no scope has a variable of that name.
-std::optional<Value> global_name(Vm& vm, Activation& act, std::string_view name) {
-  if (name.empty() || name[0] != '_') return std::nullopt;
+// In SWF 4 code they are names only as the first step of a path ("_level0/a:x").
+std::optional<Value> global_name(Vm& vm, Activation& act, std::string_view name, bool in_path = false) {
+  if ((act.version < 5 && !in_path) || name.empty() || name[0] != '_') return std::nullopt;
   // From SWF 7 these names keep their case too.
   auto is = [&](std::string_view n) { return vm.case_sensitive() ? name == n : equal_ignoring_ascii_case(name, n); };
   // SWF 5 has no _global: the name is an ordinary (undefined) variable there.
@@ -64,7 +67,7 @@ Value step(Vm& vm, Activation& act, const Value& from, std::string_view segment,
   }
   if (first) {
     if (auto v = special_name(vm, act, segment)) return *v;
-    if (auto v = global_name(vm, act, segment)) return *v;
+    if (auto v = global_name(vm, act, segment, true)) return *v;
     // The first name is a child of the current target, else a variable in scope.
     Value own = vm.get(from.as_object(), segment);
     if (!own.is_undefined()) return own;
@@ -178,7 +181,7 @@ Value get_variable(Vm& vm, Activation& act, std::string_view name) {
 
 void set_variable(Vm& vm, Activation& act, std::string_view name, Value v) {
   // `this` is the activation's own and may be replaced.
-  if (name == "this") {
+  if (name == "this" && act.version >= 5) {
     act.this_value = std::move(v);
     return;
   }

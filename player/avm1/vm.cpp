@@ -486,6 +486,8 @@ Value Vm::get_clip_special(ClipObject* clip, std::string_view name, bool& found)
     return Value(clip_object(child));
   }
   std::string l = case_sensitive() ? std::string(name) : ascii_lower(name);
+  // A SWF 4 movie has no such names: they are its own variables.
+  if (version_ < 5 && (l == "_parent" || l == "_root" || l == "_level0" || l == "_global")) return Value();
   if (l == "_parent") {
     found = true;
     Object* p = clip_object(host_->parent(clip->id));
@@ -521,7 +523,7 @@ Value Vm::get_clip_special(ClipObject* clip, std::string_view name, bool& found)
     case ClipProperty::DropTarget: return Value("");
     case ClipProperty::Quality: return Value("HIGH");
     case ClipProperty::HighQuality: return Value(1);
-    case ClipProperty::FocusRect: return Value::null();
+    case ClipProperty::FocusRect: return version_ < 5 ? Value(1) : Value::null();
     case ClipProperty::SoundBufTime: return Value(5);
     default: return Value(host_->get_property(clip->id, *prop));
   }

@@ -333,6 +333,11 @@ TEST(CoreSemantics, Swf4BooleansAndFunctions) {
   run_table({
       {"booleans show as 1 and 0 but stay booleans", 4,
        "push 1, 1\nequals\npushDuplicate\ntrace\ntypeOf\ntrace\npush true, 1\nstrictEquals\ntrace", "1\nboolean\n0\n"},
+      {"this and _root are ordinary variables, but a path may start at _level0", 4,
+       "push \"this\"\ngetVariable\ntrace\npush \"_root\"\ngetVariable\ntrace\n"
+       "push \"_root\", \"b\"\nsetVariable\npush \"_root\"\ngetVariable\ntrace\n"
+       "push \"v\", 3\nsetVariable\npush \"_level0/:v\"\ngetVariable\ntrace",
+       "undefined\nundefined\nb\n3\n"},
       {"a function runs as SWF 5", 4,
        "function f()\npush 1, 1\nequals2\ntrace\npush 4, 0\ndivide\ntrace\nend\n"
        "push 1, 1\nequals2\ntrace\npush 4, 0\ndivide\ntrace\npush 0, \"f\"\ncallFunction\npop",
