@@ -164,6 +164,8 @@ Object* live_scope(Vm& vm, Object* o) {
 Value get_variable(Vm& vm, Activation& act, std::string_view name) {
   if (auto v = special_name(vm, act, name)) return *v;
   for (auto it = act.scope.rbegin(); it != act.scope.rend(); ++it) {
+    // SWF 4 code sees no globals (Infinity, NaN... are undefined there).
+    if (it->kind == Scope::Kind::Global && act.version < 5) continue;
     Object* o = live_scope(vm, it->object);
     if (vm.has(o, name)) return vm.get(o, name);
   }

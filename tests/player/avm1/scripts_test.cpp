@@ -338,6 +338,8 @@ TEST(CoreSemantics, Swf4BooleansAndFunctions) {
        "push \"_root\", \"b\"\nsetVariable\npush \"_root\"\ngetVariable\ntrace\n"
        "push \"v\", 3\nsetVariable\npush \"_level0/:v\"\ngetVariable\ntrace",
        "undefined\nundefined\nb\n3\n"},
+      {"no globals", 4, "push \"Infinity\"\ngetVariable\ntrace\npush \"Infinity\"\ngetVariable\npush 0\nequals\ntrace",
+       "undefined\n1\n"},
       {"a function runs as SWF 5", 4,
        "function f()\npush 1, 1\nequals2\ntrace\npush 4, 0\ndivide\ntrace\nend\n"
        "push 1, 1\nequals2\ntrace\npush 4, 0\ndivide\ntrace\npush 0, \"f\"\ncallFunction\npop",
