@@ -92,8 +92,8 @@ bool swf7_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
       Object* sup = super_class.as_object();
       if (!sub || !sup) return true;
       Object* proto = vm.new_object(vm.get(sup, "prototype").as_object());
+      // The new prototype has no constructor of its own: it inherits the superclass's.
       vm.define(proto, "__constructor__", super_class);
-      vm.define(proto, "constructor", sub_class);
       vm.set(sub, "prototype", Value(proto));
       return true;
     }

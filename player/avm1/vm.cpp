@@ -286,6 +286,8 @@ FunctionObject* Vm::new_script_function(std::shared_ptr<const ScriptCode> code, 
                                         Object* base_clip) {
   FunctionObject* fn = heap_.make<FunctionObject>(function_proto, std::move(code), std::move(scope), base_clip);
   if (!fn) throw ScriptAbort{"too many objects"};
+  // A function's own constructor is Function.
+  if (const Property* c = function_proto->own(key("constructor"))) define(fn, "constructor", c->value);
   Object* proto = new_object(object_proto);
   define(proto, "constructor", Value(fn));
   // delete cannot take a function's prototype away.

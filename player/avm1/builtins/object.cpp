@@ -35,6 +35,8 @@ Value has_own_property(Vm& vm, const CallInfo& call) {
   if (!o || call.args.empty()) return Value::boolean(false);
   std::string name = vm.to_string(call.args[0]);
   if (o->own(vm.key(name))) return Value::boolean(true);
+  // __proto__ is every object's own (hidden) property.
+  if (vm.key(name) == "__proto__") return Value::boolean(o->proto() != nullptr);
   if (o->kind() == Object::Kind::Array) {
     // Elements and length are the array's own.
     Object* saved = o->proto();

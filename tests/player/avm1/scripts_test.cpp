@@ -215,6 +215,14 @@ TEST(Swf6And7Actions, StrictEqualityClassesExceptions) {
        "false\ntrue\nfalse\ntrue\n"},
       {"greater", 6, "push 2, 1\ngreater\ntrace\npush \"a\", \"b\"\nstringGreater\ntrace", "true\nfalse\n"},
       {"extends, super, instanceof, castOp", 7, classes, "BA\n1\ntrue\ntrue\nnull\n"},
+      {"extends leaves the prototype without a constructor; a function has one, and __proto__", 7,
+       (std::string(classes) +
+        "\npush \"constructor\", 1, \"B\"\ngetVariable\npush \"prototype\"\ngetMember\npush \"hasOwnProperty\"\ncallMethod\ntrace\n"
+        "push \"B\"\ngetVariable\npush \"prototype\"\ngetMember\npush \"constructor\"\ngetMember\npush \"A\"\ngetVariable\nstrictEquals\ntrace\n"
+        "push \"constructor\", 1, \"B\"\ngetVariable\npush \"hasOwnProperty\"\ncallMethod\ntrace\n"
+        "push \"__proto__\", 1, \"B\"\ngetVariable\npush \"hasOwnProperty\"\ncallMethod\ntrace")
+           .c_str(),
+       "BA\n1\ntrue\ntrue\nnull\nfalse\ntrue\ntrue\ntrue\n"},
       {"super.__proto__ is the __proto__ of the prototype super stands for", 7,
        "function A()\nend\n"
        "push \"A\"\ngetVariable\npush \"prototype\"\ngetMember\npush \"m\"\n"
