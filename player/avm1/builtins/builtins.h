@@ -25,6 +25,7 @@ void install_math(Vm& vm);
 void install_movie_clip(Vm& vm);
 void install_error(Vm& vm);
 void install_globals(Vm& vm);
+void install_asnative(Vm& vm);
 void install_timers(Vm& vm);
 // AsBroadcaster; returns it for the built-in broadcasters (Key, Mouse).
 Object* install_as_broadcaster(Vm& vm);

@@ -511,5 +511,21 @@ TEST(CoreSemantics, Swf5Strings) {
   });
 }
 
+TEST(CoreSemantics, NativeFunctionsByNumber) {
+  run_table({
+      {"ASnative: Object's methods (101), Math (200), an unknown Math index, an unknown family", 7,
+       "push 5, 101, 2, \"ASnative\"\ncallFunction\npush \"Object\"\ngetVariable\npush \"prototype\"\ngetMember\n"
+       "push \"hasOwnProperty\"\ngetMember\nstrictEquals\ntrace\n"
+       "push -3, 1, 0, 200, 2, \"ASnative\"\ncallFunction\npush undefined\ncallMethod\ntrace\n"
+       "push 1, 1, 50, 200, 2, \"ASnative\"\ncallFunction\npush undefined\ncallMethod\ntrace\n"
+       "push 0, 9999, 2, \"ASnative\"\ncallFunction\ntypeOf\ntrace",
+       "true\n3\nNaN\nundefined\n"},
+      {"a constructor's own constructor is Function", 7,
+       "push \"constructor\", 1, \"Number\"\ngetVariable\npush \"hasOwnProperty\"\ncallMethod\ntrace\n"
+       "push \"Number\"\ngetVariable\npush \"constructor\"\ngetMember\npush \"Function\"\ngetVariable\nstrictEquals\ntrace",
+       "true\ntrue\n"},
+  });
+}
+
 }  // namespace
 }  // namespace vantorel::player::avm1
