@@ -27,7 +27,13 @@ Value string_ctor(Vm& vm, const CallInfo& call) {
   return call.this_value;
 }
 
-Value to_string(Vm& vm, const CallInfo& call) { return Value(this_text(vm, call)); }
+// On an object that boxes no string (String.prototype itself) the object comes back as it
+// is: converting it would ask this same method again, without end.
+Value to_string(Vm& vm, const CallInfo& call) {
+  Object* o = call.this_value.as_object();
+  if (o && o->kind() != Object::Kind::String) return call.this_value;
+  return Value(this_text(vm, call));
+}
 
 Value char_at(Vm& vm, const CallInfo& call) {
   auto chars = decode_utf8(this_text(vm, call));

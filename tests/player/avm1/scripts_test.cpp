@@ -520,6 +520,10 @@ TEST(CoreSemantics, NativeFunctionsByNumber) {
        "push 1, 1, 50, 200, 2, \"ASnative\"\ncallFunction\npush undefined\ncallMethod\ntrace\n"
        "push 0, 9999, 2, \"ASnative\"\ncallFunction\ntypeOf\ntrace",
        "true\n3\nNaN\nundefined\n"},
+      {"the prototypes of String and Number convert without asking themselves again", 6,
+       "push \"String\"\ngetVariable\npush \"prototype\"\ngetMember\ntrace\n"
+       "push \"Number\"\ngetVariable\npush \"prototype\"\ngetMember\npush 1\nadd2\ntrace\npush \"on\"\ntrace",
+       "[type Object]\nNaN\non\n"},
       {"a constructor's own constructor is Function", 7,
        "push \"constructor\", 1, \"Number\"\ngetVariable\npush \"hasOwnProperty\"\ncallMethod\ntrace\n"
        "push \"Number\"\ngetVariable\npush \"constructor\"\ngetMember\npush \"Function\"\ngetVariable\nstrictEquals\ntrace",
