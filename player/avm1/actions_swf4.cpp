@@ -218,8 +218,9 @@ bool swf4_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
     case 0x32:    // CharToAscii
     case 0x36: {  // MBCharToAscii
       std::vector<uint32_t> chars = decode_utf8(vm.to_string(pop(vm, act)));
+      // The empty string's code is 0.
       if (chars.empty()) {
-        push(vm, Value(std::numeric_limits<double>::quiet_NaN()));
+        push(vm, Value(0));
         return true;
       }
       // Half a surrogate pair reads as the replacement character.

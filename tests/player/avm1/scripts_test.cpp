@@ -346,6 +346,7 @@ TEST(CoreSemantics, Swf4BooleansAndFunctions) {
        "push \"_root\", \"b\"\nsetVariable\npush \"_root\"\ngetVariable\ntrace\n"
        "push \"v\", 3\nsetVariable\npush \"_level0/:v\"\ngetVariable\ntrace",
        "undefined\nundefined\nb\n3\n"},
+      {"the empty string's code is 0", 4, "push \"\"\ncharToAscii\ntrace", "0\n"},
       {"no globals", 4, "push \"Infinity\"\ngetVariable\ntrace\npush \"Infinity\"\ngetVariable\npush 0\nequals\ntrace",
        "undefined\n1\n"},
       {"a function runs as SWF 5", 4,
