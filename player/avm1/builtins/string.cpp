@@ -72,7 +72,8 @@ Value last_index_of(Vm& vm, const CallInfo& call) {
   if (call.args.empty()) return Value();
   auto hay = decode_utf8(this_text(vm, call));
   auto needle = decode_utf8(vm.to_string(call.arg(0)));
-  int32_t from = int_arg(vm, call, 1, INT32_MAX);
+  // A start that is no number (NaN) is 0; none at all, the end.
+  int32_t from = call.arg(1).is_undefined() ? INT32_MAX : to_int32(vm.to_number(call.args[1]));
   if (from < 0) return Value(-1);
   if (needle.size() > hay.size()) return Value(-1);
   size_t start = std::min<size_t>(static_cast<size_t>(from), hay.size() - needle.size());
