@@ -130,14 +130,19 @@ Value split(Vm& vm, const CallInfo& call) {
   size_t limit = SIZE_MAX;
   if (call.args.size() > 1 && !call.args[1].is_undefined()) {
     int32_t l = int_arg(vm, call, 1, INT32_MAX);
-    // A negative limit is none, and in SWF 5 nothing.
-    limit = l >= 0 ? static_cast<size_t>(l) : vm.version() < 6 ? 0 : SIZE_MAX;
+    // A negative limit takes nothing.
+    limit = l >= 0 ? static_cast<size_t>(l) : 0;
   }
-  // SWF 5 splits at commas without a separator, and not at all at an empty one.
+  // SWF 5 splits at commas without a separator, and not at all at an empty one. From SWF 6
+  // no separator gives the whole string, and the empty string gives one empty part (none
+  // at an empty separator), whatever the limit.
   bool swf5 = vm.version() < 6;
-  if (call.arg(0).is_undefined() && !swf5) {
-    parts.push_back(Value(text));
-  } else if (swf5 && !call.arg(0).is_undefined() && vm.to_string(call.args[0]).empty()) {
+  if (!swf5 && (call.arg(0).is_undefined() || text.empty())) {
+    bool nothing = text.empty() && !call.arg(0).is_undefined() && vm.to_string(call.args[0]).empty();
+    if (!nothing) parts.push_back(Value(text));
+    return Value(vm.new_array(std::move(parts)));
+  }
+  if (swf5 && !call.arg(0).is_undefined() && vm.to_string(call.args[0]).empty()) {
     parts.push_back(Value(text));
   } else {
     auto chars = decode_utf8(text);

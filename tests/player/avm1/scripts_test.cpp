@@ -508,7 +508,12 @@ TEST(CoreSemantics, Swf5Strings) {
   run_table({
       {"SWF 5: no arguments give undefined, split defaults to commas", 5, swf5.c_str(),
        "undefined\nundefined\n0\n3\n1\n0\n"},
-      {"SWF 6: the same calls", 6, swf5.c_str(), "a,b,c\na,b,c\nNaN\n1\n5\n3\n"},
+      {"SWF 6: the same calls", 6, swf5.c_str(), "a,b,c\na,b,c\nNaN\n1\n5\n0\n"},
+      {"SWF 6: split of the empty string is one empty part, none at an empty separator", 6,
+       "push 0, \"x\", 2, \"\"\npush \"split\"\ncallMethod\npush \"length\"\ngetMember\ntrace\n"
+       "push \"\", 1, \"\"\npush \"split\"\ncallMethod\npush \"length\"\ngetMember\ntrace\n"
+       "push 0, undefined, 2, \"ab\"\npush \"split\"\ncallMethod\npush \"length\"\ngetMember\ntrace",
+       "1\n0\n1\n"},
   });
 }
 
