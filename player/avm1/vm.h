@@ -78,8 +78,9 @@ class Vm {
   ClipObject* as_clip(const Value& v) const;
   // Defines a built-in's property (hidden from enumeration unless flags say otherwise).
   void define(Object* on, std::string_view name, Value v, uint16_t flags = kDontEnum);
+  // Built-in methods are hidden and cannot be deleted (until ASSetPropFlags says so).
   FunctionObject* define_method(Object* on, std::string_view name, NativeFunction f,
-                                uint16_t flags = kDontEnum);
+                                uint16_t flags = kDontEnum | kDontDelete);
 
   // Conversions. to_string and to_number of an object call its toString / valueOf.
   enum class Hint { None, Number, String };

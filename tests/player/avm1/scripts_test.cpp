@@ -530,6 +530,11 @@ TEST(CoreSemantics, NativeFunctionsByNumber) {
        "push \"String\"\ngetVariable\npush \"prototype\"\ngetMember\ntrace\n"
        "push \"Number\"\ngetVariable\npush \"prototype\"\ngetMember\npush 1\nadd2\ntrace\npush \"on\"\ntrace",
        "[type Object]\nNaN\non\n"},
+      {"built-in methods cannot be deleted until ASSetPropFlags lets them", 6,
+       "push \"String\"\ngetVariable\npush \"prototype\"\ngetMember\npush \"toString\"\ndelete\ntrace\n"
+       "push 2, 0, \"toString\", \"String\"\ngetVariable\npush \"prototype\"\ngetMember\npush 4, \"ASSetPropFlags\"\ncallFunction\npop\n"
+       "push \"String\"\ngetVariable\npush \"prototype\"\ngetMember\npush \"toString\"\ndelete\ntrace",
+       "false\ntrue\n"},
       {"a constructor's own constructor is Function", 7,
        "push \"constructor\", 1, \"Number\"\ngetVariable\npush \"hasOwnProperty\"\ncallMethod\ntrace\n"
        "push \"Number\"\ngetVariable\npush \"constructor\"\ngetMember\npush \"Function\"\ngetVariable\nstrictEquals\ntrace",
