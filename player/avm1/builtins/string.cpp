@@ -111,7 +111,7 @@ Value substring(Vm& vm, const CallInfo& call) {
 }
 
 Value slice(Vm& vm, const CallInfo& call) {
-  if (call.args.empty() && vm.version() < 6) return Value();
+  if (call.args.empty()) return Value();  // in every version, unlike substr and substring
   auto chars = decode_utf8(this_text(vm, call));
   int64_t n = static_cast<int64_t>(chars.size());
   auto rel = [&](size_t i, int64_t fallback) {

@@ -508,7 +508,7 @@ TEST(CoreSemantics, Swf5Strings) {
   run_table({
       {"SWF 5: no arguments give undefined, split defaults to commas", 5, swf5.c_str(),
        "undefined\nundefined\n0\n3\n1\n0\n"},
-      {"SWF 6: the same calls", 6, swf5.c_str(), "a,b,c\na,b,c\nNaN\n1\n5\n0\n"},
+      {"SWF 6: the same calls", 6, swf5.c_str(), "a,b,c\nundefined\nNaN\n1\n5\n0\n"},
       {"SWF 6: split of the empty string is one empty part, none at an empty separator", 6,
        "push 0, \"x\", 2, \"\"\npush \"split\"\ncallMethod\npush \"length\"\ngetMember\ntrace\n"
        "push \"\", 1, \"\"\npush \"split\"\ncallMethod\npush \"length\"\ngetMember\ntrace\n"
