@@ -114,14 +114,17 @@ Value call_script(Vm& vm, FunctionObject* fn, const Value& this_value, std::span
   act.locals = vm.new_object(nullptr);
   act.scope = fn->scope;
   act.scope.push_back({act.locals, Scope::Kind::Local});
-  act.this_value = this_value;
+  // A method called on a primitive sees a box of it (a new one each call).
+  act.this_value = this_value.is_string() || this_value.is_number() || this_value.is_boolean()
+                       ? Value(vm.to_object(this_value))
+                       : this_value;
   act.base_clip = fn->base_clip;
   act.target = fn->base_clip;
   for (const Scope& s : fn->scope) {
     if (s.kind == Scope::Kind::Target) act.target = s.object;
   }
   act.callee = fn;
-  Object* self = this_value.as_object();
+  Object* self = act.this_value.as_object();
   act.super_base = super_home ? super_home : (self ? self->proto() : nullptr);
   act.pool = code.pool;
   act.stack_base = vm.stack.size();
@@ -146,7 +149,7 @@ Value call_script(Vm& vm, FunctionObject* fn, const Value& this_value, std::span
   act.super_by_name = !(f & (kPreloadSuper | kSuppressSuper));
   Object* root = vm.host() ? vm.clip_object(vm.host()->root()) : nullptr;
   // Preloaded and suppressed: the register is taken but left undefined.
-  if (f & kPreloadThis) preload(f & kSuppressThis ? Value() : this_value);
+  if (f & kPreloadThis) preload(f & kSuppressThis ? Value() : act.this_value);
   if (f & kPreloadArguments) {
     preload(arguments_object(vm, fn, args));
   } else if (!(f & kSuppressArguments)) {

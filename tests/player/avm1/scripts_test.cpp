@@ -535,6 +535,11 @@ TEST(CoreSemantics, NativeFunctionsByNumber) {
        "push 2, 0, \"toString\", \"String\"\ngetVariable\npush \"prototype\"\ngetMember\npush 4, \"ASSetPropFlags\"\ncallFunction\npop\n"
        "push \"String\"\ngetVariable\npush \"prototype\"\ngetMember\npush \"toString\"\ndelete\ntrace",
        "false\ntrue\n"},
+      {"a script method called on a primitive sees a box of it", 6,
+       "push \"String\"\ngetVariable\npush \"prototype\"\ngetMember\npush \"kind\"\n"
+       "function ()\npush \"this\"\ngetVariable\ntypeOf\nreturn\nend\nsetMember\n"
+       "push 0, \"abc\"\npush \"kind\"\ncallMethod\ntrace",
+       "object\n"},
       {"a constructor's own constructor is Function", 7,
        "push \"constructor\", 1, \"Number\"\ngetVariable\npush \"hasOwnProperty\"\ncallMethod\ntrace\n"
        "push \"Number\"\ngetVariable\npush \"constructor\"\ngetMember\npush \"Function\"\ngetVariable\nstrictEquals\ntrace",
