@@ -48,7 +48,12 @@ bool swf5_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
     case 0x3A: {  // Delete
       std::string name = vm.to_string(pop(vm, act));
       Value obj = pop(vm, act);
-      push(vm, Value::boolean(vm.remove(obj.as_object(), name)));
+      // Without an object ("delete o" as some compilers write it) the name is a variable.
+      if (obj.is_undefined()) {
+        push(vm, Value::boolean(delete_variable(vm, act, name)));
+        return true;
+      }
+      push(vm, Value::boolean(vm.remove(vm.to_object(obj), name)));
       return true;
     }
     case 0x3B: {  // Delete2

@@ -115,6 +115,8 @@ TEST(Swf5Actions, ObjectsAndScopes) {
            .c_str(),
        "7\nundefined\nundefined\n8\n"},
       {"delete", 6, del.c_str(), "true\nundefined\n"},
+      {"delete without an object deletes the variable", 6,
+       "push \"v\", 5\nsetVariable\npush \"v\"\ndelete\ntrace\npush \"v\"\ngetVariable\ntrace", "true\nundefined\n"},
       {"prototype chain", 6,
        "push \"p\", \"x\", 5, 1\ninitObject\nsetVariable\n"
        "push \"o\", 0\ninitObject\nsetVariable\n"
