@@ -15,6 +15,10 @@ class PlayerWindow final : public HostedPlayer {
   ~PlayerWindow() override;
 
   HWND Handle() const { return hwnd_; }
+  // Whether the player controls of this process play the movie's sound (waveOut), from their
+  // next Play on. Off unless the entry point turns it on: /S and the settings window's preview
+  // play sound, /P's thumbnail stays silent.
+  static void SetSoundAllowed(bool allowed);
 
  private:
   static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);

@@ -1,17 +1,14 @@
 // MP3, Nellymoser, Speex and G.711 through libavcodec. MP3 data is cut into frames by libavcodec's
 // own parser (stream blocks need not end on a frame); Nellymoser goes in whole 64-byte blocks,
 // G.711 in whole frames; Speex a frame at a time. Every frame comes out as 16-bit interleaved samples with the
-// format's channel count, whatever sample layout the decoder prefers.
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavutil/channel_layout.h>
-}
+// format's channel count, whatever sample layout the decoder prefers. The libraries are opened
+// when the first such sound is.
 
 #include <algorithm>
 #include <cmath>
 
 #include "player/audio/decoder.h"
+#include "player/base/libav.h"
 
 namespace vantorel::player::audio {
 namespace {
@@ -64,13 +61,15 @@ class LibraryDecoder final : public Decoder {
  public:
   explicit LibraryDecoder(const Format& format) : Decoder(format) {}
   ~LibraryDecoder() override {
-    av_frame_free(&frame_);
-    av_packet_free(&packet_);
-    if (parser_) av_parser_close(parser_);
-    avcodec_free_context(&context_);
+    if (!av_) return;
+    av_->av_frame_free(&frame_);
+    av_->av_packet_free(&packet_);
+    if (parser_) av_->av_parser_close(parser_);
+    av_->avcodec_free_context(&context_);
   }
 
   bool open() {
+    if (!av_) return false;
     AVCodecID id = AV_CODEC_ID_NONE;
     switch (format_.codec) {
       case Codec::Mp3: id = AV_CODEC_ID_MP3; break;
@@ -84,17 +83,17 @@ class LibraryDecoder final : public Decoder {
       case Codec::Unknown:
         return false;
     }
-    const AVCodec* codec = avcodec_find_decoder(id);
+    const AVCodec* codec = av_->avcodec_find_decoder(id);
     if (!codec) return false;
-    context_ = avcodec_alloc_context3(codec);
-    packet_ = av_packet_alloc();
-    frame_ = av_frame_alloc();
+    context_ = av_->avcodec_alloc_context3(codec);
+    packet_ = av_->av_packet_alloc();
+    frame_ = av_->av_frame_alloc();
     if (!context_ || !packet_ || !frame_) return false;
     context_->sample_rate = format_.rate;
-    av_channel_layout_default(&context_->ch_layout, format_.channels);
-    if (avcodec_open2(context_, codec, nullptr) < 0) return false;
+    av_->av_channel_layout_default(&context_->ch_layout, format_.channels);
+    if (av_->avcodec_open2(context_, codec, nullptr) < 0) return false;
     if (id == AV_CODEC_ID_MP3) {
-      parser_ = av_parser_init(id);
+      parser_ = av_->av_parser_init(id);
       if (!parser_) return false;
     }
     return true;
@@ -109,7 +108,7 @@ class LibraryDecoder final : public Decoder {
         flushed_ = true;
         uint8_t* data = nullptr;
         int size = 0;
-        av_parser_parse2(parser_, context_, &data, &size, nullptr, 0, AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
+        av_->av_parser_parse2(parser_, context_, &data, &size, nullptr, 0, AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
         if (size > 0) send(data, size);
         continue;
       }
@@ -121,7 +120,7 @@ class LibraryDecoder final : public Decoder {
         // libavcodec reads a little past what it is given: the chunk goes in with zeroed padding.
         padded_.assign(n + AV_INPUT_BUFFER_PADDING_SIZE, 0);
         std::copy_n(p.begin(), n, padded_.begin());
-        int used = av_parser_parse2(parser_, context_, &data, &size, padded_.data(), static_cast<int>(n),
+        int used = av_->av_parser_parse2(parser_, context_, &data, &size, padded_.data(), static_cast<int>(n),
                                     AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
         if (used < 0) used = static_cast<int>(n);
         p = p.subspan(static_cast<size_t>(used));
@@ -173,20 +172,20 @@ class LibraryDecoder final : public Decoder {
   // The parser's output points into its own buffer; libavcodec wants padded packets, so the
   // bytes are copied into one.
   void send(const uint8_t* data, int size) {
-    if (av_new_packet(packet_, size) < 0) return;
+    if (av_->av_new_packet(packet_, size) < 0) return;
     std::copy_n(data, size, packet_->data);
     // A damaged packet is only skipped; the decoder goes on with the next.
-    (void)avcodec_send_packet(context_, packet_);
-    av_packet_unref(packet_);
+    (void)av_->avcodec_send_packet(context_, packet_);
+    av_->av_packet_unref(packet_);
   }
 
   bool receive(std::vector<int16_t>& out) {
-    if (avcodec_receive_frame(context_, frame_) < 0) return false;
+    if (av_->avcodec_receive_frame(context_, frame_) < 0) return false;
     const int in_ch = frame_->ch_layout.nb_channels;
     const int n = frame_->nb_samples;
     const int out_ch = format_.channels;
     if (in_ch < 1 || n <= 0 || n > kMaxFrameSamples) {
-      av_frame_unref(frame_);
+      av_->av_frame_unref(frame_);
       return true;
     }
     if (frame_->sample_rate >= kMinRate && frame_->sample_rate <= kMaxRate) rate_ = frame_->sample_rate;
@@ -209,10 +208,11 @@ class LibraryDecoder final : public Decoder {
         for (int c = 0; c < out_ch; ++c) out.push_back(sample(c, i));
       }
     }
-    av_frame_unref(frame_);
+    av_->av_frame_unref(frame_);
     return true;
   }
 
+  const base::Libav* av_ = base::libav();
   AVCodecContext* context_ = nullptr;
   AVCodecParserContext* parser_ = nullptr;
   AVPacket* packet_ = nullptr;

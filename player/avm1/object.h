@@ -18,6 +18,13 @@ namespace vantorel::player::avm1 {
 class Vm;
 class Object;
 
+// What a built-in class keeps for an instance beyond its properties (a BitmapData's pixels).
+// Its constructor attaches it to the object being built, so an object of a script subclass
+// that calls super() has it too.
+struct NativeState {
+  virtual ~NativeState() = default;
+};
+
 enum PropertyFlag : uint16_t {
   kDontEnum = 1,
   kDontDelete = 2,
@@ -83,6 +90,7 @@ class Object {
     bool running = false;  // a set from inside the callback is not watched again
   };
   std::vector<Watcher> watchers;
+  std::unique_ptr<NativeState> native_state;
   bool marked = false;
 
  private:

@@ -22,6 +22,9 @@ struct DrawTarget {
   render::RasterQuality quality = render::RasterQuality::High;
   BitmapSampling sampling = BitmapSampling::AsStyle;
   std::optional<render::IntRect> clip;  // the stage's area on the canvas
+  // When the frame is drawn in bands, clip is one band and whole is what clip would be for
+  // the frame drawn at once: filters then reach across the band's edges as they would there.
+  std::optional<render::IntRect> whole;
   float device_pixels_per_twip = 1.0f / 20;  // for strokes that do not scale
   Library* library = nullptr;
   // Canvas-sized masks kept between frames so clip layers do not allocate each time.
@@ -31,6 +34,9 @@ struct DrawTarget {
 };
 
 struct TwipsBox;
+
+// Makes the part of rect inside the canvas transparent.
+void clear_rect(const render::Canvas& canvas, const render::IntRect& rect);
 
 class Drawer {
  public:
@@ -54,7 +60,8 @@ class Drawer {
                      const render::Canvas& layer, const render::IntRect& area, int nesting);
   bool draw_filtered_beyond(const DisplayObject& obj, const render::Affine& m,
                             const render::IntRect& grown, const render::filters::FilterReach& reach,
-                            const render::Canvas& layer, const render::IntRect& area, int nesting);
+                            const render::Canvas& layer, const render::IntRect& area,
+                            const render::IntRect& whole, int nesting);
   // An item itself, whatever its blend mode, with its colour transform.
   void draw_object(const Scene& scene, uint32_t index, const render::Mask* mask);
   // An object again through another matrix, untinted and unclipped (a filtered object).
@@ -75,8 +82,14 @@ class Drawer {
                      const render::Mask* clip, bool glyph = false);
   const ShapeGeometry* geometry_of(const SceneItem& item);
   void draw_opaque_background(const SceneItem& item, const render::Mask* mask);
+  void draw_video(const SceneItem& item, const render::Mask* mask);
   void draw_bitmap(uint16_t id, const render::Affine& m, const render::ColorTransform& color,
                    const render::Mask* mask);
+  void draw_script_bitmap(const DisplayObject& obj, const render::Affine& m,
+                          const render::ColorTransform& color, const render::Mask* mask);
+  void fill_bitmap_rect(const codec::Bitmap& bm, swf::FillStyle fill, const codec::Bitmap* own,
+                        BitmapSampling sampling, const render::Affine& m,
+                        const render::ColorTransform& color, const render::Mask* mask);
   void draw_field(const EditTextCharacter& field, const render::Affine& m,
                   const render::ColorTransform& color, const render::Mask* mask);
   void draw_field_border(const swf::Rect& bounds, const render::Affine& m,
@@ -84,7 +97,8 @@ class Drawer {
   render::StrokeStyle stroke_style(const swf::LineStyle& line, const render::Affine& own) const;
   render::DrawOptions options(const render::Affine& m, const render::ColorTransform& color,
                               const render::Mask* mask) const;
-  std::vector<uint32_t>* acquire_layer();
+  // A canvas-sized layer, transparent inside area (what lies outside is not to be read).
+  std::vector<uint32_t>* acquire_layer(const render::IntRect& area);
   void release_layer() { --layers_used_; }
   render::Mask* acquire_mask();
   void release_mask() { --masks_used_; }
@@ -102,6 +116,9 @@ class Drawer {
   // movie of thousands of canvas-sized styles cannot stall a frame.
   uint64_t fill_work_ = 0;
   bool spend_fill_work(const LayerGeometry& layer, const ShapeGeometry& g, const render::Affine& m);
+  // False when no pixel of the geometry under m can fall inside the clip (a band skips what
+  // lies wholly in other bands).
+  bool may_reach_clip(const ShapeGeometry& g, const render::Affine& m, const render::Affine& own) const;
   uint64_t device_area(const render::Affine& m, float x0, float y0, float x1, float y1) const;
   uint64_t filter_budget_ = render::filters::kMaxFrameFilterWork;  // a Drawer draws one frame
   size_t filter_images_used_ = 0;  // offscreen images of objects filtered beyond the canvas

@@ -54,6 +54,8 @@ void Drawer::draw_filtered(const DisplayObject& obj, const render::Affine& m,
                            const render::Canvas& layer, const render::IntRect& area, int nesting) {
   const std::span<const render::filters::Filter> filters = *obj.place.filters;
   const float scale = t_.device_pixels_per_twip * Twips::kPerPixel;
+  const render::IntRect whole = t_.whole.value_or(area);
+  render::IntRect filter_area = area;
   render::Affine moved = m;
   DeviceBox box;
   const bool bounded = device_bounds(obj, m, box);
@@ -73,18 +75,31 @@ void Drawer::draw_filtered(const DisplayObject& obj, const render::Affine& m,
     // costs too much, shown unfiltered too rather than blurred as if cut at the canvas edge.
     if (too_large_to_filter(grown)) {
       filtered = false;
-    } else if (!inside(grown, area)) {
-      if (draw_filtered_beyond(obj, moved, grown, r, layer, area, nesting)) return;
+    } else if (!inside(grown, whole)) {
+      if (draw_filtered_beyond(obj, moved, grown, r, layer, area, whole, nesting)) return;
       filtered = false;
+    } else if (!inside(grown, area)) {
+      // Inside the frame but past this band: drawn and filtered in the frame's own
+      // coordinates as far as the filters reach into the band (or whole, when where the
+      // image ends matters), so the band's pixels come out as with the frame drawn at once.
+      const int rx = std::max(r.left, r.right), ry = std::max(r.top, r.bottom);
+      filter_area = render::filters::bounded_by_image(filters)
+                        ? grown
+                        : render::IntRect{area.x0 - rx, area.y0 - ry, area.x1 + rx, area.y1 + ry}.intersect(whole);
     }
   }
+  // The layer is transparent inside area; a band's filters read past it.
+  if (filtered && !inside(filter_area, area)) clear_rect(layer, filter_area);
   const render::Canvas target = t_.canvas;
+  const std::optional<render::IntRect> clip = t_.clip;
   t_.canvas = layer;
+  if (filtered) t_.clip = filter_area;
   ++layer_depth_;
   draw_moved(obj, moved, nesting);
   --layer_depth_;
   t_.canvas = target;
-  if (filtered) render::filters::filter_layer(layer, area, filters, scale, filter_budget_);
+  t_.clip = clip;
+  if (filtered) render::filters::filter_layer(layer, filter_area, filters, scale, filter_budget_);
 }
 
 // An object reaching past the visible area is filtered in an image of its own, so what lies
@@ -95,13 +110,19 @@ bool Drawer::draw_filtered_beyond(const DisplayObject& obj, const render::Affine
                                   const render::IntRect& grown,
                                   const render::filters::FilterReach& r,
                                   const render::Canvas& layer, const render::IntRect& area,
-                                  int nesting) {
+                                  const render::IntRect& whole, int nesting) {
   const std::span<const render::filters::Filter> filters = *obj.place.filters;
   const float scale = t_.device_pixels_per_twip * Twips::kPerPixel;
   const int rx = std::max(r.left, r.right), ry = std::max(r.top, r.bottom);
+  // The image is placed as it would be for the whole frame (the object lands on the same
+  // fractions of a pixel in every band); a band draws and filters only the rows it needs.
   const render::IntRect image =
-      grown.intersect({area.x0 - rx, area.y0 - ry, area.x1 + rx, area.y1 + ry});
-  if (image.empty()) return true;  // too far off to show anything
+      grown.intersect({whole.x0 - rx, whole.y0 - ry, whole.x1 + rx, whole.y1 + ry});
+  const render::IntRect needed =
+      render::filters::bounded_by_image(filters)
+          ? image
+          : image.intersect({area.x0 - rx, area.y0 - ry, area.x1 + rx, area.y1 + ry});
+  if (needed.empty()) return true;  // too far off to show anything
   // Past what one object may spend, or an image four times the canvas, it is not filtered.
   const int w = image.x1 - image.x0, h = image.y1 - image.y0;
   const uint64_t canvas_area = uint64_t(std::max(layer.width, 1)) * uint64_t(std::max(layer.height, 1));
@@ -113,16 +134,20 @@ bool Drawer::draw_filtered_beyond(const DisplayObject& obj, const render::Affine
   pixels.assign(static_cast<size_t>(w) * h, 0);
   const render::Canvas canvas{pixels.data(), w, h, w};
 
+  const render::IntRect in_image{needed.x0 - image.x0, needed.y0 - image.y0, needed.x1 - image.x0,
+                                 needed.y1 - image.y0};
   const render::Canvas target = t_.canvas;
-  const std::optional<render::IntRect> clip = t_.clip;
+  const std::optional<render::IntRect> clip = t_.clip, outer_whole = t_.whole;
   t_.canvas = canvas;
-  t_.clip.reset();
+  t_.clip = in_image;
+  t_.whole.reset();
   ++layer_depth_;
   draw_moved(obj, render::Affine::translate(float(-image.x0), float(-image.y0)) * m, nesting);
   --layer_depth_;
   t_.canvas = target;
   t_.clip = clip;
-  render::filters::filter_layer(canvas, {0, 0, w, h}, filters, scale, filter_budget_);
+  t_.whole = outer_whole;
+  render::filters::filter_layer(canvas, in_image, filters, scale, filter_budget_);
 
   const render::IntRect shown = image.intersect(area).intersect({0, 0, layer.width, layer.height});
   for (int y = shown.y0; y < shown.y1; ++y)

@@ -8,6 +8,7 @@
 #include "player/stage/edit_text.h"
 #include "player/stage/morph.h"
 #include "player/swf/bitmap_decode.h"
+#include "player/swf/tag_code.h"
 
 namespace vantorel::player::stage {
 
@@ -30,6 +31,10 @@ Library::Library(const swf::Movie& movie, text::DeviceFontSource* device_fonts) 
     if (auto* i = tag.as<swf::DefineFontInfo>()) infos.try_emplace(i->font_id, i);
   }
   define_fields(movie, fonts, infos, device_fonts);
+  collect_video_frames(movie.tags, [this](uint16_t id) -> VideoCharacter* {
+    auto it = characters_.find(id);
+    return it == characters_.end() ? nullptr : std::get_if<VideoCharacter>(&it->second);
+  });
 }
 
 // Text fields last: their fonts may be defined after them. Those without outlines are laid
@@ -113,6 +118,9 @@ void Library::define(const swf::Tag& tag) {
     add(t->id, TextCharacter{t});
   } else if (auto* b = tag.as<swf::DefineButton>()) {
     define_button(*b);
+  } else if (auto* raw = tag.as<swf::RawTag>();
+             raw && tag.code == static_cast<uint16_t>(swf::TagCode::DefineVideoStream)) {
+    if (auto v = read_video_stream(raw->data)) add(v->first, std::move(v->second));
   }
 }
 
@@ -147,6 +155,7 @@ const Character* Library::find(uint16_t id) const {
 }
 
 const codec::Bitmap* Library::bitmap(uint16_t id) {
+  std::lock_guard lock(lazy_);
   if (auto it = bitmaps_.find(id); it != bitmaps_.end()) return it->second ? &*it->second : nullptr;
   auto* ch = find(id);
   auto* b = ch ? std::get_if<BitmapCharacter>(ch) : nullptr;
@@ -163,17 +172,27 @@ const codec::Bitmap* Library::bitmap(uint16_t id) {
   return slot ? &*slot : nullptr;
 }
 
+const codec::Bitmap* Library::video_frame(uint16_t id, uint16_t frame) {
+  auto* ch = find(id);
+  auto* v = ch ? std::get_if<VideoCharacter>(ch) : nullptr;
+  if (!v) return nullptr;
+  std::lock_guard lock(lazy_);
+  return videos_.picture(id, *v, frame, frame_);
+}
+
 const ShapeGeometry* Library::morph_geometry(uint16_t id, uint16_t ratio) {
+  std::lock_guard lock(lazy_);
   for (auto it = morphs_.begin(); it != morphs_.end(); ++it) {
     if (it->id != id || it->ratio != ratio) continue;
     morphs_.splice(morphs_.begin(), morphs_, it);
+    morphs_.front().used = frame_;
     return &morphs_.front().geometry;
   }
   auto* ch = find(id);
   auto* m = ch ? std::get_if<MorphCharacter>(ch) : nullptr;
   if (!m) return nullptr;
-  morphs_.push_front({id, ratio, build_geometry(interpolate_morph(*m->tag, ratio))});
-  if (morphs_.size() > kMorphStates) morphs_.pop_back();
+  morphs_.push_front({id, ratio, build_geometry(interpolate_morph(*m->tag, ratio)), frame_});
+  while (morphs_.size() > kMorphStates && morphs_.back().used != frame_) morphs_.pop_back();
   return &morphs_.front().geometry;
 }
 

@@ -7,6 +7,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <variant>
@@ -15,6 +16,7 @@
 #include "player/codec/bitmap.h"
 #include "player/codec/image_decoder.h"
 #include "player/stage/shape_geometry.h"
+#include "player/stage/video.h"
 #include "player/swf/movie.h"
 #include "player/text/device_font.h"
 
@@ -70,7 +72,8 @@ struct ButtonCharacter {
 };
 
 using Character = std::variant<ShapeCharacter, MorphCharacter, BitmapCharacter, SpriteCharacter,
-                               FontCharacter, TextCharacter, ButtonCharacter, EditTextCharacter>;
+                               FontCharacter, TextCharacter, ButtonCharacter, EditTextCharacter,
+                               VideoCharacter>;
 
 class Library {
  public:
@@ -85,10 +88,24 @@ class Library {
   std::optional<uint16_t> exported(std::string_view name) const;
 
   // The decoded bitmap of a bitmap character, nullptr when id is no bitmap or cannot be decoded.
+  // Kept as long as the library.
   const codec::Bitmap* bitmap(uint16_t id);
 
-  // The geometry of a morph at a ratio, built on first use and kept for a while.
+  // The picture of video character id at a frame (its placement's ratio); nullptr: none. Like
+  // bitmap(), it may be called from several threads while a frame is drawn and stays valid
+  // until the next begin_frame().
+  const codec::Bitmap* video_frame(uint16_t id, uint16_t frame);
+
+  // The geometry of a morph at a ratio, built on first use and kept for a while: at least
+  // until the next begin_frame().
   const ShapeGeometry* morph_geometry(uint16_t id, uint16_t ratio);
+  // A frame is about to be drawn. bitmap() and morph_geometry() may then be called from
+  // several threads at once (the bands of one frame), and what they return stays valid until
+  // the next begin_frame().
+  void begin_frame() {
+    std::lock_guard lock(lazy_);
+    ++frame_;
+  }
 
  private:
   void define(const swf::Tag& tag);
@@ -103,13 +120,19 @@ class Library {
   const swf::JpegTables* jpeg_tables_ = nullptr;
   std::map<uint16_t, std::optional<codec::Bitmap>> bitmaps_;
   std::unique_ptr<codec::ImageDecoder> decoder_;
-  // Recently used morph states, most recent first.
+  // Recently used morph states, most recent first; one used in the current frame is never
+  // dropped, however many there are.
   struct MorphState {
     uint16_t id;
     uint16_t ratio;
     ShapeGeometry geometry;
+    uint64_t used = 0;  // the frame that last asked for it
   };
   std::list<MorphState> morphs_;
+  VideoPictures videos_;
+  // Guards what bitmap(), video_frame() and morph_geometry() build on first use.
+  std::mutex lazy_;
+  uint64_t frame_ = 0;
 };
 
 }  // namespace vantorel::player::stage

@@ -8,7 +8,6 @@
 
 namespace vantorel::player::stage {
 
-
 namespace {
 
 uint32_t first_background(const swf::Movie& movie) {
@@ -37,7 +36,10 @@ Expected<std::unique_ptr<Stage>> Stage::create(swf::Movie movie, text::DeviceFon
 }
 
 Stage::Stage(swf::Movie movie, text::DeviceFontSource* device_fonts)
-    : movie_(std::move(movie)), library_(movie_, device_fonts), main_tags_{swf::split_frames(movie_.tags)} {
+    : movie_(std::move(movie)),
+      library_(movie_, device_fonts),
+      main_tags_{swf::split_frames(movie_.tags)},
+      pool_(std::make_unique<base::WorkerPool>(base::machine_threads())) {
   context_.library = &library_;
   context_.version = movie_.header.version;
   background_ = first_background(movie_);
@@ -87,6 +89,7 @@ render::IntRect Stage::draw(render::Frame& out, int width, int height, const Dra
     return {};
   }
   const render::Affine to_device = show_all(movie_.header.stage, width, height);
+  library_.begin_frame();
   Scene scene = collect_scene(*root_, to_device, library_, to_device.a);
   const render::IntRect whole{0, 0, width, height};
   bool full = cache_.width != width || cache_.height != height || !(settings == cached_settings_) ||
@@ -115,10 +118,23 @@ render::IntRect Stage::draw(render::Frame& out, int width, int height, const Dra
   return area;
 }
 
+namespace {
+
+// A band is worth a thread of its own from this many rows and pixels on: below, handing it
+// over costs more than drawing it.
+constexpr int kMinBandRows = 16;
+constexpr int64_t kMinBandPixels = 32 * 1024;
+
+}  // namespace
+
+void Stage::set_threads(int threads) {
+  if (pool_ && pool_->threads() == std::clamp(threads, 1, base::kMaxThreads)) return;
+  pool_ = std::make_unique<base::WorkerPool>(threads);
+}
+
 void Stage::redraw(const render::IntRect& area, const Scene& scene,
                    const render::Affine& to_device, const DrawSettings& settings) {
   render::Canvas canvas = render::canvas_of(cache_);
-  renderer_.clear(canvas, settings.background.value_or(background_), area);
   // The stage's own rectangle on the canvas: content outside it stays background.
   const swf::Rect& r = movie_.header.stage;
   render::Point p0 = to_device.apply({float(r.x_min.value), float(r.y_min.value)});
@@ -126,18 +142,43 @@ void Stage::redraw(const render::IntRect& area, const Scene& scene,
   render::IntRect stage_area{int(std::lround(p0.x)), int(std::lround(p0.y)),
                              int(std::lround(p1.x)), int(std::lround(p1.y))};
   if (r.width().value <= 0 || r.height().value <= 0) stage_area = area;  // no stage: no edge
-  DrawTarget t;
-  t.renderer = &renderer_;
-  t.canvas = canvas;
-  t.quality = settings.quality;
-  t.sampling = settings.sampling;
-  t.clip = stage_area.intersect(area);
-  if (t.clip->empty()) return;
-  t.device_pixels_per_twip = to_device.a;
-  t.library = &library_;
-  t.mask_pool = &mask_pool_;
-  t.layer_pool = &layer_pool_;
-  Drawer(t).draw(scene);
+
+  // Bands of whole rows, each drawn by its own Drawer with the whole scene clipped to it: no
+  // pixel depends on another band's, so the bands may run side by side.
+  const int rows = area.y1 - area.y0;
+  const int64_t pixels = int64_t(rows) * (area.x1 - area.x0);
+  int count = std::max(1, std::min({pool_->threads(), rows / kMinBandRows,
+                                    static_cast<int>(pixels / kMinBandPixels)}));
+  if (frame_period_.count() > 0 && ns_per_pixel_ > 0) {
+    const double wanted = ns_per_pixel_ * double(pixels) / (double(frame_period_.count()) / 4);
+    count = std::clamp(static_cast<int>(std::ceil(wanted)), 1, count);
+  }
+  const auto started = std::chrono::steady_clock::now();
+  while (bands_.size() < size_t(count)) bands_.push_back(std::make_unique<Band>());
+  const uint32_t background = settings.background.value_or(background_);
+  pool_->run(count, [&](int i) {
+    Band& band = *bands_[size_t(i)];
+    const render::IntRect rows_of_band{area.x0, area.y0 + int(int64_t(rows) * i / count), area.x1,
+                                       area.y0 + int(int64_t(rows) * (i + 1) / count)};
+    band.renderer.clear(canvas, background, rows_of_band);
+    DrawTarget t;
+    t.renderer = &band.renderer;
+    t.canvas = canvas;
+    t.quality = settings.quality;
+    t.sampling = settings.sampling;
+    t.clip = stage_area.intersect(rows_of_band);
+    if (t.clip->empty()) return;
+    if (count > 1) t.whole = stage_area.intersect(area);
+    t.device_pixels_per_twip = to_device.a;
+    t.library = &library_;
+    t.mask_pool = &band.mask_pool;
+    t.layer_pool = &band.layer_pool;
+    Drawer(t).draw(scene);
+  });
+  // The threads' time together, about: bands cost a little more than one thread would.
+  const double spent = double(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                  std::chrono::steady_clock::now() - started).count()) * count;
+  if (pixels > 0) ns_per_pixel_ = spent / double(pixels);
 }
 
 }  // namespace vantorel::player::stage

@@ -2,11 +2,13 @@
 // A loaded movie on its stage: the records, the character library, the main timeline, and
 // drawing the current frame at any size (ShowAll: whole stage visible, aspect kept, centred).
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "player/base/worker_pool.h"
 #include "player/render/frame.h"
 #include "player/render/renderer.h"
 #include "player/stage/damage.h"
@@ -44,6 +46,15 @@ class Stage {
   // when out is the Frame the last call filled (same pixels, same size); returns what out
   // received.
   render::IntRect draw(render::Frame& out, int width, int height, const DrawSettings& settings);
+  // The threads a frame is drawn on, in bands of rows (1: all on the caller's; the default is
+  // base::machine_threads()). The picture is the same, bit for bit, whatever the number.
+  void set_threads(int threads);
+  int threads() const { return pool_->threads(); }
+  // With a period, a frame takes only as many of those threads as it needs to be drawn in a
+  // quarter of the period (judged by what the last frames cost a pixel): a light movie is
+  // drawn on one thread and costs the least CPU, a heavy one spreads over the cores. Without
+  // (the default, and 0) every frame takes them all.
+  void set_frame_period(std::chrono::nanoseconds period) { frame_period_ = period; }
 
   const swf::Movie& movie() const { return movie_; }
   const Timeline& root() const { return *root_; }
@@ -70,9 +81,17 @@ class Stage {
   StageContext context_;
   std::unique_ptr<Timeline> root_;
   uint32_t background_ = 0xffffffff;
-  render::Renderer renderer_;
-  std::vector<std::unique_ptr<render::Mask>> mask_pool_;
-  std::vector<std::vector<uint32_t>> layer_pool_;
+  // What one band of a frame draws with, kept from frame to frame.
+  struct Band {
+    render::Renderer renderer;
+    std::vector<std::unique_ptr<render::Mask>> mask_pool;
+    std::vector<std::vector<uint32_t>> layer_pool;
+  };
+  std::vector<std::unique_ptr<Band>> bands_;
+  std::unique_ptr<base::WorkerPool> pool_;
+  std::chrono::nanoseconds frame_period_{0};
+  // What drawing one pixel of the frame cost on one thread, as last measured (0: not yet).
+  double ns_per_pixel_ = 0;
   render::Frame cache_;
   Scene cached_scene_;
   DrawSettings cached_settings_;

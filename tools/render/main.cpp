@@ -1,4 +1,4 @@
-// vantorel-render MOVIE OUT.png [--frame N] [--size WxH] [--quality Q]
+// vantorel-render MOVIE OUT.png [--frame N] [--size WxH] [--quality Q] [--threads N]
 // Plays a movie headless up to a frame and writes that frame as a PNG.
 
 #include <cstdio>
@@ -15,12 +15,13 @@ constexpr int kMaxSide = 8192;
 constexpr int kMaxFrame = 1000000;
 
 const char kHelp[] =
-    "usage: vantorel-render MOVIE OUT.png [--frame N] [--size WxH] [--quality Q]\n"
+    "usage: vantorel-render MOVIE OUT.png [--frame N] [--size WxH] [--quality Q] [--threads N]\n"
     "  --frame N    the frame to draw, counting from 1 (default 1); the movie loops as it\n"
     "               plays, so N may be beyond its last frame\n"
     "  --size WxH   the picture size (default: the movie's own stage size); the whole stage\n"
     "               is shown, aspect kept, centred on the background colour\n"
     "  --quality Q  Low, High (default), Best, AutoLow or AutoHigh\n"
+    "  --threads N  draw on N threads (default: one a core); the picture is the same\n"
     "A movie that cannot be played (missing, not a SWF, ActionScript 3, damaged) prints its\n"
     "notice on stderr and exits with status 1 without writing a PNG.\n";
 
@@ -40,7 +41,7 @@ bool parse_size(const std::string& s, int& w, int& h) {
 
 int main(int argc, char** argv) {
   std::string movie, out, quality = "High";
-  int frame = 1, width = 0, height = 0;
+  int frame = 1, width = 0, height = 0, threads = 0;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--help" || a == "-h") {
@@ -56,6 +57,9 @@ int main(int argc, char** argv) {
     } else if (a == "--quality" && has_value) {
       quality = argv[++i];
       if (!vantorel::player::quality_from_text(quality)) return fail_usage("bad --quality");
+    } else if (a == "--threads" && has_value) {
+      threads = std::atoi(argv[++i]);
+      if (threads < 1 || threads > 64) return fail_usage("bad --threads");
     } else if (!a.empty() && a[0] == '-') {
       return fail_usage("unknown option " + a);
     } else if (movie.empty()) {
@@ -70,6 +74,7 @@ int main(int argc, char** argv) {
 
   vantorel::player::Player player;
   player.set_quality(quality);
+  player.set_threads(threads);
   player.load(movie);
   if (!player.notice().empty()) {
     std::cerr << player.notice() << "\n";

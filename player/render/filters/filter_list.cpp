@@ -108,6 +108,15 @@ FilterReach filter_reach(std::span<const Filter> filters, float scale) {
   return r;
 }
 
+bool bounded_by_image(std::span<const Filter> filters) {
+  const size_t n = std::min(filters.size(), kMaxFilters);
+  for (size_t i = 0; i < n; ++i)
+    if (std::holds_alternative<ConvolutionFilter>(filters[i]) ||
+        std::holds_alternative<ColorMatrixFilter>(filters[i]))
+      return true;
+  return false;
+}
+
 namespace {
 
 int margin_of(const BlurAxis& a, int passes) {

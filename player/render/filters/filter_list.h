@@ -40,6 +40,11 @@ struct FilterScratch {
 
 FilterReach filter_reach(std::span<const Filter> filters, float scale);
 
+// True when what the filters make near a pixel depends on where the object's image ends, not
+// only on the pixels within their reach: a convolution (its edge pixels clamp or take a
+// colour) or a colour matrix (its offsets colour transparent pixels up to the image's edge).
+bool bounded_by_image(std::span<const Filter> filters);
+
 // The margin Flash gives the bitmap it filters an object in, in device pixels: a blur of
 // width w (one pass) adds w on every side, twice what it spreads, and a shadow or bevel its
 // offset too. Beyond one pass the margin is taken as w * (passes + 1) / 2, which is at least
