@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "player/avm1/builtins/builtins.h"
 #include "player/avm1/limits.h"
 #include "player/stage/damage.h"
 
@@ -38,8 +39,7 @@ std::pair<double, double> ScriptHost::stage_size() {
 }
 
 avm1::ClipColor ScriptHost::color_transform(avm1::ClipId clip) {
-  stage::Timeline* t = stage_.timeline(clip);
-  stage::Placement* place = t ? t->placement() : nullptr;
+  stage::Placement* place = placement_of(clip);
   if (!place) return {};
   const swf::ColorTransform& c = place->color;
   return {c.mult_r.to_double() * 100, c.mult_g.to_double() * 100, c.mult_b.to_double() * 100,
@@ -47,8 +47,7 @@ avm1::ClipColor ScriptHost::color_transform(avm1::ClipId clip) {
 }
 
 void ScriptHost::set_color_transform(avm1::ClipId clip, const avm1::ClipColor& in) {
-  stage::Timeline* t = stage_.timeline(clip);
-  stage::Placement* place = t ? t->placement() : nullptr;
+  stage::Placement* place = placement_of(clip);
   if (!place) return;
   auto mult = [](double percent) { return wrapped_fixed8(percent / 100); };
   auto add = [](double v) {
@@ -68,29 +67,56 @@ void ScriptHost::set_color_transform(avm1::ClipId clip, const avm1::ClipColor& i
 ScriptHost::ScriptHost(stage::Stage& stage, std::string folder)
     : stage_(stage),
       drawing_(stage),
+      fields_(stage),
       files_(std::move(folder), stage.movie().header.file_length, declares_network(stage.movie())) {}
 
 avm1::ClipId ScriptHost::root() { return stage_.root().id(); }
 
+stage::DisplayObject* ScriptHost::field_object(avm1::ClipId id) {
+  stage::TextField* f = stage_.text_field(id);
+  return f && f->parent() ? f->parent()->object_of(f) : nullptr;
+}
+
+// A text field's _x and _y are where its box begins, which its bounds may put off its origin.
+std::pair<double, double> ScriptHost::field_origin(avm1::ClipId id) {
+  stage::TextField* f = stage_.text_field(id);
+  if (!f) return {0, 0};
+  f->character(stage_.library());  // a field that sizes itself has its box once laid out
+  const swf::Rect& b = f->definition().bounds;
+  return {b.x_min.to_pixels(), b.y_min.to_pixels()};
+}
+
+stage::Placement* ScriptHost::placement_of(avm1::ClipId id) {
+  if (stage::Timeline* t = stage_.timeline(id)) return t->placement();
+  stage::DisplayObject* obj = field_object(id);
+  return obj ? &obj->place : nullptr;
+}
+
 bool ScriptHost::exists(avm1::ClipId clip) {
   stage::Timeline* t = stage_.timeline(clip);
-  return t && (!t->retired() || clip == unloading);
+  if (!t) return field_object(clip) != nullptr;
+  return !t->retired() || clip == unloading;
 }
 
 avm1::ClipId ScriptHost::parent(avm1::ClipId clip) {
   stage::Timeline* t = stage_.timeline(clip);
-  return t && t->parent() ? t->parent()->id() : 0;
+  if (!t) {
+    stage::TextField* f = stage_.text_field(clip);
+    return f && f->parent() ? f->parent()->id() : 0;
+  }
+  return t->parent() ? t->parent()->id() : 0;
 }
 
 avm1::ClipId ScriptHost::child(avm1::ClipId clip, std::string_view name, bool case_sensitive) {
   stage::Timeline* t = stage_.timeline(clip);
   stage::Timeline* c = t ? t->child_named(name, case_sensitive) : nullptr;
-  return c ? c->id() : 0;
+  if (c) return c->id();
+  stage::TextField* f = t ? t->field_named(name, case_sensitive) : nullptr;
+  return f ? f->id() : 0;
 }
 
 std::string ScriptHost::name(avm1::ClipId clip) {
-  stage::Timeline* t = stage_.timeline(clip);
-  stage::Placement* p = t ? t->placement() : nullptr;
+  stage::Placement* p = placement_of(clip);
   return p ? p->name : "";
 }
 
@@ -154,6 +180,7 @@ avm1::ClipId ScriptHost::create_clip(avm1::ClipId parent, std::string_view name,
 }
 
 avm1::ClipId ScriptHost::duplicate_clip(avm1::ClipId clip, std::string_view name, int depth) {
+  if (stage::TextField* f = stage_.text_field(clip)) return duplicate_field(*f, name, depth);
   stage::Timeline* t = stage_.timeline(clip);
   stage::Placement* from = t ? t->placement() : nullptr;
   if (!from || !t->parent()) return 0;
@@ -164,12 +191,25 @@ avm1::ClipId ScriptHost::duplicate_clip(avm1::ClipId clip, std::string_view name
   return c ? c->id() : 0;
 }
 
+// A copy of a field beside it: placed as it is, made anew of the definition it was placed with
+// (what scripts changed of its text, format and box stays behind).
+avm1::ClipId ScriptHost::duplicate_field(stage::TextField& f, std::string_view name, int depth) {
+  stage::DisplayObject* from = field_object(f.id());
+  if (!from) return 0;
+  stage::Placement place = from->place;
+  place.name = std::string(name);
+  stage::TextField* copy = f.parent()->add_field(stage_depth(depth), place, f.original());
+  return copy ? copy->id() : 0;
+}
+
 void ScriptHost::remove_clip(avm1::ClipId clip) {
   stage::Timeline* t = stage_.timeline(clip);
   if (t && t->parent()) t->parent()->remove_clip(t);
 }
 
 int ScriptHost::depth(avm1::ClipId clip) {
+  if (stage::TextField* f = stage_.text_field(clip))
+    return f->parent() ? f->parent()->depth_of(f).value_or(0) : 0;
   stage::Timeline* t = stage_.timeline(clip);
   if (!t || !t->parent()) return 0;
   return t->parent()->depth_of(t).value_or(0);
@@ -180,7 +220,7 @@ int ScriptHost::depth(avm1::ClipId clip) {
 void ScriptHost::extent(avm1::ClipId clip, double& width, double& height) {
   width = height = 0;
   stage::Timeline* t = stage_.timeline(clip);
-  const stage::DisplayObject* obj = t ? t->display_object() : nullptr;
+  const stage::DisplayObject* obj = t ? t->display_object() : field_object(clip);
   stage::TwipsBox box;
   if (!obj || !stage::object_bounds(*obj, stage_.library(), box)) return;
   const swf::Matrix& m = obj->place.matrix;
@@ -197,8 +237,7 @@ void ScriptHost::extent(avm1::ClipId clip, double& width, double& height) {
 }
 
 double ScriptHost::get_property(avm1::ClipId clip, avm1::ClipProperty p) {
-  stage::Timeline* t = stage_.timeline(clip);
-  stage::Placement* place = t ? t->placement() : nullptr;
+  stage::Placement* place = placement_of(clip);
   swf::Matrix m = place ? place->matrix : swf::Matrix{};
   double a = m.a.to_double(), b = m.b.to_double(), c = m.c.to_double(), d = m.d.to_double();
   double width = 0, height = 0;
@@ -206,8 +245,8 @@ double ScriptHost::get_property(avm1::ClipId clip, avm1::ClipProperty p) {
   switch (p) {
     case avm1::ClipProperty::Width: return width;
     case avm1::ClipProperty::Height: return height;
-    case avm1::ClipProperty::X: return m.tx.to_pixels();
-    case avm1::ClipProperty::Y: return m.ty.to_pixels();
+    case avm1::ClipProperty::X: return m.tx.to_pixels() + field_origin(clip).first;
+    case avm1::ClipProperty::Y: return m.ty.to_pixels() + field_origin(clip).second;
     case avm1::ClipProperty::XScale: return std::sqrt(a * a + b * b) * 100;
     case avm1::ClipProperty::YScale: return std::sqrt(c * c + d * d) * 100;
     case avm1::ClipProperty::Rotation: return std::atan2(b, a) * 180 / kPi;
@@ -218,9 +257,21 @@ double ScriptHost::get_property(avm1::ClipId clip, avm1::ClipProperty p) {
 }
 
 void ScriptHost::set_property(avm1::ClipId clip, avm1::ClipProperty p, double value) {
-  stage::Timeline* t = stage_.timeline(clip);
-  stage::Placement* place = t ? t->placement() : nullptr;
+  stage::Placement* place = placement_of(clip);
   if (!place || !std::isfinite(value)) return;
+  // A text field's width and height are its box's, in its own pixels: it grows, not scales.
+  stage::TextField* field = stage_.text_field(clip);
+  if (field && (p == avm1::ClipProperty::Width || p == avm1::ClipProperty::Height)) {
+    swf::Rect& b = field->edit().bounds;
+    const int32_t size = static_cast<int32_t>(std::clamp(std::round(value * 20), 0.0, 1e8));
+    if (p == avm1::ClipProperty::Width) {
+      b.x_max = Twips(b.x_min.value + size);
+    } else {
+      b.y_max = Twips(b.y_min.value + size);
+    }
+    field->changed();
+    return;
+  }
   swf::Matrix& m = place->matrix;
   double a = m.a.to_double(), b = m.b.to_double(), c = m.c.to_double(), d = m.d.to_double();
   double sx = std::sqrt(a * a + b * b), sy = std::sqrt(c * c + d * d);
@@ -241,8 +292,8 @@ void ScriptHost::set_property(avm1::ClipId clip, avm1::ClipProperty p, double va
     case avm1::ClipProperty::Height:
       if (height > 0) rebuild(sx, sy * value / height, rot);
       break;
-    case avm1::ClipProperty::X: m.tx = Twips::from_pixels(value); break;
-    case avm1::ClipProperty::Y: m.ty = Twips::from_pixels(value); break;
+    case avm1::ClipProperty::X: m.tx = Twips::from_pixels(value - field_origin(clip).first); break;
+    case avm1::ClipProperty::Y: m.ty = Twips::from_pixels(value - field_origin(clip).second); break;
     case avm1::ClipProperty::XScale: rebuild(value / 100, sy, rot); break;
     case avm1::ClipProperty::YScale: rebuild(sx, value / 100, rot); break;
     case avm1::ClipProperty::Rotation: rebuild(sx, sy, value * kPi / 180); break;
@@ -277,6 +328,8 @@ void Scripts::run_queued() {
     double rate = stage_.movie().header.frame_rate.to_double();
     vm_->run_timers(static_cast<int64_t>(std::lround(1000.0 / (rate > 0 ? rate : 12.0))));
   }
+  // Fields the frame placed give their variables their text before any script runs.
+  avm1::builtins::sync_text_fields(*vm_);
   size_t ran = 0;
   while (true) {
     std::vector<stage::FrameScript> queue = stage_.take_scripts();
@@ -304,6 +357,7 @@ void Scripts::run_queued() {
   }
   // What loads asked for this frame arrives once its scripts have run, before the next.
   vm_->run_deferred();
+  avm1::builtins::sync_text_fields(*vm_);
   vm_->collect_if_due();
 }
 

@@ -11,6 +11,7 @@
 #include "player/movie_files.h"
 #include "player/stage/stage.h"
 #include "player/stage_drawing.h"
+#include "player/text_fields.h"
 
 namespace vantorel::player {
 
@@ -41,6 +42,7 @@ class ScriptHost final : public avm1::StageHost {
   void set_color_transform(avm1::ClipId clip, const avm1::ClipColor& c) override;
   avm1::SoundHost* sounds() override { return sound_host; }
   avm1::DrawingHost* drawing() override { return &drawing_; }
+  avm1::TextHost* text() override { return &fields_; }
   avm1::MovieFiles* files() override { return &files_; }
 
   // The clip whose unload events are running: the one clip off the stage scripts still see.
@@ -49,8 +51,15 @@ class ScriptHost final : public avm1::StageHost {
 
  private:
   void extent(avm1::ClipId clip, double& width, double& height);
+  // A text field's entry in its parent's list; null when id is no field.
+  stage::DisplayObject* field_object(avm1::ClipId id);
+  // Where the clip or field is placed; null for the root and for what is gone.
+  stage::Placement* placement_of(avm1::ClipId id);
+  std::pair<double, double> field_origin(avm1::ClipId id);
+  avm1::ClipId duplicate_field(stage::TextField& field, std::string_view name, int depth);
   stage::Stage& stage_;
   StageDrawing drawing_;
+  FieldHost fields_;
   MovieFolderFiles files_;
 };
 

@@ -14,6 +14,8 @@
 
 namespace vantorel::player::avm1 {
 
+class TextHost;
+
 // GetProperty / SetProperty indexes, as the SWF file format numbers them.
 enum class ClipProperty : uint8_t {
   X = 0, Y, XScale, YScale, CurrentFrame, TotalFrames, Alpha, Visible, Width, Height, Rotation,
@@ -77,6 +79,8 @@ class StageHost {
   virtual SoundHost* sounds() { return nullptr; }
   // Drawing into clips and bitmaps (drawing_host.h); null: scripts draw nothing.
   virtual DrawingHost* drawing() { return nullptr; }
+  // The text fields (text_host.h); null when the stage has none to give.
+  virtual TextHost* text() { return nullptr; }
   // The files beside the movie; null when the movie may load none.
   virtual MovieFiles* files() { return nullptr; }
 };

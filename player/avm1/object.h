@@ -181,6 +181,7 @@ class ClipObject : public Object {
  public:
   ClipObject(Object* proto, ClipId id) : Object(proto, Kind::Clip), id(id) {}
   ClipId id;
+  bool text_field = false;  // a text field: a TextField, placed like a clip
 };
 
 }  // namespace vantorel::player::avm1

@@ -11,6 +11,7 @@
 #include "player/avm1/limits.h"
 #include "player/avm1/machine.h"
 #include "player/avm1/strings.h"
+#include "player/avm1/text_host.h"
 #include "player/base/ascii.h"
 
 namespace vantorel::player::avm1 {
@@ -234,6 +235,7 @@ void Vm::collect() {
   std::vector<Object*> roots = {global,        object_proto, function_proto, array_proto,
                                 string_proto,  number_proto, boolean_proto,  clip_proto,
                                 error_proto,   object_ctor,  array_ctor};
+  if (text_field_proto) roots.push_back(text_field_proto);
   for (auto it = clips_.begin(); it != clips_.end();) {
     if (host_ && host_->exists(it->first)) {
       roots.push_back(it->second);
@@ -316,8 +318,12 @@ Object* Vm::clip_object(ClipId clip) {
   if (!host_ || !clip || !host_->exists(clip)) return nullptr;
   auto it = clips_.find(clip);
   if (it != clips_.end()) return it->second;
-  ClipObject* o = heap_.make<ClipObject>(clip_proto, clip);
+  TextHost* text = host_->text();
+  const bool field = text && text->is_field(clip);
+  ClipObject* o = heap_.make<ClipObject>(field && text_field_proto ? text_field_proto : clip_proto, clip);
   if (!o) throw ScriptAbort{"too many objects"};
+  o->text_field = field;
+  if (field) builtins::text_field_made(*this, o);
   clips_.emplace(clip, o);
   if (clip == host_->root()) define(o, "$version", Value(kPlayerVersion));
   return o;
@@ -469,7 +475,7 @@ std::string Vm::type_of(const Value& v) {
     case Value::Type::Number: return "number";
     case Value::Type::String: return "string";
     case Value::Type::Object:
-      if (as_clip(v)) return "movieclip";
+      if (ClipObject* c = as_clip(v)) return c->text_field && version_ >= 6 ? "object" : "movieclip";
       if (v.as_object()->kind() == Object::Kind::Function) return "function";
       return "object";
   }

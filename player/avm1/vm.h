@@ -154,6 +154,7 @@ class Vm {
   Object* boolean_proto = nullptr;
   Object* clip_proto = nullptr;
   Object* error_proto = nullptr;
+  Object* text_field_proto = nullptr;
   FunctionObject* object_ctor = nullptr;
   FunctionObject* array_ctor = nullptr;
 

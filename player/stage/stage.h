@@ -63,6 +63,12 @@ class Stage {
   Timeline& root() { return *root_; }
   // A live timeline by id; null once it has left the stage.
   Timeline* timeline(uint64_t id);
+  // A text field on the stage by id; null once it is gone.
+  TextField* text_field(uint64_t id) {
+    auto it = context_.fields.find(id);
+    return it == context_.fields.end() ? nullptr : it->second;
+  }
+  const std::unordered_map<uint64_t, TextField*>& text_fields() const { return context_.fields; }
   // The frame scripts queued since the last call, in the order they run.
   std::vector<FrameScript> take_scripts();
   // The sound tags the frames run since the last call, in the order they ran.

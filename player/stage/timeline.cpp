@@ -93,6 +93,53 @@ const DisplayObject* Timeline::display_object() const {
   return nullptr;
 }
 
+TextField* Timeline::field_named(std::string_view name, bool case_sensitive) const {
+  for (const auto& [depth, obj] : list_) {
+    if (!obj.field) continue;
+    if (case_sensitive ? obj.place.name == name : equal_ignoring_ascii_case(obj.place.name, name)) {
+      return obj.field.get();
+    }
+  }
+  return nullptr;
+}
+
+DisplayObject* Timeline::object_of(const TextField* field) {
+  for (auto& [depth, obj] : list_) {
+    if (obj.field.get() == field) return &obj;
+  }
+  return nullptr;
+}
+
+std::optional<uint16_t> Timeline::depth_of(const TextField* field) const {
+  for (const auto& [depth, obj] : list_) {
+    if (obj.field.get() == field) return depth;
+  }
+  return std::nullopt;
+}
+
+TextField* Timeline::add_field(uint16_t depth, const Placement& place, const swf::DefineEditText& definition) {
+  if (!context_->may_create()) return nullptr;
+  const bool taken = list_.count(depth) > 0;
+  if (!taken && context_->live_objects >= StageContext::kMaxObjects) return nullptr;
+  if (!taken) ++context_->live_objects;
+  ++context_->created_this_frame;
+  DisplayObject& slot = list_[depth];
+  retire(slot);  // what was there (a sprite's unload events run)
+  slot = DisplayObject{};
+  slot.place = place;
+  slot.dynamic = true;
+  slot.field = std::make_unique<TextField>(context_, this, definition);
+  return slot.field.get();
+}
+
+bool Timeline::remove_field(const TextField* field) {
+  auto it = std::find_if(list_.begin(), list_.end(),
+                         [&](const auto& entry) { return entry.second.field.get() == field; });
+  if (it == list_.end() || !it->second.dynamic) return false;
+  erase(it);
+  return true;
+}
+
 Placement* Timeline::placement() {
   if (!parent_) return nullptr;
   for (auto& [depth, obj] : parent_->list_) {
@@ -262,6 +309,8 @@ DisplayObject Timeline::make_object(const Placement& p) {
   const TimelineTags* tags = nullptr;
   if (auto* sprite = ch ? std::get_if<SpriteCharacter>(ch) : nullptr) tags = &sprite->timeline;
   if (auto* button = ch ? std::get_if<ButtonCharacter>(ch) : nullptr) tags = &button->timeline;
+  if (auto* field = ch ? std::get_if<EditTextCharacter>(ch) : nullptr)
+    obj.field = std::make_unique<TextField>(context_, this, *field->tag);
   if (tags && nesting_ + 1 < StageContext::kMaxNesting) {
     obj.sprite = std::make_unique<Timeline>(tags, context_, nesting_ + 1, this);
     Timeline& t = *obj.sprite;

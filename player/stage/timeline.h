@@ -19,6 +19,7 @@
 #include "player/render/geometry.h"
 #include "player/stage/drawing.h"
 #include "player/stage/library.h"
+#include "player/stage/text_field.h"
 #include "player/swf/basic_types.h"
 #include "player/swf/clip_actions.h"
 #include "player/swf/tags.h"
@@ -74,6 +75,8 @@ struct StageContext {
 
   // Every live timeline by its id (ids are never reused), for scripts that name clips.
   std::unordered_map<uint64_t, Timeline*> timelines;
+  // Every text field on the stage by its id, from the same count.
+  std::unordered_map<uint64_t, TextField*> fields;
   uint64_t next_id = 1;
   // Frame scripts in the order they run: DoInitAction before the frame's DoAction, a parent's
   // before those of the children its frame places.
@@ -114,6 +117,7 @@ struct Placement {
 struct DisplayObject {
   Placement place;
   std::unique_ptr<Timeline> sprite;  // set for sprites, and buttons (their up state)
+  std::unique_ptr<TextField> field;  // set for text fields
   // Placed during the frame being run: a new sprite shows its first frame and does not
   // advance until the next one.
   bool fresh = false;
@@ -174,6 +178,13 @@ class Timeline {
     if (!drawing_) drawing_ = std::make_unique<Drawing>(&context_->drawing_budget);
     return *drawing_;
   }
+  // Text fields: by instance name, the entry holding one, and scripts' own (createTextField:
+  // a field of that definition at depth, replacing what is there; null when the stage is full).
+  TextField* field_named(std::string_view name, bool case_sensitive) const;
+  DisplayObject* object_of(const TextField* field);
+  std::optional<uint16_t> depth_of(const TextField* field) const;
+  TextField* add_field(uint16_t depth, const Placement& place, const swf::DefineEditText& definition);
+  bool remove_field(const TextField* field);
 
  private:
   // Runs a frame's control tags; with_scripts queues its actions too (a goto skips those of

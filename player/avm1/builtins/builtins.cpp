@@ -53,6 +53,9 @@ void install_builtins(Vm& vm) {
   install_net_stream(vm);
   if (vm.version() >= 8) install_bitmap_data(vm);
   install_movie_clip_drawing(vm);
+  install_text_field(vm);
+  install_text_format(vm);
+  install_text_snapshot(vm);
   install_xml_node(vm);
   install_xml(vm);
   install_load_vars(vm);

@@ -49,6 +49,14 @@ void complete_sounds(Vm& vm, const std::vector<uint64_t>& finished);
 ClipObject* clip_of_target(Vm& vm, const Value& target);
 void install_bitmap_data(Vm& vm);
 void install_movie_clip_drawing(Vm& vm);
+void install_text_field(Vm& vm);
+void install_text_format(Vm& vm);
+void install_text_snapshot(Vm& vm);
+// Each field with a variable shows its value (a field's first sync gives an unset variable
+// the field's text); between frames' scripts.
+void sync_text_fields(Vm& vm);
+// A field's object, just made: it broadcasts to its listeners, itself the first.
+void text_field_made(Vm& vm, Object* field);
 void install_xml_node(Vm& vm);
 // After install_xml_node: XML's prototype inherits XMLNode's.
 void install_xml(Vm& vm);
