@@ -68,7 +68,8 @@ ScriptHost::ScriptHost(stage::Stage& stage, std::string folder)
     : stage_(stage),
       drawing_(stage),
       fields_(stage),
-      files_(std::move(folder), stage.movie().header.file_length, declares_network(stage.movie())) {}
+      files_(std::move(folder), stage.movie().header.file_length, declares_network(stage.movie())),
+      geom_(stage) {}
 
 avm1::ClipId ScriptHost::root() { return stage_.root().id(); }
 
@@ -320,14 +321,21 @@ Scripts::Scripts(stage::Stage& stage, std::string folder) : stage_(stage), host_
   };
 }
 
+void Scripts::fix_clock(double utc_ms, double offset_minutes) {
+  host_.clock_ = avm1::fixed_clock(utc_ms, offset_minutes);
+  fixed_clock_ = true;
+}
+
 void Scripts::run_queued() {
   vm_->begin_frame();
   if (host_.sound_host) avm1::builtins::complete_sounds(*vm_, host_.sound_host->take_finished());
+  double rate = stage_.movie().header.frame_rate.to_double();
+  auto period = static_cast<int64_t>(std::lround(1000.0 / (rate > 0 ? rate : 12.0)));
   // The movie's clock moves one frame period a frame; the timers due by then run first.
-  if (frames_run_++ > 0) {
-    double rate = stage_.movie().header.frame_rate.to_double();
-    vm_->run_timers(static_cast<int64_t>(std::lround(1000.0 / (rate > 0 ? rate : 12.0))));
-  }
+  if (frames_run_++ > 0) vm_->run_timers(period);
+  // A fixed clock: getTimer reads the frames played so far, this one included.
+  if (fixed_clock_)
+    vm_->started = std::chrono::steady_clock::now() - std::chrono::milliseconds(period * static_cast<int64_t>(frames_run_));
   // Fields the frame placed give their variables their text before any script runs.
   avm1::builtins::sync_text_fields(*vm_);
   size_t ran = 0;

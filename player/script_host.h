@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "player/avm1/clock.h"
+#include "player/avm1/geom_host.h"
 #include "player/avm1/host.h"
 #include "player/avm1/vm.h"
 #include "player/movie_files.h"
@@ -14,6 +16,22 @@
 #include "player/text_fields.h"
 
 namespace vantorel::player {
+
+// Clips' matrices and bounds as flash.geom.Transform sees them (script_geom.cpp).
+class ScriptGeom final : public avm1::GeomHost {
+ public:
+  explicit ScriptGeom(stage::Stage& stage) : stage_(stage) {}
+  std::optional<avm1::ClipMatrix> matrix(avm1::ClipId clip) override;
+  void set_matrix(avm1::ClipId clip, const avm1::ClipMatrix& m) override;
+  std::optional<avm1::ClipMatrix> concatenated_matrix(avm1::ClipId clip) override;
+  std::optional<avm1::PixelBox> pixel_bounds(avm1::ClipId clip) override;
+  std::optional<avm1::PixelBox> own_bounds(avm1::ClipId clip) override;
+  std::vector<avm1::ClipFilter> filters(avm1::ClipId clip) override;
+  void set_filters(avm1::ClipId clip, const std::vector<avm1::ClipFilter>& list) override;
+
+ private:
+  stage::Stage& stage_;
+};
 
 class ScriptHost final : public avm1::StageHost {
  public:
@@ -44,6 +62,10 @@ class ScriptHost final : public avm1::StageHost {
   avm1::DrawingHost* drawing() override { return &drawing_; }
   avm1::TextHost* text() override { return &fields_; }
   avm1::MovieFiles* files() override { return &files_; }
+  avm1::ScriptClock* clock() override { return clock_.get(); }
+  avm1::GeomHost* geom() override { return &geom_; }
+  // Null: the machine's clock.
+  std::unique_ptr<avm1::ScriptClock> clock_;
 
   // The clip whose unload events are running: the one clip off the stage scripts still see.
   avm1::ClipId unloading = 0;
@@ -61,6 +83,7 @@ class ScriptHost final : public avm1::StageHost {
   StageDrawing drawing_;
   FieldHost fields_;
   MovieFolderFiles files_;
+  ScriptGeom geom_;
 };
 
 // The scripts of one movie: its machine, and the trace lines and notes it produced.
@@ -74,6 +97,9 @@ class Scripts {
   void run_queued();
   // The movie asked to quit (FSCommand:quit): its timeline stops where it is.
   bool quit() const { return vm_->quit; }
+  // Dates read utc_ms in a zone offset_minutes ahead of UTC, and getTimer counts the frames
+  // played (a frame period each), so that a run is the same on every machine.
+  void fix_clock(double utc_ms, double offset_minutes);
   std::vector<std::string> take_trace();
   std::vector<std::string> take_notes();
 
@@ -85,6 +111,7 @@ class Scripts {
   std::vector<std::string> notes_;
   size_t trace_bytes_ = 0;
   uint64_t frames_run_ = 0;
+  bool fixed_clock_ = false;
 };
 
 }  // namespace vantorel::player

@@ -13,6 +13,11 @@
 #include "player/avm1/sound_host.h"
 
 namespace vantorel::player::avm1 {
+class ScriptClock;
+class GeomHost;
+}
+
+namespace vantorel::player::avm1 {
 
 class TextHost;
 
@@ -83,6 +88,10 @@ class StageHost {
   virtual TextHost* text() { return nullptr; }
   // The files beside the movie; null when the movie may load none.
   virtual MovieFiles* files() { return nullptr; }
+  // The wall clock and zone Date uses; null means the machine's.
+  virtual ScriptClock* clock() { return nullptr; }
+  // Clips' matrices and bounds for flash.geom.Transform; null without a stage.
+  virtual GeomHost* geom() { return nullptr; }
 };
 
 }  // namespace vantorel::player::avm1

@@ -53,7 +53,7 @@ struct Property {
 
 class Object {
  public:
-  enum class Kind : uint8_t { Plain, Function, Array, Clip, Boolean, Number, String, Error };
+  enum class Kind : uint8_t { Plain, Function, Array, Clip, Boolean, Number, String, Error, Date };
 
   explicit Object(Object* proto, Kind kind = Kind::Plain) : proto_(proto), kind_(kind) {}
   virtual ~Object() = default;

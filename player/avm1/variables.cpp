@@ -194,9 +194,11 @@ void set_variable(Vm& vm, Activation& act, std::string_view name, Value v) {
       return;
     }
   }
+  // _global is changed only by name (_global.x = ...): an assignment to a name only it has
+  // makes a variable of the timeline, as in Flash ("color = 8" leaves Color alone).
   for (auto it = act.scope.rbegin(); it != act.scope.rend(); ++it) {
     Object* o = live_scope(vm, it->object);
-    if (vm.has(o, name)) {
+    if (it->kind != Scope::Kind::Global && vm.has(o, name)) {
       vm.set(o, name, std::move(v));
       return;
     }

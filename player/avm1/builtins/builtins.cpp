@@ -60,6 +60,20 @@ void install_builtins(Vm& vm) {
   install_xml(vm);
   install_load_vars(vm);
   install_xml_socket(vm);
+  install_devices(vm);
+  install_accessibility(vm);
+  install_context_menu(vm);
+  install_connections(vm);
+  install_print_job(vm);
+  install_shared_object(vm);
+  install_file_reference(vm);
+  install_system_product(vm);
+  install_date(vm);
+  install_geom(vm);
+  install_transform(vm);
+  install_filters(vm);
+  install_external_interface(vm);
+  install_clip_geometry(vm);
 }
 
 }  // namespace vantorel::player::avm1

@@ -62,6 +62,20 @@ void install_xml_node(Vm& vm);
 void install_xml(Vm& vm);
 void install_load_vars(Vm& vm);
 void install_xml_socket(Vm& vm);
+void install_devices(Vm& vm);
+void install_accessibility(Vm& vm);
+void install_context_menu(Vm& vm);
+void install_connections(Vm& vm);
+void install_print_job(Vm& vm);
+void install_shared_object(Vm& vm);
+void install_file_reference(Vm& vm);
+void install_system_product(Vm& vm);
+void install_date(Vm& vm);
+void install_geom(Vm& vm);
+void install_transform(Vm& vm);
+void install_filters(Vm& vm);
+void install_external_interface(Vm& vm);
+void install_clip_geometry(Vm& vm);
 // Gives target the broadcaster's methods and an empty _listeners array, all hidden.
 void make_broadcaster(Vm& vm, Object* target, Object* broadcaster);
 
