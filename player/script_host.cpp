@@ -64,8 +64,20 @@ void ScriptHost::set_color_transform(avm1::ClipId clip, const avm1::ClipColor& i
   c.add_a = add(in.ab);
 }
 
+namespace {
+
+// The frames scripts count: what the timeline declares, except that a movie whose header
+// declares none has the frames its tags make.
+size_t declared_frames(const stage::Timeline& t) {
+  size_t declared = t.declared_frames();
+  return declared == 0 && !t.parent() ? t.frame_count() : declared;
+}
+
+}  // namespace
+
 ScriptHost::ScriptHost(stage::Stage& stage, std::string folder)
     : stage_(stage),
+      display_(stage),
       drawing_(stage),
       fields_(stage),
       files_(std::move(folder), stage.movie().header.file_length, declares_network(stage.movie())),
@@ -96,7 +108,7 @@ stage::Placement* ScriptHost::placement_of(avm1::ClipId id) {
 bool ScriptHost::exists(avm1::ClipId clip) {
   stage::Timeline* t = stage_.timeline(clip);
   if (!t) return field_object(clip) != nullptr;
-  return !t->retired() || clip == unloading;
+  return !t->retired() || t->lingering() || clip == unloading;
 }
 
 avm1::ClipId ScriptHost::parent(avm1::ClipId clip) {
@@ -123,12 +135,13 @@ std::string ScriptHost::name(avm1::ClipId clip) {
 
 int ScriptHost::current_frame(avm1::ClipId clip) {
   stage::Timeline* t = stage_.timeline(clip);
-  return t ? static_cast<int>(t->current_frame()) + 1 : 0;
+  // Frames past the declared count (tags after the last ShowFrame) read as the last one.
+  return t ? static_cast<int>(std::min(t->current_frame() + 1, declared_frames(*t))) : 0;
 }
 
 int ScriptHost::total_frames(avm1::ClipId clip) {
   stage::Timeline* t = stage_.timeline(clip);
-  return t ? static_cast<int>(t->frame_count()) : 0;
+  return t ? static_cast<int>(declared_frames(*t)) : 0;
 }
 
 std::optional<int> ScriptHost::frame_of_label(avm1::ClipId clip, std::string_view label) {
@@ -160,8 +173,12 @@ void ScriptHost::goto_frame(avm1::ClipId clip, int frame, bool play) {
 
 namespace {
 
-// The stage keeps depths in 16 bits; scripts' depths beyond are brought inside.
-uint16_t stage_depth(int depth) { return static_cast<uint16_t>(std::clamp(depth, 0, 65535)); }
+// Scripts' depths run from -16384 to 2130690044 (the stage's 0 to 2130706428); a clip made
+// outside them is not made.
+constexpr stage::Depth kLowestDepth = 0;
+constexpr stage::Depth kHighestDepth = 2130706428;
+
+bool script_reachable(int depth) { return depth >= kLowestDepth && depth <= kHighestDepth; }
 
 }  // namespace
 
@@ -176,7 +193,9 @@ avm1::ClipId ScriptHost::create_clip(avm1::ClipId parent, std::string_view name,
     place.character_id = *id;
   }
   place.name = std::string(name);
-  stage::Timeline* c = t->add_clip(stage_depth(depth), place);
+  place.named = true;
+  if (!script_reachable(depth)) return 0;
+  stage::Timeline* c = t->add_clip(depth, place);
   return c ? c->id() : 0;
 }
 
@@ -184,10 +203,11 @@ avm1::ClipId ScriptHost::duplicate_clip(avm1::ClipId clip, std::string_view name
   if (stage::TextField* f = stage_.text_field(clip)) return duplicate_field(*f, name, depth);
   stage::Timeline* t = stage_.timeline(clip);
   stage::Placement* from = t ? t->placement() : nullptr;
-  if (!from || !t->parent()) return 0;
+  if (!from || !t->parent() || t->retired() || !script_reachable(depth)) return 0;
   stage::Placement place = *from;
   place.name = std::string(name);
-  stage::Timeline* c = t->parent()->add_clip(stage_depth(depth), place);
+  place.named = true;
+  stage::Timeline* c = t->parent()->add_clip(depth, place);
   if (c) copy_drawing(stage_, clip, c->id());
   return c ? c->id() : 0;
 }
@@ -199,13 +219,18 @@ avm1::ClipId ScriptHost::duplicate_field(stage::TextField& f, std::string_view n
   if (!from) return 0;
   stage::Placement place = from->place;
   place.name = std::string(name);
-  stage::TextField* copy = f.parent()->add_field(stage_depth(depth), place, f.original());
+  if (!script_reachable(depth)) return 0;
+  stage::TextField* copy = f.parent()->add_field(depth, place, f.original());
   return copy ? copy->id() : 0;
 }
 
+// Scripts remove clips at their own depths (0 and up, as scripts count) only: what the
+// timeline placed stays unless a script moved it there.
 void ScriptHost::remove_clip(avm1::ClipId clip) {
   stage::Timeline* t = stage_.timeline(clip);
-  if (t && t->parent()) t->parent()->remove_clip(t);
+  if (!t || !t->parent() || t->retired()) return;
+  if (t->depth() < 16384 || t->depth() >= 2130706416) return;
+  t->parent()->remove_clip(t);
 }
 
 int ScriptHost::depth(avm1::ClipId clip) {
@@ -213,7 +238,7 @@ int ScriptHost::depth(avm1::ClipId clip) {
     return f->parent() ? f->parent()->depth_of(f).value_or(0) : 0;
   stage::Timeline* t = stage_.timeline(clip);
   if (!t || !t->parent()) return 0;
-  return t->parent()->depth_of(t).value_or(0);
+  return t->depth();
 }
 
 // The clip's extent in its parent's pixels (what _width and _height measure); 0 x 0 when it
@@ -316,6 +341,10 @@ Scripts::Scripts(stage::Stage& stage, std::string folder) : stage_(stage), host_
     trace_bytes_ += line.size() + 1;
     trace_.push_back(line);
   };
+  stage.set_unload_watch([this](uint64_t clip) {
+    avm1::Object* o = vm_->clip_object(clip);
+    return o && vm_->has(o, "onUnload");
+  });
   vm_->on_note = [this](const std::string& line) {
     if (notes_.size() < 1000) notes_.push_back(line);
   };
@@ -359,6 +388,9 @@ void Scripts::run_queued() {
         case stage::ClipEvent::Unload: vm_->run_event(s.timeline, "onUnload"); break;
         case stage::ClipEvent::EnterFrame: vm_->run_event(s.timeline, "onEnterFrame"); break;
         case stage::ClipEvent::Load: vm_->run_event(s.timeline, "onLoad"); break;
+        case stage::ClipEvent::Construct:
+          vm_->run_guarded([&] { avm1::builtins::construct_clip(*vm_, s.timeline, avm1::Value()); });
+          break;
       }
       host_.unloading = 0;
     }

@@ -10,6 +10,7 @@
 #include "player/avm1/geom_host.h"
 #include "player/avm1/host.h"
 #include "player/avm1/vm.h"
+#include "player/display_facade.h"
 #include "player/movie_files.h"
 #include "player/stage/stage.h"
 #include "player/stage_drawing.h"
@@ -58,6 +59,7 @@ class ScriptHost final : public avm1::StageHost {
   std::pair<double, double> stage_size() override;
   avm1::ClipColor color_transform(avm1::ClipId clip) override;
   void set_color_transform(avm1::ClipId clip, const avm1::ClipColor& c) override;
+  avm1::DisplayHost* display() override { return &display_; }
   avm1::SoundHost* sounds() override { return sound_host; }
   avm1::DrawingHost* drawing() override { return &drawing_; }
   avm1::TextHost* text() override { return &fields_; }
@@ -80,6 +82,7 @@ class ScriptHost final : public avm1::StageHost {
   std::pair<double, double> field_origin(avm1::ClipId id);
   avm1::ClipId duplicate_field(stage::TextField& field, std::string_view name, int depth);
   stage::Stage& stage_;
+  DisplayFacade display_;
   StageDrawing drawing_;
   FieldHost fields_;
   MovieFolderFiles files_;

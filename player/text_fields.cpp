@@ -86,7 +86,9 @@ avm1::ClipId FieldHost::create_field(avm1::ClipId parent, std::string_view name,
   place.name = std::string(name);
   place.matrix.tx = twips(x);
   place.matrix.ty = twips(y);
-  stage::TextField* f = t->add_field(static_cast<uint16_t>(std::clamp(depth, 0, 65535)), place, def);
+  // Scripts' depths run from -16384 to 2130690044 (the stage's 0 to 2130706428).
+  if (depth < 0 || depth > 2130706428) return 0;
+  stage::TextField* f = t->add_field(depth, place, def);
   return f ? f->id() : 0;
 }
 

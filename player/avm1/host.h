@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "player/avm1/display_host.h"
 #include "player/avm1/files.h"
 #include "player/avm1/object.h"
 #include "player/avm1/sound_host.h"
@@ -80,6 +81,8 @@ class StageHost {
   // nothing.
   virtual ClipColor color_transform(ClipId) { return {}; }
   virtual void set_color_transform(ClipId, const ClipColor&) {}
+  // Depths, bounds, coordinate spaces and hit tests; null when the host has no stage to ask.
+  virtual DisplayHost* display() { return nullptr; }
   // The movie's sounds for Sound objects; null: none (they play nothing).
   virtual SoundHost* sounds() { return nullptr; }
   // Drawing into clips and bitmaps (drawing_host.h); null: scripts draw nothing.

@@ -176,12 +176,14 @@ using ClipId = uint64_t;
 
 // A movie clip as scripts see it: its variables live here, its display properties with the
 // stage (reached through the clip's id, which outlives nothing: a removed clip resolves to
-// no clip).
+// no clip). A reference to a removed clip finds the clip at its path again, when one was
+// made there since.
 class ClipObject : public Object {
  public:
   ClipObject(Object* proto, ClipId id) : Object(proto, Kind::Clip), id(id) {}
   ClipId id;
   bool text_field = false;  // a text field: a TextField, placed like a clip
+  std::string path;  // "_level0.a.b" when it was made
 };
 
 }  // namespace vantorel::player::avm1

@@ -45,6 +45,11 @@ bool strict_equals(const Value& a, const Value& b) {
 }
 
 bool loose_equals(Vm& vm, const Value& a, const Value& b) {
+  // Two references to clips are equal when they stand for the same clip now.
+  if (vm.as_clip(a) && vm.as_clip(b)) {
+    ClipObject* x = vm.live_clip(a);
+    if (x && x == vm.live_clip(b)) return true;
+  }
   // Before SWF 6 two objects compare by their values (two boxes of 1 are equal).
   if (a.is_object() && b.is_object() && vm.version() < 6 && a.as_object() != b.as_object()) {
     Value pb = vm.to_primitive(b);

@@ -204,6 +204,11 @@ void Vm::run_event(ClipId clip, std::string_view handler) {
   });
 }
 
+void Vm::run_guarded(const std::function<void()>& run) {
+  if (disabled || quit) return;
+  guarded(run);
+}
+
 template <typename Run>
 void Vm::guarded(Run run) {
   size_t base = stack.size();
@@ -244,6 +249,7 @@ void Vm::collect() {
       it = clips_.erase(it);
     }
   }
+  for (const auto& [name, ctor] : registered_classes) roots.push_back(ctor);
   for (const Timer& t : timers) {
     for (const Value* v : {&t.fn, &t.this_value}) {
       if (Object* o = v->as_object()) roots.push_back(o);
@@ -325,6 +331,7 @@ Object* Vm::clip_object(ClipId clip) {
   o->text_field = field;
   if (field) builtins::text_field_made(*this, o);
   clips_.emplace(clip, o);
+  o->path = target_path(clip);
   if (clip == host_->root()) define(o, "$version", Value(kPlayerVersion));
   return o;
 }
@@ -332,6 +339,24 @@ Object* Vm::clip_object(ClipId clip) {
 ClipObject* Vm::as_clip(const Value& v) const {
   Object* o = v.as_object();
   return o && o->kind() == Object::Kind::Clip ? static_cast<ClipObject*>(o) : nullptr;
+}
+
+ClipObject* Vm::live_clip(const Value& v) {
+  ClipObject* c = as_clip(v);
+  if (!c || !host_) return nullptr;
+  if (host_->exists(c->id)) return c;
+  std::string_view path = c->path;
+  constexpr std::string_view kRoot = "_level0";
+  if (path.substr(0, kRoot.size()) != kRoot) return nullptr;
+  path.remove_prefix(kRoot.size());
+  ClipId at = host_->root();
+  while (at && !path.empty()) {
+    path.remove_prefix(1);  // the '.'
+    size_t dot = path.find('.');
+    at = host_->child(at, path.substr(0, dot), case_sensitive());
+    path = dot == std::string_view::npos ? std::string_view() : path.substr(dot);
+  }
+  return at ? static_cast<ClipObject*>(clip_object(at)) : nullptr;
 }
 
 void Vm::define(Object* on, std::string_view name, Value v, uint16_t flags) {
@@ -371,8 +396,9 @@ Value Vm::to_primitive(const Value& v, Hint hint) {
     return f && f->kind() == Object::Kind::Function ? static_cast<FunctionObject*>(f) : nullptr;
   };
   if (hint == Hint::String) {
-    if (ClipObject* clip = as_clip(v)) {
-      return host_ && host_->exists(clip->id) ? Value(target_path(clip->id)) : Value("");
+    if (as_clip(v)) {
+      ClipObject* clip = live_clip(v);
+      return clip ? Value(target_path(clip->id)) : Value("");
     }
     // A toString that gives no string back leaves the type's name.
     if (FunctionObject* f = method("toString")) {
@@ -568,6 +594,9 @@ bool Vm::set_clip_special(ClipObject* clip, std::string_view name, const Value& 
       return true;
     }
     case ClipProperty::Visible: host_->set_property(clip->id, *prop, to_boolean(v) ? 1 : 0); return true;
+    case ClipProperty::Name:
+      if (DisplayHost* d = host_->display()) d->rename(clip->id, to_string(v));
+      return true;
     default: return true;  // read-only or not kept
   }
 }
@@ -576,6 +605,11 @@ Value Vm::get(Object* o, std::string_view name) { return lookup(o, name, true); 
 
 Value Vm::lookup(Object* o, std::string_view name, bool resolve) {
   if (!o) return Value();
+  if (o->kind() == Object::Kind::Clip) {
+    // A reference to a clip that is gone, with none at its path, reads as nothing.
+    o = live_clip(Value(o));
+    if (!o) return Value();
+  }
   std::string k = key(name);
   if (k == "__proto__") {
     // super stands for the prototype its methods come from: its __proto__ is that one's.
@@ -636,6 +670,10 @@ Value Vm::get_member(const Value& base, std::string_view name) {
 
 void Vm::set(Object* o, std::string_view name, Value v) {
   if (!o) return;
+  if (o->kind() == Object::Kind::Clip) {
+    o = live_clip(Value(o));
+    if (!o) return;
+  }
   if (o->kind() == Object::Kind::Clip && set_clip_special(static_cast<ClipObject*>(o), name, v)) return;
   std::string k = key(name);
   if (k == "__proto__") {

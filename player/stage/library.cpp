@@ -159,9 +159,17 @@ std::optional<uint16_t> Library::exported(std::string_view name) const {
   return std::nullopt;
 }
 
+std::string_view Library::export_name(uint16_t id) const {
+  auto it = export_names_.find(id);
+  return it == export_names_.end() ? std::string_view() : std::string_view(it->second);
+}
+
 void Library::define(const swf::Tag& tag) {
   auto add = [&](uint16_t id, Character c) { characters_.try_emplace(id, std::move(c)); };
-  if (auto* e = tag.as<swf::ExportAssets>()) exports_.insert(exports_.end(), e->assets.begin(), e->assets.end());
+  if (auto* e = tag.as<swf::ExportAssets>()) {
+    exports_.insert(exports_.end(), e->assets.begin(), e->assets.end());
+    for (const swf::AssetName& a : e->assets) export_names_.try_emplace(a.id, a.name);
+  }
   if (auto* s = tag.as<swf::DefineShape>()) {
     if (!characters_.count(s->id)) {
       ShapeCharacter c{build_geometry(s->shape), s->bounds};
@@ -177,7 +185,7 @@ void Library::define(const swf::Tag& tag) {
   } else if (auto* t = tag.as<swf::JpegTables>()) {
     if (!jpeg_tables_) jpeg_tables_ = t;
   } else if (auto* sp = tag.as<swf::DefineSprite>()) {
-    add(sp->id, SpriteCharacter{TimelineTags{swf::split_frames(sp->tags)}});
+    add(sp->id, SpriteCharacter{TimelineTags{swf::split_frames(sp->tags), sp->frame_count}});
   } else if (auto* f = tag.as<swf::DefineFont>()) {
     if (!characters_.count(f->id)) add(f->id, font_character(*f));
   } else if (auto* t = tag.as<swf::DefineText>()) {

@@ -10,6 +10,9 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -26,6 +29,9 @@ namespace vantorel::player::stage {
 // The frames of one timeline (the movie's or a sprite's), each a run of control tags.
 struct TimelineTags {
   std::vector<std::span<const swf::Tag>> frames;
+  // The frame count the movie's header or the DefineSprite declares (what scripts read as
+  // _totalframes); tags after the last ShowFrame make a frame beyond it.
+  size_t declared = 0;
 };
 
 struct ShapeCharacter {
@@ -92,6 +98,8 @@ class Library {
   const Character* find(uint16_t id) const;
   // The character an ExportAssets names (compared without case), for attachMovie.
   std::optional<uint16_t> exported(std::string_view name) const;
+  // The first name a character is exported under; empty when none.
+  std::string_view export_name(uint16_t id) const;
 
   // The decoded bitmap of a bitmap character, nullptr when id is no bitmap or cannot be decoded.
   // Kept as long as the library.
@@ -142,6 +150,7 @@ class Library {
   std::map<uint16_t, std::string> font_names_;
   std::map<uint16_t, std::vector<uint16_t>> info_codes_;
   std::vector<swf::AssetName> exports_;
+  std::unordered_map<uint16_t, std::string> export_names_;
   const swf::JpegTables* jpeg_tables_ = nullptr;
   std::map<uint16_t, std::optional<codec::Bitmap>> bitmaps_;
   std::unique_ptr<codec::ImageDecoder> decoder_;

@@ -73,6 +73,9 @@ class Stage {
   std::vector<FrameScript> take_scripts();
   // The sound tags the frames run since the last call, in the order they ran.
   std::vector<SoundCue> take_sound_cues() { return std::exchange(context_.sound_cues, {}); }
+  // Asked whether scripts gave a clip an onUnload handler (such a clip waits a frame when
+  // the timeline removes it).
+  void set_unload_watch(std::function<bool(uint64_t)> watched) { context_.unload_watched = std::move(watched); }
   // The movie's SetBackgroundColor (white when it has none), opaque ARGB.
   uint32_t background() const { return background_; }
 

@@ -36,6 +36,8 @@ void install_builtins(Vm& vm) {
   install_boolean(vm);
   install_math(vm);
   install_movie_clip(vm);
+  install_movie_clip_display(vm);
+  install_register_class(vm);
   install_error(vm);
   install_timers(vm);
   install_globals(vm);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "player/avm1/interpreter.h"
 #include "player/avm1/vm.h"
 
 namespace vantorel::player::avm1 {
@@ -24,6 +25,13 @@ void install_number(Vm& vm);
 void install_boolean(Vm& vm);
 void install_math(Vm& vm);
 void install_movie_clip(Vm& vm);
+void install_movie_clip_display(Vm& vm);
+// Object.registerClass; after install_object.
+void install_register_class(Vm& vm);
+// Gives a new clip its object: the class registered for its character (its prototype, then
+// init's properties, then the constructor), or a plain clip with init's properties that
+// MovieClip's onConstruct, when a script set one, sees made.
+void construct_clip(Vm& vm, ClipId clip, const Value& init);
 void install_error(Vm& vm);
 void install_globals(Vm& vm);
 void install_asnative(Vm& vm);
@@ -78,6 +86,9 @@ void install_external_interface(Vm& vm);
 void install_clip_geometry(Vm& vm);
 // Gives target the broadcaster's methods and an empty _listeners array, all hidden.
 void make_broadcaster(Vm& vm, Object* target, Object* broadcaster);
+
+// An activation whose target, this and base are the clip: paths in it start from the clip.
+Activation clip_activation(Vm& vm, ClipObject* clip);
 
 // Sets a Function's prototype and the prototype's constructor, both hidden.
 void link_constructor(Vm& vm, FunctionObject* ctor, Object* proto);

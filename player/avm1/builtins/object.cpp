@@ -85,8 +85,6 @@ Value add_property(Vm& vm, const CallInfo& call) {
   return Value::boolean(true);
 }
 
-Value register_class(Vm&, const CallInfo&) { return Value::boolean(false); }
-
 // watch(name, callback[, userData]): false without a name or a function to call.
 Value watch(Vm& vm, const CallInfo& call) {
   Object* o = call.this_value.as_object();
@@ -141,7 +139,6 @@ void install_object(Vm& vm) {
   vm.define_method(vm.object_proto, "addProperty", add_property);
   vm.define_method(vm.object_proto, "watch", watch);
   vm.define_method(vm.object_proto, "unwatch", unwatch);
-  vm.define_method(ctor, "registerClass", register_class);
 }
 
 }  // namespace vantorel::player::avm1::builtins
