@@ -730,9 +730,12 @@ void Vm::set(Object* o, std::string_view name, Value v) {
   o->put(k, name, std::move(v));
 }
 
-// Getters and setters nest only so deep (Flash's limit, below the recursion budget): past
-// it a get gives undefined and a set does nothing, and the script goes on.
+// A movie's getters and setters nest only so deep (Flash's limit, below the recursion
+// budget): past it a get gives undefined and a set does nothing, and the script goes on.
+// The built-ins' own (a field's text) count against the recursion budget alone.
 Value Vm::call_accessor(Object* fn, const Value& this_value, std::span<const Value> args) {
+  bool scripted = fn->kind() == Object::Kind::Function && static_cast<FunctionObject*>(fn)->code;
+  if (!scripted) return call(Value(fn), this_value, args);
   if (accessor_depth_ >= limits::kMaxAccessorNesting) return Value();
   ++accessor_depth_;
   struct Leave {
