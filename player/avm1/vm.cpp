@@ -7,6 +7,7 @@
 
 #include "player/avm1/builtins/builtins.h"
 #include "player/avm1/convert.h"
+#include "player/avm1/input_host.h"
 #include "player/avm1/interpreter.h"
 #include "player/avm1/limits.h"
 #include "player/avm1/machine.h"
@@ -241,6 +242,7 @@ void Vm::collect() {
                                 string_proto,  number_proto, boolean_proto,  clip_proto,
                                 error_proto,   object_ctor,  array_ctor};
   if (text_field_proto) roots.push_back(text_field_proto);
+  if (button_proto) roots.push_back(button_proto);
   for (auto it = clips_.begin(); it != clips_.end();) {
     if (host_ && host_->exists(it->first)) {
       roots.push_back(it->second);
@@ -326,7 +328,10 @@ Object* Vm::clip_object(ClipId clip) {
   if (it != clips_.end()) return it->second;
   TextHost* text = host_->text();
   const bool field = text && text->is_field(clip);
-  ClipObject* o = heap_.make<ClipObject>(field && text_field_proto ? text_field_proto : clip_proto, clip);
+  InputHost* input = host_->input();
+  const bool button = !field && input && input->is_button(clip) && button_proto;
+  Object* proto = field && text_field_proto ? text_field_proto : button ? button_proto : clip_proto;
+  ClipObject* o = heap_.make<ClipObject>(proto, clip);
   if (!o) throw ScriptAbort{"too many objects"};
   o->text_field = field;
   if (field) builtins::text_field_made(*this, o);
@@ -503,7 +508,11 @@ std::string Vm::type_of(const Value& v) {
     case Value::Type::Number: return "number";
     case Value::Type::String: return "string";
     case Value::Type::Object:
-      if (ClipObject* c = as_clip(v)) return c->text_field && version_ >= 6 ? "object" : "movieclip";
+      if (ClipObject* c = as_clip(v)) {
+        if (c->text_field) return version_ >= 6 ? "object" : "movieclip";
+        InputHost* input = host_ ? host_->input() : nullptr;
+        return input && input->is_button(c->id) ? "object" : "movieclip";
+      }
       if (v.as_object()->kind() == Object::Kind::Function) return "function";
       return "object";
   }
@@ -521,6 +530,15 @@ std::string Vm::target_path(ClipId clip) {
   std::string path = "_level0";
   for (auto it = names.rbegin(); it != names.rend(); ++it) path += "." + *it;
   return path;
+}
+
+// _target's slash form: "/" for the root, "/a/b" below it.
+std::string Vm::slash_path(ClipId clip) {
+  std::string slash = target_path(clip).substr(7);
+  for (char& c : slash) {
+    if (c == '.') c = '/';
+  }
+  return slash.empty() ? std::string("/") : slash;
 }
 
 // ---- properties ----
@@ -553,24 +571,27 @@ Value Vm::get_clip_special(ClipObject* clip, std::string_view name, bool& found)
   found = true;
   switch (*prop) {
     case ClipProperty::Name: return Value(host_->name(clip->id));
-    case ClipProperty::Target: {
-      std::string path = target_path(clip->id);
-      // _target is the slash form: "/" for the root, "/a/b" below it.
-      std::string slash = path.substr(7);
-      for (char& c : slash) {
-        if (c == '.') c = '/';
-      }
-      return Value(slash.empty() ? std::string("/") : slash);
-    }
+    case ClipProperty::Target: return Value(slash_path(clip->id));
     case ClipProperty::CurrentFrame: return Value(host_->current_frame(clip->id));
     case ClipProperty::TotalFrames:
     case ClipProperty::FramesLoaded: return Value(host_->total_frames(clip->id));
     case ClipProperty::Visible: return Value::boolean(host_->get_property(clip->id, *prop) != 0);
     case ClipProperty::Url: return Value("");
-    case ClipProperty::DropTarget: return Value("");
+    case ClipProperty::DropTarget: {
+      InputHost* input = host_->input();
+      ClipId under = input ? input->drop_target(clip->id) : 0;
+      return Value(under ? slash_path(under) : std::string());
+    }
     case ClipProperty::Quality: return Value("HIGH");
     case ClipProperty::HighQuality: return Value(1);
-    case ClipProperty::FocusRect: return version_ < 5 ? Value(1) : Value::null();
+    case ClipProperty::FocusRect: {
+      // Before SWF 6 there is one _focusrect, the movie's, as 1 or 0.
+      InputHost* input = host_->input();
+      if (!input) return version_ < 5 ? Value(1) : Value::null();
+      if (version_ < 6) return Value(input->focus_rect(host_->root()).value_or(true) ? 1 : 0);
+      auto shown = input->focus_rect(clip->id);
+      return shown ? Value::boolean(*shown) : Value::null();
+    }
     case ClipProperty::SoundBufTime: return Value(5);
     default: return Value(host_->get_property(clip->id, *prop));
   }
@@ -594,6 +615,12 @@ bool Vm::set_clip_special(ClipObject* clip, std::string_view name, const Value& 
       return true;
     }
     case ClipProperty::Visible: host_->set_property(clip->id, *prop, to_boolean(v) ? 1 : 0); return true;
+    case ClipProperty::FocusRect:
+      if (InputHost* input = host_->input()) {
+        ClipId on = version_ < 6 ? host_->root() : clip->id;
+        input->set_focus_rect(on, v.is_nullish() && on != host_->root() ? std::nullopt : std::optional<bool>(to_boolean(v)));
+      }
+      return true;
     case ClipProperty::Name:
       if (DisplayHost* d = host_->display()) d->rename(clip->id, to_string(v));
       return true;

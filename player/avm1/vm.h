@@ -111,6 +111,8 @@ class Vm {
   std::string type_of(const Value& v);
   // "_level0.a.b", the path of a clip.
   std::string target_path(ClipId clip);
+  // "/a/b", the slash form of a clip's path ("/" for the root).
+  std::string slash_path(ClipId clip);
 
   // Properties along the prototype chain, with getters and setters and clips' own names.
   Value get(Object* o, std::string_view name);
@@ -161,6 +163,7 @@ class Vm {
   Object* clip_proto = nullptr;
   Object* error_proto = nullptr;
   Object* text_field_proto = nullptr;
+  Object* button_proto = nullptr;  // the objects of button instances
   FunctionObject* object_ctor = nullptr;
   FunctionObject* array_ctor = nullptr;
 

@@ -76,6 +76,8 @@ void install_builtins(Vm& vm) {
   install_filters(vm);
   install_external_interface(vm);
   install_clip_geometry(vm);
+  install_drag(vm);
+  install_button(vm);
 }
 
 }  // namespace vantorel::player::avm1
