@@ -36,6 +36,7 @@ void install_register_class(Vm& vm);
 void construct_clip(Vm& vm, ClipId clip, const Value& init);
 void install_error(Vm& vm);
 void install_globals(Vm& vm);
+void install_asnative(Vm& vm);
 void install_timers(Vm& vm);
 // AsBroadcaster; returns it for the built-in broadcasters (Key, Mouse).
 Object* install_as_broadcaster(Vm& vm);
