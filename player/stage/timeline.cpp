@@ -98,6 +98,15 @@ Timeline* Timeline::child_named(std::string_view name, bool case_sensitive) cons
 
 const DisplayObject* Timeline::display_object() const {
   if (!parent_ || retired_) return nullptr;
+  return slot_in_parent();
+}
+
+// Found by the clip's depth (scripts read a clip's properties through this many times a
+// frame, so a walk of a parent with a thousand children would cost a thousand steps each
+// time); should the depth not lead to it, by a walk.
+const DisplayObject* Timeline::slot_in_parent() const {
+  auto it = parent_->list_.find(depth_);
+  if (it != parent_->list_.end() && it->second.sprite.get() == this) return &it->second;
   for (const auto& [depth, obj] : parent_->list_) {
     if (obj.sprite.get() == this) return &obj;
   }
@@ -154,10 +163,8 @@ bool Timeline::remove_field(const TextField* field) {
 Placement* Timeline::placement() {
   if (retired_) return &kept_;
   if (!parent_) return nullptr;
-  for (auto& [depth, obj] : parent_->list_) {
-    if (obj.sprite.get() == this) return &obj.place;
-  }
-  return nullptr;
+  const DisplayObject* obj = slot_in_parent();
+  return obj ? &const_cast<DisplayObject*>(obj)->place : nullptr;
 }
 
 Timeline* Timeline::add_clip(Depth depth, const Placement& place) {

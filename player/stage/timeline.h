@@ -223,6 +223,8 @@ class Timeline {
   const ClipHandlers& handlers() const { return handlers_; }
 
  private:
+  // The parent's entry holding this clip (the parent must be there).
+  const DisplayObject* slot_in_parent() const;
   // Runs a frame's control tags; with_scripts queues its actions too (a goto skips those of
   // the frames it passes).
   void run_frame_tags(size_t index, bool with_scripts = true);
