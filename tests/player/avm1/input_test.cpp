@@ -72,6 +72,15 @@ Step key_up(int code, int character, std::string traced = "") {
 Step frame(std::string traced = "") { return {Step::Frame, 0, 0, std::move(traced)}; }
 Step focus_lost(std::string traced = "") { return {Step::FocusLost, 0, 0, std::move(traced)}; }
 
+// A step's numbers as the key call takes them; hostile ones (negative, huge, NaN) wrap as an
+// integer would rather than converting out of range.
+int key_code(double v) {
+  return std::isfinite(v) ? static_cast<int>(std::clamp(v, -2147483648.0, 2147483647.0)) : 0;
+}
+uint32_t character(double v) {
+  return std::isfinite(v) ? static_cast<uint32_t>(static_cast<int64_t>(std::clamp(v, -2147483648.0, 4294967295.0))) : 0;
+}
+
 // Loads the movie, runs its first frame, then each step, checking what each one traced.
 void play_steps(const char* file, std::vector<swf::Tag> tags, const std::vector<Step>& steps,
                 const std::string& first_frame = "", int version = 10) {
@@ -94,8 +103,8 @@ void play_steps(const char* file, std::vector<swf::Tag> tags, const std::vector<
       case Step::Move: p.pointer_move(s.x, s.y); break;
       case Step::Down: p.pointer_button(true); break;
       case Step::Up: p.pointer_button(false); break;
-      case Step::KeyDown: p.key(int(s.x), uint32_t(s.y), true); break;
-      case Step::KeyUp: p.key(int(s.x), uint32_t(s.y), false); break;
+      case Step::KeyDown: p.key(key_code(s.x), character(s.y), true); break;
+      case Step::KeyUp: p.key(key_code(s.x), character(s.y), false); break;
       case Step::Frame: p.step_frame(); break;
       case Step::FocusLost: p.window_focus_lost(); break;
     }
