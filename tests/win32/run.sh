@@ -4,7 +4,7 @@
 # The Windows saver under Wine on a private Xvfb, driven with xdotool:
 #   tests/win32/run.sh LINUX_BUILD WINDOWS_BIN...
 # WINDOWS_BIN: a folder with vantorel.scr, plane.swf, preview_host.exe, window_tool.exe,
-# win32_platform_tests.exe and render_frame.exe
+# win32_platform_tests.exe, win32_saver_tests.exe and render_frame.exe
 # (build-win-i686/bin, build-win-x86_64/bin). LINUX_BUILD holds bin/vantorel-render, whose
 # frame the Windows engine must match. One Wine prefix for the run (wineboot once), the
 # settings key emptied before each case; prints one line a case and fails when any case did.
@@ -112,7 +112,7 @@ run_case() {
     failed=1
   fi
   # Whatever a failed case left running goes, and the next case starts on an empty screen.
-  if [ -n "$(pgrep -f 'vantorel\.scr|preview_host\.exe|window_tool\.exe|win32_platform_tests\.exe' || true)" ]; then
+  if [ -n "$(pgrep -f 'vantorel\.scr|preview_host\.exe|window_tool\.exe|win32_(platform|saver)_tests\.exe' || true)" ]; then
     wineserver -k 2>/dev/null
     wineserver -w 2>/dev/null
   fi
@@ -354,11 +354,14 @@ case_preview_no_host() {
   [ "$status" -eq 0 ] || { echo "status $status"; return 1; }
 }
 
-# The platform's services on the real Win32 calls: googletest's program built for Windows.
-case_platform_tests() {
-  wine "$bin/win32_platform_tests.exe" --gtest_brief=1 >>"$log" 2>&1 ||
-    { echo "$(tr -d '\r' <"$log" | grep -ac '^\[  FAILED  \]') failed or broken"; return 1; }
+# googletest programs built for Windows: the platform's services on the real Win32 calls, and
+# the saver's behaviour over the recording platform.
+gtest_case() {
+  wine "$bin/$1" --gtest_brief=1 >>"$log" 2>&1 ||
+    { echo "$1: $(tr -d '\r' <"$log" | grep -a '^\[  FAILED  \] [A-Za-z]' | head -5 | tr '\n' ' ')"; return 1; }
 }
+case_platform_tests() { gtest_case win32_platform_tests.exe; }
+case_saver_tests() { gtest_case win32_saver_tests.exe; }
 
 # The Windows build of the engine draws plane.swf's frame 30 as the Linux build does.
 case_render() {
@@ -379,6 +382,7 @@ for bin in "$@"; do
   [ -n "${VANTOREL_WINE_ONLY:-}" ] && { run_case "$VANTOREL_WINE_ONLY" "case_${VANTOREL_WINE_ONLY//-/_}"; continue; }
   run_case render case_render
   run_case platform-tests case_platform_tests
+  run_case saver-tests case_saver_tests
   run_case saver case_saver
   run_case instances case_instances
   run_case unicode-folder case_unicode_folder
