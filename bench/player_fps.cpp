@@ -1,8 +1,11 @@
 // Frames per second of whole movies through the Player (advance one frame + render), at three
-// screen sizes, two qualities and 1, 2, 4 and all of the machine's threads, printed as a table. plane.swf is read from beside the
+// screen sizes, two qualities and 1, 2, 4 and all of the machine's threads, printed as a table
+// with the CPU time a frame costs (all threads together). plane.swf is read from beside the
 // executable when it is there; the other scenes are written here with our own SWF writer.
 //   player_fps [SECONDS_PER_CELL]
+//   player_fps --write DIR     writes the scenes' movies (shapes.swf, gradients.swf) into DIR
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -125,19 +128,31 @@ std::string write_scene(const std::string& name, const std::vector<swf::Tag>& ta
   return path;
 }
 
-double measure_fps(const std::string& movie, int w, int h, const char* quality, int threads,
-                   double seconds) {
+// CPU seconds of the whole process so far (every thread's).
+double cpu_seconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+struct Rate {
+  double fps = -1;
+  double cpu_ms = -1;  // CPU milliseconds a frame, all threads together
+};
+
+Rate measure(const std::string& movie, int w, int h, const char* quality, int threads, double seconds) {
   vantorel::player::Player p;
   p.set_quality(quality);
   p.set_threads(threads);
   p.load(movie);
-  if (!p.notice().empty()) return -1;
+  if (!p.notice().empty()) return {};
   p.play();
   vantorel::player::Frame frame;
   p.step_frame();
   p.render(frame, w, h);  // warm-up: first-use decoding and allocation
   using clock = std::chrono::steady_clock;
   auto start = clock::now();
+  const double cpu0 = cpu_seconds();
   int frames = 0;
   double elapsed = 0;
   while (frames < 5 || elapsed < seconds) {
@@ -146,12 +161,20 @@ double measure_fps(const std::string& movie, int w, int h, const char* quality, 
     ++frames;
     elapsed = std::chrono::duration<double>(clock::now() - start).count();
   }
-  return frames / elapsed;
+  return {frames / elapsed, (cpu_seconds() - cpu0) * 1000 / frames};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // player_fps --write DIR: only writes the scenes' movies there (for bench/saver_cost.sh).
+  if (argc == 3 && std::string(argv[1]) == "--write") {
+    const std::filesystem::path dir = argv[2];
+    const swf::Header h = sw::header(11000, 8000, 24, 24);
+    sw::write_file((dir / "shapes.swf").string(), sw::write_movie(h, shapes_scene(200)));
+    sw::write_file((dir / "gradients.swf").string(), sw::write_movie(h, gradients_scene(60)));
+    return 0;
+  }
   double seconds = argc > 1 ? std::atof(argv[1]) : 1.0;
   if (!(seconds > 0)) seconds = 1.0;
   struct Movie {
@@ -173,15 +196,17 @@ int main(int argc, char** argv) {
         std::find(thread_counts.begin(), thread_counts.end(), t) == thread_counts.end())
       thread_counts.push_back(t);
 
-  std::printf("%-24s %-10s %8s %10s %10s\n", "movie", "size", "threads", "High fps", "Low fps");
+  std::printf("%-24s %-10s %8s %10s %10s %10s %10s\n", "movie", "size", "threads", "High fps",
+              "High CPU", "Low fps", "Low CPU");
   for (const Movie& m : movies) {
     for (const auto& s : sizes) {
       for (int threads : thread_counts) {
-        double fps[2];
-        for (int q = 0; q < 2; ++q) fps[q] = measure_fps(m.path, s.w, s.h, qualities[q], threads, seconds);
+        Rate r[2];
+        for (int q = 0; q < 2; ++q) r[q] = measure(m.path, s.w, s.h, qualities[q], threads, seconds);
         char size[32];
         std::snprintf(size, sizeof size, "%dx%d", s.w, s.h);
-        std::printf("%-24s %-10s %8d %10.1f %10.1f\n", m.name.c_str(), size, threads, fps[0], fps[1]);
+        std::printf("%-24s %-10s %8d %10.1f %8.2fms %10.1f %8.2fms\n", m.name.c_str(), size, threads,
+                    r[0].fps, r[0].cpu_ms, r[1].fps, r[1].cpu_ms);
         std::fflush(stdout);
       }
     }

@@ -1,7 +1,10 @@
-// libFuzzer target over the sound tags, the decoders and the mixer. Bytes that start like a
-// movie are read as one and played a few frames with its sounds mixed; anything else goes
-// straight into a decoder: the first byte picks the codec and channels, the second the rate
-// (hostile rates included), the rest is split into packets at the bytes that follow.
+// libFuzzer target over the sound and video tags, their decoders and the mixer. Bytes that
+// start like a movie are read as one and played a few frames with its sounds mixed and its
+// frames drawn small (videos decode as they are drawn); a first byte of 0xff sends the rest to
+// a video decoder (the next byte picks the codec, the rest is split into packets); anything
+// else goes straight into a sound decoder: the first byte picks the codec and channels, the
+// second the rate (hostile rates included), the rest is split into packets at the bytes that
+// follow. The one target shares the fuzz phase's time between sound and video.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +16,7 @@
 #include "player/stage/sounds.h"
 #include "player/stage/stage.h"
 #include "player/swf/reader.h"
+#include "player/video/decoder.h"
 
 using namespace vantorel::player;
 
@@ -28,8 +32,10 @@ void play_movie(std::span<const uint8_t> bytes) {
   audio::Mixer mixer;
   stage::StageSounds sounds((*st)->movie());
   std::vector<int16_t> out(2 * 1764);
+  render::Frame frame;
   for (int i = 0; i < 8; ++i) {
     (*st)->step();
+    (*st)->draw(frame, 64, 48, {});
     auto cues = (*st)->take_sound_cues();
     sounds.play(cues, mixer);
     mixer.mix(out.data(), 1764);
@@ -64,6 +70,26 @@ void decode_raw(std::span<const uint8_t> bytes) {
   }
 }
 
+// Packets of the sizes the bytes say, each decoded in turn.
+void decode_video(std::span<const uint8_t> bytes) {
+  if (bytes.empty()) return;
+  static constexpr video::Codec kCodecs[] = {video::Codec::SorensonH263, video::Codec::ScreenVideo,
+                                             video::Codec::ScreenVideo2, video::Codec::Vp6,
+                                             video::Codec::Vp6Alpha};
+  const video::Codec codec = kCodecs[bytes[0] % 5];
+  auto d = video::make_decoder(codec);
+  if (!d) return;
+  std::span<const uint8_t> rest = bytes.subspan(1);
+  codec::Bitmap picture;
+  while (rest.size() > 2) {
+    const size_t n = std::min<size_t>(rest.size() - 2, 1 + (size_t{rest[0]} << 8 | rest[1]));
+    const std::span<const uint8_t> packet = rest.subspan(2, n);
+    (void)video::is_key_frame(codec, packet);
+    d->decode(packet, picture);
+    rest = rest.subspan(2 + n);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -71,6 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool movie = size >= 3 && (data[0] == 'F' || data[0] == 'C' || data[0] == 'Z') && data[1] == 'W' && data[2] == 'S';
   if (movie) {
     play_movie(bytes);
+  } else if (size > 0 && data[0] == 0xff) {
+    decode_video(bytes.subspan(1));
   } else {
     decode_raw(bytes);
   }

@@ -13,6 +13,7 @@
 #include "player/script_host.h"
 #include "player/stage/frame_clock.h"
 #include "player/stage/quality_governor.h"
+#include "player/script_sounds.h"
 #include "player/stage/sounds.h"
 #include "player/stage/stage.h"
 #include "player/swf/reader.h"
@@ -120,6 +121,8 @@ class Engine {
   std::shared_ptr<audio::Mixer> mixer = std::make_shared<audio::Mixer>();
   std::unique_ptr<audio::SoundOutput> output;
   std::unique_ptr<stage::StageSounds> sounds;
+  // Whether sound goes anywhere this frame, for what scripts start.
+  bool sound_on = false;
   // Pulled, or a device that takes sound now: what the stream sync may go by.
   bool output_playing() const {
     return !output || output->state() == audio::SoundOutput::State::Playing;
@@ -129,8 +132,15 @@ class Engine {
   // then kept for the player's next movies.
   std::unique_ptr<text::DeviceFontSource> device_fonts = text::make_device_font_source();
   std::unique_ptr<stage::Stage> stage;
+  std::unique_ptr<ScriptSounds> script_sounds;
   // Declared after the stage: it goes first, as it refers to the stage's timelines.
   std::unique_ptr<Scripts> scripts;
+
+  void start_scripts() {
+    scripts = std::make_unique<Scripts>(*stage, folder);
+    script_sounds = std::make_unique<ScriptSounds>(*stage, *mixer, [this] { return sound_on; });
+    scripts->set_sounds(script_sounds.get());
+  }
   stage::FrameClock clock;
   stage::QualityGovernor governor;
   std::optional<MovieInfo> info;
@@ -219,8 +229,10 @@ void Player::load(const std::string& path) {
   }
   engine_->stage = std::move(*st);
   if (threads_ > 0) engine_->stage->set_threads(threads_);
+  // Threads as each frame needs them, unless a number was asked for.
+  if (threads_ == 0) engine_->stage->set_frame_period(engine_->clock.period());
   engine_->folder = folder;
-  engine_->scripts = std::make_unique<Scripts>(*engine_->stage, engine_->folder);
+  engine_->start_scripts();
   engine_->sounds = std::make_unique<stage::StageSounds>((*engine_->stage).movie());
 }
 
@@ -229,7 +241,7 @@ void Player::play() {
   if (!engine_->stage) return;
   engine_->scripts.reset();
   engine_->stage->restart();
-  engine_->scripts = std::make_unique<Scripts>(*engine_->stage, engine_->folder);
+  engine_->start_scripts();
   engine_->clock.restart();
   engine_->mixer->stop_all();
 }
@@ -326,7 +338,9 @@ FrameArea Player::render(Frame& out, int width, int height) {
 
 void Player::set_threads(int threads) {
   threads_ = std::max(threads, 0);
-  if (engine_->stage) engine_->stage->set_threads(threads_ > 0 ? threads_ : base::machine_threads());
+  if (!engine_->stage) return;
+  engine_->stage->set_threads(threads_ > 0 ? threads_ : base::machine_threads());
+  engine_->stage->set_frame_period(threads_ > 0 ? Clock::duration{0} : engine_->clock.period());
 }
 
 double Player::frame_rate() const {
@@ -339,9 +353,11 @@ std::optional<MovieInfo> Player::movie_info() const { return engine_->info; }
 
 void Player::step_frame() {
   if (!engine_->stage) return;
+  engine_->sound_on = sound_live();
   engine_->step();
   std::vector<stage::SoundCue> cues = engine_->stage->take_sound_cues();
   if (sound_live()) engine_->sounds->play(cues, *engine_->mixer);
+  engine_->script_sounds->refresh_gains();
 }
 
 std::vector<std::string> Player::take_trace() {

@@ -83,8 +83,9 @@ class Player {
   // into, unchanged since and of the same size; otherwise all of it is, and that is returned.
   FrameArea render(Frame& out, int width, int height);
 
-  // The threads a frame is drawn on (0: as many as the machine has cores, the default; 1: the
-  // caller's only). The picture is the same whatever the number. Kept from movie to movie.
+  // The threads a frame is drawn on (0, the default: as many as the frame needs to be drawn in
+  // a quarter of the movie's frame period, at most one a core; 1: the caller's only). The
+  // picture is the same whatever the number. Kept from movie to movie.
   void set_threads(int threads);
 
   // Frames per second of the movie (the host's timer falls back to 12 when nothing plays).

@@ -1,5 +1,7 @@
 #include "player/script_host.h"
 
+#include "player/avm1/builtins/builtins.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -64,7 +66,9 @@ void ScriptHost::set_color_transform(avm1::ClipId clip, const avm1::ClipColor& i
 }
 
 ScriptHost::ScriptHost(stage::Stage& stage, std::string folder)
-    : stage_(stage), files_(std::move(folder), stage.movie().header.file_length, declares_network(stage.movie())) {}
+    : stage_(stage),
+      drawing_(stage),
+      files_(std::move(folder), stage.movie().header.file_length, declares_network(stage.movie())) {}
 
 avm1::ClipId ScriptHost::root() { return stage_.root().id(); }
 
@@ -156,6 +160,7 @@ avm1::ClipId ScriptHost::duplicate_clip(avm1::ClipId clip, std::string_view name
   stage::Placement place = *from;
   place.name = std::string(name);
   stage::Timeline* c = t->parent()->add_clip(stage_depth(depth), place);
+  if (c) copy_drawing(stage_, clip, c->id());
   return c ? c->id() : 0;
 }
 
@@ -266,6 +271,7 @@ Scripts::Scripts(stage::Stage& stage, std::string folder) : stage_(stage), host_
 
 void Scripts::run_queued() {
   vm_->begin_frame();
+  if (host_.sound_host) avm1::builtins::complete_sounds(*vm_, host_.sound_host->take_finished());
   // The movie's clock moves one frame period a frame; the timers due by then run first.
   if (frames_run_++ > 0) {
     double rate = stage_.movie().header.frame_rate.to_double();

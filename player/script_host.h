@@ -10,6 +10,7 @@
 #include "player/avm1/vm.h"
 #include "player/movie_files.h"
 #include "player/stage/stage.h"
+#include "player/stage_drawing.h"
 
 namespace vantorel::player {
 
@@ -38,14 +39,18 @@ class ScriptHost final : public avm1::StageHost {
   std::pair<double, double> stage_size() override;
   avm1::ClipColor color_transform(avm1::ClipId clip) override;
   void set_color_transform(avm1::ClipId clip, const avm1::ClipColor& c) override;
+  avm1::SoundHost* sounds() override { return sound_host; }
+  avm1::DrawingHost* drawing() override { return &drawing_; }
   avm1::MovieFiles* files() override { return &files_; }
 
   // The clip whose unload events are running: the one clip off the stage scripts still see.
   avm1::ClipId unloading = 0;
+  avm1::SoundHost* sound_host = nullptr;
 
  private:
   void extent(avm1::ClipId clip, double& width, double& height);
   stage::Stage& stage_;
+  StageDrawing drawing_;
   MovieFolderFiles files_;
 };
 
@@ -54,6 +59,8 @@ class Scripts {
  public:
   // folder: the movie's own, whose files scripts may load ("" for none).
   explicit Scripts(stage::Stage& stage, std::string folder = "");
+  // What Sound objects play through (null: they play nothing); it must outlive this.
+  void set_sounds(avm1::SoundHost* sounds) { host_.sound_host = sounds; }
   // Runs what the last frame queued, and what those scripts queue in turn.
   void run_queued();
   // The movie asked to quit (FSCommand:quit): its timeline stops where it is.

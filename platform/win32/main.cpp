@@ -2,6 +2,7 @@
 // dialogs.
 
 #include "platform/handler_guard.h"
+#include "platform/win32/player_window.h"
 #include "platform/win32/process.h"
 #include "platform/win32/registry_store.h"
 #include "platform/win32/toolkit.h"
@@ -11,8 +12,20 @@
 #include <commctrl.h>
 #include <objbase.h>
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+namespace {
+
+// /P (any case): the thumbnail inside the system's screen-saver settings, which stays silent.
+bool IsPreview(const char* command_line) {
+  if (!command_line) return false;
+  while (*command_line == ' ' || *command_line == '\t') ++command_line;
+  return command_line[0] == '/' && (command_line[1] == 'p' || command_line[1] == 'P');
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int) {
   using namespace vantorel::platform::win32;
+  PlayerWindow::SetSoundAllowed(!IsPreview(command_line));
   // The file-open dialog wants a single-threaded apartment on this thread.
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};

@@ -87,7 +87,14 @@ PlayerWindow::~PlayerWindow() {
   FreeSurface();
 }
 
+namespace {
+bool sound_allowed = false;
+}  // namespace
+
+void PlayerWindow::SetSoundAllowed(bool allowed) { sound_allowed = allowed; }
+
 void PlayerWindow::StartFrames() {
+  if (sound_allowed) player_.set_sound(player::SoundMode::Device);
   if (Animating()) Schedule(player::Clock::now());
 }
 

@@ -18,6 +18,10 @@ class PlayerWindow final : public HostedPlayer {
   HWND Handle() const { return hwnd_; }
   // The form's dpi changed: the same twips, other pixels.
   void SetDpi(UINT dpi);
+  // Whether the player controls of this process play the movie's sound (waveOut), from their
+  // next Play on. Off unless the entry point turns it on: /S and the settings window's preview
+  // play sound, /P's thumbnail stays silent.
+  static void SetSoundAllowed(bool allowed);
 
  private:
   static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);

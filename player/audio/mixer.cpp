@@ -7,6 +7,7 @@ namespace vantorel::player::audio {
 
 struct Mixer::Voice {
   uint32_t key = 0;
+  uint64_t instance = 0;
   bool stream = false;
   uint64_t stream_key = 0;
   EventSound sound;
@@ -78,13 +79,14 @@ std::unique_ptr<Decoder> decoder_for(const EventSound& s) {
 Mixer::Mixer() = default;
 Mixer::~Mixer() = default;
 
-bool Mixer::start(uint32_t key, const EventSound& sound, const PlayOptions& options) {
+uint64_t Mixer::start(uint32_t key, const EventSound& sound, const PlayOptions& options) {
   auto decoder = decoder_for(sound);
-  if (!decoder || options.loops == 0) return false;
+  if (!decoder || options.loops == 0) return 0;
   std::lock_guard lock(mutex_);
-  if (voices_.size() >= kMaxVoices) return false;
+  if (voices_.size() >= kMaxVoices) return 0;
   auto v = std::make_unique<Voice>();
   v->key = key;
+  v->instance = next_instance_++;
   v->sound = sound;
   v->options = options;
   v->loops_left = options.loops;
@@ -96,8 +98,49 @@ bool Mixer::start(uint32_t key, const EventSound& sound, const PlayOptions& opti
     uint64_t last = uint64_t{sound.skip} + sound.sample_count;
     v->end_frame = v->end_frame ? std::min(*v->end_frame, last) : last;
   }
+  const uint64_t instance = v->instance;
   voices_.push_back(std::move(v));
-  return true;
+  return instance;
+}
+
+void Mixer::stop_owned(uint64_t owner) {
+  std::lock_guard lock(mutex_);
+  std::erase_if(voices_, [&](const auto& v) { return !v->stream && v->options.owner == owner; });
+}
+
+std::optional<double> Mixer::position(uint64_t instance) const {
+  std::lock_guard lock(mutex_);
+  for (const auto& v : voices_) {
+    if (v->stream || v->instance != instance || v->done) continue;
+    const uint64_t skipped = v->sound.skip;
+    return double(v->position > skipped ? v->position - skipped : 0) / v->rate();
+  }
+  return std::nullopt;
+}
+
+std::vector<uint64_t> Mixer::owners() const {
+  std::lock_guard lock(mutex_);
+  std::vector<uint64_t> out;
+  for (const auto& v : voices_) {
+    if (std::find(out.begin(), out.end(), v->options.owner) == out.end()) out.push_back(v->options.owner);
+  }
+  return out;
+}
+
+std::vector<uint64_t> Mixer::take_finished() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(finished_, {});
+}
+
+void Mixer::set_gains(uint64_t owner, const Gains& gains) {
+  std::lock_guard lock(mutex_);
+  // Only owners with sounds playing are kept (with the default one, nothing need be kept).
+  std::erase_if(gains_, [&](const auto& g) {
+    return g.first == owner || std::none_of(voices_.begin(), voices_.end(), [&](const auto& v) {
+             return v->options.owner == g.first;
+           });
+  });
+  if (gains != Gains{} && gains_.size() < kMaxVoices) gains_.emplace_back(owner, gains);
 }
 
 void Mixer::stop(uint32_t key) {
@@ -111,7 +154,7 @@ bool Mixer::playing(uint32_t key) const {
 }
 
 void Mixer::stream_block(uint64_t key, const Format& format, Bytes block, uint32_t block_frames,
-                         uint32_t skip) {
+                         uint32_t skip, uint64_t owner) {
   std::lock_guard lock(mutex_);
   for (auto& v : voices_) {
     if (v->stream && v->stream_key == key) {
@@ -129,6 +172,7 @@ void Mixer::stream_block(uint64_t key, const Format& format, Bytes block, uint32
   auto v = std::make_unique<Voice>();
   v->stream = true;
   v->stream_key = key;
+  v->options.owner = owner;
   v->sound.format = format;
   v->decoder = std::move(decoder);
   v->decoder->push(block);
@@ -179,6 +223,10 @@ void Mixer::mix(int16_t* out, size_t frames) {
   std::lock_guard lock(mutex_);
   acc_.assign(frames * 2, 0.0f);
   for (auto& v : voices_) mix_voice(*v, acc_.data(), frames);
+  for (const auto& v : voices_) {
+    // A bounded record: a movie that never asks leaves only the latest.
+    if (v->done && !v->stream && finished_.size() < 4 * kMaxVoices) finished_.push_back(v->instance);
+  }
   std::erase_if(voices_, [](const auto& v) { return v->done; });
   for (size_t i = 0; i < frames * 2; ++i) {
     out[i] = static_cast<int16_t>(std::lrint(std::clamp(acc_[i] * volume_, -32768.0f, 32767.0f)));
@@ -237,6 +285,10 @@ void Mixer::mix_voice(Voice& v, float* acc, size_t frames) {
   const double to44 = 44100.0 / v.rate();
   const bool enveloped = !v.options.envelope.empty();
   float left = 1, right = 1;
+  Gains g;
+  for (const auto& [owner, gains] : gains_)
+    if (owner == v.options.owner) g = gains;
+  const bool mixed = g != Gains{};
   for (size_t i = 0; i < frames; ++i) {
     while (v.phase >= 1.0) {
       float next[2];
@@ -263,8 +315,13 @@ void Mixer::mix_voice(Voice& v, float* acc, size_t frames) {
       l *= left;
       r *= right;
     }
-    acc[2 * i] += l;
-    acc[2 * i + 1] += r;
+    if (mixed) {
+      acc[2 * i] += l * g.ll + r * g.rl;
+      acc[2 * i + 1] += l * g.lr + r * g.rr;
+    } else {
+      acc[2 * i] += l;
+      acc[2 * i + 1] += r;
+    }
     v.phase += step;
   }
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "player/audio/decoder.h"
@@ -40,6 +41,15 @@ struct PlayOptions {
   std::optional<uint32_t> out44;    // end here
   uint32_t loops = 1;               // plays so many times in all
   std::vector<EnvelopePoint> envelope;
+  // Whose sound it is (a clip): the gains set for the owner apply to it.
+  uint64_t owner = 0;
+};
+
+// How much of each input channel goes to each speaker: left-to-left, left-to-right,
+// right-to-left, right-to-right (1: all of it).
+struct Gains {
+  float ll = 1, lr = 0, rl = 0, rr = 1;
+  friend bool operator==(const Gains&, const Gains&) = default;
 };
 
 class Mixer {
@@ -52,16 +62,27 @@ class Mixer {
   Mixer();
   ~Mixer();
 
-  // Starts an instance of sound key. Returns false when it cannot play (its format, the cap).
-  bool start(uint32_t key, const EventSound& sound, const PlayOptions& options);
+  // Starts an instance of sound key. Returns the instance (never 0), or 0 when it cannot play
+  // (its format, the cap).
+  uint64_t start(uint32_t key, const EventSound& sound, const PlayOptions& options);
   // Stops every instance of sound key.
   void stop(uint32_t key);
   bool playing(uint32_t key) const;
+  // Stops every event sound of an owner.
+  void stop_owned(uint64_t owner);
+  // Seconds of instance played in its current pass; nullopt once it has stopped.
+  std::optional<double> position(uint64_t instance) const;
+  // The instances that have played to their end since the last call (not those stopped).
+  std::vector<uint64_t> take_finished();
+  // The gains of an owner's sounds (identity until set). Owners without sounds are let go.
+  void set_gains(uint64_t owner, const Gains& gains);
+  // The owners of the sounds playing, each once.
+  std::vector<uint64_t> owners() const;
 
   // The next block of stream key (a timeline). A stream starts with its first block, less
-  // skip frames (MP3's encoder delay).
+  // skip frames (MP3's encoder delay); owner's gains apply to it.
   void stream_block(uint64_t key, const Format& format, Bytes block, uint32_t block_frames,
-                    uint32_t skip = 0);
+                    uint32_t skip = 0, uint64_t owner = 0);
   // Frames of stream key fed and not yet played, at the stream's rate; nullopt: no such stream.
   std::optional<uint64_t> stream_backlog(uint64_t key) const;
   // The same in seconds.
@@ -85,6 +106,9 @@ class Mixer {
   std::vector<std::unique_ptr<Voice>> voices_;
   std::vector<float> acc_;
   float volume_ = 1;
+  uint64_t next_instance_ = 1;
+  std::vector<uint64_t> finished_;
+  std::vector<std::pair<uint64_t, Gains>> gains_;
 };
 
 }  // namespace vantorel::player::audio

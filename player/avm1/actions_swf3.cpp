@@ -80,8 +80,10 @@ bool swf3_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
     case 0x07:  // Stop
       if (ClipObject* c = target_clip(vm, act)) vm.host()->stop(c->id);
       return true;
-    case 0x08:  // ToggleQuality
     case 0x09:  // StopSounds
+      if (SoundHost* sounds = vm.host() ? vm.host()->sounds() : nullptr) sounds->stop(std::nullopt, 0);
+      return true;
+    case 0x08:  // ToggleQuality
     case 0x28:  // EndDrag
       return true;
     case 0x81: {  // GotoFrame

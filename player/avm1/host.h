@@ -10,6 +10,7 @@
 
 #include "player/avm1/files.h"
 #include "player/avm1/object.h"
+#include "player/avm1/sound_host.h"
 
 namespace vantorel::player::avm1 {
 
@@ -28,6 +29,8 @@ struct ClipColor {
   double ra = 100, ga = 100, ba = 100, aa = 100;
   double rb = 0, gb = 0, bb = 0, ab = 0;
 };
+
+class DrawingHost;
 
 class StageHost {
  public:
@@ -70,6 +73,10 @@ class StageHost {
   // nothing.
   virtual ClipColor color_transform(ClipId) { return {}; }
   virtual void set_color_transform(ClipId, const ClipColor&) {}
+  // The movie's sounds for Sound objects; null: none (they play nothing).
+  virtual SoundHost* sounds() { return nullptr; }
+  // Drawing into clips and bitmaps (drawing_host.h); null: scripts draw nothing.
+  virtual DrawingHost* drawing() { return nullptr; }
   // The files beside the movie; null when the movie may load none.
   virtual MovieFiles* files() { return nullptr; }
 };

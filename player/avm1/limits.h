@@ -36,6 +36,11 @@ constexpr int kMaxRegisters = 256;
 constexpr size_t kMaxScriptsPerFrame = 100000;
 // Objects made since the last collection that start a new one (between frames only).
 constexpr size_t kCollectEvery = 20000;
+// Bytes objects hold outside the heap (BitmapData pixels): all alive at once, and made since
+// the last collection that start a new one. A movie that makes a bitmap each frame and drops
+// it runs in flat memory.
+constexpr size_t kMaxOutsideBytes = size_t{512} << 20;
+constexpr size_t kCollectOutsideBytes = size_t{64} << 20;
 
 // Timers (setInterval, setTimeout) alive at once; one more is refused.
 constexpr size_t kMaxTimers = 1000;

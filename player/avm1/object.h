@@ -18,6 +18,13 @@ namespace vantorel::player::avm1 {
 class Vm;
 class Object;
 
+// What a built-in class keeps for an instance beyond its properties (a BitmapData's pixels).
+// Its constructor attaches it to the object being built, so an object of a script subclass
+// that calls super() has it too.
+struct NativeState {
+  virtual ~NativeState() = default;
+};
+
 enum PropertyFlag : uint8_t { kDontEnum = 1, kDontDelete = 2, kReadOnly = 4 };
 
 struct Property {
@@ -60,6 +67,7 @@ class Object {
   Value primitive;
   // ImplementsOp on a class's prototype: the interfaces (constructors) it implements.
   std::vector<Object*> interfaces;
+  std::unique_ptr<NativeState> native_state;
   bool marked = false;
 
  private:

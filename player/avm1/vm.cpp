@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
+#include <utility>
 
 #include "player/avm1/builtins/builtins.h"
 #include "player/avm1/convert.h"
@@ -101,6 +102,13 @@ void Vm::begin_frame() {
 void Vm::charge(size_t bytes) {
   frame_bytes_ += bytes;
   if (frame_bytes_ > limits::kMaxFrameBytes) throw ScriptAbort{"scripts made too much memory this frame"};
+}
+
+void Vm::charge_outside(size_t bytes) {
+  if (bytes > limits::kMaxOutsideBytes - std::min(outside->live, limits::kMaxOutsideBytes))
+    throw ScriptAbort{"scripts hold too much bitmap memory"};
+  outside->live += bytes;
+  outside->since_collect += bytes;
 }
 
 void Vm::tick() {
@@ -246,10 +254,13 @@ void Vm::collect() {
   }
   roots.insert(roots.end(), callers.begin(), callers.end());
   heap_.collect(roots);
+  outside->since_collect = 0;
 }
 
 void Vm::collect_if_due() {
-  if (heap_.made_since_collect() >= limits::kCollectEvery) collect();
+  if (heap_.made_since_collect() >= limits::kCollectEvery ||
+      outside->since_collect >= limits::kCollectOutsideBytes)
+    collect();
 }
 
 Object* Vm::new_object(Object* proto) {
@@ -734,7 +745,9 @@ Value Vm::construct(const Value& fn, std::span<const Value> args) {
   if (f->native) {
     DepthGuard depth(*this);
     CallInfo info{Value(self), args, f, true};
+    refused_construction_ = false;
     Value r = f->native(*this, info);
+    if (std::exchange(refused_construction_, false)) return Value();
     return r.is_object() ? r : Value(self);
   }
   call_script(*this, f, Value(self), args, nullptr);

@@ -60,6 +60,16 @@ class Vm {
   void collect_if_due();
   void collect();
   size_t live_objects() const { return heap_.live(); }
+  // Bytes objects hold outside the heap (BitmapData pixels): their owners charge and release
+  // them here, and enough made since the last collection starts a new one. Shared, so an
+  // owner may release after the Vm is gone.
+  struct OutsideBytes {
+    size_t live = 0;
+    size_t since_collect = 0;
+  };
+  std::shared_ptr<OutsideBytes> outside = std::make_shared<OutsideBytes>();
+  // Charges bytes held outside the heap; throws ScriptAbort past limits::kMaxOutsideBytes.
+  void charge_outside(size_t bytes);
 
   // Objects.
   Object* new_object(Object* proto);
@@ -106,6 +116,9 @@ class Vm {
   // Calls. this_value may be anything; a primitive is boxed for script functions.
   Value call(const Value& fn, const Value& this_value, std::span<const Value> args);
   Value construct(const Value& fn, std::span<const Value> args);
+  // Called by a native constructor that refuses its arguments: `new` then gives undefined
+  // (new BitmapData(0, 0)), as Flash's does.
+  void refuse_construction() { refused_construction_ = true; }
   // Counts a nested call against the depth budget; throws ScriptAbort past it.
   struct DepthGuard {
     explicit DepthGuard(Vm& vm);
@@ -197,6 +210,7 @@ class Vm {
   bool set_clip_special(ClipObject* clip, std::string_view name, const Value& v);
 
   int version_;
+  bool refused_construction_ = false;
   StageHost* host_;
   Heap heap_;
   std::unordered_map<ClipId, Object*> clips_;

@@ -42,15 +42,7 @@ render::IntRect character_reach(const Character& character, const Placement& p,
   const ShapeGeometry* g = nullptr;
   if (auto* s = std::get_if<ShapeCharacter>(ch)) g = &s->geometry;
   if (std::holds_alternative<MorphCharacter>(*ch)) g = library.morph_geometry(p.character_id, p.ratio);
-  if (g) {
-    if (g->empty) return {};
-    // A stroke's pen is stretched with the shape: it reaches as far as the longest stretch.
-    const double sum = double(m.a) * m.a + double(m.b) * m.b + double(m.c) * m.c + double(m.d) * m.d;
-    const double det = double(m.a) * m.d - double(m.b) * m.c;
-    const float scale = float(std::sqrt((sum + std::sqrt(std::max(0.0, sum * sum - 4 * det * det))) / 2));
-    float line = g->half_line * std::max(scale, k);
-    return device_box(m, g->x0, g->y0, g->x1, g->y1, line + kPad);
-  }
+  if (g) return geometry_reach(*g, m, k);
   const swf::Rect* r = nullptr;
   if (auto* t = std::get_if<TextCharacter>(ch)) {
     // Glyph runs are placed through the text's own matrix; take both readings of the box.
@@ -63,9 +55,25 @@ render::IntRect character_reach(const Character& character, const Placement& p,
   if (std::holds_alternative<BitmapCharacter>(*ch)) {
     const codec::Bitmap* bm = library.bitmap(p.character_id);
     if (!bm) return {};
-    return device_box(m, 0, 0, float(bm->width) * 20, float(bm->height) * 20, kPad);
+    return bitmap_reach(*bm, m);
   }
+  if (auto* v = std::get_if<VideoCharacter>(ch))
+    return device_box(m, 0, 0, float(v->width) * 20, float(v->height) * 20, kPad);
   return {};
+}
+
+render::IntRect geometry_reach(const ShapeGeometry& g, const render::Affine& m, float k) {
+  if (g.empty) return {};
+  // A stroke's pen is stretched with the shape: it reaches as far as the longest stretch.
+  const double sum = double(m.a) * m.a + double(m.b) * m.b + double(m.c) * m.c + double(m.d) * m.d;
+  const double det = double(m.a) * m.d - double(m.b) * m.c;
+  const float scale = float(std::sqrt((sum + std::sqrt(std::max(0.0, sum * sum - 4 * det * det))) / 2));
+  float line = g.half_line * std::max(scale, k);
+  return device_box(m, g.x0, g.y0, g.x1, g.y1, line + kPad);
+}
+
+render::IntRect bitmap_reach(const codec::Bitmap& bm, const render::Affine& m) {
+  return device_box(m, 0, 0, float(bm.width) * 20, float(bm.height) * 20, kPad);
 }
 
 namespace {
@@ -87,10 +95,19 @@ void gather_bounds(const DisplayObject& obj, const render::Affine& m, Library& l
                    TwipsBox& box, bool& any, int nesting) {
   if (nesting >= StageContext::kMaxNesting) return;
   if (obj.sprite) {
+    if (const Drawing* d = obj.sprite->drawing(); d && !d->empty()) {
+      const ShapeGeometry& g = d->geometry();
+      const float h = g.half_line;
+      add_box(box, any, m, g.x0 - h, g.y0 - h, g.x1 + h, g.y1 + h);
+    }
     for (const auto& [depth, child] : obj.sprite->display_list()) {
       if (child.place.clip_depth > 0) continue;
       gather_bounds(child, m * to_affine(child.place.matrix), library, box, any, nesting + 1);
     }
+    return;
+  }
+  if (obj.bitmap) {
+    add_box(box, any, m, 0, 0, float(obj.bitmap->image.width) * 20, float(obj.bitmap->image.height) * 20);
     return;
   }
   const Character* ch = library.find(obj.place.character_id);
@@ -116,6 +133,10 @@ void gather_bounds(const DisplayObject& obj, const render::Affine& m, Library& l
   if (std::holds_alternative<BitmapCharacter>(*ch)) {
     if (const codec::Bitmap* bm = library.bitmap(obj.place.character_id))
       add_box(box, any, m, 0, 0, float(bm->width) * 20, float(bm->height) * 20);
+    return;
+  }
+  if (auto* v = std::get_if<VideoCharacter>(ch)) {
+    add_box(box, any, m, 0, 0, float(v->width) * 20, float(v->height) * 20);
     return;
   }
   const ShapeGeometry* g = nullptr;

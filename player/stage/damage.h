@@ -18,6 +18,10 @@ namespace vantorel::player::stage {
 render::IntRect character_reach(const Character& ch, const Placement& p, const render::Affine& m,
                                 Library& library, float device_pixels_per_twip);
 
+// The device pixels a shape's geometry, and a bitmap placed by itself, drawn through m may touch.
+render::IntRect geometry_reach(const ShapeGeometry& g, const render::Affine& m, float device_pixels_per_twip);
+render::IntRect bitmap_reach(const codec::Bitmap& bitmap, const render::Affine& m);
+
 // The device pixels an object's opaque background drawn through m may touch.
 render::IntRect background_reach(const DisplayObject& obj, const render::Affine& m, Library& library);
 

@@ -128,7 +128,8 @@ void Drawer::draw_placed(const Scene& scene, uint32_t index, const render::Mask*
   const DisplayObject& obj = *item.object;
   const render::Affine& m = item.matrix;
   const swf::BlendMode mode = obj.place.blend;
-  if (mode == swf::BlendMode::Normal && !obj.place.filters) {
+  // A clip's drawing is drawn inside the clip's own layer, not through it again.
+  if (item.geometry || (mode == swf::BlendMode::Normal && !obj.place.filters)) {
     draw_object(scene, index, mask);
     return;
   }
@@ -172,6 +173,7 @@ void Drawer::draw_placed(const Scene& scene, uint32_t index, const render::Mask*
 }
 
 const ShapeGeometry* Drawer::geometry_of(const SceneItem& item) {
+  if (item.geometry) return item.geometry;
   const Character* ch = item.character;
   if (!ch) return nullptr;
   if (auto* s = std::get_if<ShapeCharacter>(ch)) return &s->geometry;
@@ -219,7 +221,14 @@ void Drawer::draw_object(const Scene& scene, uint32_t index, const render::Mask*
         fill_geometry(*g, m, color, mask, nullptr, to_affine(item.object->place.matrix));
       return;
     case SceneItem::Kind::Bitmap:
-      draw_bitmap(item.character_id, m, color, mask);
+      if (item.script_bitmap) {
+        draw_script_bitmap(*item.object, m, color, mask);
+      } else {
+        draw_bitmap(item.character_id, m, color, mask);
+      }
+      return;
+    case SceneItem::Kind::Video:
+      draw_video(item, mask);
       return;
     case SceneItem::Kind::Field:
       draw_field(std::get<EditTextCharacter>(*item.character), m, color, mask);
@@ -308,18 +317,63 @@ void Drawer::draw_bitmap(uint16_t id, const render::Affine& m, const render::Col
                          const render::Mask* mask) {
   const codec::Bitmap* bm = t_.library->bitmap(id);
   if (!bm) return;
-  float w = float(bm->width) * 20, h = float(bm->height) * 20;
+  swf::FillStyle fill;
+  fill.bitmap_id = id;
+  fill_bitmap_rect(*bm, fill, nullptr, t_.sampling, m, color, mask);
+}
+
+// A bitmap a script attached: as a bitmap character draws, its texels on whole device pixels
+// when unscaled and unturned, smoothed only when the script asked.
+void Drawer::draw_script_bitmap(const DisplayObject& obj, const render::Affine& placed,
+                                const render::ColorTransform& color, const render::Mask* mask) {
+  const codec::Bitmap& bm = obj.bitmap->image;
+  if (bm.width <= 0 || bm.height <= 0) return;
+  render::Affine m = placed;
+  if (m.b == 0 && m.c == 0) {
+    m.tx = std::round(m.tx);
+    m.ty = std::round(m.ty);
+  }
+  swf::FillStyle fill;
+  fill.bitmap_smoothed = obj.bitmap_smoothing;
+  const BitmapSampling sampling = t_.sampling == BitmapSampling::Smooth ? BitmapSampling::AsStyle : t_.sampling;
+  fill_bitmap_rect(bm, fill, &bm, sampling, m, color, mask);
+}
+
+// The rectangle of bm's size in twips, filled with it by `fill` (its id, or `own`, and its
+// smoothing) as a clipped bitmap fill of one texel a pixel.
+void Drawer::fill_bitmap_rect(const codec::Bitmap& bm, swf::FillStyle fill, const codec::Bitmap* own,
+                              BitmapSampling sampling, const render::Affine& m,
+                              const render::ColorTransform& color, const render::Mask* mask) {
+  const float w = float(bm.width) * 20, h = float(bm.height) * 20;
   const render::Edge edges[] = {render::Edge::line({0, 0}, {w, 0}, 0, 1),
                                 render::Edge::line({w, 0}, {w, h}, 0, 1),
                                 render::Edge::line({w, h}, {0, h}, 0, 1),
                                 render::Edge::line({0, h}, {0, 0}, 0, 1)};
-  swf::FillStyle fill;
   fill.kind = swf::FillKind::Bitmap;
-  fill.bitmap_id = id;
   fill.bitmap_repeat = false;
   fill.matrix.a = fill.matrix.d = Fixed16::from_double(20);
-  const render::Paint paints[] = {make_paint(fill, m, *t_.library, t_.sampling)};
+  const render::Paint paints[] = {make_paint(fill, m, *t_.library, sampling, own)};
   t_.renderer->fill(t_.canvas, edges, paints, options(m, color, mask));
+}
+
+// A video fills the stream's rectangle with its picture, stretched to it when the picture's
+// size differs; smoothed when the stream asks.
+void Drawer::draw_video(const SceneItem& item, const render::Mask* mask) {
+  const auto& v = std::get<VideoCharacter>(*item.character);
+  const codec::Bitmap* bm = t_.library->video_frame(item.character_id, item.ratio);
+  if (!bm || v.width == 0 || v.height == 0) return;
+  const float w = float(v.width) * 20, h = float(v.height) * 20;
+  const render::Edge edges[] = {render::Edge::line({0, 0}, {w, 0}, 0, 1),
+                                render::Edge::line({w, 0}, {w, h}, 0, 1),
+                                render::Edge::line({w, h}, {0, h}, 0, 1),
+                                render::Edge::line({0, h}, {0, 0}, 0, 1)};
+  render::BitmapPaint b;
+  b.image = {bm->pixels.data(), bm->width, bm->height, bm->width};
+  b.device_to_image = (item.matrix * render::Affine::scale(w / float(bm->width), h / float(bm->height))).inverse();
+  b.repeat = false;
+  b.smooth = t_.sampling == BitmapSampling::Smooth || v.smoothing;
+  const render::Paint paints[] = {b};
+  t_.renderer->fill(t_.canvas, edges, paints, options(item.matrix, item.color, mask));
 }
 
 // A bordered field: a white box inside a one-pixel black frame, the frame one device pixel
@@ -358,6 +412,7 @@ void Drawer::draw_mask(const Scene& scene, uint32_t begin, uint32_t end, render:
       case SceneItem::Kind::Text: text = std::get<TextCharacter>(*item.character).tag; break;
       case SceneItem::Kind::Field: text = &std::get<EditTextCharacter>(*item.character).layout; break;
       case SceneItem::Kind::Bitmap:
+      case SceneItem::Kind::Video:
       case SceneItem::Kind::Background:
       case SceneItem::Kind::Sprite:
       case SceneItem::Kind::Clip:
@@ -416,6 +471,28 @@ bool Drawer::spend_fill_work(const LayerGeometry& layer, const ShapeGeometry& g,
   return true;
 }
 
+bool Drawer::may_reach_clip(const ShapeGeometry& g, const render::Affine& m,
+                            const render::Affine& own) const {
+  if (!t_.clip || g.empty) return !g.empty;
+  // Generous on purpose: a stroke reaches out by its widest half width, stretched as far as
+  // the matrix (or, for lines that do not scale, the stage) stretches, at least a pixel, times
+  // what a square cap or a miter join adds.
+  float join = 1.5f;
+  for (const swf::LineStyle& l : g.lines)
+    if (l.join == swf::JoinStyle::Miter) join = std::max(join, std::min(float(std::abs(l.miter_limit.to_double())), 1000.0f) + 1.0f);
+  auto stretch = [](const render::Affine& a) {
+    return std::sqrt(std::abs(a.a) * std::abs(a.a) + std::abs(a.b) * std::abs(a.b) +
+                     std::abs(a.c) * std::abs(a.c) + std::abs(a.d) * std::abs(a.d));
+  };
+  const float pen = std::max(g.half_line * std::max({stretch(m), stretch(own), t_.device_pixels_per_twip}), 1.0f);
+  const float reach = g.lines.empty() ? 2.0f : pen * join + 2.0f;
+  const render::Box b = render::transformed_bounds(m, g.x0, g.y0, g.x1, g.y1);
+  if (!(b.x1 + reach >= float(t_.clip->x0) && b.x0 - reach <= float(t_.clip->x1) &&
+        b.y1 + reach >= float(t_.clip->y0) && b.y0 - reach <= float(t_.clip->y1)))
+    return !(std::isfinite(b.x0) && std::isfinite(b.y0) && std::isfinite(b.x1) && std::isfinite(b.y1));
+  return true;
+}
+
 void Drawer::fill_geometry(const ShapeGeometry& g, const render::Affine& m,
                            const render::ColorTransform& color, const render::Mask* mask,
                            const swf::Rgba* solid, const render::Affine& own) {
@@ -423,19 +500,26 @@ void Drawer::fill_geometry(const ShapeGeometry& g, const render::Affine& m,
   o.fill_rule = g.nonzero ? render::FillRule::NonZero : render::FillRule::EvenOdd;
   o.glyph = solid != nullptr;  // only glyphs take one colour for all their fills
   std::vector<render::Paint> paints;
+  const bool reaches = may_reach_clip(g, m, own);
   for (const LayerGeometry& layer : g.layers) {
+    // Spent whether drawn or not: every band decides as the whole frame would.
     if (!spend_fill_work(layer, g, m)) return;
+    if (!reaches) continue;
     if (!layer.fill_edges.empty()) {
       paints.clear();
       for (uint32_t i = 0; i < layer.fill_count; ++i) {
+        const uint32_t f = layer.fills_begin + i;
+        const codec::Bitmap* image = f < g.fill_bitmaps.size() && g.fill_bitmaps[f] ? &g.fill_bitmaps[f]->image : nullptr;
         paints.push_back(solid ? render::Paint{render::SolidPaint{to_argb(*solid)}}
-                               : make_paint(g.fills[layer.fills_begin + i], m, *t_.library, t_.sampling));
+                               : make_paint(g.fills[f], m, *t_.library, t_.sampling, image));
       }
       t_.renderer->fill(t_.canvas, layer.fill_edges, paints, o);
     }
     for (const StrokeGeometry& s : layer.strokes) {
       const swf::LineStyle& line = g.lines[s.line];
-      render::Paint paint = line.fill ? make_paint(*line.fill, m, *t_.library, t_.sampling)
+      const codec::Bitmap* image =
+          s.line < g.line_bitmaps.size() && g.line_bitmaps[s.line] ? &g.line_bitmaps[s.line]->image : nullptr;
+      render::Paint paint = line.fill ? make_paint(*line.fill, m, *t_.library, t_.sampling, image)
                                       : render::Paint{render::SolidPaint{to_argb(line.color)}};
       t_.renderer->stroke(t_.canvas, s.path, stroke_style(line, own), paint, o);
     }

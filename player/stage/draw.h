@@ -82,8 +82,14 @@ class Drawer {
                      const render::Mask* clip, bool glyph = false);
   const ShapeGeometry* geometry_of(const SceneItem& item);
   void draw_opaque_background(const SceneItem& item, const render::Mask* mask);
+  void draw_video(const SceneItem& item, const render::Mask* mask);
   void draw_bitmap(uint16_t id, const render::Affine& m, const render::ColorTransform& color,
                    const render::Mask* mask);
+  void draw_script_bitmap(const DisplayObject& obj, const render::Affine& m,
+                          const render::ColorTransform& color, const render::Mask* mask);
+  void fill_bitmap_rect(const codec::Bitmap& bm, swf::FillStyle fill, const codec::Bitmap* own,
+                        BitmapSampling sampling, const render::Affine& m,
+                        const render::ColorTransform& color, const render::Mask* mask);
   void draw_field(const EditTextCharacter& field, const render::Affine& m,
                   const render::ColorTransform& color, const render::Mask* mask);
   void draw_field_border(const swf::Rect& bounds, const render::Affine& m,
@@ -110,6 +116,9 @@ class Drawer {
   // movie of thousands of canvas-sized styles cannot stall a frame.
   uint64_t fill_work_ = 0;
   bool spend_fill_work(const LayerGeometry& layer, const ShapeGeometry& g, const render::Affine& m);
+  // False when no pixel of the geometry under m can fall inside the clip (a band skips what
+  // lies wholly in other bands).
+  bool may_reach_clip(const ShapeGeometry& g, const render::Affine& m, const render::Affine& own) const;
   uint64_t device_area(const render::Affine& m, float x0, float y0, float x1, float y1) const;
   uint64_t filter_budget_ = render::filters::kMaxFrameFilterWork;  // a Drawer draws one frame
   size_t filter_images_used_ = 0;  // offscreen images of objects filtered beyond the canvas

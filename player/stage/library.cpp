@@ -8,6 +8,7 @@
 #include "player/stage/edit_text.h"
 #include "player/stage/morph.h"
 #include "player/swf/bitmap_decode.h"
+#include "player/swf/tag_code.h"
 
 namespace vantorel::player::stage {
 
@@ -30,6 +31,10 @@ Library::Library(const swf::Movie& movie, text::DeviceFontSource* device_fonts) 
     if (auto* i = tag.as<swf::DefineFontInfo>()) infos.try_emplace(i->font_id, i);
   }
   define_fields(movie, fonts, infos, device_fonts);
+  collect_video_frames(movie.tags, [this](uint16_t id) -> VideoCharacter* {
+    auto it = characters_.find(id);
+    return it == characters_.end() ? nullptr : std::get_if<VideoCharacter>(&it->second);
+  });
 }
 
 // Text fields last: their fonts may be defined after them. Those without outlines are laid
@@ -113,6 +118,9 @@ void Library::define(const swf::Tag& tag) {
     add(t->id, TextCharacter{t});
   } else if (auto* b = tag.as<swf::DefineButton>()) {
     define_button(*b);
+  } else if (auto* raw = tag.as<swf::RawTag>();
+             raw && tag.code == static_cast<uint16_t>(swf::TagCode::DefineVideoStream)) {
+    if (auto v = read_video_stream(raw->data)) add(v->first, std::move(v->second));
   }
 }
 
@@ -162,6 +170,14 @@ const codec::Bitmap* Library::bitmap(uint16_t id) {
   auto& slot = bitmaps_[id];
   slot = std::move(decoded);
   return slot ? &*slot : nullptr;
+}
+
+const codec::Bitmap* Library::video_frame(uint16_t id, uint16_t frame) {
+  auto* ch = find(id);
+  auto* v = ch ? std::get_if<VideoCharacter>(ch) : nullptr;
+  if (!v) return nullptr;
+  std::lock_guard lock(lazy_);
+  return videos_.picture(id, *v, frame, frame_);
 }
 
 const ShapeGeometry* Library::morph_geometry(uint16_t id, uint16_t ratio) {

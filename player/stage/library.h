@@ -16,6 +16,7 @@
 #include "player/codec/bitmap.h"
 #include "player/codec/image_decoder.h"
 #include "player/stage/shape_geometry.h"
+#include "player/stage/video.h"
 #include "player/swf/movie.h"
 #include "player/text/device_font.h"
 
@@ -71,7 +72,8 @@ struct ButtonCharacter {
 };
 
 using Character = std::variant<ShapeCharacter, MorphCharacter, BitmapCharacter, SpriteCharacter,
-                               FontCharacter, TextCharacter, ButtonCharacter, EditTextCharacter>;
+                               FontCharacter, TextCharacter, ButtonCharacter, EditTextCharacter,
+                               VideoCharacter>;
 
 class Library {
  public:
@@ -88,6 +90,11 @@ class Library {
   // The decoded bitmap of a bitmap character, nullptr when id is no bitmap or cannot be decoded.
   // Kept as long as the library.
   const codec::Bitmap* bitmap(uint16_t id);
+
+  // The picture of video character id at a frame (its placement's ratio); nullptr: none. Like
+  // bitmap(), it may be called from several threads while a frame is drawn and stays valid
+  // until the next begin_frame().
+  const codec::Bitmap* video_frame(uint16_t id, uint16_t frame);
 
   // The geometry of a morph at a ratio, built on first use and kept for a while: at least
   // until the next begin_frame().
@@ -122,7 +129,8 @@ class Library {
     uint64_t used = 0;  // the frame that last asked for it
   };
   std::list<MorphState> morphs_;
-  // Guards what bitmap() and morph_geometry() build on first use.
+  VideoPictures videos_;
+  // Guards what bitmap(), video_frame() and morph_geometry() build on first use.
   std::mutex lazy_;
   uint64_t frame_ = 0;
 };

@@ -41,9 +41,11 @@ render::Paint gradient_paint(const swf::FillStyle& fill, render::GradientKind ki
 }
 
 render::Paint bitmap_paint(const swf::FillStyle& fill, const render::Affine& shape_to_device,
-                           Library& library, BitmapSampling sampling) {
-  const codec::Bitmap* bm = library.bitmap(fill.bitmap_id);
-  if (!bm) return render::SolidPaint{0};
+                           Library& library, BitmapSampling sampling, const codec::Bitmap* image) {
+  const codec::Bitmap* bm = image ? image : library.bitmap(fill.bitmap_id);
+  // A script's bitmap disposed of has no pixels left to paint.
+  if (!bm || bm->width <= 0 || bm->height <= 0 || bm->pixels.size() < size_t(bm->width) * size_t(bm->height))
+    return render::SolidPaint{0};
   render::BitmapPaint b;
   b.image = {bm->pixels.data(), bm->width, bm->height, bm->width};
   // The bitmap matrix maps texels to shape twips.
@@ -94,7 +96,7 @@ uint32_t to_argb(const swf::Rgba& c) {
 }
 
 render::Paint make_paint(const swf::FillStyle& fill, const render::Affine& shape_to_device,
-                         Library& library, BitmapSampling sampling) {
+                         Library& library, BitmapSampling sampling, const codec::Bitmap* image) {
   switch (fill.kind) {
     case swf::FillKind::Solid: return render::SolidPaint{to_argb(fill.color)};
     case swf::FillKind::LinearGradient:
@@ -103,7 +105,7 @@ render::Paint make_paint(const swf::FillStyle& fill, const render::Affine& shape
       return gradient_paint(fill, render::GradientKind::Radial, shape_to_device);
     case swf::FillKind::FocalGradient:
       return gradient_paint(fill, render::GradientKind::Focal, shape_to_device);
-    case swf::FillKind::Bitmap: return bitmap_paint(fill, shape_to_device, library, sampling);
+    case swf::FillKind::Bitmap: return bitmap_paint(fill, shape_to_device, library, sampling, image);
   }
   return render::SolidPaint{0};
 }

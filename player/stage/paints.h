@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "player/codec/bitmap.h"
 #include "player/render/geometry.h"
 #include "player/render/paint.h"
 #include "player/swf/basic_types.h"
@@ -23,8 +24,10 @@ uint32_t to_argb(const swf::Rgba& c);
 enum class BitmapSampling { Nearest, AsStyle, Smooth };
 
 // The paint of a fill style drawn through shape_to_device (shape twips -> device pixels).
-// A bitmap the library cannot provide paints nothing.
+// A bitmap the library cannot provide paints nothing; `image`, when given, is the bitmap a
+// bitmap fill paints instead of the library's (a script's BitmapData).
 render::Paint make_paint(const swf::FillStyle& fill, const render::Affine& shape_to_device,
-                         Library& library, BitmapSampling sampling);
+                         Library& library, BitmapSampling sampling,
+                         const codec::Bitmap* image = nullptr);
 
 }  // namespace vantorel::player::stage

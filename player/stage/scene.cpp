@@ -53,6 +53,7 @@ std::optional<SceneItem::Kind> leaf_kind(const Character& ch, bool in_mask) {
   if (std::holds_alternative<ShapeCharacter>(ch) || std::holds_alternative<MorphCharacter>(ch))
     return SceneItem::Kind::Shape;
   if (std::holds_alternative<BitmapCharacter>(ch) && !in_mask) return SceneItem::Kind::Bitmap;
+  if (std::holds_alternative<VideoCharacter>(ch) && !in_mask) return SceneItem::Kind::Video;
   if (std::holds_alternative<EditTextCharacter>(ch)) return SceneItem::Kind::Field;
   if (std::holds_alternative<TextCharacter>(ch)) return SceneItem::Kind::Text;
   return std::nullopt;
@@ -102,6 +103,7 @@ class Collector {
     if (obj.sprite) {
       const size_t index = scene_.items.size();
       add(SceneItem::Kind::Sprite, obj, nullptr, m, color, clip, nesting);
+      drawing(*obj.sprite, obj, m, color, clip, nesting + 1, false);
       list(*obj.sprite, m, color, clip, nesting + 1);
       scene_.items[index].end = size();
       return;
@@ -115,6 +117,7 @@ class Collector {
   void mask(const DisplayObject& obj, const render::Affine& m, int nesting) {
     if (nesting >= StageContext::kMaxNesting) return;
     if (obj.sprite) {
+      drawing(*obj.sprite, obj, m, {}, -1, nesting + 1, true);
       for (const auto& [depth, child] : obj.sprite->display_list()) {
         if (child.place.clip_depth > 0) continue;
         mask(child, on_twip_grid(m * to_affine(child.place.matrix)), nesting + 1);
@@ -124,9 +127,30 @@ class Collector {
     leaf(obj, m, {}, -1, nesting, true);
   }
 
+  // What scripts drew into a timeline (the sprite of obj, or the root), beneath its children.
+  void drawing(const Timeline& t, const DisplayObject& obj, const render::Affine& m,
+               const render::ColorTransform& color, int32_t clip, int nesting, bool in_mask) {
+    const Drawing* d = t.drawing();
+    if (!d || d->empty()) return;
+    SceneItem& item = add(SceneItem::Kind::Shape, obj, nullptr, m, color, clip, nesting);
+    item.in_mask = in_mask;
+    item.character_id = 0;
+    item.geometry = &d->geometry();
+    item.revision = d->revision();
+    item.bounds = geometry_reach(*item.geometry, m, k_);
+  }
+
  private:
   void leaf(const DisplayObject& obj, const render::Affine& m, const render::ColorTransform& color,
             int32_t clip, int nesting, bool in_mask) {
+    if (obj.bitmap) {
+      if (in_mask) return;
+      SceneItem& item = add(SceneItem::Kind::Bitmap, obj, nullptr, m, color, clip, nesting);
+      item.script_bitmap = obj.bitmap.get();
+      item.revision = obj.bitmap->revision;
+      item.bounds = bitmap_reach(obj.bitmap->image, m);
+      return;
+    }
     const Character* ch = library_.find(obj.place.character_id);
     const std::optional<SceneItem::Kind> kind = ch ? leaf_kind(*ch, in_mask) : std::nullopt;
     if (!kind) return;
@@ -178,13 +202,18 @@ render::Affine on_twip_grid(render::Affine m) {
 bool SceneItem::same_look(const SceneItem& o) const {
   return kind == o.kind && character_id == o.character_id && ratio == o.ratio &&
          in_mask == o.in_mask && clip == o.clip && end == o.end && clips_end == o.clips_end &&
+         geometry == o.geometry && script_bitmap == o.script_bitmap && revision == o.revision &&
          background == o.background && same_affine(matrix, o.matrix) && same_color(color, o.color);
 }
 
 Scene collect_scene(const Timeline& root, const render::Affine& to_device, Library& library,
                     float device_pixels_per_twip) {
   Scene scene;
-  Collector(library, device_pixels_per_twip, scene).list(root, to_device, {}, -1, 0);
+  Collector collector(library, device_pixels_per_twip, scene);
+  // The root has no placement of its own: its drawing stands for one.
+  static const DisplayObject kRootObject;
+  collector.drawing(root, kRootObject, to_device, {}, -1, 0, false);
+  collector.list(root, to_device, {}, -1, 0);
   if (scene.items.size() > kMaxCompared) scene.needs_full = true;
   return scene;
 }

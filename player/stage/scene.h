@@ -21,6 +21,7 @@ struct SceneItem {
     Text,        // static text
     Field,       // a text field
     Bitmap,      // a bitmap placed by itself
+    Video,       // a video character at the frame `ratio` names
     Background,  // the box of an object's opaque background, in `background`
     Sprite,      // a sprite or button: the items before `end` are what it holds
     Clip,        // a clip layer: the items before `end` make its mask, and it clips those
@@ -42,6 +43,11 @@ struct SceneItem {
   // For the drawing: valid only until the timelines next change.
   const DisplayObject* object = nullptr;
   const Character* character = nullptr;
+  // A drawing scripts made (a Shape item with no character), or a bitmap they attached (a
+  // Bitmap item), and the revision they had: a later one draws different pixels.
+  const ShapeGeometry* geometry = nullptr;
+  const codec::ScriptBitmap* script_bitmap = nullptr;
+  uint64_t revision = 0;
 
   // Draws the same pixels as o would at its place in the list (blend modes and filters
   // aside: a scene with those is redrawn whole).

@@ -5,8 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "player/codec/script_bitmap.h"
 #include "player/render/shape.h"
 #include "player/swf/shape.h"
 
@@ -39,6 +41,10 @@ struct ShapeGeometry {
   // Fills use the nonzero rule (DefineShape4's UsesFillWindingRule); otherwise even-odd, as
   // Flash fills every other shape.
   bool nonzero = false;
+  // A drawing scripts made: per fill and per line, the bitmap a bitmap style paints in place
+  // of a library bitmap (null for the others). Empty for the movie's own shapes.
+  std::vector<std::shared_ptr<const codec::ScriptBitmap>> fill_bitmaps;
+  std::vector<std::shared_ptr<const codec::ScriptBitmap>> line_bitmaps;
 };
 
 // Converts a shape. Indices that point outside their layer's styles are dropped (the edge then

@@ -64,14 +64,28 @@ StageSounds::StageSounds(const swf::Movie& movie) {
 void StageSounds::play(std::span<const SoundCue> cues, audio::Mixer& mixer) {
   for (const SoundCue& cue : cues) {
     if (auto* s = cue.tag->as<swf::StartSound>()) {
-      start(*s, mixer);
+      start(*s, cue.timeline ? cue.timeline->id() : 0, mixer);
     } else if (auto* b = cue.tag->as<swf::SoundStreamBlock>()) {
       feed(cue, *b, mixer);
     }
   }
 }
 
-void StageSounds::start(const swf::StartSound& s, audio::Mixer& mixer) {
+std::optional<audio::EventSound> event_sound(const swf::DefineSound& d) {
+  audio::EventSound sound;
+  sound.format = audio_format(d.type);
+  sound.data = d.data;
+  sound.sample_count = d.sample_count;
+  if (d.type.format == swf::SoundFormat::Mp3) {
+    // MP3 sound data starts with the number of frames the encoder put before the sound.
+    if (d.data.size() < 2) return std::nullopt;
+    sound.skip = static_cast<uint32_t>(std::max<int16_t>(0, static_cast<int16_t>(le16(d.data, 0))));
+    sound.data = sound.data.subspan(2);
+  }
+  return sound;
+}
+
+void StageSounds::start(const swf::StartSound& s, uint64_t owner, audio::Mixer& mixer) {
   if (s.version != 1) return;  // StartSound2 names an ActionScript 3 class
   if (s.info.sync_stop) {
     mixer.stop(s.sound_id);
@@ -80,18 +94,11 @@ void StageSounds::start(const swf::StartSound& s, audio::Mixer& mixer) {
   auto it = sounds_.find(s.sound_id);
   if (it == sounds_.end()) return;
   if (s.info.sync_no_multiple && mixer.playing(s.sound_id)) return;
-  const swf::DefineSound& d = *it->second;
-  audio::EventSound sound;
-  sound.format = audio_format(d.type);
-  sound.data = d.data;
-  sound.sample_count = d.sample_count;
-  if (d.type.format == swf::SoundFormat::Mp3) {
-    // MP3 sound data starts with the number of frames the encoder put before the sound.
-    if (d.data.size() < 2) return;
-    sound.skip = static_cast<uint32_t>(std::max<int16_t>(0, static_cast<int16_t>(le16(d.data, 0))));
-    sound.data = sound.data.subspan(2);
-  }
-  mixer.start(s.sound_id, sound, options_of(s.info));
+  auto sound = event_sound(*it->second);
+  if (!sound) return;
+  audio::PlayOptions options = options_of(s.info);
+  options.owner = owner;
+  mixer.start(s.sound_id, *sound, options);
 }
 
 const swf::SoundStreamHead* StageSounds::head_of(const TimelineTags* tags) {
@@ -133,7 +140,7 @@ void StageSounds::feed(const SoundCue& cue, const swf::SoundStreamBlock& block, 
       break;
   }
   const uint32_t skip = static_cast<uint32_t>(std::max<int16_t>(0, head->latency_seek.value_or(0)));
-  mixer.stream_block(stream_key(cue.timeline), format, data, frames, skip);
+  mixer.stream_block(stream_key(cue.timeline), format, data, frames, skip, cue.timeline ? cue.timeline->id() : 0);
 }
 
 std::optional<double> StageSounds::stream_lead(const Timeline& timeline, const audio::Mixer& mixer,

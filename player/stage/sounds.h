@@ -16,6 +16,8 @@
 namespace vantorel::player::stage {
 
 audio::Format audio_format(const swf::SoundType& type);
+// A DefineSound as the mixer plays it; nullopt when its data is too short to be one.
+std::optional<audio::EventSound> event_sound(const swf::DefineSound& d);
 
 class StageSounds {
  public:
@@ -32,7 +34,8 @@ class StageSounds {
   static uint64_t stream_key(const Timeline* t) { return reinterpret_cast<uintptr_t>(t); }
 
  private:
-  void start(const swf::StartSound& s, audio::Mixer& mixer);
+  // owner: the timeline that ran it (its clip's sound settings apply).
+  void start(const swf::StartSound& s, uint64_t owner, audio::Mixer& mixer);
   void feed(const SoundCue& cue, const swf::SoundStreamBlock& block, audio::Mixer& mixer);
   const swf::SoundStreamHead* head_of(const TimelineTags* tags);
 

@@ -147,8 +147,13 @@ void Stage::redraw(const render::IntRect& area, const Scene& scene,
   // pixel depends on another band's, so the bands may run side by side.
   const int rows = area.y1 - area.y0;
   const int64_t pixels = int64_t(rows) * (area.x1 - area.x0);
-  const int count = std::max(1, std::min({pool_->threads(), rows / kMinBandRows,
-                                          static_cast<int>(pixels / kMinBandPixels)}));
+  int count = std::max(1, std::min({pool_->threads(), rows / kMinBandRows,
+                                    static_cast<int>(pixels / kMinBandPixels)}));
+  if (frame_period_.count() > 0 && ns_per_pixel_ > 0) {
+    const double wanted = ns_per_pixel_ * double(pixels) / (double(frame_period_.count()) / 4);
+    count = std::clamp(static_cast<int>(std::ceil(wanted)), 1, count);
+  }
+  const auto started = std::chrono::steady_clock::now();
   while (bands_.size() < size_t(count)) bands_.push_back(std::make_unique<Band>());
   const uint32_t background = settings.background.value_or(background_);
   pool_->run(count, [&](int i) {
@@ -170,6 +175,10 @@ void Stage::redraw(const render::IntRect& area, const Scene& scene,
     t.layer_pool = &band.layer_pool;
     Drawer(t).draw(scene);
   });
+  // The threads' time together, about: bands cost a little more than one thread would.
+  const double spent = double(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                  std::chrono::steady_clock::now() - started).count()) * count;
+  if (pixels > 0) ns_per_pixel_ = spent / double(pixels);
 }
 
 }  // namespace vantorel::player::stage

@@ -2,6 +2,7 @@
 // A loaded movie on its stage: the records, the character library, the main timeline, and
 // drawing the current frame at any size (ShowAll: whole stage visible, aspect kept, centred).
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -49,6 +50,11 @@ class Stage {
   // base::machine_threads()). The picture is the same, bit for bit, whatever the number.
   void set_threads(int threads);
   int threads() const { return pool_->threads(); }
+  // With a period, a frame takes only as many of those threads as it needs to be drawn in a
+  // quarter of the period (judged by what the last frames cost a pixel): a light movie is
+  // drawn on one thread and costs the least CPU, a heavy one spreads over the cores. Without
+  // (the default, and 0) every frame takes them all.
+  void set_frame_period(std::chrono::nanoseconds period) { frame_period_ = period; }
 
   const swf::Movie& movie() const { return movie_; }
   const Timeline& root() const { return *root_; }
@@ -83,6 +89,9 @@ class Stage {
   };
   std::vector<std::unique_ptr<Band>> bands_;
   std::unique_ptr<base::WorkerPool> pool_;
+  std::chrono::nanoseconds frame_period_{0};
+  // What drawing one pixel of the frame cost on one thread, as last measured (0: not yet).
+  double ns_per_pixel_ = 0;
   render::Frame cache_;
   Scene cached_scene_;
   DrawSettings cached_settings_;

@@ -128,6 +128,26 @@ Timeline* Timeline::add_clip(uint16_t depth, const Placement& place) {
   return it->second.sprite.get();
 }
 
+bool Timeline::add_bitmap(uint16_t depth, std::shared_ptr<const codec::ScriptBitmap> bitmap,
+                          bool smoothing) {
+  if (!context_->may_create()) return false;
+  auto it = list_.find(depth);
+  if (it == list_.end()) {
+    if (context_->live_objects >= StageContext::kMaxObjects) return false;
+    ++context_->live_objects;
+    it = list_.emplace(depth, DisplayObject{}).first;
+  } else if (it->second.sprite) {
+    retire(it->second);
+  }
+  ++context_->created_this_frame;
+  DisplayObject obj;
+  obj.dynamic = true;
+  obj.bitmap = std::move(bitmap);
+  obj.bitmap_smoothing = smoothing;
+  it->second = std::move(obj);
+  return true;
+}
+
 bool Timeline::remove_clip(const Timeline* child) {
   for (auto it = list_.begin(); it != list_.end(); ++it) {
     if (it->second.sprite.get() != child) continue;

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "player/render/filters/filter.h"
+#include "player/codec/script_bitmap.h"
 #include "player/render/geometry.h"
+#include "player/stage/drawing.h"
 #include "player/stage/library.h"
 #include "player/swf/basic_types.h"
 #include "player/swf/clip_actions.h"
@@ -52,6 +54,9 @@ using ClipHandlers = std::shared_ptr<const std::vector<swf::ClipEventHandler>>;
 // Shared by every timeline of one stage: the characters and the caps on what a movie may
 // build (sprites placing themselves would otherwise nest without end).
 struct StageContext {
+  // First, so that it outlives the timelines the context keeps (their drawings give their
+  // edges back to it).
+  DrawingBudget drawing_budget;
   static constexpr int kMaxNesting = 64;
   static constexpr size_t kMaxObjects = 100000;
   // Objects one frame may create, counting those that replace others: a sprite that places
@@ -115,6 +120,10 @@ struct DisplayObject {
   // Made by a script (createEmptyMovieClip, attachMovie, duplicateMovieClip): the timeline's
   // own tags never remove or replace it.
   bool dynamic = false;
+  // A BitmapData a script attached (attachBitmap): drawn one texel a pixel, smoothed when
+  // asked, at whole pixels.
+  std::shared_ptr<const codec::ScriptBitmap> bitmap;
+  bool bitmap_smoothing = false;
 };
 
 class Timeline {
@@ -157,6 +166,14 @@ class Timeline {
   // Removes a clip a script made; the timeline's own stay.
   bool remove_clip(const Timeline* child);
   std::optional<uint16_t> depth_of(const Timeline* child) const;
+  // A script's bitmap at depth, replacing what is there; false when the stage is full.
+  bool add_bitmap(uint16_t depth, std::shared_ptr<const codec::ScriptBitmap> bitmap, bool smoothing);
+  // What scripts drew into this clip (the drawing API); null when they never did.
+  const Drawing* drawing() const { return drawing_.get(); }
+  Drawing& drawing_to_change() {
+    if (!drawing_) drawing_ = std::make_unique<Drawing>(&context_->drawing_budget);
+    return *drawing_;
+  }
 
  private:
   // Runs a frame's control tags; with_scripts queues its actions too (a goto skips those of
@@ -189,6 +206,7 @@ class Timeline {
   std::map<uint16_t, DisplayObject> list_;
   ClipHandlers handlers_;
   bool retired_ = false;
+  std::unique_ptr<Drawing> drawing_;
 };
 
 }  // namespace vantorel::player::stage

@@ -148,6 +148,54 @@ case_saver() {
   [ "$status" -eq 0 ] || { echo "the saver ended with status $status"; return 1; }
 }
 
+# /S with a movie that plays sound (a blip, then a 1 kHz tone twice) goes through waveOut to
+# Wine's sound driver: on a private PulseAudio with a null sink (when the machine has one) the
+# tone comes out at its frequency; without a server Wine has no device, one line says so and
+# the movie plays silently. Either way Esc ends the saver at once while its sound plays.
+case_saver_sound() {
+  "$linux_build/bin/sound_probe" movie "$work/tone.swf" >>"$log" 2>&1 || { echo "sound_probe failed"; return 1; }
+  local movie
+  movie="Z:$(echo "$work/tone.swf" | tr / '\\')"
+  wine reg add 'HKCU\Software\Vantorel\File' /v Anim /t REG_SZ /d "$movie" /f >/dev/null 2>&1
+  local pulse="$work/pulse" pulse_pid="" parec_pid=""
+  if command -v pulseaudio >/dev/null && command -v parec >/dev/null; then
+    mkdir -p "$pulse/home" "$pulse/run"
+    env HOME="$pulse/home" XDG_RUNTIME_DIR="$pulse/run" pulseaudio --daemonize=no -n --exit-idle-time=-1 \
+      --use-pid-file=no -F /dev/null \
+      --load="module-native-protocol-unix socket=$pulse/native auth-anonymous=1" \
+      --load="module-null-sink sink_name=capture rate=44100" >"$pulse/log" 2>&1 &
+    pulse_pid=$!
+    for _ in $(seq 100); do
+      [ -S "$pulse/native" ] && PULSE_SERVER="unix:$pulse/native" pactl info >/dev/null 2>&1 && break
+      sleep 0.05
+    done
+    PULSE_SERVER="unix:$pulse/native" parec -d capture.monitor --format=s16le --rate=44100 --channels=2 \
+      --latency-msec=20 >"$work/capture.raw" 2>/dev/null &
+    parec_pid=$!
+  fi
+  PULSE_SERVER="unix:$pulse/native" start "$bin/vantorel.scr" /S
+  local id why=""
+  if ! id=$(window_id Form1); then
+    why="no full-screen window"
+  else
+    sleep 2.5
+    key "$id" Escape
+    if ! wait_exit "$pid" 5; then
+      why="Esc did not end the saver while its sound played"
+    elif [ "$status" -ne 0 ]; then
+      why="the saver ended with status $status"
+    fi
+  fi
+  [ -n "$parec_pid" ] && kill "$parec_pid" 2>/dev/null
+  [ -n "$pulse_pid" ] && kill "$pulse_pid" 2>/dev/null
+  [ -z "$why" ] || { echo "$why"; return 1; }
+  [ -n "$pulse_pid" ] || return 0
+  # Loud stretches as "START LENGTH FREQUENCY": the tone, 1 kHz, for a good part of a second.
+  "$linux_build/bin/sound_probe" measure "$work/capture.raw" >"$work/stretches" 2>>"$log"
+  awk '$3 > 980 && $3 < 1020 && $2 > 0.3 { found = 1 } END { exit !found }' "$work/stretches" ||
+    { echo "no 1 kHz tone came out of Wine's sound driver: $(tr '\n' ';' <"$work/stretches")"; return 1; }
+}
+
 # Installed in a folder whose name is not ASCII, the saver still finds and plays plane.swf
 # beside it (the path goes from the system's wide texts to the engine's UTF-8 and back).
 case_unicode_folder() {
@@ -384,6 +432,7 @@ for bin in "$@"; do
   run_case platform-tests case_platform_tests
   run_case saver-tests case_saver_tests
   run_case saver case_saver
+  run_case saver-sound case_saver_sound
   run_case instances case_instances
   run_case unicode-folder case_unicode_folder
   run_case settings-written case_settings_written

@@ -69,13 +69,6 @@ std::string unsupported_reason(const TomlValue& root) {
   if (root.find("subtests")) return "subtests";
   if (root.find("filter")) return "filtered by platform";
   if (root.find("output_path")) return "output file other than output.txt";
-  if (auto* p = root.find("player_options")) {
-    auto flag = [&](const char* key) {
-      auto* v = p->find(key);
-      return v && v->boolean() && *v->boolean();
-    };
-    if (flag("with_video")) return "needs video";
-  }
   auto flag = [&](const char* key) {
     auto* v = root.find(key);
     return v && v->boolean() && *v->boolean();

@@ -48,7 +48,7 @@ struct TestCase {
   std::vector<ImageComparison> images;
   std::vector<AudioAssertion> audio;
   // Set when the case asks for something this runner cannot interpret (subtests, compilers,
-  // filters, a different output file, network or video); the case is then skipped.
+  // filters, a different output file, network); the case is then skipped.
   std::string unsupported;
 };
 

@@ -44,6 +44,11 @@ void install_builtins(Vm& vm) {
   install_selection(vm, broadcaster);
   install_movie_clip_loader(vm);
   install_color(vm);
+  install_sound(vm);
+  install_video(vm);
+  install_net_stream(vm);
+  if (vm.version() >= 8) install_bitmap_data(vm);
+  install_movie_clip_drawing(vm);
   install_xml_node(vm);
   install_xml(vm);
   install_load_vars(vm);

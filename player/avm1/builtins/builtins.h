@@ -3,6 +3,7 @@
 // prototypes and constructors and fills _global.
 
 #include <string>
+#include <vector>
 
 #include "player/avm1/vm.h"
 
@@ -37,6 +38,16 @@ void install_movie_clip_loader(Vm& vm);
 // MovieClip's loadMovie, loadVariables, unloadMovie, getBytesLoaded and getBytesTotal.
 void install_clip_loading(Vm& vm);
 void install_color(Vm& vm);
+void install_sound(Vm& vm);
+void install_video(Vm& vm);
+void install_net_stream(Vm& vm);
+// Sounds whose instances have played to their end: their onSoundComplete handlers are queued
+// to run with the timers due now.
+void complete_sounds(Vm& vm, const std::vector<uint64_t>& finished);
+// The clip a Color or Sound target names (a clip, or a path from the root); null when gone.
+ClipObject* clip_of_target(Vm& vm, const Value& target);
+void install_bitmap_data(Vm& vm);
+void install_movie_clip_drawing(Vm& vm);
 void install_xml_node(Vm& vm);
 // After install_xml_node: XML's prototype inherits XMLNode's.
 void install_xml(Vm& vm);

@@ -14,25 +14,9 @@ namespace {
 
 std::optional<ClipId> target_of(Vm& vm, const CallInfo& call) {
   Object* self = call.this_value.as_object();
-  StageHost* host = vm.host();
-  if (!self || !host) return std::nullopt;
-  Value t = vm.get(self, "target");
-  if (t.is_nullish()) return std::nullopt;
-  ClipObject* clip = vm.as_clip(t);
-  if (!clip) {
-    ClipId root = host->root();
-    ClipObject* base = vm.as_clip(Value(vm.clip_object(root)));
-    if (!base) return std::nullopt;
-    Activation act;
-    act.version = vm.version();
-    act.scope = {{vm.global, Scope::Kind::Global}, {base, Scope::Kind::Target}};
-    act.this_value = Value(base);
-    act.target = act.base_clip = base;
-    act.stack_base = vm.stack.size();
-    std::string path = vm.to_string(t);
-    clip = vm.as_clip(Value(resolve_target(vm, act, path)));
-  }
-  if (!clip || !host->exists(clip->id)) return std::nullopt;
+  if (!self || !vm.host()) return std::nullopt;
+  ClipObject* clip = clip_of_target(vm, vm.get(self, "target"));
+  if (!clip) return std::nullopt;
   return clip->id;
 }
 

@@ -192,3 +192,42 @@ TEST(StartSound, AgainEachTimeTheTimelineLoops) {
 
 }  // namespace
 }  // namespace vantorel::player::audio::testing
+
+namespace vantorel::player::audio::testing {
+namespace {
+
+// What Sound objects rely on: the gains of an owner's sounds (volume, pan and the channels
+// crossed), a playing instance's position, and the instances that ended by themselves (not
+// those stopped).
+TEST(Mixer, OwnersGainsPositionsAndEnds) {
+  ToneData t = tone_sound(300, 44100, 0.3);
+  Mixer m;
+  PlayOptions mine;
+  mine.owner = 5;
+  const uint64_t a = m.start(1, t.sound, mine);
+  const uint64_t b = m.start(2, t.sound, {});
+  ASSERT_TRUE(a && b && a != b);
+  m.set_gains(5, {0, 0.5f, 0, 0});  // its left input to the right speaker only, at half
+  m.stop(2);
+  auto out = run(m, 0.1);
+  int left = 0, right = 0;
+  for (size_t i = 0; i < out.size(); i += 2) {
+    left = std::max(left, std::abs(int(out[i])));
+    right = std::max(right, std::abs(int(out[i + 1])));
+  }
+  EXPECT_EQ(left, 0);
+  EXPECT_NEAR(right, 8192, 80);
+  ASSERT_TRUE(m.position(a));
+  EXPECT_NEAR(*m.position(a), 0.1, 0.01);
+  EXPECT_FALSE(m.position(b));
+  EXPECT_EQ(m.owners(), std::vector<uint64_t>{5});
+  run(m, 0.3);
+  EXPECT_EQ(m.take_finished(), std::vector<uint64_t>{a});  // b was stopped
+  EXPECT_TRUE(m.take_finished().empty());
+  m.start(3, t.sound, mine);
+  m.stop_owned(5);
+  EXPECT_EQ(m.voices(), 0u);
+}
+
+}  // namespace
+}  // namespace vantorel::player::audio::testing

@@ -137,7 +137,8 @@ std::vector<uint8_t> movie_of_frames(const std::vector<swf::Tag>& definitions,
   return swfwriter::write_movie(h, tags);
 }
 
-std::vector<int16_t> play_and_capture(const std::vector<uint8_t>& movie, int frames) {
+std::vector<int16_t> play_and_capture(const std::vector<uint8_t>& movie, int frames,
+                                      std::vector<std::string>* trace) {
   char path[] = "/tmp/vantorel-sound-XXXXXX";
   int fd = mkstemp(path);
   if (fd < 0) return {};
@@ -157,6 +158,9 @@ std::vector<int16_t> play_and_capture(const std::vector<uint8_t>& movie, int fra
     p.step_frame();
     p.pull_sound(tick.data(), kFramesPerTick);
     sound.insert(sound.end(), tick.begin(), tick.end());
+    if (trace) {
+      for (std::string& line : p.take_trace()) trace->push_back(std::move(line));
+    }
   }
   return sound;
 }

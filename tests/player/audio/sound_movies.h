@@ -39,7 +39,8 @@ std::vector<uint8_t> movie_of_frames(const std::vector<swf::Tag>& definitions,
                                      const std::vector<std::vector<swf::Tag>>& frames);
 
 // Plays the movie through a Player in Pulled mode for `frames` frames, taking kFramesPerTick
-// of sound after each: the sound as it came out.
-std::vector<int16_t> play_and_capture(const std::vector<uint8_t>& movie, int frames);
+// of sound after each: the sound as it came out (and, when asked, the lines it traced).
+std::vector<int16_t> play_and_capture(const std::vector<uint8_t>& movie, int frames,
+                                      std::vector<std::string>* trace = nullptr);
 
 }  // namespace vantorel::player::audio::testing

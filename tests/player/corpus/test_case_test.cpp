@@ -154,7 +154,7 @@ TEST(TestCaseFields, WhatTheRunnerCannotInterpretIsNamed) {
       {"num_frames = 1\n[[compilers]]\ntype = 'x'\n", ""},  // its test.swf is what was made
       {"num_frames = 1\noutput_path = 'x.txt'\n", "output file other than output.txt"},
       {"num_frames = 1\n[player_options]\nwith_audio = true\n", ""},
-      {"num_frames = 1\n[player_options]\nwith_video = true\n", "needs video"},
+      {"num_frames = 1\n[player_options]\nwith_video = true\n", ""},
       {"num_frames = 1\nlog_fetch = true\n", "needs network loading"},
       {"num_frames = 1\n[player_options]\nwith_audio = false\n", ""},
   };

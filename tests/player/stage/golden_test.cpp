@@ -14,6 +14,7 @@
 #include "tests/support/checks.h"
 #include "tools/corpus/image_compare.h"
 #include "tools/render/png_io.h"
+#include "tools/swfwriter/action_assembler.h"
 
 namespace vantorel::player::stage {
 namespace {
@@ -147,6 +148,28 @@ swf::Tag overlapping_squares(uint16_t id, bool nonzero, int x) {
   return tag(s);
 }
 
+// A frame script assembled from source (tools/swfwriter/action_assembler.h).
+swf::Tag script(const std::string& source) {
+  auto bytes = sw::assemble_actions(source);
+  EXPECT_TRUE(bytes) << source;
+  return tag(swf::DoAction{bytes ? *bytes : swf::ByteVector{0}});
+}
+
+// this.method(args...) in assembler, its result dropped; args are assembler operands.
+std::string call_this(const std::string& method, std::vector<std::string> args) {
+  std::string push;
+  for (auto it = args.rbegin(); it != args.rend(); ++it) push += *it + ", ";
+  return "push " + push + std::to_string(args.size()) + "\npush \"this\"\ngetVariable\npush \"" + method +
+         "\"\ncallMethod\npop\n";
+}
+
+// The drawing API's square from (x0, y0) to (x1, y1) px, pen back at its start.
+std::string square_path(int x0, int y0, int x1, int y1) {
+  auto n = [](int v) { return std::to_string(v); };
+  return call_this("moveTo", {n(x0), n(y0)}) + call_this("lineTo", {n(x1), n(y0)}) +
+         call_this("lineTo", {n(x1), n(y1)}) + call_this("lineTo", {n(x0), n(y1)});
+}
+
 const GoldenCase kCases[] = {
     {"solid_and_background",
      [] { return std::vector<swf::Tag>{background(rgb(0, 64, 0)), solid_rect(1, 10, 10, 20, 10, rgb(255, 0, 0)), place(1, 1), show_frame()}; },
@@ -197,6 +220,97 @@ const GoldenCase kCases[] = {
      40, 40, 40, 40, "Low", -1,
      {{12, 22, 0xffff0000u}, {17, 22, 0xff00ff00u}, {12, 27, 0xff0000ffu}, {17, 27, 0xffffffffu},
       {22, 22, 0xffffffffu}, {12, 32, 0xffffffffu}, {8, 22, 0xffffffffu}}},
+    // The drawing API: a filled square whose last side endFill closes, stroked all round
+    // (the closing side too, as Flash strokes it), and a curve.
+    {"drawing_api_fill_and_lines",
+     [] {
+       return std::vector<swf::Tag>{
+           script(call_this("lineStyle", {"4", "255", "100"}) + call_this("beginFill", {"16711680", "100"}) +
+                  square_path(8, 8, 32, 32) + call_this("endFill", {}) + call_this("lineStyle", {"2", "65280"}) +
+                  call_this("moveTo", {"0", "38"}) + call_this("curveTo", {"20", "30", "40", "38"})),
+           show_frame()};
+     },
+     40, 40, 40, 40, "Low", -1,
+     {{20, 20, 0xffff0000u}, {8, 20, 0xff0000ffu}, {20, 8, 0xff0000ffu}, {32, 20, 0xff0000ffu},
+      {2, 2, 0xffffffffu}, {20, 33, 0xff00ff00u}, {2, 30, 0xffffffffu}}},
+    // What a clip draws lies beneath the children its timeline places.
+    {"drawing_api_beneath_children",
+     [] {
+       return std::vector<swf::Tag>{solid_rect(1, 10, 10, 20, 20, rgb(255, 0, 0)), place(1, 1),
+                                    script(call_this("beginFill", {"65280"}) + square_path(0, 0, 40, 40) +
+                                           call_this("endFill", {})),
+                                    show_frame()};
+     },
+     40, 40, 40, 40, "Low", -1,
+     {{20, 20, 0xffff0000u}, {5, 5, 0xff00ff00u}, {35, 35, 0xff00ff00u}}},
+    // A gradient box fitted to the square: red at the left, blue at the right.
+    {"drawing_api_gradient_box",
+     [] {
+       const std::string box = "push \"matrixType\", \"box\", \"x\", 0, \"y\", 0, \"w\", 40, \"h\", 40, \"r\", 0, 6\ninitObject\n";
+       const std::string fill = box + "push 255, 0, 2\ninitArray\npush 100, 100, 2\ninitArray\npush 255, 16711680, 2\ninitArray\n" +
+                                "push \"linear\", 5\npush \"this\"\ngetVariable\npush \"beginGradientFill\"\ncallMethod\npop\n";
+       return std::vector<swf::Tag>{script(fill + square_path(0, 0, 40, 40) + call_this("endFill", {})), show_frame()};
+     },
+     40, 40, 40, 40, "High", -1,
+     {{0, 20, 0xfffa0005u, 8}, {39, 20, 0xff0500fau, 8}, {20, 5, 0xff800080u, 10}}},
+    // A BitmapData attached to a clip at (10, 10): blue with its left half filled green, one
+    // texel a pixel.
+    {"attached_bitmap_data",
+     [] {
+       const std::string make = "push 4278190335, false, 10, 10, 4\npush \"flash\"\ngetVariable\npush \"display\"\ngetMember\n"
+                                "push \"BitmapData\"\nnewMethod\nstore r:1\npop\n";
+       const std::string fill = "push 4278255360\npush \"x\", 0, \"y\", 0, \"width\", 5, \"height\", 10, 4\ninitObject\n"
+                                "push 2, r:1, \"fillRect\"\ncallMethod\npop\n";
+       const std::string clip = call_this("createEmptyMovieClip", {"\"m\"", "1"}) +
+                                "push \"m\"\ngetVariable\npush \"_x\", 10\nsetMember\n"
+                                "push \"m\"\ngetVariable\npush \"_y\", 10\nsetMember\n"
+                                "push 1, r:1, 2\npush \"m\"\ngetVariable\npush \"attachBitmap\"\ncallMethod\npop\n";
+       return std::vector<swf::Tag>{script(make + fill + clip), show_frame()};
+     },
+     40, 40, 40, 40, "Low", -1,
+     {{10, 10, 0xff00ff00u}, {14, 19, 0xff00ff00u}, {15, 10, 0xff0000ffu}, {19, 19, 0xff0000ffu},
+      {9, 15, 0xffffffffu}, {20, 15, 0xffffffffu}, {15, 20, 0xffffffffu}}},
+    // BitmapData.draw of a clip that scripts drew into (its own placement left out: it sits
+    // off the stage), through a matrix moving it 5 px, into a blue bitmap shown at (10, 10).
+    {"bitmap_data_draw_of_a_clip",
+     [] {
+       std::string clip = call_this("createEmptyMovieClip", {"\"c\"", "1"}) + "push \"c\"\ngetVariable\npush \"_x\", 100\nsetMember\n";
+       std::string fill = "push 16711680, 1\npush \"c\"\ngetVariable\npush \"beginFill\"\ncallMethod\npop\n";
+       for (auto [x, y] : {std::pair{0, 0}, {10, 0}, {10, 10}, {0, 10}}) {
+         const char* m = x == 0 && y == 0 ? "moveTo" : "lineTo";
+         fill += "push " + std::to_string(y) + ", " + std::to_string(x) + ", 2\npush \"c\"\ngetVariable\npush \"" + m +
+                 "\"\ncallMethod\npop\n";
+       }
+       const std::string make = "push 4278190335, false, 20, 20, 4\npush \"flash\"\ngetVariable\npush \"display\"\ngetMember\n"
+                                "push \"BitmapData\"\nnewMethod\nstore r:1\npop\n";
+       const std::string draw = "push \"a\", 1, \"b\", 0, \"c\", 0, \"d\", 1, \"tx\", 5, \"ty\", 5, 6\ninitObject\n"
+                                "push \"c\"\ngetVariable\npush 2, r:1, \"draw\"\ncallMethod\npop\n";
+       const std::string show = call_this("createEmptyMovieClip", {"\"m\"", "2"}) +
+                                "push \"m\"\ngetVariable\npush \"_x\", 10\nsetMember\n"
+                                "push \"m\"\ngetVariable\npush \"_y\", 10\nsetMember\n"
+                                "push 1, r:1, 2\npush \"m\"\ngetVariable\npush \"attachBitmap\"\ncallMethod\npop\n";
+       return std::vector<swf::Tag>{script(clip + fill + make + draw + show), show_frame()};
+     },
+     40, 40, 40, 40, "Low", -1,
+     {{11, 11, 0xff0000ffu}, {16, 16, 0xffff0000u}, {24, 24, 0xffff0000u}, {26, 26, 0xff0000ffu},
+      {29, 29, 0xff0000ffu}, {31, 31, 0xffffffffu}, {5, 5, 0xffffffffu}}},
+    // BitmapData.loadBitmap of the movie's exported 2 x 2 bitmap, attached to a clip scaled
+    // 5 times at (10, 10): red, green over blue, white, a texel 5 px wide.
+    {"bitmap_data_load_bitmap",
+     [] {
+       swf::ExportAssets e;
+       e.assets = {{5, "Tex"}};
+       const std::string load = "push \"tex\", 1\npush \"flash\"\ngetVariable\npush \"display\"\ngetMember\n"
+                                "push \"BitmapData\"\ngetMember\npush \"loadBitmap\"\ncallMethod\nstore r:1\npop\n";
+       std::string show = call_this("createEmptyMovieClip", {"\"m\"", "1"});
+       for (auto [prop, v] : {std::pair{"_x", 10}, {"_y", 10}, {"_xscale", 500}, {"_yscale", 500}})
+         show += std::string("push \"m\"\ngetVariable\npush \"") + prop + "\", " + std::to_string(v) + "\nsetMember\n";
+       show += "push 1, r:1, 2\npush \"m\"\ngetVariable\npush \"attachBitmap\"\ncallMethod\npop\n";
+       return std::vector<swf::Tag>{bitmap_tag(), tag(e), script(load + show), show_frame()};
+     },
+     40, 40, 40, 40, "Low", -1,
+     {{12, 12, 0xffff0000u}, {17, 12, 0xff00ff00u}, {12, 17, 0xff0000ffu}, {17, 17, 0xffffffffu},
+      {22, 22, 0xffffffffu}, {8, 12, 0xffffffffu}}},
     {"stroke_square_corner",
      [] { return std::vector<swf::Tag>{stroked_shape(1), place(1, 1), show_frame()}; },
      40, 40, 40, 40, "High", -1,

@@ -1,0 +1,48 @@
+#pragma once
+// What Sound objects reach of the movie's sounds: the sounds a movie exports by linkage name,
+// instances started on the mixer for a clip, and each clip's volume and speaker transform.
+// The facade implements it over the stage and the mixer (player/script_sounds.cpp); without
+// one, Sound objects keep their settings and play nothing.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "player/avm1/object.h"
+
+namespace vantorel::player::avm1 {
+
+// Percentages, as scripts see them: volume and the four speaker shares.
+struct SoundTransform {
+  int32_t volume = 100;
+  int32_t ll = 100, lr = 0, rl = 0, rr = 100;
+  friend bool operator==(const SoundTransform&, const SoundTransform&) = default;
+};
+
+class SoundHost {
+ public:
+  virtual ~SoundHost() = default;
+
+  // The DefineSound an ExportAssets names (compared without case); nullopt when none.
+  virtual std::optional<uint16_t> exported_sound(std::string_view name) = 0;
+  // Its length in milliseconds.
+  virtual std::optional<double> duration_ms(uint16_t sound) = 0;
+
+  // Starts a sound for a clip (0: the movie as a whole) offset seconds in, playing loops
+  // times. Returns the instance, 0 when nothing plays.
+  virtual uint64_t start(uint16_t sound, ClipId owner, double offset, int loops) = 0;
+  // Stops every instance of sound (nullopt: every sound) that owner started; owner 0 with no
+  // sound stops everything.
+  virtual void stop(std::optional<uint16_t> sound, ClipId owner) = 0;
+  // Milliseconds of an instance played; nullopt once it has stopped.
+  virtual std::optional<double> position_ms(uint64_t instance) = 0;
+  // The instances that played to their end since the last call.
+  virtual std::vector<uint64_t> take_finished() = 0;
+
+  // The volume and transform of a clip's sounds (0: the movie's, which scales every sound).
+  virtual SoundTransform transform(ClipId clip) = 0;
+  virtual void set_transform(ClipId clip, const SoundTransform& t) = 0;
+};
+
+}  // namespace vantorel::player::avm1

@@ -1,0 +1,114 @@
+#include "player/script_sounds.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "player/stage/sounds.h"
+
+namespace vantorel::player {
+
+namespace {
+
+// Settings kept for this many clips at most (a script setting volumes on clips it keeps
+// making must not grow the table without end).
+constexpr size_t kMaxTransforms = 4096;
+
+audio::Gains gains_of_transform(const avm1::SoundTransform& t) {
+  const float v = float(t.volume) / 100.0f;
+  return {float(t.ll) / 100.0f * v, float(t.lr) / 100.0f * v, float(t.rl) / 100.0f * v,
+          float(t.rr) / 100.0f * v};
+}
+
+// outer after inner, as 2 x 2 matrices from input channels to speakers.
+audio::Gains then(const audio::Gains& inner, const audio::Gains& outer) {
+  return {outer.ll * inner.ll + outer.rl * inner.lr, outer.lr * inner.ll + outer.rr * inner.lr,
+          outer.ll * inner.rl + outer.rl * inner.rr, outer.lr * inner.rl + outer.rr * inner.rr};
+}
+
+}  // namespace
+
+ScriptSounds::ScriptSounds(stage::Stage& stage, audio::Mixer& mixer, std::function<bool()> live)
+    : stage_(stage), mixer_(mixer), live_(std::move(live)) {
+  for (const swf::Tag& tag : stage.movie().tags) {
+    if (auto* s = tag.as<swf::DefineSound>()) sounds_.emplace(s->id, s);  // the first one wins
+  }
+}
+
+std::optional<uint16_t> ScriptSounds::exported_sound(std::string_view name) {
+  auto id = stage_.library().exported(name);
+  if (!id || !sounds_.count(*id)) return std::nullopt;
+  return id;
+}
+
+std::optional<double> ScriptSounds::duration_ms(uint16_t sound) {
+  auto it = sounds_.find(sound);
+  if (it == sounds_.end()) return std::nullopt;
+  const int rate = it->second->type.rate();
+  if (rate <= 0) return std::nullopt;
+  return double(it->second->sample_count) * 1000.0 / rate;
+}
+
+uint64_t ScriptSounds::start(uint16_t sound, avm1::ClipId owner, double offset, int loops) {
+  auto it = sounds_.find(sound);
+  if (it == sounds_.end() || !live_ || !live_()) return 0;
+  auto event = stage::event_sound(*it->second);
+  if (!event) return 0;
+  audio::PlayOptions options;
+  options.in44 = static_cast<uint32_t>(std::min(offset * 44100.0, 4e9));
+  options.loops = static_cast<uint32_t>(std::max(loops, 1));
+  options.owner = owner;
+  const uint64_t instance = mixer_.start(sound, *event, options);
+  refresh_gains();
+  return instance;
+}
+
+void ScriptSounds::stop(std::optional<uint16_t> sound, avm1::ClipId owner) {
+  if (sound) {
+    mixer_.stop(*sound);
+  } else if (owner == 0) {
+    mixer_.stop_all();
+  } else {
+    mixer_.stop_owned(owner);
+  }
+}
+
+std::optional<double> ScriptSounds::position_ms(uint64_t instance) {
+  auto s = mixer_.position(instance);
+  if (!s) return std::nullopt;
+  return *s * 1000.0;
+}
+
+std::vector<uint64_t> ScriptSounds::take_finished() { return mixer_.take_finished(); }
+
+avm1::SoundTransform ScriptSounds::transform(avm1::ClipId clip) {
+  auto it = transforms_.find(clip);
+  return it == transforms_.end() ? avm1::SoundTransform{} : it->second;
+}
+
+void ScriptSounds::set_transform(avm1::ClipId clip, const avm1::SoundTransform& t) {
+  if (transforms_.size() >= kMaxTransforms) {
+    // Those of clips that are gone go first.
+    std::erase_if(transforms_, [&](const auto& e) { return e.first && !stage_.timeline(e.first); });
+    if (transforms_.size() >= kMaxTransforms && !transforms_.count(clip)) return;
+  }
+  transforms_[clip] = t;
+  refresh_gains();
+}
+
+audio::Gains ScriptSounds::gains_of(avm1::ClipId owner) {
+  audio::Gains g;
+  int depth = 0;
+  for (const stage::Timeline* t = owner ? stage_.timeline(owner) : nullptr; t && depth < 256;
+       t = t->parent(), ++depth) {
+    if (auto it = transforms_.find(t->id()); it != transforms_.end()) g = then(g, gains_of_transform(it->second));
+  }
+  if (auto it = transforms_.find(0); it != transforms_.end()) g = then(g, gains_of_transform(it->second));
+  return g;
+}
+
+void ScriptSounds::refresh_gains() {
+  if (transforms_.empty()) return;
+  for (uint64_t owner : mixer_.owners()) mixer_.set_gains(owner, gains_of(owner));
+}
+
+}  // namespace vantorel::player

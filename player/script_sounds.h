@@ -1,0 +1,43 @@
+#pragma once
+// The facade's join between Sound objects and the mixer: the movie's exported sounds started
+// for a clip, and each clip's volume and speaker transform turned into the gains of the
+// sounds it owns, through its parents up to the movie's own (a Sound on a clip scales what
+// that clip and the clips inside it play).
+
+#include <functional>
+#include <map>
+
+#include "player/audio/mixer.h"
+#include "player/avm1/sound_host.h"
+#include "player/stage/stage.h"
+
+namespace vantorel::player {
+
+class ScriptSounds final : public avm1::SoundHost {
+ public:
+  // live: whether sound goes anywhere now (when not, nothing is started).
+  ScriptSounds(stage::Stage& stage, audio::Mixer& mixer, std::function<bool()> live);
+
+  std::optional<uint16_t> exported_sound(std::string_view name) override;
+  std::optional<double> duration_ms(uint16_t sound) override;
+  uint64_t start(uint16_t sound, avm1::ClipId owner, double offset, int loops) override;
+  void stop(std::optional<uint16_t> sound, avm1::ClipId owner) override;
+  std::optional<double> position_ms(uint64_t instance) override;
+  std::vector<uint64_t> take_finished() override;
+  avm1::SoundTransform transform(avm1::ClipId clip) override;
+  void set_transform(avm1::ClipId clip, const avm1::SoundTransform& t) override;
+
+  // Gives the mixer the gains of every owner of a sound playing (clips move and go).
+  void refresh_gains();
+
+ private:
+  audio::Gains gains_of(avm1::ClipId owner);
+
+  stage::Stage& stage_;
+  audio::Mixer& mixer_;
+  std::function<bool()> live_;
+  std::map<uint16_t, const swf::DefineSound*> sounds_;
+  std::map<avm1::ClipId, avm1::SoundTransform> transforms_;
+};
+
+}  // namespace vantorel::player

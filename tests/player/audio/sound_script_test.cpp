@@ -1,0 +1,143 @@
+// Sound objects in movies: scripts start an exported tone through the player and the mix is
+// measured: the volume of the movie's Sound and of a clip's multiply, a pan takes a speaker
+// away, stop silences, and onSoundComplete runs once the tone has played.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "encode.h"
+#include "sound_movies.h"
+#include "tools/swfwriter/action_assembler.h"
+#include "tools/swfwriter/write_tags.h"
+
+namespace vantorel::player::audio::testing {
+namespace {
+
+std::vector<uint8_t> pcm16(const std::vector<int16_t>& s) {
+  std::vector<uint8_t> out;
+  for (int16_t v : s) {
+    out.push_back(static_cast<uint8_t>(v & 0xff));
+    out.push_back(static_cast<uint8_t>((v >> 8) & 0xff));
+  }
+  return out;
+}
+
+// A 0.3 s 1 kHz tone at half of full scale, exported as "tone", and the script on frame 1.
+std::vector<uint8_t> scripted_movie(const std::string& script) {
+  using swfwriter::make_tag;
+  const swf::SoundType mono44{swf::SoundFormat::PcmLittle, 3, true, false};
+  std::vector<swf::Tag> defs = {make_tag(swf::DefineSound{1, mono44, 13230, pcm16(tone(1000, 44100, 0.3, 1))}),
+                                make_tag(swf::ExportAssets{{{1, "tone"}}})};
+  auto actions = swfwriter::assemble_actions(script);
+  EXPECT_TRUE(actions) << (actions ? "" : actions.error().message);
+  std::vector<std::vector<swf::Tag>> frames(20);
+  if (actions) frames[0].push_back(make_tag(swf::DoAction{*actions}));
+  return movie_of_frames(defs, frames);
+}
+
+// Lines of the assembler that call method of the object in variable with the arguments
+// pushed before (in reverse, then their count).
+std::string call(const std::string& variable, const std::string& method, const std::string& args, int count) {
+  return (args.empty() ? "" : "push " + args + "\n") + "push " + std::to_string(count) + ", \"" + variable +
+         "\"\ngetVariable\npush \"" + method + "\"\ncallMethod\npop\n";
+}
+
+// var = new Sound(target) (no target: the movie's).
+std::string make_sound(const std::string& variable, const std::string& target = "") {
+  std::string s = "push \"" + variable + "\"\n";
+  if (target.empty()) return s + "push 0, \"Sound\"\nnewObject\nsetVariable\n";
+  return s + "push \"" + target + "\"\ngetVariable\npush 1, \"Sound\"\nnewObject\nsetVariable\n";
+}
+
+constexpr const char* kClip = "push \"mc\"\npush 5, \"mc\", 2, \"_root\"\ngetVariable\npush \"createEmptyMovieClip\"\n"
+                              "callMethod\nsetVariable\n";
+
+struct Peaks {
+  int left = 0, right = 0;
+};
+
+Peaks peaks(const std::vector<int16_t>& s) {
+  Peaks p;
+  for (size_t i = 0; i + 1 < s.size(); i += 2) {
+    p.left = std::max(p.left, std::abs(int(s[i])));
+    p.right = std::max(p.right, std::abs(int(s[i + 1])));
+  }
+  return p;
+}
+
+TEST(SoundScripts, VolumesPansAndStopsReachTheMix) {
+  struct Case {
+    const char* name;
+    std::string script;
+    int left, right;  // peaks expected, of 16384 at full volume
+  } cases[] = {
+      {"full", make_sound("s") + call("s", "attachSound", "\"tone\"", 1) + call("s", "start", "", 0), 16384, 16384},
+      {"movie volume", make_sound("s") + call("s", "attachSound", "\"tone\"", 1) + call("s", "setVolume", "50", 1) +
+                           call("s", "start", "", 0),
+       8192, 8192},
+      {"clip and movie", std::string(kClip) + make_sound("g") + call("g", "setVolume", "50", 1) +
+                             make_sound("c", "mc") + call("c", "setVolume", "50", 1) +
+                             call("c", "attachSound", "\"tone\"", 1) + call("c", "start", "", 0),
+       4096, 4096},
+      {"pan left", make_sound("s") + call("s", "attachSound", "\"tone\"", 1) + call("s", "setPan", "-100", 1) +
+                       call("s", "start", "", 0),
+       16384, 0},
+      {"stopped", make_sound("s") + call("s", "attachSound", "\"tone\"", 1) + call("s", "start", "", 0) +
+                      call("s", "stop", "", 0),
+       0, 0},
+      {"nothing attached", make_sound("s") + call("s", "attachSound", "\"none\"", 1) + call("s", "start", "", 0), 0,
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Peaks p = peaks(play_and_capture(scripted_movie(c.script), 10));
+    EXPECT_NEAR(p.left, c.left, 200);
+    EXPECT_NEAR(p.right, c.right, 200);
+  }
+}
+
+TEST(SoundScripts, SoundCompleteFollowsTheEnd) {
+  // s.onSoundComplete = function () { trace("done " + this.position); }; the tone lasts 300 ms.
+  const std::string script = make_sound("s") + call("s", "attachSound", "\"tone\"", 1) +
+                             "function done()\n"
+                             "push \"done \", \"this\"\ngetVariable\npush \"position\"\ngetMember\nadd2\ntrace\n"
+                             "end\n"
+                             "push \"s\"\ngetVariable\npush \"onSoundComplete\", \"done\"\ngetVariable\nsetMember\n" +
+                             call("s", "start", "", 0) + "push \"started\"\ntrace\n";
+  std::vector<std::string> trace;
+  play_and_capture(scripted_movie(script), 15, &trace);
+  EXPECT_EQ(trace, (std::vector<std::string>{"started", "done 300"}));
+}
+
+}  // namespace
+}  // namespace vantorel::player::audio::testing
+
+namespace vantorel::player::audio::testing {
+namespace {
+
+// A timeline's stream plays under its clip's settings: new Sound(_root) at 25 halves it
+// twice over.
+TEST(SoundScripts, AStreamFollowsItsTimelinesVolume) {
+  using swfwriter::make_tag;
+  const ToneCase pcm{"pcm", {swf::SoundFormat::PcmLittle, 3, true, false}, ""};
+  uint16_t per_block = 0;
+  uint32_t delay = 0;
+  std::string error;
+  auto blocks = stream_tone(pcm, 1000, 0.3, per_block, error, delay);
+  ASSERT_TRUE(error.empty()) << error;
+  auto actions = swfwriter::assemble_actions(make_sound("r", "_root") + call("r", "setVolume", "25", 1));
+  ASSERT_TRUE(actions);
+  std::vector<std::vector<swf::Tag>> frames(12);
+  frames[0].push_back(make_tag(swf::SoundStreamHead{2, pcm.type, pcm.type, per_block, std::nullopt}));
+  frames[0].push_back(make_tag(swf::DoAction{*actions}));
+  for (size_t i = 0; i < blocks.size() && i + 1 < frames.size(); ++i)
+    frames[i + 1].push_back(make_tag(swf::SoundStreamBlock{blocks[i]}));
+  const Peaks p = peaks(play_and_capture(movie_of_frames({}, frames), 12));
+  EXPECT_NEAR(p.left, 4096, 150);
+  EXPECT_NEAR(p.right, 4096, 150);
+}
+
+}  // namespace
+}  // namespace vantorel::player::audio::testing
