@@ -233,6 +233,7 @@ void Player::load(const std::string& path) {
   if (threads_ == 0) engine_->stage->set_frame_period(engine_->clock.period());
   engine_->folder = folder;
   engine_->start_scripts();
+  if (fixed_clock_) engine_->scripts->fix_clock(fixed_clock_->first, fixed_clock_->second);
   engine_->sounds = std::make_unique<stage::StageSounds>((*engine_->stage).movie());
 }
 
@@ -242,8 +243,13 @@ void Player::play() {
   engine_->scripts.reset();
   engine_->stage->restart();
   engine_->start_scripts();
+  if (fixed_clock_) engine_->scripts->fix_clock(fixed_clock_->first, fixed_clock_->second);
   engine_->clock.restart();
   engine_->mixer->stop_all();
+}
+
+void Player::set_fixed_clock(double utc_ms, double offset_minutes) {
+  fixed_clock_ = std::make_pair(utc_ms, offset_minutes);
 }
 
 void Player::set_background(int32_t colour_bgr) { background_ = colour_bgr; }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "player/render/frame.h"
@@ -94,6 +95,11 @@ class Player {
   // What the movie declares; nullopt when no movie could be read at all.
   std::optional<MovieInfo> movie_info() const;
 
+  // Scripts then see a wall clock stopped at utc_ms in a zone offset_minutes ahead of UTC,
+  // and a getTimer that counts frame periods: recorded runs, the same on every machine.
+  // Takes effect from the next load().
+  void set_fixed_clock(double utc_ms, double offset_minutes);
+
   // Runs exactly one frame of the timeline whatever the clock says (headless tools, tests).
   void step_frame();
 
@@ -122,6 +128,7 @@ class Player {
   bool playing_ = false;
   SoundMode sound_ = SoundMode::Off;
   int threads_ = 0;
+  std::optional<std::pair<double, double>> fixed_clock_;
 };
 
 }  // namespace vantorel::player

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "player/avm1/builtins/builtins.h"
 #include "player/avm1/limits.h"
 #include "player/stage/damage.h"
 
@@ -38,8 +39,7 @@ std::pair<double, double> ScriptHost::stage_size() {
 }
 
 avm1::ClipColor ScriptHost::color_transform(avm1::ClipId clip) {
-  stage::Timeline* t = stage_.timeline(clip);
-  stage::Placement* place = t ? t->placement() : nullptr;
+  stage::Placement* place = placement_of(clip);
   if (!place) return {};
   const swf::ColorTransform& c = place->color;
   return {c.mult_r.to_double() * 100, c.mult_g.to_double() * 100, c.mult_b.to_double() * 100,
@@ -47,8 +47,7 @@ avm1::ClipColor ScriptHost::color_transform(avm1::ClipId clip) {
 }
 
 void ScriptHost::set_color_transform(avm1::ClipId clip, const avm1::ClipColor& in) {
-  stage::Timeline* t = stage_.timeline(clip);
-  stage::Placement* place = t ? t->placement() : nullptr;
+  stage::Placement* place = placement_of(clip);
   if (!place) return;
   auto mult = [](double percent) { return wrapped_fixed8(percent / 100); };
   auto add = [](double v) {
@@ -65,43 +64,84 @@ void ScriptHost::set_color_transform(avm1::ClipId clip, const avm1::ClipColor& i
   c.add_a = add(in.ab);
 }
 
+namespace {
+
+// The frames scripts count: what the timeline declares, except that a movie whose header
+// declares none has the frames its tags make.
+size_t declared_frames(const stage::Timeline& t) {
+  size_t declared = t.declared_frames();
+  return declared == 0 && !t.parent() ? t.frame_count() : declared;
+}
+
+}  // namespace
+
 ScriptHost::ScriptHost(stage::Stage& stage, std::string folder)
     : stage_(stage),
+      display_(stage),
       drawing_(stage),
-      files_(std::move(folder), stage.movie().header.file_length, declares_network(stage.movie())) {}
+      fields_(stage),
+      files_(std::move(folder), stage.movie().header.file_length, declares_network(stage.movie())),
+      geom_(stage) {}
 
 avm1::ClipId ScriptHost::root() { return stage_.root().id(); }
 
+stage::DisplayObject* ScriptHost::field_object(avm1::ClipId id) {
+  stage::TextField* f = stage_.text_field(id);
+  return f && f->parent() ? f->parent()->object_of(f) : nullptr;
+}
+
+// A text field's _x and _y are where its box begins, which its bounds may put off its origin.
+std::pair<double, double> ScriptHost::field_origin(avm1::ClipId id) {
+  stage::TextField* f = stage_.text_field(id);
+  if (!f) return {0, 0};
+  f->character(stage_.library());  // a field that sizes itself has its box once laid out
+  const swf::Rect& b = f->definition().bounds;
+  return {b.x_min.to_pixels(), b.y_min.to_pixels()};
+}
+
+stage::Placement* ScriptHost::placement_of(avm1::ClipId id) {
+  if (stage::Timeline* t = stage_.timeline(id)) return t->placement();
+  stage::DisplayObject* obj = field_object(id);
+  return obj ? &obj->place : nullptr;
+}
+
 bool ScriptHost::exists(avm1::ClipId clip) {
   stage::Timeline* t = stage_.timeline(clip);
-  return t && (!t->retired() || clip == unloading);
+  if (!t) return field_object(clip) != nullptr;
+  return !t->retired() || t->lingering() || clip == unloading;
 }
 
 avm1::ClipId ScriptHost::parent(avm1::ClipId clip) {
   stage::Timeline* t = stage_.timeline(clip);
-  return t && t->parent() ? t->parent()->id() : 0;
+  if (!t) {
+    stage::TextField* f = stage_.text_field(clip);
+    return f && f->parent() ? f->parent()->id() : 0;
+  }
+  return t->parent() ? t->parent()->id() : 0;
 }
 
 avm1::ClipId ScriptHost::child(avm1::ClipId clip, std::string_view name, bool case_sensitive) {
   stage::Timeline* t = stage_.timeline(clip);
   stage::Timeline* c = t ? t->child_named(name, case_sensitive) : nullptr;
-  return c ? c->id() : 0;
+  if (c) return c->id();
+  stage::TextField* f = t ? t->field_named(name, case_sensitive) : nullptr;
+  return f ? f->id() : 0;
 }
 
 std::string ScriptHost::name(avm1::ClipId clip) {
-  stage::Timeline* t = stage_.timeline(clip);
-  stage::Placement* p = t ? t->placement() : nullptr;
+  stage::Placement* p = placement_of(clip);
   return p ? p->name : "";
 }
 
 int ScriptHost::current_frame(avm1::ClipId clip) {
   stage::Timeline* t = stage_.timeline(clip);
-  return t ? static_cast<int>(t->current_frame()) + 1 : 0;
+  // Frames past the declared count (tags after the last ShowFrame) read as the last one.
+  return t ? static_cast<int>(std::min(t->current_frame() + 1, declared_frames(*t))) : 0;
 }
 
 int ScriptHost::total_frames(avm1::ClipId clip) {
   stage::Timeline* t = stage_.timeline(clip);
-  return t ? static_cast<int>(t->frame_count()) : 0;
+  return t ? static_cast<int>(declared_frames(*t)) : 0;
 }
 
 std::optional<int> ScriptHost::frame_of_label(avm1::ClipId clip, std::string_view label) {
@@ -133,8 +173,12 @@ void ScriptHost::goto_frame(avm1::ClipId clip, int frame, bool play) {
 
 namespace {
 
-// The stage keeps depths in 16 bits; scripts' depths beyond are brought inside.
-uint16_t stage_depth(int depth) { return static_cast<uint16_t>(std::clamp(depth, 0, 65535)); }
+// Scripts' depths run from -16384 to 2130690044 (the stage's 0 to 2130706428); a clip made
+// outside them is not made.
+constexpr stage::Depth kLowestDepth = 0;
+constexpr stage::Depth kHighestDepth = 2130706428;
+
+bool script_reachable(int depth) { return depth >= kLowestDepth && depth <= kHighestDepth; }
 
 }  // namespace
 
@@ -149,30 +193,52 @@ avm1::ClipId ScriptHost::create_clip(avm1::ClipId parent, std::string_view name,
     place.character_id = *id;
   }
   place.name = std::string(name);
-  stage::Timeline* c = t->add_clip(stage_depth(depth), place);
+  place.named = true;
+  if (!script_reachable(depth)) return 0;
+  stage::Timeline* c = t->add_clip(depth, place);
   return c ? c->id() : 0;
 }
 
 avm1::ClipId ScriptHost::duplicate_clip(avm1::ClipId clip, std::string_view name, int depth) {
+  if (stage::TextField* f = stage_.text_field(clip)) return duplicate_field(*f, name, depth);
   stage::Timeline* t = stage_.timeline(clip);
   stage::Placement* from = t ? t->placement() : nullptr;
-  if (!from || !t->parent()) return 0;
+  if (!from || !t->parent() || t->retired() || !script_reachable(depth)) return 0;
   stage::Placement place = *from;
   place.name = std::string(name);
-  stage::Timeline* c = t->parent()->add_clip(stage_depth(depth), place);
+  place.named = true;
+  stage::Timeline* c = t->parent()->add_clip(depth, place);
   if (c) copy_drawing(stage_, clip, c->id());
   return c ? c->id() : 0;
 }
 
+// A copy of a field beside it: placed as it is, made anew of the definition it was placed with
+// (what scripts changed of its text, format and box stays behind).
+avm1::ClipId ScriptHost::duplicate_field(stage::TextField& f, std::string_view name, int depth) {
+  stage::DisplayObject* from = field_object(f.id());
+  if (!from) return 0;
+  stage::Placement place = from->place;
+  place.name = std::string(name);
+  if (!script_reachable(depth)) return 0;
+  stage::TextField* copy = f.parent()->add_field(depth, place, f.original());
+  return copy ? copy->id() : 0;
+}
+
+// Scripts remove clips at their own depths (0 and up, as scripts count) only: what the
+// timeline placed stays unless a script moved it there.
 void ScriptHost::remove_clip(avm1::ClipId clip) {
   stage::Timeline* t = stage_.timeline(clip);
-  if (t && t->parent()) t->parent()->remove_clip(t);
+  if (!t || !t->parent() || t->retired()) return;
+  if (t->depth() < 16384 || t->depth() >= 2130706416) return;
+  t->parent()->remove_clip(t);
 }
 
 int ScriptHost::depth(avm1::ClipId clip) {
+  if (stage::TextField* f = stage_.text_field(clip))
+    return f->parent() ? f->parent()->depth_of(f).value_or(0) : 0;
   stage::Timeline* t = stage_.timeline(clip);
   if (!t || !t->parent()) return 0;
-  return t->parent()->depth_of(t).value_or(0);
+  return t->depth();
 }
 
 // The clip's extent in its parent's pixels (what _width and _height measure); 0 x 0 when it
@@ -180,7 +246,7 @@ int ScriptHost::depth(avm1::ClipId clip) {
 void ScriptHost::extent(avm1::ClipId clip, double& width, double& height) {
   width = height = 0;
   stage::Timeline* t = stage_.timeline(clip);
-  const stage::DisplayObject* obj = t ? t->display_object() : nullptr;
+  const stage::DisplayObject* obj = t ? t->display_object() : field_object(clip);
   stage::TwipsBox box;
   if (!obj || !stage::object_bounds(*obj, stage_.library(), box)) return;
   const swf::Matrix& m = obj->place.matrix;
@@ -197,8 +263,7 @@ void ScriptHost::extent(avm1::ClipId clip, double& width, double& height) {
 }
 
 double ScriptHost::get_property(avm1::ClipId clip, avm1::ClipProperty p) {
-  stage::Timeline* t = stage_.timeline(clip);
-  stage::Placement* place = t ? t->placement() : nullptr;
+  stage::Placement* place = placement_of(clip);
   swf::Matrix m = place ? place->matrix : swf::Matrix{};
   double a = m.a.to_double(), b = m.b.to_double(), c = m.c.to_double(), d = m.d.to_double();
   double width = 0, height = 0;
@@ -206,8 +271,8 @@ double ScriptHost::get_property(avm1::ClipId clip, avm1::ClipProperty p) {
   switch (p) {
     case avm1::ClipProperty::Width: return width;
     case avm1::ClipProperty::Height: return height;
-    case avm1::ClipProperty::X: return m.tx.to_pixels();
-    case avm1::ClipProperty::Y: return m.ty.to_pixels();
+    case avm1::ClipProperty::X: return m.tx.to_pixels() + field_origin(clip).first;
+    case avm1::ClipProperty::Y: return m.ty.to_pixels() + field_origin(clip).second;
     case avm1::ClipProperty::XScale: return std::sqrt(a * a + b * b) * 100;
     case avm1::ClipProperty::YScale: return std::sqrt(c * c + d * d) * 100;
     case avm1::ClipProperty::Rotation: return std::atan2(b, a) * 180 / kPi;
@@ -218,9 +283,21 @@ double ScriptHost::get_property(avm1::ClipId clip, avm1::ClipProperty p) {
 }
 
 void ScriptHost::set_property(avm1::ClipId clip, avm1::ClipProperty p, double value) {
-  stage::Timeline* t = stage_.timeline(clip);
-  stage::Placement* place = t ? t->placement() : nullptr;
+  stage::Placement* place = placement_of(clip);
   if (!place || !std::isfinite(value)) return;
+  // A text field's width and height are its box's, in its own pixels: it grows, not scales.
+  stage::TextField* field = stage_.text_field(clip);
+  if (field && (p == avm1::ClipProperty::Width || p == avm1::ClipProperty::Height)) {
+    swf::Rect& b = field->edit().bounds;
+    const int32_t size = static_cast<int32_t>(std::clamp(std::round(value * 20), 0.0, 1e8));
+    if (p == avm1::ClipProperty::Width) {
+      b.x_max = Twips(b.x_min.value + size);
+    } else {
+      b.y_max = Twips(b.y_min.value + size);
+    }
+    field->changed();
+    return;
+  }
   swf::Matrix& m = place->matrix;
   double a = m.a.to_double(), b = m.b.to_double(), c = m.c.to_double(), d = m.d.to_double();
   double sx = std::sqrt(a * a + b * b), sy = std::sqrt(c * c + d * d);
@@ -241,8 +318,8 @@ void ScriptHost::set_property(avm1::ClipId clip, avm1::ClipProperty p, double va
     case avm1::ClipProperty::Height:
       if (height > 0) rebuild(sx, sy * value / height, rot);
       break;
-    case avm1::ClipProperty::X: m.tx = Twips::from_pixels(value); break;
-    case avm1::ClipProperty::Y: m.ty = Twips::from_pixels(value); break;
+    case avm1::ClipProperty::X: m.tx = Twips::from_pixels(value - field_origin(clip).first); break;
+    case avm1::ClipProperty::Y: m.ty = Twips::from_pixels(value - field_origin(clip).second); break;
     case avm1::ClipProperty::XScale: rebuild(value / 100, sy, rot); break;
     case avm1::ClipProperty::YScale: rebuild(sx, value / 100, rot); break;
     case avm1::ClipProperty::Rotation: rebuild(sx, sy, value * kPi / 180); break;
@@ -264,19 +341,32 @@ Scripts::Scripts(stage::Stage& stage, std::string folder) : stage_(stage), host_
     trace_bytes_ += line.size() + 1;
     trace_.push_back(line);
   };
+  stage.set_unload_watch([this](uint64_t clip) {
+    avm1::Object* o = vm_->clip_object(clip);
+    return o && vm_->has(o, "onUnload");
+  });
   vm_->on_note = [this](const std::string& line) {
     if (notes_.size() < 1000) notes_.push_back(line);
   };
 }
 
+void Scripts::fix_clock(double utc_ms, double offset_minutes) {
+  host_.clock_ = avm1::fixed_clock(utc_ms, offset_minutes);
+  fixed_clock_ = true;
+}
+
 void Scripts::run_queued() {
   vm_->begin_frame();
   if (host_.sound_host) avm1::builtins::complete_sounds(*vm_, host_.sound_host->take_finished());
+  double rate = stage_.movie().header.frame_rate.to_double();
+  auto period = static_cast<int64_t>(std::lround(1000.0 / (rate > 0 ? rate : 12.0)));
   // The movie's clock moves one frame period a frame; the timers due by then run first.
-  if (frames_run_++ > 0) {
-    double rate = stage_.movie().header.frame_rate.to_double();
-    vm_->run_timers(static_cast<int64_t>(std::lround(1000.0 / (rate > 0 ? rate : 12.0))));
-  }
+  if (frames_run_++ > 0) vm_->run_timers(period);
+  // A fixed clock: getTimer reads the frames played so far, this one included.
+  if (fixed_clock_)
+    vm_->started = std::chrono::steady_clock::now() - std::chrono::milliseconds(period * static_cast<int64_t>(frames_run_));
+  // Fields the frame placed give their variables their text before any script runs.
+  avm1::builtins::sync_text_fields(*vm_);
   size_t ran = 0;
   while (true) {
     std::vector<stage::FrameScript> queue = stage_.take_scripts();
@@ -298,12 +388,16 @@ void Scripts::run_queued() {
         case stage::ClipEvent::Unload: vm_->run_event(s.timeline, "onUnload"); break;
         case stage::ClipEvent::EnterFrame: vm_->run_event(s.timeline, "onEnterFrame"); break;
         case stage::ClipEvent::Load: vm_->run_event(s.timeline, "onLoad"); break;
+        case stage::ClipEvent::Construct:
+          vm_->run_guarded([&] { avm1::builtins::construct_clip(*vm_, s.timeline, avm1::Value()); });
+          break;
       }
       host_.unloading = 0;
     }
   }
   // What loads asked for this frame arrives once its scripts have run, before the next.
   vm_->run_deferred();
+  avm1::builtins::sync_text_fields(*vm_);
   vm_->collect_if_due();
 }
 

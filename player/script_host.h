@@ -6,13 +6,33 @@
 #include <string>
 #include <vector>
 
+#include "player/avm1/clock.h"
+#include "player/avm1/geom_host.h"
 #include "player/avm1/host.h"
 #include "player/avm1/vm.h"
+#include "player/display_facade.h"
 #include "player/movie_files.h"
 #include "player/stage/stage.h"
 #include "player/stage_drawing.h"
+#include "player/text_fields.h"
 
 namespace vantorel::player {
+
+// Clips' matrices and bounds as flash.geom.Transform sees them (script_geom.cpp).
+class ScriptGeom final : public avm1::GeomHost {
+ public:
+  explicit ScriptGeom(stage::Stage& stage) : stage_(stage) {}
+  std::optional<avm1::ClipMatrix> matrix(avm1::ClipId clip) override;
+  void set_matrix(avm1::ClipId clip, const avm1::ClipMatrix& m) override;
+  std::optional<avm1::ClipMatrix> concatenated_matrix(avm1::ClipId clip) override;
+  std::optional<avm1::PixelBox> pixel_bounds(avm1::ClipId clip) override;
+  std::optional<avm1::PixelBox> own_bounds(avm1::ClipId clip) override;
+  std::vector<avm1::ClipFilter> filters(avm1::ClipId clip) override;
+  void set_filters(avm1::ClipId clip, const std::vector<avm1::ClipFilter>& list) override;
+
+ private:
+  stage::Stage& stage_;
+};
 
 class ScriptHost final : public avm1::StageHost {
  public:
@@ -39,9 +59,15 @@ class ScriptHost final : public avm1::StageHost {
   std::pair<double, double> stage_size() override;
   avm1::ClipColor color_transform(avm1::ClipId clip) override;
   void set_color_transform(avm1::ClipId clip, const avm1::ClipColor& c) override;
+  avm1::DisplayHost* display() override { return &display_; }
   avm1::SoundHost* sounds() override { return sound_host; }
   avm1::DrawingHost* drawing() override { return &drawing_; }
+  avm1::TextHost* text() override { return &fields_; }
   avm1::MovieFiles* files() override { return &files_; }
+  avm1::ScriptClock* clock() override { return clock_.get(); }
+  avm1::GeomHost* geom() override { return &geom_; }
+  // Null: the machine's clock.
+  std::unique_ptr<avm1::ScriptClock> clock_;
 
   // The clip whose unload events are running: the one clip off the stage scripts still see.
   avm1::ClipId unloading = 0;
@@ -49,9 +75,18 @@ class ScriptHost final : public avm1::StageHost {
 
  private:
   void extent(avm1::ClipId clip, double& width, double& height);
+  // A text field's entry in its parent's list; null when id is no field.
+  stage::DisplayObject* field_object(avm1::ClipId id);
+  // Where the clip or field is placed; null for the root and for what is gone.
+  stage::Placement* placement_of(avm1::ClipId id);
+  std::pair<double, double> field_origin(avm1::ClipId id);
+  avm1::ClipId duplicate_field(stage::TextField& field, std::string_view name, int depth);
   stage::Stage& stage_;
+  DisplayFacade display_;
   StageDrawing drawing_;
+  FieldHost fields_;
   MovieFolderFiles files_;
+  ScriptGeom geom_;
 };
 
 // The scripts of one movie: its machine, and the trace lines and notes it produced.
@@ -65,6 +100,9 @@ class Scripts {
   void run_queued();
   // The movie asked to quit (FSCommand:quit): its timeline stops where it is.
   bool quit() const { return vm_->quit; }
+  // Dates read utc_ms in a zone offset_minutes ahead of UTC, and getTimer counts the frames
+  // played (a frame period each), so that a run is the same on every machine.
+  void fix_clock(double utc_ms, double offset_minutes);
   std::vector<std::string> take_trace();
   std::vector<std::string> take_notes();
 
@@ -76,6 +114,7 @@ class Scripts {
   std::vector<std::string> notes_;
   size_t trace_bytes_ = 0;
   uint64_t frames_run_ = 0;
+  bool fixed_clock_ = false;
 };
 
 }  // namespace vantorel::player

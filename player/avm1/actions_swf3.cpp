@@ -45,6 +45,11 @@ void goto_frame_value(Vm& vm, Activation& act, ClipObject* clip, Value frame, bo
     }
   }
   if (!clip || !vm.host()->exists(clip->id)) return;
+  // The methods read anything but a number as its string: a label or a number in text.
+  if (method && !frame.is_number() && !frame.is_string()) {
+    if (!frame.as_object()) return;
+    frame = Value(vm.to_string(frame));
+  }
   double n = frame.is_string() ? string_to_number(frame.as_string(), act.version) : vm.to_number(frame);
   int f = 0;
   if (frame.is_string() && std::isnan(n)) {
@@ -55,7 +60,14 @@ void goto_frame_value(Vm& vm, Activation& act, ClipObject* clip, Value frame, bo
     // A fraction, NaN or a frame before the first goes nowhere. The action wraps the number
     // as an int and ignores a frame past the end; the methods go to the last frame.
     if (std::isnan(n) || n != std::trunc(n)) return;
-    f = method ? static_cast<int>(std::clamp(n, -1.0, 2147483647.0)) : to_int32(n) + bias;
+    f = to_int32(n) + bias;
+    if (method) {
+      // The methods wrap the number as an int, step to a 0-based frame (wrapping too), go
+      // nowhere below it and to the last frame beyond.
+      int32_t index = static_cast<int32_t>(static_cast<uint32_t>(to_int32(n)) - 1u);
+      if (index < 0) return;
+      f = index >= 2147483646 ? 2147483647 : index + 1;
+    }
   }
   int total = vm.host()->total_frames(clip->id);
   if (method && f > total) f = total;

@@ -8,11 +8,19 @@
 #include <string_view>
 #include <utility>
 
+#include "player/avm1/display_host.h"
 #include "player/avm1/files.h"
 #include "player/avm1/object.h"
 #include "player/avm1/sound_host.h"
 
 namespace vantorel::player::avm1 {
+class ScriptClock;
+class GeomHost;
+}
+
+namespace vantorel::player::avm1 {
+
+class TextHost;
 
 // GetProperty / SetProperty indexes, as the SWF file format numbers them.
 enum class ClipProperty : uint8_t {
@@ -73,12 +81,20 @@ class StageHost {
   // nothing.
   virtual ClipColor color_transform(ClipId) { return {}; }
   virtual void set_color_transform(ClipId, const ClipColor&) {}
+  // Depths, bounds, coordinate spaces and hit tests; null when the host has no stage to ask.
+  virtual DisplayHost* display() { return nullptr; }
   // The movie's sounds for Sound objects; null: none (they play nothing).
   virtual SoundHost* sounds() { return nullptr; }
   // Drawing into clips and bitmaps (drawing_host.h); null: scripts draw nothing.
   virtual DrawingHost* drawing() { return nullptr; }
+  // The text fields (text_host.h); null when the stage has none to give.
+  virtual TextHost* text() { return nullptr; }
   // The files beside the movie; null when the movie may load none.
   virtual MovieFiles* files() { return nullptr; }
+  // The wall clock and zone Date uses; null means the machine's.
+  virtual ScriptClock* clock() { return nullptr; }
+  // Clips' matrices and bounds for flash.geom.Transform; null without a stage.
+  virtual GeomHost* geom() { return nullptr; }
 };
 
 }  // namespace vantorel::player::avm1

@@ -23,6 +23,22 @@ Value boolean_result(const Activation& act, bool b) {
   return act.version < 5 ? Value(b ? 1 : 0) : Value::boolean(b);
 }
 
+// A frame script whose clip a call or a sprite action takes off the stage stops there (a
+// goto action that does so lets it run on, as in Flash).
+bool may_remove_clips(uint8_t code) {
+  switch (code) {
+    case 0x24: case 0x25: case 0x3D: case 0x40: case 0x52: case 0x53: case 0x9E:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool base_clip_removed(Vm& vm, const Activation& act) {
+  if (!vm.host() || !act.base_clip || act.base_clip->kind() != Object::Kind::Clip) return false;
+  return !vm.host()->exists(static_cast<ClipObject*>(act.base_clip)->id);
+}
+
 Flow run_range(Vm& vm, Activation& act, size_t begin, size_t end) {
   size_t pc = begin;
   while (pc < end) {
@@ -34,10 +50,16 @@ Flow run_range(Vm& vm, Activation& act, size_t begin, size_t end) {
     }
     if (a.code == 0) return Flow{Flow::Kind::End, 0, Value()};
     Flow flow;
+    // A method called (or constructed) on nothing calls nothing, and lets the script run on.
+    bool calls = may_remove_clips(a.code) &&
+                 !((a.code == 0x52 || a.code == 0x53) && vm.stack.size() >= 2 && vm.stack[vm.stack.size() - 2].is_nullish());
     bool known = swf4_action(vm, act, a, flow) || swf5_action(vm, act, a, flow) ||
                  function_action(vm, act, a, flow) || swf3_action(vm, act, a, flow) ||
                  swf6_action(vm, act, a, flow) || swf7_action(vm, act, a, flow);
     (void)known;  // Flash skips actions it does not know
+    if (flow.kind == Flow::Kind::Next && calls && base_clip_removed(vm, act)) {
+      return Flow{Flow::Kind::End, 0, Value()};
+    }
     switch (flow.kind) {
       case Flow::Kind::Next: pc = a.next; break;
       case Flow::Kind::Jump:

@@ -38,7 +38,7 @@ struct Property {
 
 class Object {
  public:
-  enum class Kind : uint8_t { Plain, Function, Array, Clip, Boolean, Number, String, Error };
+  enum class Kind : uint8_t { Plain, Function, Array, Clip, Boolean, Number, String, Error, Date };
 
   explicit Object(Object* proto, Kind kind = Kind::Plain) : proto_(proto), kind_(kind) {}
   virtual ~Object() = default;
@@ -140,11 +140,14 @@ using ClipId = uint64_t;
 
 // A movie clip as scripts see it: its variables live here, its display properties with the
 // stage (reached through the clip's id, which outlives nothing: a removed clip resolves to
-// no clip).
+// no clip). A reference to a removed clip finds the clip at its path again, when one was
+// made there since.
 class ClipObject : public Object {
  public:
   ClipObject(Object* proto, ClipId id) : Object(proto, Kind::Clip), id(id) {}
   ClipId id;
+  bool text_field = false;  // a text field: a TextField, placed like a clip
+  std::string path;  // "_level0.a.b" when it was made
 };
 
 }  // namespace vantorel::player::avm1

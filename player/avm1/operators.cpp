@@ -36,6 +36,11 @@ bool strict_equals(const Value& a, const Value& b) {
 }
 
 bool loose_equals(Vm& vm, const Value& a, const Value& b) {
+  // Two references to clips are equal when they stand for the same clip now.
+  if (vm.as_clip(a) && vm.as_clip(b)) {
+    ClipObject* x = vm.live_clip(a);
+    if (x && x == vm.live_clip(b)) return true;
+  }
   if (a.type() == b.type()) return strict_equals(a, b);
   if (a.is_nullish() && b.is_nullish()) return true;
   if (a.is_nullish() || b.is_nullish()) return false;

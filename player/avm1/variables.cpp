@@ -173,8 +173,10 @@ void set_variable(Vm& vm, Activation& act, std::string_view name, Value v) {
       return;
     }
   }
+  // _global is changed only by name (_global.x = ...): an assignment to a name only it has
+  // makes a variable of the timeline, as in Flash ("color = 8" leaves Color alone).
   for (auto it = act.scope.rbegin(); it != act.scope.rend(); ++it) {
-    if (vm.has(it->object, name)) {
+    if (it->kind != Scope::Kind::Global && vm.has(it->object, name)) {
       vm.set(it->object, name, std::move(v));
       return;
     }

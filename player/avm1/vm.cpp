@@ -11,6 +11,7 @@
 #include "player/avm1/limits.h"
 #include "player/avm1/machine.h"
 #include "player/avm1/strings.h"
+#include "player/avm1/text_host.h"
 #include "player/base/ascii.h"
 
 namespace vantorel::player::avm1 {
@@ -203,6 +204,11 @@ void Vm::run_event(ClipId clip, std::string_view handler) {
   });
 }
 
+void Vm::run_guarded(const std::function<void()>& run) {
+  if (disabled || quit) return;
+  guarded(run);
+}
+
 template <typename Run>
 void Vm::guarded(Run run) {
   size_t base = stack.size();
@@ -229,6 +235,7 @@ void Vm::collect() {
   std::vector<Object*> roots = {global,        object_proto, function_proto, array_proto,
                                 string_proto,  number_proto, boolean_proto,  clip_proto,
                                 error_proto,   object_ctor,  array_ctor};
+  if (text_field_proto) roots.push_back(text_field_proto);
   for (auto it = clips_.begin(); it != clips_.end();) {
     if (host_ && host_->exists(it->first)) {
       roots.push_back(it->second);
@@ -237,6 +244,7 @@ void Vm::collect() {
       it = clips_.erase(it);
     }
   }
+  for (const auto& [name, ctor] : registered_classes) roots.push_back(ctor);
   for (const Timer& t : timers) {
     for (const Value* v : {&t.fn, &t.this_value}) {
       if (Object* o = v->as_object()) roots.push_back(o);
@@ -308,9 +316,14 @@ Object* Vm::clip_object(ClipId clip) {
   if (!host_ || !clip || !host_->exists(clip)) return nullptr;
   auto it = clips_.find(clip);
   if (it != clips_.end()) return it->second;
-  ClipObject* o = heap_.make<ClipObject>(clip_proto, clip);
+  TextHost* text = host_->text();
+  const bool field = text && text->is_field(clip);
+  ClipObject* o = heap_.make<ClipObject>(field && text_field_proto ? text_field_proto : clip_proto, clip);
   if (!o) throw ScriptAbort{"too many objects"};
+  o->text_field = field;
+  if (field) builtins::text_field_made(*this, o);
   clips_.emplace(clip, o);
+  o->path = target_path(clip);
   if (clip == host_->root()) define(o, "$version", Value(kPlayerVersion));
   return o;
 }
@@ -318,6 +331,24 @@ Object* Vm::clip_object(ClipId clip) {
 ClipObject* Vm::as_clip(const Value& v) const {
   Object* o = v.as_object();
   return o && o->kind() == Object::Kind::Clip ? static_cast<ClipObject*>(o) : nullptr;
+}
+
+ClipObject* Vm::live_clip(const Value& v) {
+  ClipObject* c = as_clip(v);
+  if (!c || !host_) return nullptr;
+  if (host_->exists(c->id)) return c;
+  std::string_view path = c->path;
+  constexpr std::string_view kRoot = "_level0";
+  if (path.substr(0, kRoot.size()) != kRoot) return nullptr;
+  path.remove_prefix(kRoot.size());
+  ClipId at = host_->root();
+  while (at && !path.empty()) {
+    path.remove_prefix(1);  // the '.'
+    size_t dot = path.find('.');
+    at = host_->child(at, path.substr(0, dot), case_sensitive());
+    path = dot == std::string_view::npos ? std::string_view() : path.substr(dot);
+  }
+  return at ? static_cast<ClipObject*>(clip_object(at)) : nullptr;
 }
 
 void Vm::define(Object* on, std::string_view name, Value v, uint8_t flags) {
@@ -340,14 +371,17 @@ Value Vm::to_primitive(const Value& v, Hint hint) {
   Object* o = v.as_object();
   if (!o) return v;
   if (as_clip(v) && hint != Hint::String) return v;
+  // A date with no hint is a string, as in ECMAScript.
+  if (hint == Hint::None && o->kind() == Object::Kind::Date) hint = Hint::String;
   auto method = [&](std::string_view name) -> FunctionObject* {
     Value fn = get(o, name);
     Object* f = fn.as_object();
     return f && f->kind() == Object::Kind::Function ? static_cast<FunctionObject*>(f) : nullptr;
   };
   if (hint == Hint::String) {
-    if (ClipObject* clip = as_clip(v)) {
-      return host_ && host_->exists(clip->id) ? Value(target_path(clip->id)) : Value("");
+    if (as_clip(v)) {
+      ClipObject* clip = live_clip(v);
+      return clip ? Value(target_path(clip->id)) : Value("");
     }
     if (FunctionObject* f = method("toString")) {
       Value out = call(Value(f), v, {});
@@ -449,7 +483,7 @@ std::string Vm::type_of(const Value& v) {
     case Value::Type::Number: return "number";
     case Value::Type::String: return "string";
     case Value::Type::Object:
-      if (as_clip(v)) return "movieclip";
+      if (ClipObject* c = as_clip(v)) return c->text_field && version_ >= 6 ? "object" : "movieclip";
       if (v.as_object()->kind() == Object::Kind::Function) return "function";
       return "object";
   }
@@ -538,12 +572,20 @@ bool Vm::set_clip_special(ClipObject* clip, std::string_view name, const Value& 
       return true;
     }
     case ClipProperty::Visible: host_->set_property(clip->id, *prop, to_boolean(v) ? 1 : 0); return true;
+    case ClipProperty::Name:
+      if (DisplayHost* d = host_->display()) d->rename(clip->id, to_string(v));
+      return true;
     default: return true;  // read-only or not kept
   }
 }
 
 Value Vm::get(Object* o, std::string_view name) {
   if (!o) return Value();
+  if (o->kind() == Object::Kind::Clip) {
+    // A reference to a clip that is gone, with none at its path, reads as nothing.
+    o = live_clip(Value(o));
+    if (!o) return Value();
+  }
   std::string k = key(name);
   if (k == "__proto__") return o->proto() ? Value(o->proto()) : Value();
   Object* self = o;
@@ -580,6 +622,10 @@ Value Vm::get_member(const Value& base, std::string_view name) {
 
 void Vm::set(Object* o, std::string_view name, Value v) {
   if (!o) return;
+  if (o->kind() == Object::Kind::Clip) {
+    o = live_clip(Value(o));
+    if (!o) return;
+  }
   if (o->kind() == Object::Kind::Clip && set_clip_special(static_cast<ClipObject*>(o), name, v)) return;
   std::string k = key(name);
   if (k == "__proto__") {

@@ -54,6 +54,9 @@ class Vm {
   void run_script(ClipId clip, std::span<const uint8_t> actions);
   // Calls the clip's handler of an event (onEnterFrame...) when a script gave it one.
   void run_event(ClipId clip, std::string_view handler);
+  // Runs native work that may call scripts as a frame script would run: an abort or an
+  // uncaught throw ends it with a note.
+  void run_guarded(const std::function<void()>& run);
   // Starts the time budget of one frame's scripts.
   void begin_frame();
   // Reclaims unreachable objects when enough were made since the last time; between frames.
@@ -83,6 +86,9 @@ class Vm {
   // The object of a clip on the stage (made on first use); null when there is no such clip.
   Object* clip_object(ClipId clip);
   ClipObject* as_clip(const Value& v) const;
+  // The clip a reference stands for: its own while on the stage, else the clip now at its
+  // path (null when there is none).
+  ClipObject* live_clip(const Value& v);
   // Defines a built-in's property (hidden from enumeration unless flags say otherwise).
   void define(Object* on, std::string_view name, Value v, uint8_t flags = kDontEnum);
   FunctionObject* define_method(Object* on, std::string_view name, NativeFunction f,
@@ -146,6 +152,7 @@ class Vm {
   Object* boolean_proto = nullptr;
   Object* clip_proto = nullptr;
   Object* error_proto = nullptr;
+  Object* text_field_proto = nullptr;
   FunctionObject* object_ctor = nullptr;
   FunctionObject* array_ctor = nullptr;
 
@@ -169,6 +176,8 @@ class Vm {
   };
   std::vector<Timer> timers;
   int next_timer_id = 1;
+  // Object.registerClass: the constructor of the clips of each linkage name.
+  std::unordered_map<std::string, Object*> registered_classes;
   // The movie's clock the timers run on: milliseconds of frames played.
   int64_t movie_clock = 0;
   // Advances the movie's clock and runs the timers due by then, earliest first.

@@ -110,7 +110,7 @@ void gather_bounds(const DisplayObject& obj, const render::Affine& m, Library& l
     add_box(box, any, m, 0, 0, float(obj.bitmap->image.width) * 20, float(obj.bitmap->image.height) * 20);
     return;
   }
-  const Character* ch = library.find(obj.place.character_id);
+  const Character* ch = obj.field ? &obj.field->character(library) : library.find(obj.place.character_id);
   if (!ch) return;
   if (auto* s = std::get_if<ShapeCharacter>(ch)) {
     const swf::Rect& r = s->bounds;

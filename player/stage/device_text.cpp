@@ -26,15 +26,34 @@ DeviceTextFonts::Face DeviceTextFonts::face_of(const swf::DefineEditText& field)
   return face;
 }
 
-void DeviceTextFonts::want(const swf::DefineEditText& field) {
-  if (!needs_device_font(field)) return;
-  const Face face = face_of(field);
+DeviceTextFonts::Wanted* DeviceTextFonts::wanted(const Face& face) {
   auto it = wanted_.find(face);
   if (it == wanted_.end()) {
-    if (wanted_.size() >= kMaxFaces) return;
+    if (wanted_.size() >= kMaxFaces) return nullptr;
     it = wanted_.emplace(face, Wanted{}).first;
   }
-  Wanted& w = it->second;
+  return &it->second;
+}
+
+void DeviceTextFonts::add(Wanted& w, uint32_t c) {
+  if (w.codes.size() >= text::kMaxGlyphsPerFont || characters_ >= kMaxCharacters) return;
+  if (!w.seen.insert(c).second) return;
+  w.codes.push_back(c);
+  ++characters_;
+}
+
+void DeviceTextFonts::want_for_scripts(const swf::DefineEditText& field) {
+  if (field.use_outlines) return;
+  Wanted* w = wanted(face_of(field));
+  if (!w) return;
+  for (uint32_t c = 0x20; c < 0x7f; ++c) add(*w, field.password ? '*' : c);
+}
+
+void DeviceTextFonts::want(const swf::DefineEditText& field) {
+  if (!needs_device_font(field)) return;
+  Wanted* found = wanted(face_of(field));
+  if (!found) return;
+  Wanted& w = *found;
   const std::string& text = *field.initial_text;
   std::string shown = text;
   if (field.html) {
@@ -48,10 +67,7 @@ void DeviceTextFonts::want(const swf::DefineEditText& field) {
   for (uint32_t c : utf8_code_points(shown)) {
     if (w.codes.size() >= text::kMaxGlyphsPerFont || characters_ >= kMaxCharacters) break;
     if (c == '\n' || c == '\r') continue;
-    if (field.password) c = '*';  // shown for every character
-    if (!w.seen.insert(c).second) continue;
-    w.codes.push_back(c);
-    ++characters_;
+    add(w, field.password ? '*' : c);  // a password shows a star for every character
   }
 }
 

@@ -34,6 +34,9 @@ class DeviceTextFonts {
 
   // Notes the characters the field shows.
   void want(const swf::DefineEditText& field);
+  // Notes the printable ASCII characters for the face of a field without outlines, for the
+  // text scripts may give it (after every field's own characters, which come first).
+  void want_for_scripts(const swf::DefineEditText& field);
   // Loads every face wanted, each under an id from next_id (0 when no id is left: that face
   // and the rest stay unloaded).
   void load(text::DeviceFontSource& source, const std::function<uint16_t()>& next_id);
@@ -54,6 +57,8 @@ class DeviceTextFonts {
     bool kerning = false;  // some field of the face kerns its text
   };
   Face face_of(const swf::DefineEditText& field) const;
+  Wanted* wanted(const Face& face);
+  void add(Wanted& w, uint32_t code);
 
   const std::map<uint16_t, const swf::DefineFont*>& fonts_;
   const std::map<uint16_t, const swf::DefineFontInfo*>& infos_;

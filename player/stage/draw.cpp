@@ -254,7 +254,7 @@ void Drawer::draw_moved(const DisplayObject& obj, const render::Affine& m, int n
 // indent wider than the field) is cut off, as Flash draws it.
 void Drawer::draw_field(const EditTextCharacter& field, const render::Affine& m,
                         const render::ColorTransform& color, const render::Mask* mask) {
-  if (field.tag->border) draw_field_border(field.tag->bounds, m, color, mask);
+  if (field.tag->border || field.background) draw_field_border(field, m, color, mask);
   if (field.layout.records.empty()) return;
   // A system font is only ever drawn upright: turned or skewed, Flash shows no device text.
   if (field.device_font && (m.b != 0 || m.c != 0)) return;
@@ -376,9 +376,9 @@ void Drawer::draw_video(const SceneItem& item, const render::Mask* mask) {
   t_.renderer->fill(t_.canvas, edges, paints, options(item.matrix, item.color, mask));
 }
 
-// A bordered field: a white box inside a one-pixel black frame, the frame one device pixel
-// wide whatever the field's scale.
-void Drawer::draw_field_border(const swf::Rect& b, const render::Affine& m,
+// A field's box: its background inside a one-pixel frame of its border, the frame one device
+// pixel wide whatever the field's scale (as defined, white inside black).
+void Drawer::draw_field_border(const EditTextCharacter& field, const render::Affine& m,
                                const render::ColorTransform& color, const render::Mask* mask) {
   auto box = [](float x0, float y0, float x1, float y1) {
     render::Point p[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
@@ -386,18 +386,24 @@ void Drawer::draw_field_border(const swf::Rect& b, const render::Affine& m,
     for (int i = 0; i < 4; ++i) e.push_back(render::Edge::line(p[i], p[(i + 1) % 4], 0, 1));
     return e;
   };
+  const swf::Rect& b = field.tag->bounds;
   float x0 = float(b.x_min.value), y0 = float(b.y_min.value);
   float x1 = float(b.x_max.value), y1 = float(b.y_max.value);
   float px = float(1.0 / std::max(1e-6, double(std::hypot(m.a, m.b))));
   float py = float(1.0 / std::max(1e-6, double(std::hypot(m.c, m.d))));
   render::DrawOptions o = options(m, color, mask);
-  const render::Paint black[] = {render::SolidPaint{0xff000000u}};
-  const render::Paint white[] = {render::SolidPaint{0xffffffffu}};
-  t_.renderer->fill(t_.canvas, box(x0 + px, y0 + py, x1, y1), white, o);
+  const bool border = field.tag->border;
+  const render::Paint frame[] = {render::SolidPaint{0xff000000u | (field.border_color & 0xffffff)}};
+  const render::Paint fill[] = {render::SolidPaint{0xff000000u | (field.background_color & 0xffffff)}};
+  // Inside the border, or the whole box without one.
+  if (field.background) {
+    t_.renderer->fill(t_.canvas, border ? box(x0 + px, y0 + py, x1, y1) : box(x0, y0, x1, y1), fill, o);
+  }
+  if (!border) return;
   // Four strips, each side's length exclusive of the far corner, as Flash leaves it.
   const float strips[4][4] = {{x0, y0, x1, y0 + py}, {x0, y1, x1, y1 + py},
                               {x0, y0, x0 + px, y1}, {x1, y0, x1 + px, y1}};
-  for (const auto& r : strips) t_.renderer->fill(t_.canvas, box(r[0], r[1], r[2], r[3]), black, o);
+  for (const auto& r : strips) t_.renderer->fill(t_.canvas, box(r[0], r[1], r[2], r[3]), frame, o);
 }
 
 void Drawer::draw_mask(const Scene& scene, uint32_t begin, uint32_t end, render::Mask& into,

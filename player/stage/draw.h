@@ -92,7 +92,7 @@ class Drawer {
                         const render::ColorTransform& color, const render::Mask* mask);
   void draw_field(const EditTextCharacter& field, const render::Affine& m,
                   const render::ColorTransform& color, const render::Mask* mask);
-  void draw_field_border(const swf::Rect& bounds, const render::Affine& m,
+  void draw_field_border(const EditTextCharacter& field, const render::Affine& m,
                          const render::ColorTransform& color, const render::Mask* mask);
   render::StrokeStyle stroke_style(const swf::LineStyle& line, const render::Affine& own) const;
   render::DrawOptions options(const render::Affine& m, const render::ColorTransform& color,

@@ -1,6 +1,7 @@
 #include "player/stage/drawing.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace vantorel::player::stage {
 
@@ -166,6 +167,10 @@ swf::Shape Drawing::closed_shape() const {
 }
 
 const ShapeGeometry& Drawing::geometry() const {
+  // Built on first use after a change, which the bands of a frame may make at once (changes
+  // come only between frames).
+  static std::mutex building;
+  std::lock_guard lock(building);
   if (!built_) {
     // A fill still open is drawn closed, as if endFill came now.
     const bool open = fill_ != swf::kNoStyle && fill_drawn_ && !(pen_ == fill_start_);

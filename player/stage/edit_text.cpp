@@ -95,6 +95,9 @@ class FieldLayout {
   }
 
   bool spills() const { return spills_; }
+  TextExtent extent() const {
+    return {widest_, last_bottom_ - (field_.bounds.y_min.value + kGutter), lines_};
+  }
 
  private:
   double ascent_of(double h) const { return font_.has_layout ? font_.ascent * h / em_ : h * 0.8; }
@@ -204,6 +207,9 @@ class FieldLayout {
       const double advance = line[i].advance + (line[i].space && i < trailing ? stretch : 0);
       text_.records.back().glyphs.push_back({line[i].index, static_cast<int32_t>(std::floor(advance))});
     }
+    widest_ = std::max(widest_, width);
+    last_bottom_ = line_top_ + ascent + descent;
+    ++lines_;
     line_top_ += ascent + descent + p.leading;
   }
 
@@ -219,13 +225,16 @@ class FieldLayout {
   double line_top_;
   swf::DefineText text_;
   bool spills_ = false;
+  double widest_ = 0, last_bottom_ = 0;
+  int lines_ = 0;
 };
 
 }  // namespace
 
 swf::DefineText layout_edit_text(const swf::DefineEditText& field, const swf::DefineFont* font,
-                                 bool* spills) {
+                                 bool* spills, TextExtent* extent) {
   if (spills) *spills = false;
+  if (extent) *extent = {};
   if (!font || !field.use_outlines || !field.initial_text || !field.font_height) {
     swf::DefineText empty;
     empty.id = field.id;
@@ -238,6 +247,7 @@ swf::DefineText layout_edit_text(const swf::DefineEditText& field, const swf::De
   swf::DefineText text = layout.lay_out(runs);
   // A field that sizes itself to its text grows to hold it: nothing to cut.
   if (spills) *spills = layout.spills() && !field.auto_size;
+  if (extent) *extent = layout.extent();
   return text;
 }
 

@@ -17,7 +17,13 @@ struct FontCharacter;
 // field broken at spaces). Characters the font has no glyph for are left out. Empty when the
 // field has no embedded font. The drawer cuts what runs past the bounds off; spills, when
 // given, says whether any line (by its advances and the font's ascent and descent) does.
+// The text's extent as laid out (twips): its widest line, the height of its lines (their
+// ascents, descents and leading between them) and how many there are.
+struct TextExtent {
+  double width = 0, height = 0;
+  int lines = 0;
+};
 swf::DefineText layout_edit_text(const swf::DefineEditText& field, const swf::DefineFont* font,
-                                 bool* spills = nullptr);
+                                 bool* spills = nullptr, TextExtent* extent = nullptr);
 
 }  // namespace vantorel::player::stage

@@ -57,11 +57,16 @@ std::optional<double> number(const std::optional<std::string>& text, double lo, 
   return v;
 }
 
+// "#" and hex digits, as many as given: the last six count ("#ff" is blue).
 std::optional<swf::Rgba> colour(const std::optional<std::string>& text) {
-  if (!text || text->size() != 7 || (*text)[0] != '#') return std::nullopt;
-  char* end = nullptr;
-  const unsigned long v = std::strtoul(text->c_str() + 1, &end, 16);
-  if (end != text->c_str() + 7) return std::nullopt;
+  if (!text || text->size() < 2 || (*text)[0] != '#') return std::nullopt;
+  uint32_t v = 0;
+  for (size_t i = 1; i < text->size(); ++i) {
+    const char c = lower((*text)[i]);
+    const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (digit < 0) return std::nullopt;
+    v = ((v << 4) | uint32_t(digit)) & 0xffffff;
+  }
   return swf::Rgba{uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v), 255};
 }
 

@@ -43,9 +43,23 @@ void Library::define_fields(const swf::Movie& movie, const std::map<uint16_t, co
                             const std::map<uint16_t, const swf::DefineFontInfo*>& infos,
                             text::DeviceFontSource* device_fonts) {
   DeviceTextFonts device(fonts, infos);
+  // Scripts may give any field new text, and make fields of Flash's default font.
+  const swf::DefineEditText default_field;
+  bool scripted = false;
+  for (const swf::Tag& tag : movie.tags) {
+    scripted = scripted || tag.as<swf::DoAction>() || tag.as<swf::DoInitAction>();
+    if (auto* s = tag.as<swf::DefineSprite>()) {
+      for (const swf::Tag& t : s->tags) scripted = scripted || t.as<swf::DoAction>();
+    }
+  }
   if (device_fonts) {
     for (const swf::Tag& tag : movie.tags)
       if (auto* e = tag.as<swf::DefineEditText>()) device.want(*e);
+    if (scripted) {
+      for (const swf::Tag& tag : movie.tags)
+        if (auto* e = tag.as<swf::DefineEditText>()) device.want_for_scripts(*e);
+      device.want_for_scripts(default_field);
+    }
     std::set<uint16_t> used;
     for (const swf::Tag& tag : movie.tags)
       if (auto* e = tag.as<swf::DefineEditText>()) used.insert(e->id);
@@ -64,26 +78,78 @@ void Library::define_fields(const swf::Movie& movie, const std::map<uint16_t, co
       characters_.try_emplace(id, std::move(c));
     }
   }
+  fonts_ = fonts;
+  if (const swf::DefineFont* font = device.font_for(default_field)) device_font_of_.emplace(0, font->id);
+  for (const auto& [id, f] : fonts) font_names_[id] = f->name;
+  for (const auto& [id, info] : infos) {
+    info_codes_[id] = info->codes;
+    if (font_names_[id].empty()) font_names_[id] = info->name;
+  }
+  device_defines_ = device.fonts();
   for (const swf::Tag& tag : movie.tags) {
     auto* e = tag.as<swf::DefineEditText>();
     if (!e || characters_.count(e->id)) continue;
-    const swf::DefineEditText* laid_out = e;
-    swf::DefineEditText as_embedded;
-    const swf::DefineFont* font = DeviceTextFonts::needs_device_font(*e) ? device.font_for(*e) : nullptr;
-    if (font) {
-      // Laid out as if the device font were embedded; Flash's default size when none is set.
-      as_embedded = *e;
-      as_embedded.use_outlines = true;
-      as_embedded.font_id = font->id;
-      if (!as_embedded.font_height) as_embedded.font_height = kDefaultFontHeight;
-      laid_out = &as_embedded;
-    } else if (e->font_id) {
-      if (auto it = fonts.find(*e->font_id); it != fonts.end()) font = it->second;
+    if (!e->use_outlines) {
+      if (const swf::DefineFont* font = device.font_for(*e)) device_font_of_.emplace(e->id, font->id);
     }
-    EditTextCharacter field{e, {}, true, DeviceTextFonts::needs_device_font(*e)};
-    field.layout = layout_edit_text(*laid_out, font, &field.spills);
-    characters_.try_emplace(e->id, std::move(field));
+    characters_.try_emplace(e->id, lay_out_field(*e, e->id));
   }
+}
+
+EditTextCharacter Library::lay_out_field(const swf::DefineEditText& e, uint16_t defined_as) const {
+  const swf::DefineEditText* laid_out = &e;
+  swf::DefineEditText as_embedded;
+  const swf::DefineFont* font = nullptr;
+  const bool device_font = !e.use_outlines;
+  if (device_font) {
+    auto id = device_font_of_.find(defined_as);
+    if (id != device_font_of_.end()) {
+      auto it = device_defines_.find(id->second);
+      if (it != device_defines_.end()) font = &it->second;
+    }
+  }
+  if (font) {
+    // Laid out as if the device font were embedded; Flash's default size when none is set.
+    as_embedded = e;
+    as_embedded.use_outlines = true;
+    as_embedded.font_id = font->id;
+    if (!as_embedded.font_height) as_embedded.font_height = kDefaultFontHeight;
+    laid_out = &as_embedded;
+  } else if (!device_font && e.font_id) {
+    if (auto it = fonts_.find(*e.font_id); it != fonts_.end()) font = it->second;
+  }
+  EditTextCharacter field{&e, {}, true, device_font && e.initial_text && !e.initial_text->empty()};
+  field.background = e.border;
+  field.layout = layout_edit_text(*laid_out, font, &field.spills, &field.extent);
+  return field;
+}
+
+const swf::DefineFont* Library::font(uint16_t id) const {
+  auto it = fonts_.find(id);
+  return it == fonts_.end() ? nullptr : it->second;
+}
+
+std::string Library::font_name(uint16_t id) const {
+  auto it = font_names_.find(id);
+  if (it == font_names_.end()) return "";
+  // Names may end in the NUL the tag kept.
+  std::string name = it->second;
+  while (!name.empty() && name.back() == '\0') name.pop_back();
+  return name;
+}
+
+uint32_t Library::glyph_code(uint16_t font_id, uint32_t glyph) const {
+  if (auto it = info_codes_.find(font_id); it != info_codes_.end() && glyph < it->second.size())
+    return it->second[glyph];
+  const swf::DefineFont* f = font(font_id);
+  return f && glyph < f->glyphs.size() ? f->glyphs[glyph].code : 0;
+}
+
+std::optional<uint16_t> Library::font_named(std::string_view name) const {
+  for (const auto& [id, n] : font_names_) {
+    if (equal_ignoring_ascii_case(font_name(id), name)) return id;
+  }
+  return std::nullopt;
 }
 
 std::optional<uint16_t> Library::exported(std::string_view name) const {
@@ -93,9 +159,17 @@ std::optional<uint16_t> Library::exported(std::string_view name) const {
   return std::nullopt;
 }
 
+std::string_view Library::export_name(uint16_t id) const {
+  auto it = export_names_.find(id);
+  return it == export_names_.end() ? std::string_view() : std::string_view(it->second);
+}
+
 void Library::define(const swf::Tag& tag) {
   auto add = [&](uint16_t id, Character c) { characters_.try_emplace(id, std::move(c)); };
-  if (auto* e = tag.as<swf::ExportAssets>()) exports_.insert(exports_.end(), e->assets.begin(), e->assets.end());
+  if (auto* e = tag.as<swf::ExportAssets>()) {
+    exports_.insert(exports_.end(), e->assets.begin(), e->assets.end());
+    for (const swf::AssetName& a : e->assets) export_names_.try_emplace(a.id, a.name);
+  }
   if (auto* s = tag.as<swf::DefineShape>()) {
     if (!characters_.count(s->id)) {
       ShapeCharacter c{build_geometry(s->shape), s->bounds};
@@ -111,7 +185,7 @@ void Library::define(const swf::Tag& tag) {
   } else if (auto* t = tag.as<swf::JpegTables>()) {
     if (!jpeg_tables_) jpeg_tables_ = t;
   } else if (auto* sp = tag.as<swf::DefineSprite>()) {
-    add(sp->id, SpriteCharacter{TimelineTags{swf::split_frames(sp->tags)}});
+    add(sp->id, SpriteCharacter{TimelineTags{swf::split_frames(sp->tags), sp->frame_count}});
   } else if (auto* f = tag.as<swf::DefineFont>()) {
     if (!characters_.count(f->id)) add(f->id, font_character(*f));
   } else if (auto* t = tag.as<swf::DefineText>()) {

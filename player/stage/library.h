@@ -10,11 +10,15 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
 #include "player/codec/bitmap.h"
 #include "player/codec/image_decoder.h"
+#include "player/stage/edit_text.h"
 #include "player/stage/shape_geometry.h"
 #include "player/stage/video.h"
 #include "player/swf/movie.h"
@@ -25,6 +29,9 @@ namespace vantorel::player::stage {
 // The frames of one timeline (the movie's or a sprite's), each a run of control tags.
 struct TimelineTags {
   std::vector<std::span<const swf::Tag>> frames;
+  // The frame count the movie's header or the DefineSprite declares (what scripts read as
+  // _totalframes); tags after the last ShowFrame make a frame beyond it.
+  size_t declared = 0;
 };
 
 struct ShapeCharacter {
@@ -62,6 +69,11 @@ struct EditTextCharacter {
   bool spills = true;  // some of the text may reach past the field's bounds
   // Its text is in a system font: Flash draws such text only upright and unskewed.
   bool device_font = false;
+  TextExtent extent;
+  // Its box: a border (the definition's flag) and a background, in these colours (RGB). A
+  // field as defined has both with its border, black around white.
+  bool background = false;
+  uint32_t background_color = 0xffffff, border_color = 0;
 };
 
 // A button shows its up state: the records of that state as a one-frame timeline of
@@ -86,6 +98,8 @@ class Library {
   const Character* find(uint16_t id) const;
   // The character an ExportAssets names (compared without case), for attachMovie.
   std::optional<uint16_t> exported(std::string_view name) const;
+  // The first name a character is exported under; empty when none.
+  std::string_view export_name(uint16_t id) const;
 
   // The decoded bitmap of a bitmap character, nullptr when id is no bitmap or cannot be decoded.
   // Kept as long as the library.
@@ -107,6 +121,19 @@ class Library {
     ++frame_;
   }
 
+  // A text field laid out from a definition (a script's changes to the field defined as
+  // defined_as, 0 for one a script made), with the fonts that field was given.
+  EditTextCharacter lay_out_field(const swf::DefineEditText& field, uint16_t defined_as) const;
+  // A font the movie defines, by id, with its name (from its DefineFontInfo when it has
+  // none of its own); null when there is none.
+  const swf::DefineFont* font(uint16_t id) const;
+  std::string font_name(uint16_t id) const;
+  // The first font the movie defines under that name, compared without case.
+  std::optional<uint16_t> font_named(std::string_view name) const;
+  // The character a font's glyph stands for (DefineFont 1 takes its codes from its
+  // DefineFontInfo); 0 when unknown.
+  uint32_t glyph_code(uint16_t font_id, uint32_t glyph) const;
+
  private:
   void define(const swf::Tag& tag);
   static FontCharacter font_character(const swf::DefineFont& font);
@@ -116,7 +143,14 @@ class Library {
   void define_button(const swf::DefineButton& button);
 
   std::map<uint16_t, Character> characters_;
+  // The movie's fonts, the device fonts loaded for its fields and which field has which.
+  std::map<uint16_t, const swf::DefineFont*> fonts_;
+  std::map<uint16_t, swf::DefineFont> device_defines_;
+  std::map<uint16_t, uint16_t> device_font_of_;
+  std::map<uint16_t, std::string> font_names_;
+  std::map<uint16_t, std::vector<uint16_t>> info_codes_;
   std::vector<swf::AssetName> exports_;
+  std::unordered_map<uint16_t, std::string> export_names_;
   const swf::JpegTables* jpeg_tables_ = nullptr;
   std::map<uint16_t, std::optional<codec::Bitmap>> bitmaps_;
   std::unique_ptr<codec::ImageDecoder> decoder_;

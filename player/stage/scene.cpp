@@ -151,11 +151,13 @@ class Collector {
       item.bounds = bitmap_reach(obj.bitmap->image, m);
       return;
     }
-    const Character* ch = library_.find(obj.place.character_id);
+    // A text field draws as its script left it.
+    const Character* ch = obj.field ? &obj.field->character(library_) : library_.find(obj.place.character_id);
     const std::optional<SceneItem::Kind> kind = ch ? leaf_kind(*ch, in_mask) : std::nullopt;
     if (!kind) return;
     SceneItem& item = add(*kind, obj, ch, m, color, clip, nesting);
     item.in_mask = in_mask;
+    if (obj.field) item.revision = obj.field->revision();
     item.bounds = character_reach(*ch, obj.place, m, library_, k_);
   }
 

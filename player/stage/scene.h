@@ -44,7 +44,8 @@ struct SceneItem {
   const DisplayObject* object = nullptr;
   const Character* character = nullptr;
   // A drawing scripts made (a Shape item with no character), or a bitmap they attached (a
-  // Bitmap item), and the revision they had: a later one draws different pixels.
+  // Bitmap item), and the revision they had, or a text field's count of changes: a later one
+  // draws different pixels.
   const ShapeGeometry* geometry = nullptr;
   const codec::ScriptBitmap* script_bitmap = nullptr;
   uint64_t revision = 0;

@@ -38,7 +38,7 @@ Expected<std::unique_ptr<Stage>> Stage::create(swf::Movie movie, text::DeviceFon
 Stage::Stage(swf::Movie movie, text::DeviceFontSource* device_fonts)
     : movie_(std::move(movie)),
       library_(movie_, device_fonts),
-      main_tags_{swf::split_frames(movie_.tags)},
+      main_tags_{swf::split_frames(movie_.tags), movie_.header.frame_count},
       pool_(std::make_unique<base::WorkerPool>(base::machine_threads())) {
   context_.library = &library_;
   context_.version = movie_.header.version;
@@ -51,16 +51,19 @@ void Stage::restart() {
   context_.created_this_frame = 0;
   context_.sound_cues.clear();
   context_.scripts.clear();
+  context_.init_actions.clear();
   context_.placement_events.clear();
   context_.construct_events.clear();
   context_.enter_frame_events.clear();
   context_.initialized.clear();
   context_.unloaded.clear();
+  context_.lingering.clear();
   root_ = std::make_unique<Timeline>(&main_tags_, &context_, 0);
 }
 
 void Stage::step() {
   context_.created_this_frame = 0;
+  Timeline::drop_lingering(context_);
   context_.unloaded.clear();
   root_->advance();
 }
@@ -72,8 +75,8 @@ Timeline* Stage::timeline(uint64_t id) {
 
 std::vector<FrameScript> Stage::take_scripts() {
   std::vector<FrameScript> out;
-  out.swap(context_.placement_events);
-  for (auto* queue : {&context_.construct_events, &context_.enter_frame_events, &context_.scripts}) {
+  out.swap(context_.init_actions);
+  for (auto* queue : {&context_.placement_events, &context_.construct_events, &context_.enter_frame_events, &context_.scripts}) {
     out.insert(out.end(), queue->begin(), queue->end());
     queue->clear();
   }

@@ -63,10 +63,19 @@ class Stage {
   Timeline& root() { return *root_; }
   // A live timeline by id; null once it has left the stage.
   Timeline* timeline(uint64_t id);
+  // A text field on the stage by id; null once it is gone.
+  TextField* text_field(uint64_t id) {
+    auto it = context_.fields.find(id);
+    return it == context_.fields.end() ? nullptr : it->second;
+  }
+  const std::unordered_map<uint64_t, TextField*>& text_fields() const { return context_.fields; }
   // The frame scripts queued since the last call, in the order they run.
   std::vector<FrameScript> take_scripts();
   // The sound tags the frames run since the last call, in the order they ran.
   std::vector<SoundCue> take_sound_cues() { return std::exchange(context_.sound_cues, {}); }
+  // Asked whether scripts gave a clip an onUnload handler (such a clip waits a frame when
+  // the timeline removes it).
+  void set_unload_watch(std::function<bool(uint64_t)> watched) { context_.unload_watched = std::move(watched); }
   // The movie's SetBackgroundColor (white when it has none), opaque ARGB.
   uint32_t background() const { return background_; }
 

@@ -23,7 +23,7 @@ void apply_fields(const swf::PlaceObject& p, Placement& to, int version) {
   if (p.color_transform) to.color = *p.color_transform;
   if (p.ratio) to.ratio = *p.ratio;
   if (p.clip_depth) to.clip_depth = *p.clip_depth;
-  if (p.name) to.name = *p.name;
+  if (p.name) to.name = *p.name, to.named = true;
   if (p.visible) to.visible = *p.visible;
   if (p.blend_mode) to.blend = *p.blend_mode;
   if (p.background_color) to.opaque_background = *p.background_color;
@@ -36,19 +36,26 @@ void apply_fields(const swf::PlaceObject& p, Placement& to, int version) {
   }
 }
 
-// The depth -> placement map a timeline has at a frame, from its tags alone.
-using Layout = std::map<uint16_t, Placement>;
+// The depth -> placement map a timeline has at a frame, from its tags alone, with the frame
+// that placed each character.
+struct Laid {
+  Placement place;
+  size_t frame = 0;
+};
+using Layout = std::map<Depth, Laid>;
 
-void replay(const swf::PlaceObject& p, Layout& layout, int version) {
+void replay(const swf::PlaceObject& p, size_t frame, Layout& layout, int version) {
   auto it = layout.find(p.depth);
   if (p.move) {
     if (it == layout.end()) return;
-    apply_fields(p, it->second, version);
+    bool new_character = p.character_id && *p.character_id != it->second.place.character_id;
+    apply_fields(p, it->second.place, version);
+    if (new_character) it->second.frame = frame;
     return;
   }
   if (!p.character_id) return;
-  Placement fresh;
-  apply_fields(p, fresh, version);
+  Laid fresh{{}, frame};
+  apply_fields(p, fresh.place, version);
   layout[p.depth] = fresh;
 }
 
@@ -77,23 +84,75 @@ std::optional<size_t> Timeline::frame_of_label(std::string_view label) const {
 
 Timeline* Timeline::child_named(std::string_view name, bool case_sensitive) const {
   for (const auto& [depth, obj] : list_) {
-    if (!obj.sprite) continue;
+    if (!obj.place.named) continue;
     if (case_sensitive ? obj.place.name == name : equal_ignoring_ascii_case(obj.place.name, name)) {
-      return obj.sprite.get();
+      if (obj.sprite) return obj.sprite.get();
+      // A named shape or static text stands for the clip holding it.
+      const Character* ch = context_->library->find(obj.place.character_id);
+      bool text_field = ch && std::holds_alternative<EditTextCharacter>(*ch);
+      if (!text_field) return const_cast<Timeline*>(this);
     }
   }
   return nullptr;
 }
 
 const DisplayObject* Timeline::display_object() const {
-  if (!parent_) return nullptr;
+  if (!parent_ || retired_) return nullptr;
   for (const auto& [depth, obj] : parent_->list_) {
     if (obj.sprite.get() == this) return &obj;
   }
   return nullptr;
 }
 
+TextField* Timeline::field_named(std::string_view name, bool case_sensitive) const {
+  for (const auto& [depth, obj] : list_) {
+    if (!obj.field) continue;
+    if (case_sensitive ? obj.place.name == name : equal_ignoring_ascii_case(obj.place.name, name)) {
+      return obj.field.get();
+    }
+  }
+  return nullptr;
+}
+
+DisplayObject* Timeline::object_of(const TextField* field) {
+  for (auto& [depth, obj] : list_) {
+    if (obj.field.get() == field) return &obj;
+  }
+  return nullptr;
+}
+
+std::optional<uint16_t> Timeline::depth_of(const TextField* field) const {
+  for (const auto& [depth, obj] : list_) {
+    if (obj.field.get() == field) return depth;
+  }
+  return std::nullopt;
+}
+
+TextField* Timeline::add_field(Depth depth, const Placement& place, const swf::DefineEditText& definition) {
+  if (!context_->may_create()) return nullptr;
+  const bool taken = list_.count(depth) > 0;
+  if (!taken && context_->live_objects >= StageContext::kMaxObjects) return nullptr;
+  if (!taken) ++context_->live_objects;
+  ++context_->created_this_frame;
+  DisplayObject& slot = list_[depth];
+  retire(slot);  // what was there (a sprite's unload events run)
+  slot = DisplayObject{};
+  slot.place = place;
+  slot.dynamic = true;
+  slot.field = std::make_unique<TextField>(context_, this, definition);
+  return slot.field.get();
+}
+
+bool Timeline::remove_field(const TextField* field) {
+  auto it = std::find_if(list_.begin(), list_.end(),
+                         [&](const auto& entry) { return entry.second.field.get() == field; });
+  if (it == list_.end() || !it->second.dynamic) return false;
+  erase(it);
+  return true;
+}
+
 Placement* Timeline::placement() {
+  if (retired_) return &kept_;
   if (!parent_) return nullptr;
   for (auto& [depth, obj] : parent_->list_) {
     if (obj.sprite.get() == this) return &obj.place;
@@ -101,7 +160,7 @@ Placement* Timeline::placement() {
   return nullptr;
 }
 
-Timeline* Timeline::add_clip(uint16_t depth, const Placement& place) {
+Timeline* Timeline::add_clip(Depth depth, const Placement& place) {
   if (!context_->may_create() || nesting_ + 1 >= StageContext::kMaxNesting) return nullptr;
   const TimelineTags* tags = &context_->empty_clip;
   if (place.character_id) {
@@ -115,6 +174,8 @@ Timeline* Timeline::add_clip(uint16_t depth, const Placement& place) {
     if (context_->live_objects >= StageContext::kMaxObjects) return nullptr;
     ++context_->live_objects;
     it = list_.emplace(depth, DisplayObject{}).first;
+  } else {
+    retire(it->second);
   }
   ++context_->created_this_frame;
   DisplayObject obj;
@@ -123,8 +184,17 @@ Timeline* Timeline::add_clip(uint16_t depth, const Placement& place) {
   // Made by a script after this frame's advance: the next frame advances it.
   obj.fresh = false;
   obj.sprite = std::make_unique<Timeline>(tags, context_, nesting_ + 1, this);
+  obj.sprite->depth_ = depth;
   it->second = std::move(obj);
-  it->second.sprite->enter_first_frame();
+  Timeline& t = *it->second.sprite;
+  // A copy keeps the original's clip events; a new clip is initialized and loaded once the
+  // script that made it has run.
+  t.handlers_ = place.clip_events;
+  t.queue_handlers(swf::kClipInitialize, context_->scripts);
+  t.queue_handlers(swf::kClipConstruct, context_->scripts);
+  t.queue_handlers(swf::kClipLoad, context_->scripts);
+  context_->scripts.push_back({t.id_, {}, ClipEvent::Load});
+  t.enter_first_frame();
   return it->second.sprite.get();
 }
 
@@ -149,31 +219,61 @@ bool Timeline::add_bitmap(uint16_t depth, std::shared_ptr<const codec::ScriptBit
 }
 
 bool Timeline::remove_clip(const Timeline* child) {
-  for (auto it = list_.begin(); it != list_.end(); ++it) {
-    if (it->second.sprite.get() != child) continue;
-    if (!it->second.dynamic) return false;
-    erase(it);
-    return true;
-  }
-  return false;
+  if (!child || child->retired_ || child->parent_ != this) return false;
+  auto it = list_.find(child->depth_);
+  if (it == list_.end() || it->second.sprite.get() != child) return false;
+  erase(it);
+  return true;
 }
 
-std::optional<uint16_t> Timeline::depth_of(const Timeline* child) const {
-  for (const auto& [depth, obj] : list_) {
-    if (obj.sprite.get() == child) return depth;
+bool Timeline::swap_child(const Timeline* child, Depth to) {
+  if (!child || child->retired_ || child->parent_ != this) return false;
+  auto from = list_.find(child->depth_);
+  if (from == list_.end() || from->second.sprite.get() != child) return false;
+  if (from->first == to) return true;
+  DisplayObject moving = std::move(from->second);
+  moving.dynamic = true;
+  auto there = list_.find(to);
+  // A clip waiting out its frame after the timeline removed it keeps its place.
+  if (there != list_.end() && there->second.sprite && there->second.sprite->lingering_) return false;
+  if (there != list_.end()) {
+    // What was at the target depth takes the child's old one.
+    DisplayObject other = std::move(there->second);
+    other.dynamic = true;
+    if (other.sprite) other.sprite->depth_ = from->first;
+    from->second = std::move(other);
+    there->second = std::move(moving);
+  } else {
+    list_.erase(from);
+    there = list_.emplace(to, std::move(moving)).first;
   }
-  return std::nullopt;
+  there->second.sprite->depth_ = to;
+  return true;
 }
 
-void Timeline::queue_scripts(size_t index) {
+const DisplayObject* Timeline::object_at(Depth depth) const {
+  auto it = list_.find(depth);
+  return it == list_.end() ? nullptr : &it->second;
+}
+
+std::optional<Depth> Timeline::highest_depth() const {
+  if (list_.empty()) return std::nullopt;
+  return list_.rbegin()->first;
+}
+
+void Timeline::queue_init_actions(size_t index) {
   for (const swf::Tag& tag : tags_->frames[index]) {
     auto* init = tag.as<swf::DoInitAction>();
     if (!init) continue;
     auto& done = context_->initialized;
     if (std::find(done.begin(), done.end(), init->sprite_id) != done.end()) continue;
     done.push_back(init->sprite_id);
-    context_->scripts.push_back({id_, init->actions});
+    context_->init_actions.push_back({id_, init->actions});
   }
+}
+
+void Timeline::queue_scripts(size_t index) {
+  queue_init_actions(index);
   for (const swf::Tag& tag : tags_->frames[index]) {
     if (auto* a = tag.as<swf::DoAction>()) context_->scripts.push_back({id_, a->actions});
   }
@@ -183,6 +283,8 @@ void Timeline::enter_first_frame() {
   entered_ = true;
   current_ = 0;
   if (frame_count() > 0) run_frame_tags(0);
+  // The movie's own timeline is loaded once its first frame's scripts have run.
+  if (!parent_ && nesting_ == 0) context_->scripts.push_back({id_, {}, ClipEvent::Load});
   for (auto& [depth, obj] : list_) obj.fresh = false;
 }
 
@@ -233,12 +335,16 @@ void Timeline::queue_sounds(size_t index) {
 }
 
 void Timeline::run_frame_tags(size_t index, bool with_scripts) {
+  // DoInitAction first; DoAction in tag order among the placements, so the first frame's
+  // scripts of a clip placed before a DoAction run before it.
   if (with_scripts) {
-    queue_scripts(index);
+    queue_init_actions(index);
     queue_sounds(index);
   }
   for (const swf::Tag& tag : tags_->frames[index]) {
-    if (auto* p = tag.as<swf::PlaceObject>()) {
+    if (auto* a = tag.as<swf::DoAction>()) {
+      if (with_scripts) context_->scripts.push_back({id_, a->actions});
+    } else if (auto* p = tag.as<swf::PlaceObject>()) {
       place(*p);
     } else if (auto* r = tag.as<swf::RemoveObject>()) {
       remove(r->depth);
@@ -246,30 +352,45 @@ void Timeline::run_frame_tags(size_t index, bool with_scripts) {
   }
 }
 
+// The newest clip first, as Flash runs its clips' frames.
 void Timeline::advance_children() {
+  std::vector<Timeline*> due;
   for (auto& [depth, obj] : list_) {
-    if (obj.sprite && !obj.fresh) obj.sprite->advance();
+    if (obj.sprite && !obj.fresh && !obj.sprite->retired_) due.push_back(obj.sprite.get());
     obj.fresh = false;
   }
+  std::sort(due.begin(), due.end(), [](const Timeline* a, const Timeline* b) { return a->id_ > b->id_; });
+  for (Timeline* t : due) t->advance();
 }
 
-DisplayObject Timeline::make_object(const Placement& p) {
+DisplayObject Timeline::make_object(const Placement& p, Depth depth) {
   DisplayObject obj;
   obj.place = p;
   obj.fresh = true;
+  obj.place_frame = current_;
   ++context_->created_this_frame;
   const Character* ch = context_->library->find(p.character_id);
   const TimelineTags* tags = nullptr;
   if (auto* sprite = ch ? std::get_if<SpriteCharacter>(ch) : nullptr) tags = &sprite->timeline;
   if (auto* button = ch ? std::get_if<ButtonCharacter>(ch) : nullptr) tags = &button->timeline;
+  if (auto* field = ch ? std::get_if<EditTextCharacter>(ch) : nullptr)
+    obj.field = std::make_unique<TextField>(context_, this, *field->tag);
+  bool scriptable = tags || (ch && std::holds_alternative<EditTextCharacter>(*ch));
+  if (scriptable && !p.named) {
+    obj.place.name = "instance" + std::to_string(context_->next_instance++);
+    obj.place.named = true;
+  }
   if (tags && nesting_ + 1 < StageContext::kMaxNesting) {
     obj.sprite = std::make_unique<Timeline>(tags, context_, nesting_ + 1, this);
     Timeline& t = *obj.sprite;
+    t.depth_ = depth;
     t.handlers_ = p.clip_events;
     // A clip placed by its parent's frame: initialize and construct before the frame's
     // scripts, load before its first frame's; its first enterFrame is the next frame's.
     t.queue_handlers(swf::kClipInitialize, context_->placement_events);
     t.queue_handlers(swf::kClipConstruct, context_->construct_events);
+    // Then its class's constructor, when scripts registered one.
+    context_->construct_events.push_back({t.id_, {}, ClipEvent::Construct});
     t.queue_handlers(swf::kClipLoad, context_->scripts);
     context_->scripts.push_back({t.id_, {}, ClipEvent::Load});
     t.enter_first_frame();
@@ -285,24 +406,27 @@ void Timeline::queue_handlers(uint32_t event, std::vector<FrameScript>& to) cons
 }
 
 void Timeline::queue_unload() {
+  if (parent_ && !retired_) {
+    if (Placement* p = placement()) kept_ = *p;
+    depth_ = -depth_ - 1;
+  }
   retired_ = true;
   for (auto& [depth, obj] : list_) {
     if (obj.sprite) obj.sprite->queue_unload();
   }
-  size_t first = context_->placement_events.size();
-  queue_handlers(swf::kClipUnload, context_->placement_events);
-  for (size_t i = first; i < context_->placement_events.size(); ++i) context_->placement_events[i].unload = true;
-  context_->placement_events.push_back({id_, {}, ClipEvent::Unload});
+  size_t first = context_->scripts.size();
+  queue_handlers(swf::kClipUnload, context_->scripts);
+  for (size_t i = first; i < context_->scripts.size(); ++i) context_->scripts[i].unload = true;
+  context_->scripts.push_back({id_, {}, ClipEvent::Unload});
 }
 
 void Timeline::retire(DisplayObject& obj) {
   if (!obj.sprite) return;
-  obj.sprite->queue_unload();
-  obj.sprite->parent_ = nullptr;
+  if (!obj.sprite->retired_) obj.sprite->queue_unload();
   context_->unloaded.push_back(std::move(obj.sprite));
 }
 
-void Timeline::erase(std::map<uint16_t, DisplayObject>::iterator it) {
+void Timeline::erase(std::map<Depth, DisplayObject>::iterator it) {
   retire(it->second);
   list_.erase(it);
   --context_->live_objects;
@@ -319,7 +443,7 @@ void Timeline::place(const swf::PlaceObject& p) {
     // Replacing the character keeps the placement but starts the new character afresh.
     if (new_character && context_->may_create()) {
       retire(it->second);
-      it->second = make_object(cur);
+      it->second = make_object(cur, p.depth);
     }
     return;
   }
@@ -328,22 +452,55 @@ void Timeline::place(const swf::PlaceObject& p) {
   apply_fields(p, fresh, context_->version);
   if (it != list_.end()) {
     retire(it->second);
-    it->second = make_object(fresh);
+    it->second = make_object(fresh, p.depth);
     return;
   }
   if (context_->live_objects >= StageContext::kMaxObjects) return;
   ++context_->live_objects;
-  list_.emplace(p.depth, make_object(fresh));
+  list_.emplace(p.depth, make_object(fresh, p.depth));
 }
 
-void Timeline::remove(uint16_t depth) {
+void Timeline::remove(Depth depth) {
   auto it = list_.find(depth);
-  if (it != list_.end() && !it->second.dynamic) erase(it);
+  if (it == list_.end() || it->second.dynamic) return;
+  Timeline* clip = it->second.sprite.get();
+  Depth waits_at = -depth - 1;
+  if (!clip || depth <= 0 || list_.count(waits_at) || !clip->has_unload_handler()) {
+    erase(it);
+    return;
+  }
+  // It stays where scripts can find it, at its negative depth, until the next frame.
+  clip->queue_unload();
+  clip->lingering_ = true;
+  DisplayObject obj = std::move(it->second);
+  list_.erase(it);
+  obj.dynamic = true;
+  list_.emplace(waits_at, std::move(obj));
+  context_->lingering.push_back({id_, waits_at});
+}
+
+void Timeline::drop_lingering(StageContext& context) {
+  for (auto [parent, depth] : std::exchange(context.lingering, {})) {
+    auto t = context.timelines.find(parent);
+    if (t == context.timelines.end()) continue;
+    auto it = t->second->list_.find(depth);
+    if (it != t->second->list_.end() && it->second.sprite && it->second.sprite->lingering_) t->second->erase(it);
+  }
+}
+
+bool Timeline::has_unload_handler() const {
+  if (handlers_) {
+    for (const swf::ClipEventHandler& h : *handlers_) {
+      if (h.events & swf::kClipUnload) return true;
+    }
+  }
+  return context_->unload_watched && context_->unload_watched(id_);
 }
 
 // Jumping back: the display list becomes what the tags of frames 0..index build. An object
-// whose depth holds the same character afterwards is kept (with the new placement), so a
-// sprite there keeps its own frame; everything else is removed or started anew.
+// placed by then whose depth holds the same character afterwards is kept (with the new
+// placement), so a sprite there keeps its own frame; everything else is removed or started
+// anew.
 void Timeline::rebuild_to(size_t index) {
   queue_scripts(index);
   queue_sounds(index);
@@ -351,7 +508,7 @@ void Timeline::rebuild_to(size_t index) {
   for (size_t f = 0; f <= index; ++f) {
     for (const swf::Tag& tag : tags_->frames[f]) {
       if (auto* p = tag.as<swf::PlaceObject>()) {
-        replay(*p, layout, context_->version);
+        replay(*p, f, layout, context_->version);
       } else if (auto* r = tag.as<swf::RemoveObject>()) {
         layout.erase(r->depth);
       }
@@ -360,9 +517,16 @@ void Timeline::rebuild_to(size_t index) {
   for (auto it = list_.begin(); it != list_.end();) {
     auto target = layout.find(it->first);
     bool keep = it->second.dynamic ||
-                (target != layout.end() && target->second.character_id == it->second.place.character_id);
+                (target != layout.end() && target->second.place.character_id == it->second.place.character_id &&
+                 it->second.place_frame <= target->second.frame);
     if (keep) {
-      if (!it->second.dynamic) it->second.place = target->second;
+      if (!it->second.dynamic) {
+        // The name given when it was made stays (instanceN included).
+        std::string name = std::move(it->second.place.name);
+        bool named = it->second.place.named;
+        it->second.place = target->second.place;
+        if (!it->second.place.named) it->second.place.name = std::move(name), it->second.place.named = named;
+      }
       ++it;
     } else {
       auto next = std::next(it);
@@ -370,13 +534,14 @@ void Timeline::rebuild_to(size_t index) {
       it = next;
     }
   }
-  for (const auto& [depth, placement] : layout) {
+  current_ = index;
+  for (const auto& [depth, laid] : layout) {
     if (list_.count(depth)) continue;
     if (context_->live_objects >= StageContext::kMaxObjects || !context_->may_create()) break;
     ++context_->live_objects;
-    list_.emplace(depth, make_object(placement));
+    auto it = list_.emplace(depth, make_object(laid.place, depth)).first;
+    it->second.place_frame = laid.frame;
   }
-  current_ = index;
 }
 
 }  // namespace vantorel::player::stage

@@ -5,6 +5,7 @@
 // characters that stay at a depth keep their state (a sprite keeps playing).
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "player/render/geometry.h"
 #include "player/stage/drawing.h"
 #include "player/stage/library.h"
+#include "player/stage/text_field.h"
 #include "player/swf/basic_types.h"
 #include "player/swf/clip_actions.h"
 #include "player/swf/tags.h"
@@ -26,6 +28,11 @@
 namespace vantorel::player::stage {
 
 class Timeline;
+
+// A place in a display list, as the SWF file format numbers them: a timeline's tags use 1 to
+// 65535; scripts see depth - 16384 and reach far beyond in both directions, and a clip taken
+// off the stage waits for its unload events at -depth - 1.
+using Depth = int32_t;
 
 // A sound tag a frame ran (StartSound, SoundStreamBlock), for the sound side to play once the
 // frame is built: the timeline that ran it and its tag lists (where its stream's head is).
@@ -39,7 +46,7 @@ struct SoundCue {
 // belong to (by id: the timeline may be gone by then) and the bytes, which the movie owns.
 // What a queued entry runs: its actions, or the handler function a script gave the clip for
 // that event (onEnterFrame, onLoad, onUnload).
-enum class ClipEvent : uint8_t { None, EnterFrame, Load, Unload };
+enum class ClipEvent : uint8_t { None, EnterFrame, Load, Unload, Construct };
 
 struct FrameScript {
   uint64_t timeline = 0;
@@ -65,7 +72,7 @@ struct StageContext {
 
   const Library* library = nullptr;
   // What an empty clip plays: one frame of nothing.
-  TimelineTags empty_clip{{std::span<const swf::Tag>()}};
+  TimelineTags empty_clip{{std::span<const swf::Tag>()}, 1};
   size_t live_objects = 0;
   size_t created_this_frame = 0;
   // Sound tags run since the sound side last took them; later ones are dropped past the cap.
@@ -74,14 +81,20 @@ struct StageContext {
 
   // Every live timeline by its id (ids are never reused), for scripts that name clips.
   std::unordered_map<uint64_t, Timeline*> timelines;
+  // Every text field on the stage by its id, from the same count.
+  std::unordered_map<uint64_t, TextField*> fields;
   uint64_t next_id = 1;
   // Frame scripts in the order they run: DoInitAction before the frame's DoAction, a parent's
   // before those of the children its frame places.
   std::vector<FrameScript> scripts;
-  // What runs before the frame scripts, in this order: the initialize and unload events of
-  // the clips the frame's tags placed and removed, their construct events, then the
-  // enterFrame events of the clips that were already there (children before parents).
+  // What runs before the frame scripts, in this order: the initialize events of the clips
+  // the frame's tags placed, their construct events, then the enterFrame events of the
+  // clips that were already there (children before parents). Unload events queue with the
+  // frame scripts, in the order of the tags that removed their clips.
   std::vector<FrameScript> placement_events;
+  // DoInitAction runs before all of those (a class registered there shapes the clips the
+  // same frame places).
+  std::vector<FrameScript> init_actions;
   std::vector<FrameScript> construct_events;
   std::vector<FrameScript> enter_frame_events;
   // Sprites taken off the stage this frame, kept until their unload events have run.
@@ -90,6 +103,13 @@ struct StageContext {
   int version = 0;
   // Sprites whose DoInitAction has run (once per movie).
   std::vector<uint16_t> initialized;
+  // Objects placed without a name are called instance1, instance2, ... in the order made.
+  uint64_t next_instance = 1;
+  // Whether scripts gave a clip (by timeline id) an onUnload handler; unset: none did.
+  std::function<bool(uint64_t)> unload_watched;
+  // Clips the timeline removed that wait, at their negative depth, for the next frame:
+  // their parent's id and their depth there.
+  std::vector<std::pair<uint64_t, Depth>> lingering;
 
   bool may_create() const { return created_this_frame < kMaxCreatedPerFrame; }
 };
@@ -102,6 +122,7 @@ struct Placement {
   uint16_t ratio = 0;
   uint16_t clip_depth = 0;  // 0: not a mask
   std::string name;
+  bool named = false;  // a name was given (even an empty one)
   bool visible = true;
   swf::BlendMode blend = swf::BlendMode::Normal;
   std::optional<swf::Rgba> opaque_background;  // PlaceObject3: a box of this colour behind it
@@ -114,12 +135,15 @@ struct Placement {
 struct DisplayObject {
   Placement place;
   std::unique_ptr<Timeline> sprite;  // set for sprites, and buttons (their up state)
+  std::unique_ptr<TextField> field;  // set for text fields
   // Placed during the frame being run: a new sprite shows its first frame and does not
   // advance until the next one.
   bool fresh = false;
-  // Made by a script (createEmptyMovieClip, attachMovie, duplicateMovieClip): the timeline's
-  // own tags never remove or replace it.
+  // Made by a script (createEmptyMovieClip, attachMovie, duplicateMovieClip) or moved by one
+  // (swapDepths): the timeline's own tags never remove, move or replace it.
   bool dynamic = false;
+  // The frame (0-based) whose tags placed it: jumping back before it removes it.
+  size_t place_frame = 0;
   // A BitmapData a script attached (attachBitmap): drawn one texel a pixel, smoothed when
   // asked, at whole pixels.
   std::shared_ptr<const codec::ScriptBitmap> bitmap;
@@ -142,7 +166,9 @@ class Timeline {
 
   size_t current_frame() const { return current_; }
   size_t frame_count() const { return tags_ ? tags_->frames.size() : 0; }
-  const std::map<uint16_t, DisplayObject>& display_list() const { return list_; }
+  // What the timeline's tag declares, which scripts see.
+  size_t declared_frames() const { return tags_ ? tags_->declared : 0; }
+  const std::map<Depth, DisplayObject>& display_list() const { return list_; }
 
   // What scripts see and do: a stopped timeline stays on its frame (its children still play).
   uint64_t id() const { return id_; }
@@ -150,22 +176,34 @@ class Timeline {
   bool playing() const { return playing_; }
   // Taken off the stage; alive only until its unload events have run.
   bool retired() const { return retired_; }
+  // Retired but still in its parent's list (at its negative depth) until the next frame, as
+  // a clip the timeline removes while it has unload handlers waits.
+  bool lingering() const { return lingering_; }
+  // Takes the lingering clips off the stage.
+  static void drop_lingering(StageContext& context);
   void play() { playing_ = true; }
   void stop() { playing_ = false; }
   // The first frame (0-based) labelled so, compared without case.
   std::optional<size_t> frame_of_label(std::string_view label) const;
   // The sprite placed under that instance name.
   Timeline* child_named(std::string_view name, bool case_sensitive) const;
-  // This timeline's placement in its parent's display list, and the entry holding it; null
-  // for the root.
+  // This timeline's placement in its parent's display list (what it had when it was taken
+  // off the stage, once retired), and the entry holding it; null for the root.
   Placement* placement();
   const DisplayObject* display_object() const;
+  // Where the parent holds it (where it waits for its unload events once retired).
+  Depth depth() const { return depth_; }
   // Scripts' clips: a new clip of a sprite character (0: an empty clip) at depth, replacing
   // what is there, at its first frame; null when the stage is full or it is no sprite.
-  Timeline* add_clip(uint16_t depth, const Placement& place);
-  // Removes a clip a script made; the timeline's own stay.
+  Timeline* add_clip(Depth depth, const Placement& place);
+  // Takes a child clip off the stage (its unload events follow).
   bool remove_clip(const Timeline* child);
-  std::optional<uint16_t> depth_of(const Timeline* child) const;
+  // Moves a child to another depth; what was there takes the child's old depth. Both belong
+  // to scripts from then on.
+  bool swap_child(const Timeline* child, Depth to);
+  const DisplayObject* object_at(Depth depth) const;
+  // The highest depth in use; nullopt when the list is empty.
+  std::optional<Depth> highest_depth() const;
   // A script's bitmap at depth, replacing what is there; false when the stage is full.
   bool add_bitmap(uint16_t depth, std::shared_ptr<const codec::ScriptBitmap> bitmap, bool smoothing);
   // What scripts drew into this clip (the drawing API); null when they never did.
@@ -174,26 +212,35 @@ class Timeline {
     if (!drawing_) drawing_ = std::make_unique<Drawing>(&context_->drawing_budget);
     return *drawing_;
   }
+  // Text fields: by instance name, the entry holding one, and scripts' own (createTextField:
+  // a field of that definition at depth, replacing what is there; null when the stage is full).
+  TextField* field_named(std::string_view name, bool case_sensitive) const;
+  DisplayObject* object_of(const TextField* field);
+  std::optional<uint16_t> depth_of(const TextField* field) const;
+  TextField* add_field(Depth depth, const Placement& place, const swf::DefineEditText& definition);
+  bool remove_field(const TextField* field);
 
  private:
   // Runs a frame's control tags; with_scripts queues its actions too (a goto skips those of
   // the frames it passes).
   void run_frame_tags(size_t index, bool with_scripts = true);
   void queue_scripts(size_t index);
+  void queue_init_actions(size_t index);
   void queue_sounds(size_t index);
   void place(const swf::PlaceObject& p);
-  void remove(uint16_t depth);
+  void remove(Depth depth);
   void advance_children();
   void rebuild_to(size_t index);
   // Starts an object for a character: a sprite gets its own timeline at its first frame.
-  DisplayObject make_object(const Placement& p);
-  void erase(std::map<uint16_t, DisplayObject>::iterator it);
+  DisplayObject make_object(const Placement& p, Depth depth);
+  void erase(std::map<Depth, DisplayObject>::iterator it);
   // Takes an object's sprite off the stage: its unload events are queued (children first)
   // and the timeline lives on until they have run.
   void retire(DisplayObject& obj);
   void queue_unload();
   // Queues the clip's onClipEvent handlers of one event.
   void queue_handlers(uint32_t event, std::vector<FrameScript>& to) const;
+  bool has_unload_handler() const;
 
   const TimelineTags* tags_;
   StageContext* context_;
@@ -203,9 +250,12 @@ class Timeline {
   bool playing_ = true;
   size_t current_ = 0;
   bool entered_ = false;
-  std::map<uint16_t, DisplayObject> list_;
+  std::map<Depth, DisplayObject> list_;
   ClipHandlers handlers_;
   bool retired_ = false;
+  bool lingering_ = false;
+  Depth depth_ = 0;
+  Placement kept_;  // the placement a retired clip had
   std::unique_ptr<Drawing> drawing_;
 };
 

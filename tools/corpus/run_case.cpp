@@ -43,6 +43,10 @@ std::string without_cr(const std::string& s) {
   return out;
 }
 
+// The fixed clock the cases were recorded with (2001-02-02 22:20:06 UTC) and its zone.
+constexpr double kCorpusNow = 981152406000.0;
+constexpr double kCorpusZone = 5 * 60 + 45;
+
 CaseResult skip(std::string why) { return {Outcome::Skip, std::move(why)}; }
 
 // The frame number on which a comparison is taken.
@@ -146,6 +150,8 @@ CaseResult run_case(const std::string& dir, const std::string& save_dir) {
   expected_trace = without_cr(expected_trace);
 
   player::Player p;
+  // The corpus' clock: 2001-02-03 04:05:06 local time, in a zone of UTC+05:45.
+  p.set_fixed_clock(kCorpusNow, kCorpusZone);
   p.set_quality(tc->quality);
   if (!tc->audio.empty()) p.set_sound(player::SoundMode::Pulled);
   p.load(dir + "/test.swf");

@@ -33,6 +33,8 @@ void install_builtins(Vm& vm) {
   install_boolean(vm);
   install_math(vm);
   install_movie_clip(vm);
+  install_movie_clip_display(vm);
+  install_register_class(vm);
   install_error(vm);
   install_timers(vm);
   install_globals(vm);
@@ -49,10 +51,27 @@ void install_builtins(Vm& vm) {
   install_net_stream(vm);
   if (vm.version() >= 8) install_bitmap_data(vm);
   install_movie_clip_drawing(vm);
+  install_text_field(vm);
+  install_text_format(vm);
+  install_text_snapshot(vm);
   install_xml_node(vm);
   install_xml(vm);
   install_load_vars(vm);
   install_xml_socket(vm);
+  install_devices(vm);
+  install_accessibility(vm);
+  install_context_menu(vm);
+  install_connections(vm);
+  install_print_job(vm);
+  install_shared_object(vm);
+  install_file_reference(vm);
+  install_system_product(vm);
+  install_date(vm);
+  install_geom(vm);
+  install_transform(vm);
+  install_filters(vm);
+  install_external_interface(vm);
+  install_clip_geometry(vm);
 }
 
 }  // namespace vantorel::player::avm1

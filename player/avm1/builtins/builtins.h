@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "player/avm1/interpreter.h"
 #include "player/avm1/vm.h"
 
 namespace vantorel::player::avm1 {
@@ -24,6 +25,13 @@ void install_number(Vm& vm);
 void install_boolean(Vm& vm);
 void install_math(Vm& vm);
 void install_movie_clip(Vm& vm);
+void install_movie_clip_display(Vm& vm);
+// Object.registerClass; after install_object.
+void install_register_class(Vm& vm);
+// Gives a new clip its object: the class registered for its character (its prototype, then
+// init's properties, then the constructor), or a plain clip with init's properties that
+// MovieClip's onConstruct, when a script set one, sees made.
+void construct_clip(Vm& vm, ClipId clip, const Value& init);
 void install_error(Vm& vm);
 void install_globals(Vm& vm);
 void install_timers(Vm& vm);
@@ -48,13 +56,38 @@ void complete_sounds(Vm& vm, const std::vector<uint64_t>& finished);
 ClipObject* clip_of_target(Vm& vm, const Value& target);
 void install_bitmap_data(Vm& vm);
 void install_movie_clip_drawing(Vm& vm);
+void install_text_field(Vm& vm);
+void install_text_format(Vm& vm);
+void install_text_snapshot(Vm& vm);
+// Each field with a variable shows its value (a field's first sync gives an unset variable
+// the field's text); between frames' scripts.
+void sync_text_fields(Vm& vm);
+// A field's object, just made: it broadcasts to its listeners, itself the first.
+void text_field_made(Vm& vm, Object* field);
 void install_xml_node(Vm& vm);
 // After install_xml_node: XML's prototype inherits XMLNode's.
 void install_xml(Vm& vm);
 void install_load_vars(Vm& vm);
 void install_xml_socket(Vm& vm);
+void install_devices(Vm& vm);
+void install_accessibility(Vm& vm);
+void install_context_menu(Vm& vm);
+void install_connections(Vm& vm);
+void install_print_job(Vm& vm);
+void install_shared_object(Vm& vm);
+void install_file_reference(Vm& vm);
+void install_system_product(Vm& vm);
+void install_date(Vm& vm);
+void install_geom(Vm& vm);
+void install_transform(Vm& vm);
+void install_filters(Vm& vm);
+void install_external_interface(Vm& vm);
+void install_clip_geometry(Vm& vm);
 // Gives target the broadcaster's methods and an empty _listeners array, all hidden.
 void make_broadcaster(Vm& vm, Object* target, Object* broadcaster);
+
+// An activation whose target, this and base are the clip: paths in it start from the clip.
+Activation clip_activation(Vm& vm, ClipObject* clip);
 
 // Sets a Function's prototype and the prototype's constructor, both hidden.
 void link_constructor(Vm& vm, FunctionObject* ctor, Object* proto);

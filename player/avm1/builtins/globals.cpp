@@ -1,6 +1,7 @@
 // The global functions: number parsing and tests, getTimer, escape and unescape,
 // ASSetPropFlags, and the global constants.
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "player/avm1/builtins/builtins.h"
@@ -72,6 +73,8 @@ Value unescape_fn(Vm& vm, const CallInfo& call) {
   return Value(out);
 }
 
+constexpr int32_t kVersionBits = 0x80 | 0x400 | 0x1000 | 0x2000;
+
 // ASSetPropFlags(object, names, set, clear): names is null (every own property), an array of
 // names or a comma-separated list.
 Value as_set_prop_flags(Vm& vm, const CallInfo& call) {
@@ -98,8 +101,20 @@ Value as_set_prop_flags(Vm& vm, const CallInfo& call) {
       from = comma + 1;
     }
   }
+  // Clearing a version bit (SWF 6, 7, 8, 9 and later) shows what a movie of an older version
+  // was not given, as Flash keeps such built-ins hidden under those bits.
+  Object* hidden = clear & kVersionBits ? call.callee->primitive.as_object() : nullptr;
   for (const std::string& n : list) {
-    if (Property* p = o->own(vm.key(n))) apply(*p);
+    Property* p = o->own(vm.key(n));
+    if (!p && hidden) {
+      std::string slot = std::to_string(reinterpret_cast<uintptr_t>(o)) + ":" + vm.key(n);
+      if (Property* h = hidden->own(slot)) {
+        vm.define(o, n, h->value, 0);
+        hidden->remove(slot);
+        p = o->own(vm.key(n));
+      }
+    }
+    if (p) apply(*p);
   }
   return Value();
 }

@@ -34,7 +34,17 @@ VANTOREL_MATH1(round_, std::floor(x + 0.5))
 #undef VANTOREL_MATH1
 
 Value atan2_(Vm& vm, const CallInfo& call) { return Value(std::atan2(num(vm, call, 0), num(vm, call, 1))); }
-Value pow_(Vm& vm, const CallInfo& call) { return Value(std::pow(num(vm, call, 0), num(vm, call, 1))); }
+// NaN in, NaN out: C's pow gives 1 for pow(1, NaN) and pow(NaN, 0), Flash does not.
+Value pow_(Vm& vm, const CallInfo& call) {
+  double x = num(vm, call, 0), y = num(vm, call, 1);
+  if (std::isnan(x) || std::isnan(y)) return Value(std::nan(""));
+  // Flash takes positive fractional powers of positive numbers through logarithms, a last
+  // bit apart from the correctly rounded result (its pow(2, 0.5) is not Math.SQRT2), and a
+  // negative power as one over the positive one.
+  if (x > 0 && std::isfinite(x) && std::isfinite(y) && y != std::trunc(y))
+    return Value(y > 0 ? std::exp(y * std::log(x)) : 1 / std::pow(x, -y));
+  return Value(std::pow(x, y));
+}
 
 // Math.max and Math.min take two numbers: with none they give the identity, with one NaN.
 Value max_(Vm& vm, const CallInfo& call) {

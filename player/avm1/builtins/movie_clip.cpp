@@ -9,11 +9,7 @@ namespace vantorel::player::avm1::builtins {
 
 namespace {
 
-ClipObject* this_clip(Vm& vm, const CallInfo& call) {
-  ClipObject* c = vm.as_clip(call.this_value);
-  if (!c || !vm.host() || !vm.host()->exists(c->id)) return nullptr;
-  return c;
-}
+ClipObject* this_clip(Vm& vm, const CallInfo& call) { return vm.live_clip(call.this_value); }
 
 Value play(Vm& vm, const CallInfo& call) {
   if (ClipObject* c = this_clip(vm, call)) vm.host()->play(c->id);
@@ -29,12 +25,7 @@ void go(Vm& vm, const CallInfo& call, bool and_play) {
   ClipObject* c = this_clip(vm, call);
   if (!c || call.args.empty()) return;
   // Paths in the frame are relative to the clip.
-  Activation act;
-  act.version = vm.version();
-  act.scope = {{vm.global, Scope::Kind::Global}, {c, Scope::Kind::Target}};
-  act.this_value = Value(c);
-  act.target = act.base_clip = c;
-  act.stack_base = vm.stack.size();
+  Activation act = clip_activation(vm, c);
   goto_frame_value(vm, act, c, call.args[0], and_play, 0, true);
 }
 
@@ -66,23 +57,20 @@ constexpr int kScriptDepths = 16384;
 
 int depth_arg(Vm& vm, const CallInfo& call, size_t i) { return int_arg(vm, call, i, 0) + kScriptDepths; }
 
-// The properties of an init object copied onto a new clip.
-void initialize(Vm& vm, Object* clip, const Value& init) {
-  Object* o = init.as_object();
-  if (!clip || !o) return;
-  for (const std::string& name : vm.enumerate(o)) vm.set(clip, name, vm.get(o, name));
-}
-
 Value made(Vm& vm, ClipId id, const Value& init) {
+  if (!id) return Value();
+  construct_clip(vm, id, init);
   Object* o = vm.clip_object(id);
-  initialize(vm, o, init);
   return o ? Value(o) : Value();
 }
 
 Value create_empty_movie_clip(Vm& vm, const CallInfo& call) {
   ClipObject* c = this_clip(vm, call);
   if (!c || call.args.size() < 2) return Value();
-  return made(vm, vm.host()->create_clip(c->id, vm.to_string(call.args[0]), depth_arg(vm, call, 1), ""), Value());
+  // Arguments convert in order: the name, then the depth.
+  std::string name = vm.to_string(call.args[0]);
+  int depth = depth_arg(vm, call, 1);
+  return made(vm, vm.host()->create_clip(c->id, name, depth, ""), Value());
 }
 
 Value attach_movie(Vm& vm, const CallInfo& call) {
@@ -90,14 +78,18 @@ Value attach_movie(Vm& vm, const CallInfo& call) {
   if (!c || call.args.size() < 3) return Value();
   std::string symbol = vm.to_string(call.args[0]);
   if (symbol.empty()) return Value();
-  ClipId id = vm.host()->create_clip(c->id, vm.to_string(call.args[1]), depth_arg(vm, call, 2), symbol);
+  std::string name = vm.to_string(call.args[1]);
+  int depth = depth_arg(vm, call, 2);
+  ClipId id = vm.host()->create_clip(c->id, name, depth, symbol);
   return made(vm, id, call.arg(3));
 }
 
 Value duplicate_movie_clip(Vm& vm, const CallInfo& call) {
   ClipObject* c = this_clip(vm, call);
   if (!c || call.args.size() < 2) return Value();
-  ClipId id = vm.host()->duplicate_clip(c->id, vm.to_string(call.args[0]), depth_arg(vm, call, 1));
+  std::string name = vm.to_string(call.args[0]);
+  int depth = depth_arg(vm, call, 1);
+  ClipId id = vm.host()->duplicate_clip(c->id, name, depth);
   return made(vm, id, call.arg(2));
 }
 
@@ -114,6 +106,16 @@ Value get_depth(Vm& vm, const CallInfo& call) {
 Value movie_clip_ctor(Vm&, const CallInfo& call) { return call.this_value; }
 
 }  // namespace
+
+Activation clip_activation(Vm& vm, ClipObject* clip) {
+  Activation act;
+  act.version = vm.version();
+  act.scope = {{vm.global, Scope::Kind::Global}, {clip, Scope::Kind::Target}};
+  act.this_value = Value(clip);
+  act.target = act.base_clip = clip;
+  act.stack_base = vm.stack.size();
+  return act;
+}
 
 void install_movie_clip(Vm& vm) {
   vm.clip_proto = vm.new_object(vm.object_proto);

@@ -1,7 +1,6 @@
-// NetConnection and NetStream (SWF 6 and later), as far as a movie without network needs
-// them: a connection to null (the local, "progressive" kind) connects and nothing else does;
-// a stream keeps its buffer time and plays nothing. Each refusal leaves a note in the trace
-// log.
+// NetStream (SWF 6 and later), as far as a movie without network needs it: a stream keeps its
+// buffer time and plays nothing, with a note in the trace log. NetConnection is in
+// connections.cpp.
 #include <string>
 
 #include "player/avm1/builtins/builtins.h"
@@ -11,22 +10,6 @@ namespace vantorel::player::avm1::builtins {
 namespace {
 
 Value same_object(Vm&, const CallInfo& call) { return call.construct ? call.this_value : Value(); }
-
-Value connect(Vm& vm, const CallInfo& call) {
-  Object* self = call.this_value.as_object();
-  if (!self) return Value();
-  const Value url = call.arg(0);
-  const bool local = call.args.empty() || url.is_nullish();
-  if (!local) vm.note("NetConnection.connect(\"" + vm.to_string(url) + "\") refused: the movie has no network");
-  vm.set(self, "isConnected", Value::boolean(local));
-  vm.set(self, "uri", local ? Value("null") : url);
-  return Value::boolean(local);
-}
-
-Value close_connection(Vm& vm, const CallInfo& call) {
-  if (Object* self = call.this_value.as_object()) vm.set(self, "isConnected", Value::boolean(false));
-  return Value();
-}
 
 Value play(Vm& vm, const CallInfo& call) {
   vm.note("NetStream.play(\"" + vm.to_string(call.arg(0)) + "\") ignored: the movie has no network");
@@ -46,15 +29,6 @@ Value nothing(Vm&, const CallInfo&) { return Value(); }
 
 void install_net_stream(Vm& vm) {
   if (vm.version() < 6) return;
-  Object* connection = vm.new_object(vm.object_proto);
-  FunctionObject* connection_ctor = vm.new_native(same_object);
-  link_constructor(vm, connection_ctor, connection);
-  vm.define(vm.global, "NetConnection", Value(connection_ctor));
-  vm.define_method(connection, "connect", connect);
-  vm.define_method(connection, "close", close_connection);
-  vm.define_method(connection, "call", nothing);
-  vm.define_method(connection, "addHeader", nothing);
-
   Object* stream = vm.new_object(vm.object_proto);
   FunctionObject* stream_ctor = vm.new_native(same_object);
   link_constructor(vm, stream_ctor, stream);

@@ -78,8 +78,6 @@ Value add_property(Vm& vm, const CallInfo& call) {
   return Value::boolean(true);
 }
 
-Value register_class(Vm&, const CallInfo&) { return Value::boolean(false); }
-
 }  // namespace
 
 void install_object(Vm& vm) {
@@ -101,7 +99,6 @@ void install_object(Vm& vm) {
   vm.define_method(vm.object_proto, "isPropertyEnumerable", is_property_enumerable);
   vm.define_method(vm.object_proto, "isPrototypeOf", is_prototype_of);
   vm.define_method(vm.object_proto, "addProperty", add_property);
-  vm.define_method(ctor, "registerClass", register_class);
 }
 
 }  // namespace vantorel::player::avm1::builtins

@@ -32,8 +32,10 @@ void install_system(Vm& vm, Object* broadcaster) {
   vm.define(s, "useCodepage", Value::boolean(false), 0);
   Object* security = vm.new_object();
   vm.define(s, "security", Value(security));
-  for (const char* m : {"allowDomain", "allowInsecureDomain", "loadPolicyFile"})
-    vm.define_method(security, m, [](Vm&, const CallInfo&) { return Value(); });
+  // The domains allowed: none is reached whatever is allowed; an empty call allows nothing.
+  for (const char* m : {"allowDomain", "allowInsecureDomain"})
+    vm.define_method(security, m, [](Vm&, const CallInfo& call) { return Value::boolean(!call.args.empty()); });
+  vm.define_method(security, "loadPolicyFile", [](Vm&, const CallInfo&) { return Value(); });
 
   Object* caps = vm.new_object();
   vm.define(s, "capabilities", Value(caps));

@@ -63,15 +63,20 @@ TEST(FrameScripts, GotoRunsOnlyTheTargetFramesScript) {
   EXPECT_EQ(traced("label.swf", labelled, 3), "there\nafter\n");
 }
 
-TEST(FrameScripts, InitActionsFirstThenParentThenChildren) {
+TEST(FrameScripts, InitActionsFirstThenScriptsInTagOrder) {
+  // A DoAction after a PlaceObject runs after the placed clip's first frame script, one
+  // before it runs before; DoInitAction runs before both wherever it stands. Scripts run
+  // once the whole frame is built, so the root sees its child either way.
   auto kid = sprite(2, {script("push \"this\"\ngetVariable\ntrace"), show_frame()});
   swf::PlaceObject p;
   p.depth = 1;
   p.character_id = 2;
   p.name = "kid";
-  auto tags = {kid, init_script(2, "push \"init\"\ntrace"), tag(p),
-               script("push \"root sees \", \"kid\"\ngetVariable\nadd2\ntrace"), show_frame()};
-  EXPECT_EQ(traced("order.swf", tags, 1), "init\nroot sees _level0.kid\n_level0.kid\n");
+  auto root_sees = [] { return script("push \"root sees \", \"kid\"\ngetVariable\nadd2\ntrace"); };
+  auto before = {kid, root_sees(), tag(p), init_script(2, "push \"init\"\ntrace"), show_frame()};
+  EXPECT_EQ(traced("order.swf", before, 1), "init\nroot sees _level0.kid\n_level0.kid\n");
+  auto after = {kid, init_script(2, "push \"init\"\ntrace"), tag(p), root_sees(), show_frame()};
+  EXPECT_EQ(traced("order2.swf", after, 1), "init\n_level0.kid\nroot sees _level0.kid\n");
 }
 
 TEST(FrameScripts, FsCommandQuitStopsTheMovie) {
@@ -193,6 +198,152 @@ TEST(FrameScripts, TimelineVariablesLastAcrossFrames) {
   auto tags = {script("push \"x\", 41\nsetVariable"), show_frame(),
                script("push \"x\"\ngetVariable\nincrement\ntrace\nstop"), show_frame()};
   EXPECT_EQ(traced("vars.swf", tags, 3), "42\n");
+}
+
+// "clip.method(args...)" as actions, its result traced; args are assembler operands.
+std::string call_traced(const char* clip, const char* method, const char* args = "", int count = 0) {
+  std::string push = *args ? std::string("push ") + args + ", " : "push ";
+  return push + std::to_string(count) + ", \"" + clip + "\"\ngetVariable\npush \"" + method +
+         "\"\ncallMethod\ntrace\n";
+}
+
+swf::Tag place_sprite(uint16_t depth, uint16_t id, const char* name, swf::Matrix m = {}) {
+  swf::PlaceObject p;
+  p.depth = depth;
+  p.character_id = id;
+  if (name) p.name = name;
+  p.matrix = m;
+  return tag(p);
+}
+
+TEST(DisplayScripts, DepthsAsScriptsSeeThem) {
+  // The timeline's depth 1 is -16383 to scripts. swapDepths moves a clip (what was there
+  // takes its place) within -16384..2130690044; removeMovieClip takes only clips at depths 0
+  // and up; clips are made only at the depths scripts reach.
+  auto kid = sprite(2, {show_frame()});
+  std::string frame1 = call_traced("a", "getDepth") + call_traced("_root", "getNextHighestDepth") +
+                       call_traced("a", "removeMovieClip") + "push \"a\"\ngetVariable\ntypeOf\ntrace\n" +
+                       call_traced("a", "swapDepths", "2130690045", 1) + call_traced("a", "getDepth") +
+                       call_traced("a", "swapDepths", "\"../b\"", 1) + call_traced("a", "getDepth") +
+                       call_traced("b", "getDepth") + call_traced("a", "swapDepths", "7", 1) +
+                       call_traced("a", "getDepth") + call_traced("_root", "getNextHighestDepth") +
+                       call_traced("_root", "getInstanceAtDepth", "7", 1) +
+                       call_traced("_root", "createEmptyMovieClip", "-16385, \"low\"", 2) +
+                       call_traced("_root", "createEmptyMovieClip", "-16384, \"lowest\"", 2) +
+                       call_traced("a", "removeMovieClip") + "push \"a\"\ngetVariable\ntypeOf\ntrace\n" +
+                       call_traced("b", "removeMovieClip") + "push \"b\"\ngetVariable\ntypeOf\ntrace\nstop";
+  auto tags = {kid, place_sprite(1, 2, "a"), place_sprite(3, 2, "b"), script(frame1.c_str()), show_frame()};
+  EXPECT_EQ(traced("depths.swf", tags, 1),
+            "-16383\n0\nundefined\nmovieclip\nundefined\n-16383\nundefined\n-16381\n-16383\n"
+            "undefined\n7\n8\n_level0.a\nundefined\n_level0.lowest\nundefined\nundefined\nundefined\nmovieclip\n");
+}
+
+TEST(DisplayScripts, UnnamedClipsAndRemovedOnes) {
+  // Clips placed without a name are instance1, instance2, ... in the order made. A clip the
+  // timeline removes while it has an onUnload handler runs it, then waits out the frame at
+  // depth -depth - 1 of the stage's (-16384 - 2 - 1 for the timeline's depth 2), still found
+  // by name; the next frame it is gone.
+  auto kid = sprite(2, {show_frame()});
+  const char* frame1 =
+      "push \"instance1\"\ngetVariable\npush \"_name\"\ngetMember\ntrace\n"
+      "push \"instance2\"\ngetVariable\npush \"_target\"\ngetMember\ntrace\n"
+      "push \"instance2\"\ngetVariable\npush \"onUnload\"\n"
+      "function ()\npush \"this\"\ngetVariable\ntrace\nend\nsetMember";
+  const char* frame2 = "push \"instance2\"\ngetVariable\ntypeOf\ntrace\n"
+                       "push 0, \"instance2\"\ngetVariable\npush \"getDepth\"\ncallMethod\ntrace";
+  auto tags = {kid, place_sprite(1, 2, nullptr), place_sprite(2, 2, nullptr), script(frame1), show_frame(),
+               remove(2), script(frame2), show_frame(),
+               script("push \"instance2\"\ngetVariable\ntypeOf\ntrace\nstop"), show_frame()};
+  EXPECT_EQ(traced("names.swf", tags, 3),
+            "instance1\n/instance2\n_level0.instance2\nmovieclip\n-16387\nundefined\n");
+}
+
+TEST(DisplayScripts, BoundsPointsAndHitTests) {
+  // "box" holds a 10 x 10 square at (0, 0), its left half under a mask in "masked", and is
+  // placed at (100, 50) scaled by 2.
+  auto square = solid_rect(1, 0, 0, 10, 10, rgb(255, 0, 0));
+  auto half = solid_rect(3, 0, 0, 5, 10, rgb(0, 0, 255));
+  swf::PlaceObject mask;
+  mask.depth = 1;
+  mask.character_id = 3;
+  mask.clip_depth = 2;
+  auto masked = sprite(4, {tag(mask), place(2, 1), show_frame()});
+  auto box = sprite(2, {place(1, 1), show_frame()});
+  swf::Matrix m = at(100, 50);
+  m.a = m.d = Fixed16::from_double(2);
+  std::string frame1 =
+      "push \"_root\"\ngetVariable\npush 1, \"box\"\ngetVariable\npush \"getBounds\"\ncallMethod\nstore r:1\npop\n"
+      "push r:1\npush \"xMin\"\ngetMember\npush r:1\npush \"xMax\"\ngetMember\nadd2\n"
+      "push r:1\npush \"yMin\"\ngetMember\nadd2\npush r:1\npush \"yMax\"\ngetMember\nadd2\ntrace\n"
+      "push \"x\", 1, \"y\", 2, 2\ninitObject\nstore r:2\npush 1, \"box\"\ngetVariable\n"
+      "push \"localToGlobal\"\ncallMethod\npop\npush r:2\npush \"x\"\ngetMember\ntrace\n"
+      "push r:2\npush \"y\"\ngetMember\ntrace\n" +
+      call_traced("box", "hitTest", "true, 55, 105", 3) + call_traced("box", "hitTest", "true, 55, 125", 3) +
+      call_traced("box", "hitTest", "false, 55, 119", 3) + call_traced("masked", "hitTest", "true, 55, 105", 3) +
+      call_traced("masked", "hitTest", "true, 55, 115", 3) + call_traced("masked", "hitTest", "\"../box\"", 1) +
+      "push \"sq\"\ngetVariable\npush \"_root\"\ngetVariable\nequals2\ntrace\nstop";
+  auto tags = {square, half, box, masked, place_sprite(1, 2, "box", m), place_sprite(2, 4, "masked", m),
+               place_sprite(3, 1, "sq"), script(frame1.c_str()), show_frame()};
+  // 100 + 120 + 50 + 70; (1, 2) lands on (102, 54). The shape named "sq" stands for _root.
+  EXPECT_EQ(traced("geometry.swf", tags, 1), "340\n102\n54\ntrue\nfalse\ntrue\ntrue\nfalse\ntrue\ntrue\n");
+}
+
+TEST(DisplayScripts, RegisteredClassesAndSoftReferences) {
+  // Clips of a registered symbol are instances of its class: a script's at once, after their
+  // init object; the timeline's before the frame's scripts. A reference to a removed clip
+  // reads as nothing until a clip is made at its path again, which it then stands for.
+  auto kid = sprite(2, {show_frame()});
+  swf::ExportAssets exports;
+  exports.assets.push_back({2, "Kid"});
+  const char* frame1 =
+      "function K()\npush \"ctor \", \"this\"\ngetVariable\npush \"v\"\ngetMember\nadd2\ntrace\nend\n"
+      "push \"K\"\ngetVariable\npush \"prototype\"\ngetMember\npush \"hello\"\n"
+      "function ()\npush \"hello\"\ntrace\nend\nsetMember\n"
+      "push \"K\"\ngetVariable\npush \"kid\", 2, \"Object\"\ngetVariable\npush \"registerClass\"\ncallMethod\npop\n"
+      "push \"v\", 5, 1\ninitObject\npush 1, \"k\", \"Kid\", 4, \"_root\"\ngetVariable\n"
+      "push \"attachMovie\"\ncallMethod\npop\n"
+      "push 0, \"k\"\ngetVariable\npush \"hello\"\ncallMethod\npop\n"
+      "push \"r\", \"k\"\ngetVariable\nsetVariable\n"
+      "push \"k\"\nremoveSprite\n"
+      "push \"r\"\ngetVariable\npush \"_name\"\ngetMember\ntrace\n"
+      "push 2, \"k\", \"Kid\", 3, \"_root\"\ngetVariable\npush \"attachMovie\"\ncallMethod\npop\n"
+      "push \"r\"\ngetVariable\npush \"_name\"\ngetMember\ntrace\n"
+      "push \"r\"\ngetVariable\ntrace\n"
+      "push \"r\"\ngetVariable\npush \"k\"\ngetVariable\nequals2\ntrace";
+  auto tags = {kid, tag(exports), script(frame1), show_frame(), place_sprite(1, 2, "t"),
+               script("push 0, \"t\"\ngetVariable\npush \"hello\"\ncallMethod\npop\nstop"), show_frame()};
+  EXPECT_EQ(traced("classes.swf", tags, 2),
+            "ctor 5\nhello\nundefined\nctor undefined\nk\n_level0.k\ntrue\nctor undefined\nhello\n");
+}
+
+TEST(DisplayScripts, AScriptStopsWhenACallRemovesItsClip) {
+  // A script clip removes itself through a method: the rest of its script does not run. A
+  // method called on nothing removes nothing and the script goes on.
+  auto kid = sprite(2, {script("push \"a\"\ntrace\npush 0, \"nothing\"\ngetVariable\npush \"f\"\ncallMethod\npop\n"
+                               "push \"b\"\ntrace\npush 0, \"this\"\ngetVariable\npush \"removeMovieClip\"\n"
+                               "callMethod\npop\npush \"c\"\ntrace"),
+                        show_frame()});
+  swf::ExportAssets exports;
+  exports.assets.push_back({2, "Kid"});
+  auto tags = {kid, tag(exports),
+               script("push 1, \"k\", \"Kid\", 3, \"_root\"\ngetVariable\npush \"attachMovie\"\ncallMethod\npop\n"
+                      "push \"root\"\ntrace\nstop"),
+               show_frame()};
+  EXPECT_EQ(traced("halts.swf", tags, 2), "root\na\nb\n");
+}
+
+TEST(DisplayScripts, LaterFramesRunNewestClipFirst) {
+  // Two clips placed in one frame, in either tag order: from their second frame on, the
+  // clip made last runs first, whatever its depth.
+  auto two = [](uint16_t id, const char* text) {
+    return sprite(id, {show_frame(), script((std::string("push \"") + text + "\"\ntrace").c_str()), show_frame()});
+  };
+  auto tags = {two(2, "a"), two(3, "b"), place_sprite(1, 2, "a"), place_sprite(2, 3, "b"), show_frame(),
+               show_frame()};
+  EXPECT_EQ(traced("newest.swf", tags, 2), "b\na\n");
+  auto reversed = {two(2, "a"), two(3, "b"), place_sprite(2, 3, "b"), place_sprite(1, 2, "a"), show_frame(),
+                   show_frame()};
+  EXPECT_EQ(traced("newest2.swf", reversed, 2), "a\nb\n");
 }
 
 }  // namespace

@@ -43,7 +43,9 @@ TEST(WorkerPool, RunsEveryPartOnceJobAfterJobAndPassesOnAFailure) {
 
 // Every corpus movie, played for a few frames and drawn after each (the later frames only
 // where they changed) on one thread and on four: the pictures must not differ in one bit.
-// Low and High both, since each draws its edges its own way.
+// Low and High both, since each draws its edges its own way. Both players run on the same
+// fixed clock; a movie whose scripts still went differently in the two (a script ended by the
+// time budget at another point) is not compared.
 TEST(Bands, EveryCorpusMovieDrawsTheSameOnOneThreadAndOnFour) {
   namespace fs = std::filesystem;
   const fs::path root = test_support::corpus_root() / "ruffle";
@@ -63,6 +65,7 @@ TEST(Bands, EveryCorpusMovieDrawsTheSameOnOneThreadAndOnFour) {
     one.set_threads(1);
     four.set_threads(4);
     for (Player* p : {&one, &four}) {
+      p->set_fixed_clock(981173106000.0, 345);
       p->set_quality(quality);
       p->load(movies[n].string());
       p->play();
@@ -74,6 +77,7 @@ TEST(Bands, EveryCorpusMovieDrawsTheSameOnOneThreadAndOnFour) {
       four.step_frame();
       one.render(a, 640, 480);
       four.render(b, 640, 480);
+      if (one.take_trace() != four.take_trace() || one.take_script_notes() != four.take_script_notes()) break;
       ++compared;
       if (a.pixels != b.pixels) {
         differ.push_back(fs::relative(movies[n].parent_path(), root).string() + " (" + quality +

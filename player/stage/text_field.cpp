@@ -1,0 +1,70 @@
+#include "player/stage/text_field.h"
+
+#include <mutex>
+
+#include "player/stage/timeline.h"
+
+namespace vantorel::player::stage {
+
+TextField::TextField(StageContext* context, Timeline* parent, const swf::DefineEditText& definition)
+    : context_(context), parent_(parent), id_(context->next_id++), defined_as_(definition.id),
+      def_(definition) {
+  context_->fields[id_] = this;
+  html = def_.html;
+  background = def_.border;
+  original_ = def_;
+  if (def_.auto_size) auto_size = "left";
+}
+
+TextField::~TextField() { context_->fields.erase(id_); }
+
+namespace {
+
+// Flash keeps this much space between a field's box and its text, each side.
+constexpr int32_t kGutter = 40;  // twips
+
+}  // namespace
+
+const Character& TextField::character(const Library& library) {
+  if (ready_.load(std::memory_order_acquire)) return *laid_out_;
+  // One layout at a time, whichever field: the system's fonts are not to be used from two
+  // threads at once.
+  static std::mutex layout;
+  std::lock_guard lock(layout);
+  if (!ready_.load(std::memory_order_relaxed)) {
+    lay_out(library);
+    ready_.store(true, std::memory_order_release);
+  }
+  return *laid_out_;
+}
+
+void TextField::lay_out(const Library& library) {
+  laid_out_.emplace(library.lay_out_field(def_, defined_as_));
+  auto box = [&] {
+    auto& field = std::get<EditTextCharacter>(*laid_out_);
+    field.background = background;
+    field.background_color = background_color;
+    field.border_color = border_color;
+  };
+  box();
+  if (auto_size == "none") return;
+  // A field that sizes itself takes its text's height, and unless it wraps its width too,
+  // growing from its left edge, its centre or its right edge.
+  const TextExtent& e = std::get<EditTextCharacter>(*laid_out_).extent;
+  swf::Rect b = def_.bounds;
+  const int32_t height = static_cast<int32_t>(std::lround(e.height)) + 2 * kGutter;
+  b.y_max = Twips(b.y_min.value + height);
+  if (!def_.word_wrap) {
+    const int32_t width = static_cast<int32_t>(std::lround(e.width)) + 2 * kGutter;
+    const int32_t old = b.x_max.value - b.x_min.value;
+    if (auto_size == "center") b.x_min = Twips(b.x_min.value + (old - width) / 2);
+    if (auto_size == "right") b.x_min = Twips(b.x_max.value - width);
+    b.x_max = Twips(b.x_min.value + width);
+  }
+  if (b == def_.bounds) return;
+  def_.bounds = b;
+  laid_out_.emplace(library.lay_out_field(def_, defined_as_));
+  box();
+}
+
+}  // namespace vantorel::player::stage
