@@ -22,8 +22,17 @@ class SystemClock final : public ScriptClock {
     double seconds = std::clamp(std::floor(utc_ms / 1000), -8.0e12, 8.0e12);
     auto t = static_cast<time_t>(seconds);
     std::tm local{};
+#ifdef _WIN32
+    // Windows' C library has neither localtime_r nor tm_gmtoff: the local wall-clock time
+    // read back as UTC is the offset away from t.
+    if (localtime_s(&local, &t) != 0) return 0;
+    const time_t wall = _mkgmtime(&local);
+    if (wall == static_cast<time_t>(-1)) return 0;
+    return static_cast<double>(wall - t) / 60;
+#else
     if (!localtime_r(&t, &local)) return 0;
     return static_cast<double>(local.tm_gmtoff) / 60;
+#endif
   }
 };
 
