@@ -366,6 +366,23 @@ void Player::step_frame() {
   engine_->script_sounds->refresh_gains();
 }
 
+void Player::pointer_move(double x, double y) {
+  if (engine_->scripts) engine_->scripts->pointer_move(x, y);
+}
+
+void Player::pointer_button(bool down, PointerButton which) {
+  static constexpr int kCodes[] = {1, 2, 4};  // as Key.isDown numbers them
+  if (engine_->scripts) engine_->scripts->pointer_button(down, kCodes[static_cast<int>(which)]);
+}
+
+void Player::window_focus_lost() {
+  if (engine_->scripts) engine_->scripts->window_focus_lost();
+}
+
+void Player::key(int code, uint32_t character, bool down) {
+  if (engine_->scripts) engine_->scripts->key(code, character, down);
+}
+
 std::vector<std::string> Player::take_trace() {
   return engine_->scripts ? engine_->scripts->take_trace() : std::vector<std::string>{};
 }

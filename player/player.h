@@ -103,6 +103,18 @@ class Player {
   // Runs exactly one frame of the timeline whatever the clock says (headless tools, tests).
   void step_frame();
 
+  // Input for the movie (the settings preview's pointer, a test's events), handled at once:
+  // the pointer at x, y in stage pixels, its primary button, and keys by the codes scripts
+  // see (Key.getCode) with the character each one types (0: none).
+  // The other buttons are only seen as Key.isDown(2) (secondary) and Key.isDown(4) (middle).
+  enum class PointerButton { Primary, Secondary, Middle };
+  void pointer_move(double x, double y);
+  void pointer_button(bool down, PointerButton which = PointerButton::Primary);
+  void key(int code, uint32_t character, bool down);
+  // The host's window lost the keyboard: the movie's focus goes (a button Tab rolled over
+  // rolls out).
+  void window_focus_lost();
+
   // The lines the movie's scripts traced since the last call, oldest first.
   std::vector<std::string> take_trace();
   // Why scripts were ended or skipped since the last call (a bad jump, a budget), for logs.

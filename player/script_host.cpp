@@ -278,6 +278,8 @@ double ScriptHost::get_property(avm1::ClipId clip, avm1::ClipProperty p) {
     case avm1::ClipProperty::Rotation: return std::atan2(b, a) * 180 / kPi;
     case avm1::ClipProperty::Alpha: return place ? place->color.mult_a.to_double() * 100 : 100;
     case avm1::ClipProperty::Visible: return !place || place->visible ? 1 : 0;
+    case avm1::ClipProperty::XMouse: return input_ ? input_->pointer_in(clip).first : 0;
+    case avm1::ClipProperty::YMouse: return input_ ? input_->pointer_in(clip).second : 0;
     default: return 0;
   }
 }
@@ -331,6 +333,8 @@ void ScriptHost::set_property(avm1::ClipId clip, avm1::ClipProperty p, double va
 
 Scripts::Scripts(stage::Stage& stage, std::string folder) : stage_(stage), host_(stage, std::move(folder)) {
   vm_ = std::make_unique<avm1::Vm>(stage.movie().header.version, &host_);
+  input_ = std::make_unique<Input>(stage, *vm_, [this] { run_pending(); });
+  host_.input_ = input_.get();
   for (const swf::Tag& tag : stage.movie().tags) {
     if (auto* l = tag.as<swf::ScriptLimits>()) {
       vm_->max_depth = std::min<int>(avm1::limits::kMaxRecursion, std::max<int>(1, l->max_recursion_depth));
@@ -367,6 +371,14 @@ void Scripts::run_queued() {
     vm_->started = std::chrono::steady_clock::now() - std::chrono::milliseconds(period * static_cast<int64_t>(frames_run_));
   // Fields the frame placed give their variables their text before any script runs.
   avm1::builtins::sync_text_fields(*vm_);
+  run_pending();
+  // What loads asked for this frame arrives once its scripts have run, before the next.
+  vm_->run_deferred();
+  avm1::builtins::sync_text_fields(*vm_);
+  input_->frame_done();
+}
+
+void Scripts::run_pending() {
   size_t ran = 0;
   while (true) {
     std::vector<stage::FrameScript> queue = stage_.take_scripts();
@@ -395,9 +407,6 @@ void Scripts::run_queued() {
       host_.unloading = 0;
     }
   }
-  // What loads asked for this frame arrives once its scripts have run, before the next.
-  vm_->run_deferred();
-  avm1::builtins::sync_text_fields(*vm_);
   vm_->collect_if_due();
 }
 

@@ -9,6 +9,7 @@
 #include "player/avm1/clock.h"
 #include "player/avm1/geom_host.h"
 #include "player/avm1/host.h"
+#include "player/input.h"
 #include "player/avm1/vm.h"
 #include "player/display_facade.h"
 #include "player/movie_files.h"
@@ -68,9 +69,11 @@ class ScriptHost final : public avm1::StageHost {
   avm1::GeomHost* geom() override { return &geom_; }
   // Null: the machine's clock.
   std::unique_ptr<avm1::ScriptClock> clock_;
+  avm1::InputHost* input() override { return input_; }
 
   // The clip whose unload events are running: the one clip off the stage scripts still see.
   avm1::ClipId unloading = 0;
+  Input* input_ = nullptr;
   avm1::SoundHost* sound_host = nullptr;
 
  private:
@@ -98,6 +101,13 @@ class Scripts {
   void set_sounds(avm1::SoundHost* sounds) { host_.sound_host = sounds; }
   // Runs what the last frame queued, and what those scripts queue in turn.
   void run_queued();
+  // Runs the scripts the stage has queued, and those they queue in turn.
+  void run_pending();
+  // The host's pointer (stage pixels) and keys; the movie reacts at once.
+  void pointer_move(double x, double y) { input_->pointer_move(x, y); }
+  void pointer_button(bool down, int code) { input_->pointer_button(down, code); }
+  void key(int code, uint32_t character, bool down) { input_->key(code, character, down); }
+  void window_focus_lost() { input_->window_focus_lost(); }
   // The movie asked to quit (FSCommand:quit): its timeline stops where it is.
   bool quit() const { return vm_->quit; }
   // Dates read utc_ms in a zone offset_minutes ahead of UTC, and getTimer counts the frames
@@ -110,6 +120,7 @@ class Scripts {
   stage::Stage& stage_;
   ScriptHost host_;
   std::unique_ptr<avm1::Vm> vm_;
+  std::unique_ptr<Input> input_;
   std::vector<std::string> trace_;
   std::vector<std::string> notes_;
   size_t trace_bytes_ = 0;

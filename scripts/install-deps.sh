@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libx11-dev libxfixes-dev libsm-dev libxdamage-dev libxext-dev
   zlib1g-dev liblzma-dev libjpeg62-turbo-dev libpng-dev libgif-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev
-  libfreetype-dev libfontconfig-dev fonts-liberation2 libtomlplusplus-dev
+  libfreetype-dev libfontconfig-dev fonts-liberation2 libtomlplusplus-dev nlohmann-json3-dev
   xvfb xdotool x11-utils x11-apps imagemagick procps fonts-dejavu-core openbox
   libavcodec-dev libavutil-dev libpulse-dev pulseaudio pulseaudio-utils
   xscreensaver lintian dpkg-dev fakeroot x11-xserver-utils desktop-file-utils libxml2-utils

@@ -1,5 +1,6 @@
 // Functions: DefineFunction and DefineFunction2, calls by name and as methods, construction
 // with new, and Return.
+#include <algorithm>
 #include <cmath>
 
 #include "player/avm1/limits.h"
@@ -56,7 +57,7 @@ Value call_with_home(Vm& vm, const Value& fn, const Value& this_value, std::span
 
 // super(...): the constructor the home prototype inherits from, on the same this.
 Value call_super_constructor(Vm& vm, SuperObject* s, std::span<const Value> args) {
-  Value ctor = vm.get(s->home, "__constructor__");
+  Value ctor = vm.lookup(s->home, "__constructor__", false);
   return call_with_home(vm, ctor, s->this_value, args, s->home ? s->home->proto() : nullptr);
 }
 
@@ -83,7 +84,7 @@ bool define_function(Vm& vm, Activation& act, const Action& a, Flow& flow, bool 
     return true;
   }
   code->v2 = v2;
-  code->version = act.version;
+  code->version = std::max(act.version, 5);
   code->pool = act.pool;
   code->body = act.code.subspan(a.next, size);
   std::string name = code->name;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "player/avm1/actions_url.h"
+#include "player/avm1/builtins/builtins.h"
 #include "player/avm1/convert.h"
 #include "player/avm1/machine.h"
 #include "player/base/ascii.h"
@@ -96,7 +97,9 @@ bool swf3_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
       if (SoundHost* sounds = vm.host() ? vm.host()->sounds() : nullptr) sounds->stop(std::nullopt, 0);
       return true;
     case 0x08:  // ToggleQuality
+      return true;
     case 0x28:  // EndDrag
+      builtins::stop_drag(vm);
       return true;
     case 0x81: {  // GotoFrame
       ByteReader r(a.payload);
@@ -194,11 +197,16 @@ bool swf3_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
       return true;
     }
     case 0x27: {  // StartDrag
-      pop(vm, act);
-      pop(vm, act);
+      Value target = pop(vm, act);
+      bool lock = vm.to_boolean(pop(vm, act));
+      std::optional<DragBounds> bounds;
       if (vm.to_boolean(pop(vm, act))) {
-        for (int i = 0; i < 4; ++i) pop(vm, act);
+        double bottom = vm.to_number(pop(vm, act)), right = vm.to_number(pop(vm, act));
+        double top = vm.to_number(pop(vm, act)), left = vm.to_number(pop(vm, act));
+        bounds = DragBounds{left, top, right, bottom};
       }
+      Object* o = target.is_object() ? target.as_object() : resolve_target(vm, act, vm.to_string(target));
+      builtins::start_drag(vm, vm.as_clip(Value(o)), lock, bounds);
       return true;
     }
     default: return false;

@@ -103,8 +103,11 @@ bool swf4_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
     case 0x0D: {  // Divide
       Value vb = pop(vm, act);
       Value vx = pop(vm, act);
+      // Subtract and Divide convert the top operand first, Add and Multiply the other.
+      bool top_first = a.code == 0x0B || a.code == 0x0D;
+      double b = top_first ? vm.to_number(vb) : 0;
       double x = vm.to_number(vx);
-      double b = vm.to_number(vb);
+      if (!top_first) b = vm.to_number(vb);
       double r = a.code == 0x0A ? x + b : a.code == 0x0B ? x - b : a.code == 0x0C ? x * b : x / b;
       if (a.code == 0x0D && b == 0 && act.version < 5) {
         push(vm, Value("#ERROR#"));
@@ -143,17 +146,17 @@ bool swf4_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
     case 0x13: {  // StringEquals
       Value vb = pop(vm, act);
       Value vx = pop(vm, act);
-      std::string x = vm.to_string(vx);
       std::string b = vm.to_string(vb);
+      std::string x = vm.to_string(vx);
       push(vm, boolean_result(act, x == b));
       return true;
     }
     case 0x29: {  // StringLess
       Value vb = pop(vm, act);
       Value vx = pop(vm, act);
-      std::string x = vm.to_string(vx);
       std::string b = vm.to_string(vb);
-      push(vm, boolean_result(act, x < b));
+      std::string x = vm.to_string(vx);
+      push(vm, boolean_result(act, string_less(x, b)));
       return true;
     }
     case 0x14:    // StringLength
@@ -181,8 +184,8 @@ bool swf4_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
     case 0x21: {  // StringAdd
       Value vb = pop(vm, act);
       Value vx = pop(vm, act);
-      std::string x = vm.to_string(vx);
       std::string b = vm.to_string(vb);
+      std::string x = vm.to_string(vx);
       push(vm, Value(concat(vm, x, b)));
       return true;
     }
@@ -215,8 +218,9 @@ bool swf4_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
     case 0x32:    // CharToAscii
     case 0x36: {  // MBCharToAscii
       std::vector<uint32_t> chars = decode_utf8(vm.to_string(pop(vm, act)));
+      // The empty string's code is 0.
       if (chars.empty()) {
-        push(vm, Value(std::numeric_limits<double>::quiet_NaN()));
+        push(vm, Value(0));
         return true;
       }
       // Half a surrogate pair reads as the replacement character.

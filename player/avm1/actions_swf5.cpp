@@ -20,6 +20,13 @@ size_t stack_count(Vm& vm, Activation& act, const Value& v, size_t per_item) {
   return n > static_cast<double>(available) ? available : static_cast<size_t>(n);
 }
 
+// A count no int holds (below 0, past 2^31): InitArray and InitObject then take nothing from
+// the stack and make nothing.
+bool bad_count(Vm& vm, const Value& v) {
+  double n = vm.to_number(v);
+  return n < 0 || n > 2147483647.0;
+}
+
 }  // namespace
 
 void push_enumeration(Vm& vm, Object* o) {
@@ -41,7 +48,12 @@ bool swf5_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
     case 0x3A: {  // Delete
       std::string name = vm.to_string(pop(vm, act));
       Value obj = pop(vm, act);
-      push(vm, Value::boolean(vm.remove(obj.as_object(), name)));
+      // Without an object ("delete o" as some compilers write it) the name is a variable.
+      if (obj.is_undefined()) {
+        push(vm, Value::boolean(delete_variable(vm, act, name)));
+        return true;
+      }
+      push(vm, Value::boolean(vm.remove(vm.to_object(obj), name)));
       return true;
     }
     case 0x3B: {  // Delete2
@@ -70,7 +82,12 @@ bool swf5_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
       return true;
     }
     case 0x42: {  // InitArray
-      size_t n = stack_count(vm, act, pop(vm, act), 1);
+      Value count = pop(vm, act);
+      if (bad_count(vm, count)) {
+        push(vm, Value());
+        return true;
+      }
+      size_t n = stack_count(vm, act, count, 1);
       std::vector<Value> elements;
       elements.reserve(n);
       for (size_t i = 0; i < n; ++i) elements.push_back(pop(vm, act));
@@ -78,7 +95,12 @@ bool swf5_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
       return true;
     }
     case 0x43: {  // InitObject
-      size_t n = stack_count(vm, act, pop(vm, act), 2);
+      Value count = pop(vm, act);
+      if (bad_count(vm, count)) {
+        push(vm, Value());
+        return true;
+      }
+      size_t n = stack_count(vm, act, count, 2);
       Object* o = vm.new_object();
       for (size_t i = 0; i < n; ++i) {
         Value v = pop(vm, act);
@@ -191,7 +213,8 @@ bool swf5_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
     case 0x65: {  // BitURShift
       int32_t n = shift_count(vm, pop(vm, act));
       uint32_t x = to_uint32(vm.to_number(pop(vm, act)));
-      push(vm, Value(static_cast<double>(x >> n)));
+      // Flash keeps the result as a signed int: 0xFFFFFFFF >>> 0 is -1.
+      push(vm, Value(static_cast<double>(static_cast<int32_t>(x >> n))));
       return true;
     }
     case 0x87: {  // StoreRegister
@@ -229,7 +252,8 @@ bool swf5_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
         flow.kind = Flow::Kind::End;
         return true;
       }
-      Object* o = obj.as_object();
+      // A primitive is boxed: with ("abc") sees a String's length.
+      Object* o = vm.to_object(obj);
       if (!o) {
         // with(undefined) skips its block.
         flow.kind = Flow::Kind::Jump;

@@ -1,6 +1,7 @@
 // SWF 6: instanceof, strict equality, enumeration of a value, and the greater-than pair.
 #include "player/avm1/machine.h"
 #include "player/avm1/operators.h"
+#include "player/avm1/strings.h"
 
 namespace vantorel::player::avm1 {
 
@@ -36,7 +37,7 @@ bool swf6_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
       Value vx = pop(vm, act);
       std::string x = vm.to_string(vx);
       std::string b = vm.to_string(vb);
-      push(vm, Value::boolean(x > b));
+      push(vm, Value::boolean(string_less(b, x)));
       return true;
     }
     default: return false;

@@ -57,6 +57,9 @@ bool run_try(Vm& vm, Activation& act, const Action& a, Flow& flow) {
       pending = t.value;
     }
   }
+  // Compilers end a try block with a jump over the catch block to the finally block: that is
+  // the ordinary way out, not a jump past the finally block.
+  if (result.kind == Flow::Kind::Jump && result.target >= catch_at && result.target <= end) result = Flow{};
   if (has_finally) {
     Flow f = run_range(vm, act, finally_at, end);
     // A finally block that returns or jumps away replaces what the try block did.
@@ -89,8 +92,8 @@ bool swf7_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
       Object* sup = super_class.as_object();
       if (!sub || !sup) return true;
       Object* proto = vm.new_object(vm.get(sup, "prototype").as_object());
+      // The new prototype has no constructor of its own: it inherits the superclass's.
       vm.define(proto, "__constructor__", super_class);
-      vm.define(proto, "constructor", sub_class);
       vm.set(sub, "prototype", Value(proto));
       return true;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <ctime>
 
 namespace vantorel::player::avm1 {
@@ -23,16 +24,25 @@ class SystemClock final : public ScriptClock {
     auto t = static_cast<time_t>(seconds);
     std::tm local{};
 #ifdef _WIN32
-    // Windows' C library has neither localtime_r nor tm_gmtoff: the local wall-clock time
-    // read back as UTC is the offset away from t.
     if (localtime_s(&local, &t) != 0) return 0;
-    const time_t wall = _mkgmtime(&local);
-    if (wall == static_cast<time_t>(-1)) return 0;
-    return static_cast<double>(wall - t) / 60;
 #else
     if (!localtime_r(&t, &local)) return 0;
-    return static_cast<double>(local.tm_gmtoff) / 60;
 #endif
+    // The local calendar time read as if it were UTC, less the instant: the zone's offset.
+    const double local_seconds = days_from_civil(int64_t(local.tm_year) + 1900, local.tm_mon + 1, local.tm_mday) * 86400.0 +
+                                 local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
+    return (local_seconds - double(t)) / 60;
+  }
+
+ private:
+  // Days since 1970-01-01 of a proleptic Gregorian date (month 1..12).
+  static double days_from_civil(int64_t y, int m, int d) {
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t yoe = y - era * 400;
+    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return double(era * 146097 + doe - 719468);
   }
 };
 

@@ -106,7 +106,8 @@ double string_to_number(std::string_view s, int version) {
       double r = static_cast<int32_t>(v);
       return negative ? -r : r;
     }
-    if (j + 1 < s.size() && s[j] == '0') {
+    // White space first makes "010" decimal.
+    if (i == 0 && j + 1 < s.size() && s[j] == '0') {
       bool octal = true;
       for (size_t k = j; k < s.size(); ++k) octal = octal && s[k] >= '0' && s[k] <= '7';
       if (octal) {
@@ -166,12 +167,51 @@ double parse_int(std::string_view s, std::optional<int> radix) {
   return negative && !ignore_sign ? -v : v;
 }
 
+// As Flash reads it: digit by digit (the fraction as a sum of digits times 0.1, 0.01...,
+// which is not always the nearest double), a second point skipped with the digits after it
+// read on but no exponent allowed, and an exponent that wraps as an int.
 double parse_float(std::string_view s) {
   size_t i = 0;
   while (i < s.size() && is_white(s[i])) ++i;
-  double out = 0;
-  if (read_decimal(s, i, out) == 0) return kNaN;
-  return out;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  double whole = 0, fraction = 0, scale = 1;
+  int points = 0;
+  bool digits = false;
+  for (; i < s.size(); ++i) {
+    char c = s[i];
+    if (c >= '0' && c <= '9') {
+      digits = true;
+      if (points == 0) {
+        whole = whole * 10 + (c - '0');
+      } else {
+        scale /= 10;
+        fraction += (c - '0') * scale;
+      }
+    } else if (c == '.') {
+      ++points;
+    } else {
+      break;
+    }
+  }
+  if (!digits) return kNaN;
+  double out = whole + fraction;
+  if (points < 2 && i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    size_t j = i + 1;
+    bool exp_negative = false;
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) exp_negative = s[j++] == '-';
+    uint32_t exp = 0;
+    bool exp_digits = false;
+    for (; j < s.size() && s[j] >= '0' && s[j] <= '9'; ++j) {
+      exp = exp * 10 + static_cast<uint32_t>(s[j] - '0');
+      exp_digits = true;
+    }
+    if (exp_digits && out != 0) {
+      double e = static_cast<int32_t>(exp);
+      out *= std::pow(10.0, exp_negative ? -e : e);
+    }
+  }
+  return negative ? -out : out;
 }
 
 int32_t to_int32(double n) {

@@ -22,6 +22,8 @@ namespace vantorel::player::avm1 {
 
 class TextHost;
 
+class InputHost;
+
 // GetProperty / SetProperty indexes, as the SWF file format numbers them.
 enum class ClipProperty : uint8_t {
   X = 0, Y, XScale, YScale, CurrentFrame, TotalFrames, Alpha, Visible, Width, Height, Rotation,
@@ -95,6 +97,8 @@ class StageHost {
   virtual ScriptClock* clock() { return nullptr; }
   // Clips' matrices and bounds for flash.geom.Transform; null without a stage.
   virtual GeomHost* geom() { return nullptr; }
+  // The keyboard, the pointer and the focus; null when the stage has none.
+  virtual InputHost* input() { return nullptr; }
 };
 
 }  // namespace vantorel::player::avm1

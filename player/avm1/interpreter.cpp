@@ -19,9 +19,7 @@ void push(Vm& vm, Value v) {
   vm.stack.push_back(std::move(v));
 }
 
-Value boolean_result(const Activation& act, bool b) {
-  return act.version < 5 ? Value(b ? 1 : 0) : Value::boolean(b);
-}
+Value boolean_result(const Activation&, bool b) { return Value::boolean(b); }
 
 // A frame script whose clip a call or a sprite action takes off the stage stops there (a
 // goto action that does so lets it run on, as in Flash).
@@ -57,6 +55,11 @@ Flow run_range(Vm& vm, Activation& act, size_t begin, size_t end) {
                  function_action(vm, act, a, flow) || swf3_action(vm, act, a, flow) ||
                  swf6_action(vm, act, a, flow) || swf7_action(vm, act, a, flow);
     (void)known;  // Flash skips actions it does not know
+    if (vm.pending_throw) {
+      Value v = std::move(*vm.pending_throw);
+      vm.pending_throw.reset();
+      throw ScriptThrow{std::move(v)};
+    }
     if (flow.kind == Flow::Kind::Next && calls && base_clip_removed(vm, act)) {
       return Flow{Flow::Kind::End, 0, Value()};
     }
@@ -74,6 +77,12 @@ Flow run_range(Vm& vm, Activation& act, size_t begin, size_t end) {
 }
 
 Value execute(Vm& vm, Activation& act) {
+  struct VersionScope {
+    VersionScope(Vm& vm, int v) : vm(vm), saved(vm.script_version) { vm.script_version = v; }
+    ~VersionScope() { vm.script_version = saved; }
+    Vm& vm;
+    int saved;
+  } version_scope(vm, act.version);
   Flow f = run_range(vm, act, 0, act.code.size());
   if (!act.keep_stack) vm.stack.resize(std::min(vm.stack.size(), act.stack_base));
   if (f.kind == Flow::Kind::Jump) {
@@ -127,14 +136,17 @@ Value call_script(Vm& vm, FunctionObject* fn, const Value& this_value, std::span
   act.locals = vm.new_object(nullptr);
   act.scope = fn->scope;
   act.scope.push_back({act.locals, Scope::Kind::Local});
-  act.this_value = this_value;
+  // A method called on a primitive sees a box of it (a new one each call).
+  act.this_value = this_value.is_string() || this_value.is_number() || this_value.is_boolean()
+                       ? Value(vm.to_object(this_value))
+                       : this_value;
   act.base_clip = fn->base_clip;
   act.target = fn->base_clip;
   for (const Scope& s : fn->scope) {
     if (s.kind == Scope::Kind::Target) act.target = s.object;
   }
   act.callee = fn;
-  Object* self = this_value.as_object();
+  Object* self = act.this_value.as_object();
   act.super_base = super_home ? super_home : (self ? self->proto() : nullptr);
   act.pool = code.pool;
   act.stack_base = vm.stack.size();
@@ -155,24 +167,25 @@ Value call_script(Vm& vm, FunctionObject* fn, const Value& this_value, std::span
     ++next;
   };
   uint16_t f = code.flags;
+  act.this_by_name = !(f & (kPreloadThis | kSuppressThis));
+  act.super_by_name = !(f & (kPreloadSuper | kSuppressSuper));
   Object* root = vm.host() ? vm.clip_object(vm.host()->root()) : nullptr;
-  if (f & kPreloadThis) preload(this_value);
+  // Preloaded and suppressed: the register is taken but left undefined.
+  if (f & kPreloadThis) preload(f & kSuppressThis ? Value() : act.this_value);
   if (f & kPreloadArguments) {
     preload(arguments_object(vm, fn, args));
   } else if (!(f & kSuppressArguments)) {
     vm.define(act.locals, "arguments", arguments_object(vm, fn, args), 0);
   }
-  if (f & kPreloadSuper) preload(make_super(vm, act));
+  if (f & kPreloadSuper) preload(f & kSuppressSuper ? Value() : make_super(vm, act));
   if (f & kPreloadRoot) preload(root ? Value(root) : Value());
-  // Flash fills _global's register before _parent's.
-  if (f & kPreloadGlobal) preload(Value(vm.global));
+  // A clip without a parent (the root) takes no register: _global's moves up into it.
   if (f & kPreloadParent) {
-    Value parent;
     if (ClipObject* clip = vm.as_clip(Value(act.base_clip))) {
-      if (Object* p = vm.clip_object(vm.host()->parent(clip->id))) parent = Value(p);
+      if (Object* p = vm.clip_object(vm.host()->parent(clip->id))) preload(Value(p));
     }
-    preload(parent);
   }
+  if (f & kPreloadGlobal) preload(Value(vm.global));
   for (size_t i = 0; i < code.params.size(); ++i) {
     Value arg = i < args.size() ? args[i] : Value();
     uint8_t reg = code.params[i].reg;

@@ -30,6 +30,10 @@ struct Activation {
   std::vector<Value> registers;
   size_t stack_base = 0;
   bool keep_stack = false;  // a frame script leaves what it pushed for the next one
+  // DefineFunction2 that preloads or suppresses this (super) takes the name away: "this"
+  // is then the timeline's clip, "super" undefined.
+  bool this_by_name = true;
+  bool super_by_name = true;
 };
 
 // Runs act.code from its first action; returns what a Return gave (undefined otherwise).

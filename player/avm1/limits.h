@@ -10,6 +10,8 @@ namespace vantorel::player::avm1::limits {
 // Nested calls (functions, getters, setters, toString and valueOf) one script may make. The
 // movie's ScriptLimits may lower it, never raise it.
 constexpr int kMaxRecursion = 256;
+// Getters and setters (addProperty's) running inside one another; one more is not called.
+constexpr int kMaxAccessorNesting = 65;
 // Wall-clock time the scripts of one frame may run.
 constexpr std::chrono::milliseconds kFrameTime{4000};
 // Actions between two looks at the clock.
@@ -41,6 +43,9 @@ constexpr size_t kCollectEvery = 20000;
 // it runs in flat memory.
 constexpr size_t kMaxOutsideBytes = size_t{512} << 20;
 constexpr size_t kCollectOutsideBytes = size_t{64} << 20;
+
+// Watchers (Object.watch) on one object; one more is refused.
+constexpr size_t kMaxWatchers = 1000;
 
 // Timers (setInterval, setTimeout) alive at once; one more is refused.
 constexpr size_t kMaxTimers = 1000;

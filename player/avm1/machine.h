@@ -22,7 +22,7 @@ struct Flow {
 // Pops the running activation's top value; undefined when it has none of its own.
 Value pop(Vm& vm, Activation& act);
 void push(Vm& vm, Value v);
-// SWF 4 has no booleans: its comparisons push 1 and 0.
+// A comparison's result (SWF 4 code shows booleans as 1 and 0: Vm::to_string).
 Value boolean_result(const Activation& act, bool b);
 
 // Runs the actions of [begin, end); a jump outside that range comes back as Kind::Jump.

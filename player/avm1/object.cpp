@@ -2,6 +2,17 @@
 
 namespace vantorel::player::avm1 {
 
+bool visible_in(uint16_t flags, int version) {
+  if (!(flags & kVersionFlags)) return true;
+  if ((flags & kOnlyFrom6) && version < 6) return false;
+  if ((flags & kHiddenIn6) && version == 6) return false;
+  if ((flags & kOnlyFrom7) && version < 7) return false;
+  if ((flags & kOnlyFrom8) && version < 8) return false;
+  if ((flags & kOnlyFrom9) && version < 9) return false;
+  if ((flags & kOnlyFrom10) && version < 10) return false;
+  return true;
+}
+
 Property* Object::own(std::string_view key) {
   auto it = index_.find(std::string(key));
   return it == index_.end() ? nullptr : &props_[it->second];
@@ -12,7 +23,7 @@ const Property* Object::own(std::string_view key) const {
   return it == index_.end() ? nullptr : &props_[it->second];
 }
 
-Property& Object::put(std::string_view key, std::string_view name, Value v, uint8_t flags) {
+Property& Object::put(std::string_view key, std::string_view name, Value v, uint16_t flags) {
   if (Property* p = own(key)) {
     p->value = std::move(v);
     p->getter = p->setter = nullptr;
@@ -40,6 +51,10 @@ void Object::refs(std::vector<Object*>& out) const {
   if (proto_) out.push_back(proto_);
   if (Object* o = primitive.as_object()) out.push_back(o);
   for (Object* i : interfaces) out.push_back(i);
+  for (const Watcher& w : watchers) {
+    out.push_back(w.callback);
+    if (Object* o = w.user_data.as_object()) out.push_back(o);
+  }
   for (const Property& p : props_) {
     if (Object* o = p.value.as_object()) out.push_back(o);
     if (p.getter) out.push_back(p.getter);
@@ -51,6 +66,30 @@ void FunctionObject::refs(std::vector<Object*>& out) const {
   Object::refs(out);
   for (const Scope& s : scope) out.push_back(s.object);
   if (base_clip) out.push_back(base_clip);
+}
+
+void ArrayObject::resize(size_t n) {
+  size_t old = elements.size();
+  elements.resize(n);
+  if (n > old) {
+    holes.resize(old);
+    holes.resize(n, true);
+  } else if (holes.size() > n) {
+    holes.resize(n);
+  }
+}
+
+void ArrayObject::set_element(size_t i, Value v) {
+  if (i >= elements.size()) resize(i + 1);
+  elements[i] = std::move(v);
+  if (i < holes.size()) holes[i] = false;
+}
+
+void ArrayObject::make_hole(size_t i) {
+  if (i >= elements.size()) return;
+  elements[i] = Value();
+  if (holes.size() <= i) holes.resize(i + 1, false);
+  holes[i] = true;
 }
 
 void ArrayObject::refs(std::vector<Object*>& out) const {

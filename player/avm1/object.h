@@ -25,7 +25,22 @@ struct NativeState {
   virtual ~NativeState() = default;
 };
 
-enum PropertyFlag : uint8_t { kDontEnum = 1, kDontDelete = 2, kReadOnly = 4 };
+enum PropertyFlag : uint16_t {
+  kDontEnum = 1,
+  kDontDelete = 2,
+  kReadOnly = 4,
+  // Hidden from movies of other SWF versions: from 6 on, in 6 alone, before 7, 8, 9 and 10.
+  kOnlyFrom6 = 0x80,
+  kHiddenIn6 = 0x100,
+  kOnlyFrom7 = 0x400,
+  kOnlyFrom8 = 0x1000,
+  kOnlyFrom9 = 0x2000,
+  kOnlyFrom10 = 0x4000,
+  kVersionFlags = kOnlyFrom6 | kHiddenIn6 | kOnlyFrom7 | kOnlyFrom8 | kOnlyFrom9 | kOnlyFrom10,
+};
+
+// Whether a property with these flags exists for a movie of this SWF version.
+bool visible_in(uint16_t flags, int version);
 
 struct Property {
   std::string key;    // as compared
@@ -33,7 +48,7 @@ struct Property {
   Value value;
   Object* getter = nullptr;  // addProperty's pair; the value is unused when set
   Object* setter = nullptr;
-  uint8_t flags = 0;
+  uint16_t flags = 0;
 };
 
 class Object {
@@ -54,7 +69,7 @@ class Object {
   Property* own(std::string_view key);
   const Property* own(std::string_view key) const;
   // Sets an own property's value, creating it with flags when absent (flags then unchanged).
-  Property& put(std::string_view key, std::string_view name, Value v, uint8_t flags = 0);
+  Property& put(std::string_view key, std::string_view name, Value v, uint16_t flags = 0);
   // False when absent or DontDelete.
   bool remove(std::string_view key);
   const std::vector<Property>& properties() const { return props_; }
@@ -67,6 +82,14 @@ class Object {
   Value primitive;
   // ImplementsOp on a class's prototype: the interfaces (constructors) it implements.
   std::vector<Object*> interfaces;
+  // Object.watch: a function that sees each value set to a property and gives the one kept.
+  struct Watcher {
+    std::string key;
+    Object* callback = nullptr;
+    Value user_data;
+    bool running = false;  // a set from inside the callback is not watched again
+  };
+  std::vector<Watcher> watchers;
   std::unique_ptr<NativeState> native_state;
   bool marked = false;
 
@@ -129,11 +152,24 @@ class FunctionObject : public Object {
   Object* base_clip = nullptr;     // the timeline it was defined on
 };
 
+// An array's elements up to its length. An index with no element (new Array(5), a length
+// set beyond the last one, delete a[i]) is a hole: it reads through to the prototypes and
+// for-in skips it.
 class ArrayObject : public Object {
  public:
   explicit ArrayObject(Object* proto) : Object(proto, Kind::Array) {}
   void refs(std::vector<Object*>& out) const override;
   std::vector<Value> elements;
+  // holes[i] marks a hole at i; indices past its end hold elements.
+  std::vector<bool> holes;
+
+  bool has_element(size_t i) const { return i < elements.size() && !(i < holes.size() && holes[i]); }
+  // A new length: the indices it adds are holes.
+  void resize(size_t n);
+  void set_element(size_t i, Value v);
+  void make_hole(size_t i);
+  // Every index up to the length holds an element (undefined where there was a hole).
+  void fill_holes() { holes.clear(); }
 };
 
 using ClipId = uint64_t;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "player/avm1/limits.h"
+#include "player/avm1/strings.h"
 #include "player/avm1/vm.h"
 
 namespace vantorel::player::avm1 {
@@ -14,10 +15,18 @@ std::string concat(Vm& vm, const std::string& a, const std::string& b) {
 }
 
 Value add_values(Vm& vm, const Value& a, const Value& b) {
-  Value pa = vm.to_primitive(a);
+  // Flash converts the right operand first.
   Value pb = vm.to_primitive(b);
-  if (pa.is_string() || pb.is_string()) return Value(concat(vm, vm.to_string(pa), vm.to_string(pb)));
-  return Value(vm.primitive_to_number(pa) + vm.primitive_to_number(pb));
+  Value pa = vm.to_primitive(a);
+  // A side whose valueOf gave an object is converted again, from the start.
+  if (pa.is_string() || pb.is_string()) {
+    std::string x = vm.to_string(pa.is_object() ? a : pa);
+    std::string y = vm.to_string(pb.is_object() ? b : pb);
+    return Value(concat(vm, x, y));
+  }
+  double x = pa.is_object() ? vm.to_number(a) : vm.to_number(pa);
+  double y = pb.is_object() ? vm.to_number(b) : vm.to_number(pb);
+  return Value(x + y);
 }
 
 bool strict_equals(const Value& a, const Value& b) {
@@ -41,8 +50,18 @@ bool loose_equals(Vm& vm, const Value& a, const Value& b) {
     ClipObject* x = vm.live_clip(a);
     if (x && x == vm.live_clip(b)) return true;
   }
+  // Before SWF 6 two objects compare by their values (two boxes of 1 are equal).
+  if (a.is_object() && b.is_object() && vm.version() < 6 && a.as_object() != b.as_object()) {
+    Value pb = vm.to_primitive(b);
+    Value pa = vm.to_primitive(a);
+    if (pa.is_object() || pb.is_object()) return strict_equals(pa, pb);
+    return loose_equals(vm, pa, pb);
+  }
   if (a.type() == b.type()) return strict_equals(a, b);
   if (a.is_nullish() && b.is_nullish()) return true;
+  // An object equals null when its valueOf gives nothing (_global, which has none).
+  if (a.is_object() && b.is_nullish()) return vm.to_primitive(a).is_nullish();
+  if (b.is_object() && a.is_nullish()) return vm.to_primitive(b).is_nullish();
   if (a.is_nullish() || b.is_nullish()) return false;
   if (a.is_number() && b.is_string()) return a.as_number() == vm.to_number(b);
   if (a.is_string() && b.is_number()) return vm.to_number(a) == b.as_number();
@@ -62,9 +81,14 @@ bool loose_equals(Vm& vm, const Value& a, const Value& b) {
 }
 
 std::optional<bool> less_than(Vm& vm, const Value& a, const Value& b) {
+  // An object whose valueOf gives an object (not a clip: that counts as NaN) is less than
+  // nothing and nothing is less than it; the other side is then not converted at all.
+  auto plain_object = [&](const Value& v) { return v.is_object() && !vm.as_clip(v); };
   Value pa = vm.to_primitive(a, Vm::Hint::Number);
+  if (plain_object(pa)) return false;
   Value pb = vm.to_primitive(b, Vm::Hint::Number);
-  if (pa.is_string() && pb.is_string()) return pa.as_string() < pb.as_string();
+  if (plain_object(pb)) return false;
+  if (pa.is_string() && pb.is_string()) return string_less(pa.as_string(), pb.as_string());
   double x = vm.primitive_to_number(pa), y = vm.primitive_to_number(pb);
   if (std::isnan(x) || std::isnan(y)) return std::nullopt;
   return x < y;

@@ -77,4 +77,34 @@ std::string encode_utf8(const std::vector<uint32_t>& chars, size_t from, size_t 
 
 size_t char_count(std::string_view s) { return decode_utf8(s).size(); }
 
+namespace {
+
+std::vector<uint32_t> code_points(std::string_view s) {
+  std::vector<uint32_t> units = decode_utf8(s);
+  std::vector<uint32_t> out;
+  out.reserve(units.size());
+  for (size_t i = 0; i < units.size(); ++i) {
+    uint32_t u = units[i];
+    if (u >= 0xd800 && u < 0xdc00 && i + 1 < units.size() && units[i + 1] >= 0xdc00 && units[i + 1] < 0xe000) {
+      out.push_back(0x10000 + ((u - 0xd800) << 10) + (units[i + 1] - 0xdc00));
+      ++i;
+    } else {
+      out.push_back(u);
+    }
+  }
+  return out;
+}
+
+bool ascii(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+}  // namespace
+
+bool string_less(std::string_view a, std::string_view b) {
+  if (ascii(a) && ascii(b)) return a < b;
+  std::vector<uint32_t> x = code_points(a), y = code_points(b);
+  return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end());
+}
+
 }  // namespace vantorel::player::avm1

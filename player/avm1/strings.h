@@ -15,5 +15,8 @@ std::vector<uint32_t> decode_utf8(std::string_view s);
 std::string encode_utf8(const std::vector<uint32_t>& chars, size_t from = 0, size_t count = SIZE_MAX);
 void append_utf8(std::string& out, uint32_t c);
 size_t char_count(std::string_view s);
+// a < b as Flash orders strings: by code point, a pair of surrogates counting as the one
+// character it encodes (however the bytes spelt it).
+bool string_less(std::string_view a, std::string_view b);
 
 }  // namespace vantorel::player::avm1

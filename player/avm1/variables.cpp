@@ -20,24 +20,30 @@ Object* parent_of(Vm& vm, Object* o) {
 
 // Names every scope knows without a lookup; nullopt for ordinary names.
 std::optional<Value> special_name(Vm& vm, Activation& act, std::string_view name) {
+  // SWF 4 code knows none of these: "this", "_root"... are ordinary variables there.
+  if (act.version < 5) return std::nullopt;
   if (name.empty() || (name[0] != '_' && name[0] != 't' && name[0] != 's' && name[0] != 'T' && name[0] != 'S'))
     return std::nullopt;
   // "this" exactly, or before SWF 7 in any case outside functions (Flash's own quirk).
   if (name == "this" || (!vm.case_sensitive() && !act.callee && equal_ignoring_ascii_case(name, "this"))) {
+    if (!act.this_by_name) return act.base_clip ? Value(act.base_clip) : Value();
     return act.this_value.is_undefined() && act.target ? Value(act.target) : act.this_value;
   }
   if (act.callee && (name == "super" || (!vm.case_sensitive() && equal_ignoring_ascii_case(name, "super")))) {
+    if (!act.super_by_name) return Value();
     if (!vm.has(act.locals, name)) return make_super(vm, act);
   }
   return std::nullopt;
 }
 
 // _global, _root and _parent, when no scope has a variable of that name.
-std::optional<Value> global_name(Vm& vm, Activation& act, std::string_view name) {
-  if (name.empty() || name[0] != '_') return std::nullopt;
+// In SWF 4 code they are names only as the first step of a path ("_level0/a:x").
+std::optional<Value> global_name(Vm& vm, Activation& act, std::string_view name, bool in_path = false) {
+  if ((act.version < 5 && !in_path) || name.empty() || name[0] != '_') return std::nullopt;
   // From SWF 7 these names keep their case too.
   auto is = [&](std::string_view n) { return vm.case_sensitive() ? name == n : equal_ignoring_ascii_case(name, n); };
-  if (is("_global")) return Value(vm.global);
+  // SWF 5 has no _global: the name is an ordinary (undefined) variable there.
+  if (is("_global") && vm.version() >= 6) return Value(vm.global);
   if (is("_root") || is("_level0")) {
     Object* r = root_object(vm);
     return r ? Value(r) : Value();
@@ -61,7 +67,7 @@ Value step(Vm& vm, Activation& act, const Value& from, std::string_view segment,
   }
   if (first) {
     if (auto v = special_name(vm, act, segment)) return *v;
-    if (auto v = global_name(vm, act, segment)) return *v;
+    if (auto v = global_name(vm, act, segment, true)) return *v;
     // The first name is a child of the current target, else a variable in scope.
     Value own = vm.get(from.as_object(), segment);
     if (!own.is_undefined()) return own;
@@ -87,7 +93,7 @@ std::vector<std::string_view> segments(std::string_view path) {
       i += 3;
       continue;
     }
-    size_t j = path.find_first_of("/.", i);
+    size_t j = path.find_first_of("/.:", i);
     if (j == std::string_view::npos) j = path.size();
     if (j > i) out.push_back(path.substr(i, j - i));
     i = j + 1;
@@ -96,6 +102,8 @@ std::vector<std::string_view> segments(std::string_view path) {
 }
 
 Value resolve_path_value(Vm& vm, Activation& act, std::string_view path) {
+  // An empty step between two slashes names nothing.
+  if (path.find("//") != std::string_view::npos) return Value();
   Value cur = act.target ? Value(act.target) : Value();
   bool first = true;
   if (!path.empty() && path[0] == '/') {
@@ -114,8 +122,10 @@ Value resolve_path_value(Vm& vm, Activation& act, std::string_view path) {
 // "a/b:x" -> ("a/b", "x"); "a.b.x" -> ("a.b", "x"); nullopt when there is no object part.
 std::optional<std::pair<std::string_view, std::string_view>> split_variable(std::string_view name) {
   size_t colon = name.rfind(':');
-  if (colon != std::string_view::npos) return std::pair{name.substr(0, colon), name.substr(colon + 1)};
   size_t dot = name.rfind('.');
+  // "o:c.f" is f of o.c: a dot after the colon still separates.
+  if (colon != std::string_view::npos && (dot == std::string_view::npos || dot < colon || name[dot - 1] == '.'))
+    return std::pair{name.substr(0, colon), name.substr(colon + 1)};
   if (dot != std::string_view::npos && dot > 0 && name[dot - 1] != '.') {
     return std::pair{name.substr(0, dot), name.substr(dot + 1)};
   }
@@ -143,10 +153,21 @@ Object* resolve_target(Vm& vm, Activation& act, std::string_view path) {
   return v.as_object();
 }
 
+// A scope that is a clip taken off the stage stands for the root from then on.
+Object* live_scope(Vm& vm, Object* o) {
+  ClipObject* clip = vm.as_clip(Value(o));
+  if (!clip || !vm.host() || vm.host()->exists(clip->id)) return o;
+  Object* r = root_object(vm);
+  return r ? r : o;
+}
+
 Value get_variable(Vm& vm, Activation& act, std::string_view name) {
   if (auto v = special_name(vm, act, name)) return *v;
   for (auto it = act.scope.rbegin(); it != act.scope.rend(); ++it) {
-    if (vm.has(it->object, name)) return vm.get(it->object, name);
+    // SWF 4 code sees no globals (Infinity, NaN... are undefined there).
+    if (it->kind == Scope::Kind::Global && act.version < 5) continue;
+    Object* o = live_scope(vm, it->object);
+    if (vm.has(o, name)) return vm.get(o, name);
   }
   if (auto v = global_name(vm, act, name)) return *v;
   if (has_path_syntax(name)) {
@@ -162,7 +183,7 @@ Value get_variable(Vm& vm, Activation& act, std::string_view name) {
 
 void set_variable(Vm& vm, Activation& act, std::string_view name, Value v) {
   // `this` is the activation's own and may be replaced.
-  if (name == "this") {
+  if (name == "this" && act.version >= 5) {
     act.this_value = std::move(v);
     return;
   }
@@ -176,15 +197,23 @@ void set_variable(Vm& vm, Activation& act, std::string_view name, Value v) {
   // _global is changed only by name (_global.x = ...): an assignment to a name only it has
   // makes a variable of the timeline, as in Flash ("color = 8" leaves Color alone).
   for (auto it = act.scope.rbegin(); it != act.scope.rend(); ++it) {
-    if (it->kind != Scope::Kind::Global && vm.has(it->object, name)) {
+    Object* o = live_scope(vm, it->object);
+    if (it->kind != Scope::Kind::Global && vm.has(o, name)) {
+      vm.set(o, name, std::move(v));
+      return;
+    }
+  }
+  vm.set(act.target ? live_scope(vm, act.target) : vm.global, name, std::move(v));
+}
+
+void define_local(Vm& vm, Activation& act, std::string_view name, Value v) {
+  // A with block's object that has the name itself takes the value.
+  for (auto it = act.scope.rbegin(); it != act.scope.rend() && it->kind == Scope::Kind::With; ++it) {
+    if (it->object->own(vm.key(name))) {
       vm.set(it->object, name, std::move(v));
       return;
     }
   }
-  vm.set(act.target ? act.target : vm.global, name, std::move(v));
-}
-
-void define_local(Vm& vm, Activation& act, std::string_view name, Value v) {
   if (act.locals) {
     act.locals->put(vm.key(name), name, std::move(v));
     return;

@@ -7,6 +7,7 @@
 
 #include "player/avm1/builtins/builtins.h"
 #include "player/avm1/convert.h"
+#include "player/avm1/input_host.h"
 #include "player/avm1/interpreter.h"
 #include "player/avm1/limits.h"
 #include "player/avm1/machine.h"
@@ -51,7 +52,7 @@ size_t utf8_length(const std::string& s) { return char_count(s); }
 
 const char* clip_property_name(ClipProperty p) { return kClipPropertyNames[static_cast<int>(p)]; }
 
-Vm::Vm(int version, StageHost* host) : version_(version), host_(host) {
+Vm::Vm(int version, StageHost* host) : script_version(version), version_(version), host_(host) {
   heap_.set_cap(limits::kMaxObjects);
   started = std::chrono::steady_clock::now();
   max_depth = limits::kMaxRecursion;
@@ -214,7 +215,10 @@ void Vm::guarded(Run run) {
   size_t base = stack.size();
   try {
     run();
-    return;
+    if (!pending_throw) return;
+    Value v = std::move(*pending_throw);
+    pending_throw.reset();
+    throw ScriptThrow{std::move(v)};
   } catch (ScriptAbort& a) {
     note("script ended: " + a.why);
   } catch (ScriptThrow& t) {
@@ -229,6 +233,8 @@ void Vm::guarded(Run run) {
   stack.resize(std::min(stack.size(), base));
   callers.clear();
   depth_ = 0;
+  accessor_depth_ = 0;
+  pending_throw.reset();
 }
 
 void Vm::collect() {
@@ -236,6 +242,7 @@ void Vm::collect() {
                                 string_proto,  number_proto, boolean_proto,  clip_proto,
                                 error_proto,   object_ctor,  array_ctor};
   if (text_field_proto) roots.push_back(text_field_proto);
+  if (button_proto) roots.push_back(button_proto);
   for (auto it = clips_.begin(); it != clips_.end();) {
     if (host_ && host_->exists(it->first)) {
       roots.push_back(it->second);
@@ -300,9 +307,12 @@ FunctionObject* Vm::new_script_function(std::shared_ptr<const ScriptCode> code, 
                                         Object* base_clip) {
   FunctionObject* fn = heap_.make<FunctionObject>(function_proto, std::move(code), std::move(scope), base_clip);
   if (!fn) throw ScriptAbort{"too many objects"};
+  // A function's own constructor is Function.
+  if (const Property* c = function_proto->own(key("constructor"))) define(fn, "constructor", c->value);
   Object* proto = new_object(object_proto);
   define(proto, "constructor", Value(fn));
-  define(fn, "prototype", Value(proto));
+  // delete cannot take a function's prototype away.
+  define(fn, "prototype", Value(proto), kDontEnum | kDontDelete);
   return fn;
 }
 
@@ -318,7 +328,10 @@ Object* Vm::clip_object(ClipId clip) {
   if (it != clips_.end()) return it->second;
   TextHost* text = host_->text();
   const bool field = text && text->is_field(clip);
-  ClipObject* o = heap_.make<ClipObject>(field && text_field_proto ? text_field_proto : clip_proto, clip);
+  InputHost* input = host_->input();
+  const bool button = !field && input && input->is_button(clip) && button_proto;
+  Object* proto = field && text_field_proto ? text_field_proto : button ? button_proto : clip_proto;
+  ClipObject* o = heap_.make<ClipObject>(proto, clip);
   if (!o) throw ScriptAbort{"too many objects"};
   o->text_field = field;
   if (field) builtins::text_field_made(*this, o);
@@ -351,12 +364,12 @@ ClipObject* Vm::live_clip(const Value& v) {
   return at ? static_cast<ClipObject*>(clip_object(at)) : nullptr;
 }
 
-void Vm::define(Object* on, std::string_view name, Value v, uint8_t flags) {
+void Vm::define(Object* on, std::string_view name, Value v, uint16_t flags) {
   Property& p = on->put(key(name), name, std::move(v), flags);
   p.flags = flags;
 }
 
-FunctionObject* Vm::define_method(Object* on, std::string_view name, NativeFunction f, uint8_t flags) {
+FunctionObject* Vm::define_method(Object* on, std::string_view name, NativeFunction f, uint16_t flags) {
   FunctionObject* fn = new_native(f);
   define(on, name, Value(fn), flags);
   return fn;
@@ -373,8 +386,17 @@ Value Vm::to_primitive(const Value& v, Hint hint) {
   if (as_clip(v) && hint != Hint::String) return v;
   // A date with no hint is a string, as in ECMAScript.
   if (hint == Hint::None && o->kind() == Object::Kind::Date) hint = Hint::String;
+  // __resolve is not asked for these two.
+  // A getter that throws here makes the conversion go on without the method; the exception
+  // follows once the action is done (Flash's order: trace(o) still prints).
   auto method = [&](std::string_view name) -> FunctionObject* {
-    Value fn = get(o, name);
+    Value fn;
+    try {
+      fn = lookup(o, name, false);
+    } catch (ScriptThrow& t) {
+      if (!pending_throw) pending_throw = std::move(t.value);
+      return nullptr;
+    }
     Object* f = fn.as_object();
     return f && f->kind() == Object::Kind::Function ? static_cast<FunctionObject*>(f) : nullptr;
   };
@@ -383,9 +405,10 @@ Value Vm::to_primitive(const Value& v, Hint hint) {
       ClipObject* clip = live_clip(v);
       return clip ? Value(target_path(clip->id)) : Value("");
     }
+    // A toString that gives no string back leaves the type's name.
     if (FunctionObject* f = method("toString")) {
       Value out = call(Value(f), v, {});
-      if (out.is_primitive()) return out;
+      if (out.is_string()) return out;
     }
     if (o->kind() == Object::Kind::Function) return Value("[type Function]");
     return Value("[type Object]");
@@ -400,7 +423,9 @@ std::string Vm::to_string(const Value& v) {
   switch (v.type()) {
     case Value::Type::Undefined: return version_ >= 7 ? "undefined" : "";
     case Value::Type::Null: return "null";
-    case Value::Type::Boolean: return v.as_boolean() ? "true" : "false";
+    case Value::Type::Boolean:
+      if (script_version < 5) return v.as_boolean() ? "1" : "0";
+      return v.as_boolean() ? "true" : "false";
     case Value::Type::Number: return number_to_string(v.as_number());
     case Value::Type::String: return v.as_string();
     case Value::Type::Object: {
@@ -483,7 +508,11 @@ std::string Vm::type_of(const Value& v) {
     case Value::Type::Number: return "number";
     case Value::Type::String: return "string";
     case Value::Type::Object:
-      if (ClipObject* c = as_clip(v)) return c->text_field && version_ >= 6 ? "object" : "movieclip";
+      if (ClipObject* c = as_clip(v)) {
+        if (c->text_field) return version_ >= 6 ? "object" : "movieclip";
+        InputHost* input = host_ ? host_->input() : nullptr;
+        return input && input->is_button(c->id) ? "object" : "movieclip";
+      }
       if (v.as_object()->kind() == Object::Kind::Function) return "function";
       return "object";
   }
@@ -503,6 +532,15 @@ std::string Vm::target_path(ClipId clip) {
   return path;
 }
 
+// _target's slash form: "/" for the root, "/a/b" below it.
+std::string Vm::slash_path(ClipId clip) {
+  std::string slash = target_path(clip).substr(7);
+  for (char& c : slash) {
+    if (c == '.') c = '/';
+  }
+  return slash.empty() ? std::string("/") : slash;
+}
+
 // ---- properties ----
 
 Value Vm::get_clip_special(ClipObject* clip, std::string_view name, bool& found) {
@@ -513,6 +551,8 @@ Value Vm::get_clip_special(ClipObject* clip, std::string_view name, bool& found)
     return Value(clip_object(child));
   }
   std::string l = case_sensitive() ? std::string(name) : ascii_lower(name);
+  // A SWF 4 movie has no such names: they are its own variables.
+  if (version_ < 5 && (l == "_parent" || l == "_root" || l == "_level0" || l == "_global")) return Value();
   if (l == "_parent") {
     found = true;
     Object* p = clip_object(host_->parent(clip->id));
@@ -522,7 +562,7 @@ Value Vm::get_clip_special(ClipObject* clip, std::string_view name, bool& found)
     found = true;
     return Value(clip_object(host_->root()));
   }
-  if (l == "_global") {
+  if (l == "_global" && version_ >= 6) {
     found = true;
     return Value(global);
   }
@@ -531,24 +571,27 @@ Value Vm::get_clip_special(ClipObject* clip, std::string_view name, bool& found)
   found = true;
   switch (*prop) {
     case ClipProperty::Name: return Value(host_->name(clip->id));
-    case ClipProperty::Target: {
-      std::string path = target_path(clip->id);
-      // _target is the slash form: "/" for the root, "/a/b" below it.
-      std::string slash = path.substr(7);
-      for (char& c : slash) {
-        if (c == '.') c = '/';
-      }
-      return Value(slash.empty() ? std::string("/") : slash);
-    }
+    case ClipProperty::Target: return Value(slash_path(clip->id));
     case ClipProperty::CurrentFrame: return Value(host_->current_frame(clip->id));
     case ClipProperty::TotalFrames:
     case ClipProperty::FramesLoaded: return Value(host_->total_frames(clip->id));
     case ClipProperty::Visible: return Value::boolean(host_->get_property(clip->id, *prop) != 0);
     case ClipProperty::Url: return Value("");
-    case ClipProperty::DropTarget: return Value("");
+    case ClipProperty::DropTarget: {
+      InputHost* input = host_->input();
+      ClipId under = input ? input->drop_target(clip->id) : 0;
+      return Value(under ? slash_path(under) : std::string());
+    }
     case ClipProperty::Quality: return Value("HIGH");
     case ClipProperty::HighQuality: return Value(1);
-    case ClipProperty::FocusRect: return Value::null();
+    case ClipProperty::FocusRect: {
+      // Before SWF 6 there is one _focusrect, the movie's, as 1 or 0.
+      InputHost* input = host_->input();
+      if (!input) return version_ < 5 ? Value(1) : Value::null();
+      if (version_ < 6) return Value(input->focus_rect(host_->root()).value_or(true) ? 1 : 0);
+      auto shown = input->focus_rect(clip->id);
+      return shown ? Value::boolean(*shown) : Value::null();
+    }
     case ClipProperty::SoundBufTime: return Value(5);
     default: return Value(host_->get_property(clip->id, *prop));
   }
@@ -572,6 +615,12 @@ bool Vm::set_clip_special(ClipObject* clip, std::string_view name, const Value& 
       return true;
     }
     case ClipProperty::Visible: host_->set_property(clip->id, *prop, to_boolean(v) ? 1 : 0); return true;
+    case ClipProperty::FocusRect:
+      if (InputHost* input = host_->input()) {
+        ClipId on = version_ < 6 ? host_->root() : clip->id;
+        input->set_focus_rect(on, v.is_nullish() && on != host_->root() ? std::nullopt : std::optional<bool>(to_boolean(v)));
+      }
+      return true;
     case ClipProperty::Name:
       if (DisplayHost* d = host_->display()) d->rename(clip->id, to_string(v));
       return true;
@@ -579,7 +628,9 @@ bool Vm::set_clip_special(ClipObject* clip, std::string_view name, const Value& 
   }
 }
 
-Value Vm::get(Object* o, std::string_view name) {
+Value Vm::get(Object* o, std::string_view name) { return lookup(o, name, true); }
+
+Value Vm::lookup(Object* o, std::string_view name, bool resolve) {
   if (!o) return Value();
   if (o->kind() == Object::Kind::Clip) {
     // A reference to a clip that is gone, with none at its path, reads as nothing.
@@ -587,17 +638,22 @@ Value Vm::get(Object* o, std::string_view name) {
     if (!o) return Value();
   }
   std::string k = key(name);
-  if (k == "__proto__") return o->proto() ? Value(o->proto()) : Value();
+  if (k == "__proto__") {
+    // super stands for the prototype its methods come from: its __proto__ is that one's.
+    Object* p = o->proto();
+    if (p && dynamic_cast<SuperObject*>(o)) p = p->proto();
+    return p ? Value(p) : Value();
+  }
   Object* self = o;
   int guard = 0;
   for (Object* cur = o; cur && guard < 1000; cur = cur->proto(), ++guard) {
     if (cur->kind() == Object::Kind::Array) {
       auto* a = static_cast<ArrayObject*>(cur);
       if (k == "length") return Value(static_cast<double>(a->elements.size()));
-      if (auto i = array_index(k); i && *i < a->elements.size()) return a->elements[*i];
+      if (auto i = array_index(k); i && a->has_element(*i)) return a->elements[*i];
     }
-    if (const Property* p = cur->own(k)) {
-      if (p->getter) return call(Value(p->getter), Value(self), {});
+    if (const Property* p = cur->own(k); p && visible_in(p->flags, version_)) {
+      if (p->getter) return call_accessor(p->getter, Value(self), {});
       if (p->setter) return Value();
       return p->value;
     }
@@ -606,6 +662,25 @@ Value Vm::get(Object* o, std::string_view name) {
       Value v = get_clip_special(static_cast<ClipObject*>(cur), name, found);
       if (found) return v;
     }
+  }
+  return resolve ? resolve_missing(self, k, name) : Value();
+}
+
+// A name found nowhere goes to the first __resolve along the chain that is an object: a
+// function is asked for the value (with the name), anything else gives undefined. A
+// primitive or a clip there is passed over, and so is a getter.
+Value Vm::resolve_missing(Object* self, const std::string& key, std::string_view name) {
+  if (key == "__resolve") return Value();
+  int guard = 0;
+  for (Object* cur = self; cur && guard < 1000; cur = cur->proto(), ++guard) {
+    const Property* p = cur->own("__resolve");
+    if (!p || !visible_in(p->flags, version_) || p->getter || p->setter) continue;
+    Object* r = p->value.as_object();
+    if (!r || r->kind() == Object::Kind::Clip) continue;
+    if (r->kind() != Object::Kind::Function) return Value();
+    Value fn = p->value;
+    Value arg[1] = {Value(std::string(name))};
+    return call(fn, Value(self), arg);
   }
   return Value();
 }
@@ -637,6 +712,7 @@ void Vm::set(Object* o, std::string_view name, Value v) {
     o->set_proto(p);
     return;
   }
+  if (!o->watchers.empty()) v = watched(o, k, name, std::move(v));
   if (o->kind() == Object::Kind::Array) {
     auto* a = static_cast<ArrayObject*>(o);
     if (k == "length") {
@@ -644,22 +720,24 @@ void Vm::set(Object* o, std::string_view name, Value v) {
       if (std::isnan(n) || n < 0) return;
       if (n > static_cast<double>(a->elements.size() + limits::kMaxArrayJump) || n > limits::kMaxDenseArray) return;
       if (n > a->elements.size()) charge((static_cast<size_t>(n) - a->elements.size()) * sizeof(Value));
-      a->elements.resize(static_cast<size_t>(n));
+      a->resize(static_cast<size_t>(n));
       return;
     }
     if (auto i = array_index(k); i && *i < a->elements.size() + limits::kMaxArrayJump) {
-      if (*i >= a->elements.size()) {
-        charge((*i + 1 - a->elements.size()) * sizeof(Value));
-        a->elements.resize(*i + 1);
-      }
-      a->elements[*i] = std::move(v);
+      if (*i >= a->elements.size()) charge((*i + 1 - a->elements.size()) * sizeof(Value));
+      a->set_element(*i, std::move(v));
       return;
     }
   }
   if (Property* p = o->own(k)) {
+    // A property this version does not see is replaced by the one being set.
+    if (!visible_in(p->flags, version_)) {
+      p->flags &= ~kVersionFlags;
+      p->getter = p->setter = nullptr;
+    }
     if (p->setter) {
       Value arg[1] = {v};
-      call(Value(p->setter), Value(o), arg);
+      call_accessor(p->setter, Value(o), arg);
       return;
     }
     if (p->getter || (p->flags & kReadOnly)) return;
@@ -668,15 +746,72 @@ void Vm::set(Object* o, std::string_view name, Value v) {
   }
   int guard = 0;
   for (Object* cur = o->proto(); cur && guard < 1000; cur = cur->proto(), ++guard) {
-    if (Property* p = cur->own(k); p && (p->setter || p->getter)) {
+    if (Property* p = cur->own(k); p && visible_in(p->flags, version_) && (p->setter || p->getter)) {
       if (p->setter) {
         Value arg[1] = {v};
-        call(Value(p->setter), Value(o), arg);
+        call_accessor(p->setter, Value(o), arg);
       }
       return;
     }
   }
   o->put(k, name, std::move(v));
+}
+
+// A movie's getters and setters nest only so deep (Flash's limit, below the recursion
+// budget): past it a get gives undefined and a set does nothing, and the script goes on.
+// The built-ins' own (a field's text) count against the recursion budget alone.
+Value Vm::call_accessor(Object* fn, const Value& this_value, std::span<const Value> args) {
+  bool scripted = fn->kind() == Object::Kind::Function && static_cast<FunctionObject*>(fn)->code;
+  if (!scripted) return call(Value(fn), this_value, args);
+  if (accessor_depth_ >= limits::kMaxAccessorNesting) return Value();
+  ++accessor_depth_;
+  struct Leave {
+    int& depth;
+    ~Leave() { --depth; }
+  } leave{accessor_depth_};
+  return call(Value(fn), this_value, args);
+}
+
+Value Vm::watched(Object* o, const std::string& key, std::string_view name, Value v) {
+  auto find = [&]() -> Object::Watcher* {
+    for (Object::Watcher& w : o->watchers) {
+      if (w.key == key) return &w;
+    }
+    return nullptr;
+  };
+  Object::Watcher* w = find();
+  if (!w || w->running) return v;
+  w->running = true;
+  // The old value is the one stored: a getter is not asked for it.
+  Value old;
+  bool stored = false;
+  int guard = 0;
+  for (Object* cur = o; cur && !stored && guard < 1000; cur = cur->proto(), ++guard) {
+    if (const Property* p = cur->own(key); p && visible_in(p->flags, version_)) {
+      old = p->value;
+      stored = true;
+    }
+  }
+  if (!stored) old = get(o, name);
+  Value args[4] = {Value(std::string(name)), std::move(old), std::move(v), w->user_data};
+  Value callback(w->callback);
+  // The callback may watch or unwatch, so the watcher is looked for again afterwards.
+  auto done = [&] {
+    if (Object::Watcher* again = find()) again->running = false;
+  };
+  try {
+    Value kept = call(callback, Value(o), args);
+    done();
+    return kept;
+  } catch (ScriptThrow&) {
+    done();
+    // The property is left undefined and the exception goes on.
+    if (Property* p = o->own(key); p && !p->getter && !p->setter && !(p->flags & kReadOnly)) p->value = Value();
+    throw;
+  } catch (...) {
+    done();
+    throw;
+  }
 }
 
 void Vm::set_member(const Value& base, std::string_view name, Value v) {
@@ -687,11 +822,11 @@ bool Vm::has(Object* o, std::string_view name) {
   std::string k = key(name);
   int guard = 0;
   for (Object* cur = o; cur && guard < 1000; cur = cur->proto(), ++guard) {
-    if (cur->own(k)) return true;
+    if (const Property* p = cur->own(k); p && visible_in(p->flags, version_)) return true;
     if (cur->kind() == Object::Kind::Array) {
       auto* a = static_cast<ArrayObject*>(cur);
       if (k == "length") return true;
-      if (auto i = array_index(k); i && *i < a->elements.size()) return true;
+      if (auto i = array_index(k); i && a->has_element(*i)) return true;
     }
     if (cur->kind() == Object::Kind::Clip && cur == o) {
       bool found = false;
@@ -708,8 +843,9 @@ bool Vm::remove(Object* o, std::string_view name) {
   if (o->kind() == Object::Kind::Array) {
     auto* a = static_cast<ArrayObject*>(o);
     if (auto i = array_index(k); i && *i < a->elements.size()) {
-      a->elements[*i] = Value();
-      return true;
+      bool had = a->has_element(*i);
+      a->make_hole(*i);
+      return had;
     }
   }
   return o->remove(k);
@@ -725,6 +861,7 @@ std::vector<std::string> Vm::enumerate(Object* o) {
     if (cur->kind() == Object::Kind::Array) {
       auto* a = static_cast<ArrayObject*>(cur);
       for (size_t i = 0; i < a->elements.size(); ++i) {
+        if (!a->has_element(i)) continue;
         std::string n = std::to_string(i);
         if (seen.insert(n).second) pushed.push_back(n);
       }

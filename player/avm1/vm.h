@@ -39,6 +39,9 @@ class Vm {
   Vm& operator=(const Vm&) = delete;
 
   int version() const { return version_; }
+  // The SWF version of the code running: a function (DefineFunction is SWF 5's) runs as
+  // SWF 5 at least, in a SWF 4 movie too.
+  int script_version = 0;
   bool case_sensitive() const { return version_ >= 7; }
   // A name as property lookups compare it.
   std::string key(std::string_view name) const;
@@ -90,9 +93,10 @@ class Vm {
   // path (null when there is none).
   ClipObject* live_clip(const Value& v);
   // Defines a built-in's property (hidden from enumeration unless flags say otherwise).
-  void define(Object* on, std::string_view name, Value v, uint8_t flags = kDontEnum);
+  void define(Object* on, std::string_view name, Value v, uint16_t flags = kDontEnum);
+  // Built-in methods are hidden and cannot be deleted (until ASSetPropFlags says so).
   FunctionObject* define_method(Object* on, std::string_view name, NativeFunction f,
-                                uint8_t flags = kDontEnum);
+                                uint16_t flags = kDontEnum | kDontDelete);
 
   // Conversions. to_string and to_number of an object call its toString / valueOf.
   enum class Hint { None, Number, String };
@@ -107,9 +111,13 @@ class Vm {
   std::string type_of(const Value& v);
   // "_level0.a.b", the path of a clip.
   std::string target_path(ClipId clip);
+  // "/a/b", the slash form of a clip's path ("/" for the root).
+  std::string slash_path(ClipId clip);
 
   // Properties along the prototype chain, with getters and setters and clips' own names.
   Value get(Object* o, std::string_view name);
+  // get without asking __resolve for a name found nowhere.
+  Value lookup(Object* o, std::string_view name, bool resolve);
   Value get_member(const Value& base, std::string_view name);
   void set(Object* o, std::string_view name, Value v);
   void set_member(const Value& base, std::string_view name, Value v);
@@ -142,6 +150,8 @@ class Vm {
   std::shared_ptr<const std::vector<std::string>> constant_pool;
   // The script functions running, innermost last.
   std::vector<FunctionObject*> callers;
+  // An exception that waits for the running action to end (see to_primitive).
+  std::optional<Value> pending_throw;
 
   Object* global = nullptr;
   Object* object_proto = nullptr;
@@ -153,6 +163,7 @@ class Vm {
   Object* clip_proto = nullptr;
   Object* error_proto = nullptr;
   Object* text_field_proto = nullptr;
+  Object* button_proto = nullptr;  // the objects of button instances
   FunctionObject* object_ctor = nullptr;
   FunctionObject* array_ctor = nullptr;
 
@@ -216,6 +227,10 @@ class Vm {
   template <typename Run>
   void guarded(Run run);
   Value get_clip_special(ClipObject* clip, std::string_view name, bool& found);
+  Value call_accessor(Object* fn, const Value& this_value, std::span<const Value> args);
+  Value resolve_missing(Object* self, const std::string& key, std::string_view name);
+  // The value a property's watcher keeps instead of v (v itself when there is none).
+  Value watched(Object* o, const std::string& key, std::string_view name, Value v);
   bool set_clip_special(ClipObject* clip, std::string_view name, const Value& v);
 
   int version_;
@@ -224,6 +239,7 @@ class Vm {
   Heap heap_;
   std::unordered_map<ClipId, Object*> clips_;
   int depth_ = 0;
+  int accessor_depth_ = 0;  // getters and setters running
   uint64_t random_state_ = 0x853c49e6748fea9bull;
   unsigned actions_ = 0;
   size_t frame_bytes_ = 0;

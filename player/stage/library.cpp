@@ -210,17 +210,43 @@ void Library::define_button(const swf::DefineButton& button) {
   auto [it, inserted] = characters_.try_emplace(button.id, ButtonCharacter{});
   if (!inserted) return;
   auto& b = std::get<ButtonCharacter>(it->second);
-  for (const swf::ButtonRecord& r : button.records) {
-    if (!r.up) continue;
-    swf::PlaceObject p;
-    p.depth = r.depth;
-    p.character_id = r.character_id;
-    p.matrix = r.matrix;
-    p.color_transform = r.color_transform;
-    b.up_state.push_back(swf::Tag{static_cast<uint16_t>(swf::TagCode::PlaceObject2), 0, p});
+  b.tag = &button;
+  auto in_state = [](const swf::ButtonRecord& r, size_t state) {
+    return state == ButtonCharacter::kUp ? r.up : state == ButtonCharacter::kOver ? r.over : r.down;
+  };
+  // What each depth holds in a state (the first record at a depth wins).
+  auto holds = [&](size_t state, uint16_t depth) -> const swf::ButtonRecord* {
+    for (const swf::ButtonRecord& r : button.records)
+      if (r.depth == depth && in_state(r, state)) return &r;
+    return nullptr;
+  };
+  for (size_t state = 0; state < 3; ++state) {
+    std::vector<swf::Tag>& tags = b.states[state];
+    if (state > 0) {
+      for (const swf::ButtonRecord& r : button.records) {
+        if (!in_state(r, state - 1) || holds(state - 1, r.depth) != &r) continue;
+        const swf::ButtonRecord* next = holds(state, r.depth);
+        if (next && next->character_id == r.character_id) continue;
+        swf::RemoveObject remove;
+        remove.depth = r.depth;
+        tags.push_back(swf::Tag{static_cast<uint16_t>(swf::TagCode::RemoveObject2), 0, remove});
+      }
+    }
+    for (const swf::ButtonRecord& r : button.records) {
+      if (!in_state(r, state) || holds(state, r.depth) != &r) continue;
+      const swf::ButtonRecord* before = state > 0 ? holds(state - 1, r.depth) : nullptr;
+      swf::PlaceObject p;
+      p.depth = r.depth;
+      p.move = before && before->character_id == r.character_id;
+      if (!p.move) p.character_id = r.character_id;
+      p.matrix = r.matrix;
+      p.color_transform = r.color_transform;
+      tags.push_back(swf::Tag{static_cast<uint16_t>(swf::TagCode::PlaceObject2), 0, p});
+    }
   }
-  // The spans point into up_state, which stays where it is inside the map from now on.
-  b.timeline.frames = {std::span<const swf::Tag>(b.up_state)};
+  // The spans point into states, which stay where they are inside the map from now on.
+  b.timeline.frames = {std::span<const swf::Tag>(b.states[0]), std::span<const swf::Tag>(b.states[1]),
+                       std::span<const swf::Tag>(b.states[2])};
 }
 
 const Character* Library::find(uint16_t id) const {

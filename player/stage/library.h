@@ -76,10 +76,14 @@ struct EditTextCharacter {
   uint32_t background_color = 0xffffff, border_color = 0;
 };
 
-// A button shows its up state: the records of that state as a one-frame timeline of
-// PlaceObjects, so sprites inside it play like any other.
+// A button's up, over and down states as the three frames of a stopped timeline: each
+// frame's tags turn the last state into the next (a character that stays at its depth is
+// moved, not placed again), so sprites inside it play like any other and going to a state
+// is going to its frame. The hit state is never shown: it is read from the tag.
 struct ButtonCharacter {
-  std::vector<swf::Tag> up_state;
+  static constexpr size_t kUp = 0, kOver = 1, kDown = 2;
+  const swf::DefineButton* tag = nullptr;
+  std::vector<swf::Tag> states[3];
   TimelineTags timeline;
 };
 

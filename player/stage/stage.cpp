@@ -95,8 +95,13 @@ render::IntRect Stage::draw(render::Frame& out, int width, int height, const Dra
   library_.begin_frame();
   Scene scene = collect_scene(*root_, to_device, library_, to_device.a);
   const render::IntRect whole{0, 0, width, height};
+  auto same_box = [](const std::optional<TwipsBox>& a, const std::optional<TwipsBox>& b) {
+    return a.has_value() == b.has_value() &&
+           (!a || (a->x0 == b->x0 && a->y0 == b->y0 && a->x1 == b->x1 && a->y1 == b->y1));
+  };
   bool full = cache_.width != width || cache_.height != height || !(settings == cached_settings_) ||
-              scene.needs_full || cached_scene_.needs_full;
+              scene.needs_full || cached_scene_.needs_full || !same_box(focus_frame_, drawn_focus_frame_);
+  drawn_focus_frame_ = focus_frame_;
   if (cache_.width != width || cache_.height != height) cache_.resize(width, height);
   render::IntRect area = full ? whole : changed_area(cached_scene_, scene).intersect(whole);
   if (!area.empty()) redraw(area, scene, to_device, settings);
@@ -182,6 +187,23 @@ void Stage::redraw(const render::IntRect& area, const Scene& scene,
   const double spent = double(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                   std::chrono::steady_clock::now() - started).count()) * count;
   if (pixels > 0) ns_per_pixel_ = spent / double(pixels);
+  if (focus_frame_) {
+    // The ring between the box and the box kFocusFrameWidth inside it (even-odd), over every
+    // band at once.
+    const TwipsBox& b = *focus_frame_;
+    const float w = std::min({kFocusFrameWidth, (b.x1 - b.x0) / 2, (b.y1 - b.y0) / 2});
+    std::vector<render::Edge> edges;
+    for (const TwipsBox& ring : {b, TwipsBox{b.x0 + w, b.y0 + w, b.x1 - w, b.y1 - w}}) {
+      const render::Point p[4] = {{ring.x0, ring.y0}, {ring.x1, ring.y0}, {ring.x1, ring.y1}, {ring.x0, ring.y1}};
+      for (int i = 0; i < 4; ++i) edges.push_back(render::Edge::line(p[i], p[(i + 1) % 4], 0, 1));
+    }
+    const render::Paint paint[] = {render::SolidPaint{0xffffff00u}};
+    render::DrawOptions o;
+    o.transform = to_device;
+    o.quality = settings.quality;
+    o.clip = stage_area.intersect(area);
+    if (!o.clip->empty()) bands_[0]->renderer.fill(canvas, edges, paint, o);
+  }
 }
 
 }  // namespace vantorel::player::stage

@@ -76,6 +76,11 @@ class Stage {
   // Asked whether scripts gave a clip an onUnload handler (such a clip waits a frame when
   // the timeline removes it).
   void set_unload_watch(std::function<bool(uint64_t)> watched) { context_.unload_watched = std::move(watched); }
+  // The yellow frame Flash draws around the object that has the keyboard focus, over
+  // everything: its outer edge on box (stage twips), kFocusFrameWidth wide inside; nullopt
+  // draws none.
+  static constexpr float kFocusFrameWidth = 3 * 20;
+  void set_focus_frame(std::optional<TwipsBox> box) { focus_frame_ = box; }
   // The movie's SetBackgroundColor (white when it has none), opaque ARGB.
   uint32_t background() const { return background_; }
 
@@ -104,6 +109,7 @@ class Stage {
   render::Frame cache_;
   Scene cached_scene_;
   DrawSettings cached_settings_;
+  std::optional<TwipsBox> focus_frame_, drawn_focus_frame_;
   // The pixels the last call copied the picture into: a later call with the same buffer
   // copies only what changed.
   const uint32_t* last_out_ = nullptr;

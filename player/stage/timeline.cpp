@@ -372,7 +372,8 @@ DisplayObject Timeline::make_object(const Placement& p, Depth depth) {
   const Character* ch = context_->library->find(p.character_id);
   const TimelineTags* tags = nullptr;
   if (auto* sprite = ch ? std::get_if<SpriteCharacter>(ch) : nullptr) tags = &sprite->timeline;
-  if (auto* button = ch ? std::get_if<ButtonCharacter>(ch) : nullptr) tags = &button->timeline;
+  auto* button = ch ? std::get_if<ButtonCharacter>(ch) : nullptr;
+  if (button) tags = &button->timeline;
   if (auto* field = ch ? std::get_if<EditTextCharacter>(ch) : nullptr)
     obj.field = std::make_unique<TextField>(context_, this, *field->tag);
   bool scriptable = tags || (ch && std::holds_alternative<EditTextCharacter>(*ch));
@@ -384,6 +385,8 @@ DisplayObject Timeline::make_object(const Placement& p, Depth depth) {
     obj.sprite = std::make_unique<Timeline>(tags, context_, nesting_ + 1, this);
     Timeline& t = *obj.sprite;
     t.depth_ = depth;
+    // A button's frames are its states: it shows the up state until the pointer comes.
+    if (button) t.stop();
     t.handlers_ = p.clip_events;
     // A clip placed by its parent's frame: initialize and construct before the frame's
     // scripts, load before its first frame's; its first enterFrame is the next frame's.

@@ -219,6 +219,8 @@ class Timeline {
   std::optional<uint16_t> depth_of(const TextField* field) const;
   TextField* add_field(Depth depth, const Placement& place, const swf::DefineEditText& definition);
   bool remove_field(const TextField* field);
+  // The clip's onClipEvent handlers (null: none).
+  const ClipHandlers& handlers() const { return handlers_; }
 
  private:
   // Runs a frame's control tags; with_scripts queues its actions too (a goto skips those of

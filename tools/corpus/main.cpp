@@ -54,7 +54,8 @@ int usage() {
                " [--timeout SECONDS] [--frames LIST]\n"
                "  --json FILE    also write every case's result as JSON\n"
                "  --only TEXT    run only cases whose name contains TEXT\n"
-               "  --save DIR     write the frames compared as DIR/<case>/<name>.png\n"
+               "  --save DIR     write the frames compared as DIR/<case>/<name>.png, and\n"
+               "                 the trace as DIR/<case>/trace.txt\n"
                "  --timeout S    wall-clock budget of one case (default 30)\n"
                "  --frames LIST  only draw each movie at these frames (\"1,60\"), compare\n"
                "                 nothing, and exit with 1 when any case failed\n";

@@ -9,6 +9,7 @@
 
 #include "player/player.h"
 #include "tools/corpus/image_compare.h"
+#include "tools/corpus/input_script.h"
 #include "tools/corpus/test_case.h"
 #include "tools/corpus/toml.h"
 #include "tools/corpus/trace_compare.h"
@@ -100,9 +101,32 @@ std::string check_audio(const TestCase& tc, const std::vector<double>& loudest) 
   return "";
 }
 
+// Gives the player the events up to the next Wait (or the end), from next on. Positions are
+// the viewport's, which shows the whole stage.
+void feed_input(player::Player& p, const std::vector<InputEvent>& events, size_t& next, int w, int h) {
+  auto info = p.movie_info();
+  double sx = info && w > 0 ? double(info->width) / w : 1, sy = info && h > 0 ? double(info->height) / h : 1;
+  for (; next < events.size(); ++next) {
+    const InputEvent& e = events[next];
+    switch (e.kind) {
+      case InputEvent::Kind::Wait: ++next; return;
+      case InputEvent::Kind::MouseMove: p.pointer_move(e.x * sx, e.y * sy); break;
+      case InputEvent::Kind::MouseDown:
+      case InputEvent::Kind::MouseUp:
+        p.pointer_move(e.x * sx, e.y * sy);
+        p.pointer_button(e.kind == InputEvent::Kind::MouseDown, static_cast<player::Player::PointerButton>(e.button));
+        break;
+      case InputEvent::Kind::KeyDown: p.key(e.key_code, e.character, true); break;
+      case InputEvent::Kind::KeyUp: p.key(e.key_code, e.character, false); break;
+      case InputEvent::Kind::FocusLost: p.window_focus_lost(); break;
+    }
+  }
+}
+
 std::string play_and_compare(player::Player& p, const TestCase& tc, int w, int h,
-                             const std::string& dir, const std::string& save_dir, std::string& trace,
-                             std::vector<double>& loudest) {
+                             const std::vector<InputEvent>& input, const std::string& dir,
+                             const std::string& save_dir, std::string& trace, std::vector<double>& loudest) {
+  size_t next_input = 0;
   int last = tc.num_frames;
   for (const auto& cmp : tc.images) last = std::max(last, capture_frame(cmp, tc));
   for (const auto& a : tc.audio)
@@ -111,6 +135,7 @@ std::string play_and_compare(player::Player& p, const TestCase& tc, int w, int h
   for (int frame = 1; frame <= last; ++frame) {
     p.step_frame();
     if (!tc.audio.empty()) take_frame_sound(p, loudest);
+    feed_input(p, input, next_input, w, h);
     for (const std::string& line : p.take_trace()) trace += line + "\n";
     for (const auto& cmp : tc.images) {
       if (capture_frame(cmp, tc) != frame) continue;
@@ -172,9 +197,16 @@ CaseResult run_case(const std::string& dir, const std::string& save_dir) {
   int w = tc->viewport_width.value_or(info ? info->width : 0);
   int h = tc->viewport_height.value_or(info ? info->height : 0);
   if (!tc->images.empty() && (w <= 0 || h <= 0)) return judged(r, Outcome::Fail, "movie has no stage size");
+  std::vector<InputEvent> input;
+  if (std::string json; read_text(dir + "/input.json", json)) {
+    auto events = parse_input_script(json);
+    if (!events) return judged(r, Outcome::Skip, events.error().message);
+    input = std::move(*events);
+  }
   std::string trace;
   std::vector<double> loudest;
-  std::string image_failure = play_and_compare(p, *tc, w, h, dir, save_dir, trace, loudest);
+  std::string image_failure = play_and_compare(p, *tc, w, h, input, dir, save_dir, trace, loudest);
+  if (!save_dir.empty()) std::ofstream(save_dir + "/trace.txt", std::ios::binary) << trace;
   if (!image_failure.empty()) return judged(r, Outcome::Fail, image_failure);
   std::string audio_failure = check_audio(*tc, loudest);
   if (!audio_failure.empty()) return judged(r, Outcome::Fail, audio_failure);

@@ -30,10 +30,15 @@ Value array_ctor(Vm& vm, const CallInfo& call) {
   if (!a) a = vm.new_array();
   if (call.args.size() == 1 && call.args[0].is_number()) {
     double n = call.args[0].as_number();
-    if (n >= 0 && n < limits::kMaxDenseArray && n == std::trunc(n)) a->elements.resize(static_cast<size_t>(n));
+    // new Array(n): a length of n, all holes.
+    if (n >= 0 && n < limits::kMaxDenseArray && n == std::trunc(n)) {
+      vm.charge(static_cast<size_t>(n) * sizeof(Value));
+      a->resize(static_cast<size_t>(n));
+    }
     return Value(a);
   }
   a->elements.assign(call.args.begin(), call.args.end());
+  a->fill_holes();
   return Value(a);
 }
 
@@ -55,7 +60,7 @@ Value pop_method(Vm&, const CallInfo& call) {
   ArrayObject* a = this_array(call);
   if (!a || a->elements.empty()) return Value();
   Value v = std::move(a->elements.back());
-  a->elements.pop_back();
+  a->resize(a->elements.size() - 1);
   return v;
 }
 
@@ -64,6 +69,8 @@ Value shift_method(Vm&, const CallInfo& call) {
   if (!a || a->elements.empty()) return Value();
   Value v = std::move(a->elements.front());
   a->elements.erase(a->elements.begin());
+  // Moving each element down makes one at every index.
+  a->fill_holes();
   return v;
 }
 
@@ -72,13 +79,33 @@ Value unshift_method(Vm& vm, const CallInfo& call) {
   if (!a) return Value();
   check_growth(vm, a->elements.size(), call.args.size());
   a->elements.insert(a->elements.begin(), call.args.begin(), call.args.end());
+  a->fill_holes();
   return Value(static_cast<double>(a->elements.size()));
 }
 
 std::string join(Vm& vm, ArrayObject* a, const std::string& sep) {
   std::string out;
   for (size_t i = 0; i < a->elements.size(); ++i) {
-    std::string part = vm.to_string(a->elements[i]);
+    // A hole reads through to the prototypes.
+    std::string part = vm.to_string(a->has_element(i) ? a->elements[i] : vm.get(a, std::to_string(i)));
+    if (out.size() + sep.size() + part.size() > limits::kMaxString) throw ScriptAbort{"string too long"};
+    vm.charge(sep.size() + part.size());
+    if (i) out += sep;
+    out += part;
+  }
+  return out;
+}
+
+// join on an object that is no array (one that inherits Array.prototype): its length, and
+// for each index the object's own plain value, undefined where there is none.
+std::string join_object(Vm& vm, Object* o, const std::string& sep) {
+  double length = vm.to_number(vm.get(o, "length"));
+  size_t n = length > 0 ? static_cast<size_t>(std::min<double>(length, limits::kMaxDenseArray)) : 0;
+  std::string out;
+  for (size_t i = 0; i < n; ++i) {
+    vm.tick();
+    const Property* p = o->own(std::to_string(i));
+    std::string part = vm.to_string(p && !p->getter && !p->setter ? p->value : Value());
     if (out.size() + sep.size() + part.size() > limits::kMaxString) throw ScriptAbort{"string too long"};
     vm.charge(sep.size() + part.size());
     if (i) out += sep;
@@ -88,16 +115,16 @@ std::string join(Vm& vm, ArrayObject* a, const std::string& sep) {
 }
 
 Value join_method(Vm& vm, const CallInfo& call) {
-  ArrayObject* a = this_array(call);
-  if (!a) return Value();
   std::string sep = call.arg(0).is_undefined() ? "," : vm.to_string(call.args[0]);
-  return Value(join(vm, a, sep));
+  if (ArrayObject* a = this_array(call)) return Value(join(vm, a, sep));
+  Object* o = call.this_value.as_object();
+  return o ? Value(join_object(vm, o, sep)) : Value();
 }
 
 Value to_string_method(Vm& vm, const CallInfo& call) {
-  ArrayObject* a = this_array(call);
-  if (!a) return Value("[object Object]");
-  return Value(join(vm, a, ","));
+  if (ArrayObject* a = this_array(call)) return Value(join(vm, a, ","));
+  Object* o = call.this_value.as_object();
+  return o ? Value(join_object(vm, o, ",")) : Value("[object Object]");
 }
 
 // A start or end index: negative counts from the end, then clamped to [0, size].
@@ -137,6 +164,7 @@ Value splice_method(Vm& vm, const CallInfo& call) {
     check_growth(vm, a->elements.size(), call.args.size() - 2);
     a->elements.insert(a->elements.begin() + from, call.args.begin() + 2, call.args.end());
   }
+  a->fill_holes();
   return Value(vm.new_array(std::move(removed)));
 }
 
@@ -161,6 +189,7 @@ Value reverse_method(Vm&, const CallInfo& call) {
   ArrayObject* a = this_array(call);
   if (!a) return Value();
   std::reverse(a->elements.begin(), a->elements.end());
+  a->fill_holes();
   return call.this_value;
 }
 
@@ -226,6 +255,7 @@ Value sort_method(Vm& vm, const CallInfo& call) {
   sorted.reserve(order.size());
   for (size_t i : order) sorted.push_back(values[i]);
   a->elements = std::move(sorted);
+  a->fill_holes();
   return call.this_value;
 }
 

@@ -11,6 +11,9 @@ namespace builtins {
 void link_constructor(Vm& vm, FunctionObject* ctor, Object* proto) {
   vm.define(ctor, "prototype", Value(proto), kDontEnum | kDontDelete);
   vm.define(proto, "constructor", Value(ctor));
+  // A constructor's own constructor is Function (once there is one).
+  if (const Property* f = vm.function_proto ? vm.function_proto->own(vm.key("constructor")) : nullptr)
+    vm.define(ctor, "constructor", f->value);
 }
 
 int32_t int_arg(Vm& vm, const CallInfo& call, size_t i, int32_t fallback) {
@@ -38,6 +41,7 @@ void install_builtins(Vm& vm) {
   install_error(vm);
   install_timers(vm);
   install_globals(vm);
+  install_asnative(vm);
   Object* broadcaster = install_as_broadcaster(vm);
   install_key(vm, broadcaster);
   install_mouse(vm, broadcaster);
@@ -72,6 +76,8 @@ void install_builtins(Vm& vm) {
   install_filters(vm);
   install_external_interface(vm);
   install_clip_geometry(vm);
+  install_drag(vm);
+  install_button(vm);
 }
 
 }  // namespace vantorel::player::avm1

@@ -2,9 +2,11 @@
 // The built-in classes and global functions, one file per class. install_builtins makes the
 // prototypes and constructors and fills _global.
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "player/avm1/input_host.h"
 #include "player/avm1/interpreter.h"
 #include "player/avm1/vm.h"
 
@@ -34,6 +36,7 @@ void install_register_class(Vm& vm);
 void construct_clip(Vm& vm, ClipId clip, const Value& init);
 void install_error(Vm& vm);
 void install_globals(Vm& vm);
+void install_asnative(Vm& vm);
 void install_timers(Vm& vm);
 // AsBroadcaster; returns it for the built-in broadcasters (Key, Mouse).
 Object* install_as_broadcaster(Vm& vm);
@@ -83,6 +86,11 @@ void install_transform(Vm& vm);
 void install_filters(Vm& vm);
 void install_external_interface(Vm& vm);
 void install_clip_geometry(Vm& vm);
+void install_drag(Vm& vm);
+void install_button(Vm& vm);
+// The StartDrag and EndDrag actions and the methods.
+void start_drag(Vm& vm, ClipObject* clip, bool lock_center, std::optional<DragBounds> bounds);
+void stop_drag(Vm& vm);
 // Gives target the broadcaster's methods and an empty _listeners array, all hidden.
 void make_broadcaster(Vm& vm, Object* target, Object* broadcaster);
 

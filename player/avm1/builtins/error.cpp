@@ -5,16 +5,16 @@ namespace vantorel::player::avm1::builtins {
 
 namespace {
 
+// new Error(message); Error(message) called as a function makes nothing.
 Value error_ctor(Vm& vm, const CallInfo& call) {
-  Object* o = call.construct ? call.this_value.as_object() : vm.new_object(vm.error_proto);
+  if (!call.construct) return Value();
+  Object* o = call.this_value.as_object();
   if (!call.args.empty() && !call.args[0].is_undefined()) vm.set(o, "message", call.args[0]);
   return Value(o);
 }
 
-Value to_string(Vm& vm, const CallInfo& call) {
-  Object* o = call.this_value.as_object();
-  return Value(vm.to_string(vm.get(o, "message")));
-}
+// The message as it is: an object stays one.
+Value to_string(Vm& vm, const CallInfo& call) { return vm.get(call.this_value.as_object(), "message"); }
 
 }  // namespace
 

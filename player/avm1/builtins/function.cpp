@@ -5,10 +5,11 @@ namespace vantorel::player::avm1::builtins {
 
 namespace {
 
-// Function(x) gives x back; new Function() an empty object.
+// Function(x) gives x back, Function() a bare object (no prototype at all); new Function()
+// an empty object.
 Value function_ctor(Vm& vm, const CallInfo& call) {
   if (!call.construct && !call.args.empty()) return call.args[0];
-  return call.construct ? call.this_value : Value(vm.new_object());
+  return call.construct ? call.this_value : Value(vm.new_object(nullptr));
 }
 
 Value this_for(const CallInfo& call) {

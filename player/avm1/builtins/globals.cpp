@@ -59,15 +59,24 @@ int hex(char c) {
   return -1;
 }
 
+// "+" is a space and "%XX" a byte; a "%" without two hex digits after it is dropped with
+// what it read up to the first that is not one ("%zz" leaves "z").
 Value unescape_fn(Vm& vm, const CallInfo& call) {
-  std::string s = vm.to_string(call.arg(0));
+  if (call.args.empty()) return Value();
+  std::string s = vm.to_string(call.args[0]);
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '%' && i + 2 < s.size() && hex(s[i + 1]) >= 0 && hex(s[i + 2]) >= 0) {
-      out.push_back(static_cast<char>(hex(s[i + 1]) * 16 + hex(s[i + 2])));
+    if (s[i] == '+') {
+      out.push_back(' ');
+    } else if (s[i] != '%') {
+      out.push_back(s[i]);
+    } else if (i + 1 >= s.size() || hex(s[i + 1]) < 0) {
+      ++i;
+    } else if (i + 2 >= s.size() || hex(s[i + 2]) < 0) {
       i += 2;
     } else {
-      out.push_back(s[i]);
+      out.push_back(static_cast<char>(hex(s[i + 1]) * 16 + hex(s[i + 2])));
+      i += 2;
     }
   }
   return Value(out);
@@ -82,7 +91,7 @@ Value as_set_prop_flags(Vm& vm, const CallInfo& call) {
   if (!o) return Value();
   int32_t set = int_arg(vm, call, 2, 0);
   int32_t clear = int_arg(vm, call, 3, 0);
-  auto apply = [&](Property& p) { p.flags = static_cast<uint8_t>((p.flags & ~clear) | set); };
+  auto apply = [&](Property& p) { p.flags = static_cast<uint16_t>((p.flags & ~clear) | set); };
   const Value& names = call.arg(1);
   if (names.is_null()) {
     for (Property& p : o->properties()) apply(p);

@@ -1,23 +1,43 @@
-// Key: the key codes and the keyboard's state. A screen saver sees no keys (the first one
-// ends it), so no key is ever down or toggled and no key was pressed last.
+// Key: the key codes and the keyboard's state, as the stage's input gives it. A saver in
+// full screen ends on the first key; the preview and scripts' own tests see the keys.
 #include "player/avm1/builtins/builtins.h"
+#include "player/avm1/input_host.h"
 
 namespace vantorel::player::avm1::builtins {
 
 namespace {
 
-Value no_key(Vm&, const CallInfo&) { return Value(0); }
-Value not_down(Vm&, const CallInfo&) { return Value::boolean(false); }
+InputHost* input(Vm& vm) { return vm.host() ? vm.host()->input() : nullptr; }
+
+Value get_code(Vm& vm, const CallInfo&) {
+  InputHost* in = input(vm);
+  return Value(in ? in->last_key_code() : 0);
+}
+
+Value get_ascii(Vm& vm, const CallInfo&) {
+  InputHost* in = input(vm);
+  return Value(in ? static_cast<double>(in->last_key_character()) : 0.0);
+}
+
+Value is_down(Vm& vm, const CallInfo& call) {
+  InputHost* in = input(vm);
+  return Value::boolean(in && !call.args.empty() && in->key_down(int_arg(vm, call, 0, 0)));
+}
+
+Value is_toggled(Vm& vm, const CallInfo& call) {
+  InputHost* in = input(vm);
+  return Value::boolean(in && !call.args.empty() && in->key_toggled(int_arg(vm, call, 0, 0)));
+}
 
 }  // namespace
 
 void install_key(Vm& vm, Object* broadcaster) {
   Object* k = vm.new_object();
   vm.define(vm.global, "Key", Value(k));
-  vm.define_method(k, "getAscii", no_key);
-  vm.define_method(k, "getCode", no_key);
-  vm.define_method(k, "isDown", not_down);
-  vm.define_method(k, "isToggled", not_down);
+  vm.define_method(k, "getAscii", get_ascii);
+  vm.define_method(k, "getCode", get_code);
+  vm.define_method(k, "isDown", is_down);
+  vm.define_method(k, "isToggled", is_toggled);
   struct Code {
     const char* name;
     int code;

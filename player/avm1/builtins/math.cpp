@@ -8,13 +8,20 @@ namespace vantorel::player::avm1::builtins {
 
 namespace {
 
-double num(Vm& vm, const CallInfo& call, size_t i) {
-  return i < call.args.size() ? vm.to_number(call.args[i]) : std::nan("");
+// Every Math function converts its first two arguments, in order, whether it uses them or
+// not (valueOf runs for each); a missing one is NaN.
+struct Args {
+  double x, y;
+};
+Args args2(Vm& vm, const CallInfo& call) {
+  double x = call.args.size() > 0 ? vm.to_number(call.args[0]) : std::nan("");
+  double y = call.args.size() > 1 ? vm.to_number(call.args[1]) : std::nan("");
+  return {x, y};
 }
 
 #define VANTOREL_MATH1(name, expr)                        \
   Value name(Vm& vm, const CallInfo& call) {              \
-    double x = num(vm, call, 0);                          \
+    double x = args2(vm, call).x;                         \
     return Value(static_cast<double>(expr));              \
   }
 
@@ -33,10 +40,13 @@ VANTOREL_MATH1(tan_, std::tan(x))
 VANTOREL_MATH1(round_, std::floor(x + 0.5))
 #undef VANTOREL_MATH1
 
-Value atan2_(Vm& vm, const CallInfo& call) { return Value(std::atan2(num(vm, call, 0), num(vm, call, 1))); }
+Value atan2_(Vm& vm, const CallInfo& call) {
+  auto [y, x] = args2(vm, call);
+  return Value(std::atan2(y, x));
+}
 // NaN in, NaN out: C's pow gives 1 for pow(1, NaN) and pow(NaN, 0), Flash does not.
 Value pow_(Vm& vm, const CallInfo& call) {
-  double x = num(vm, call, 0), y = num(vm, call, 1);
+  auto [x, y] = args2(vm, call);
   if (std::isnan(x) || std::isnan(y)) return Value(std::nan(""));
   // Flash takes positive fractional powers of positive numbers through logarithms, a last
   // bit apart from the correctly rounded result (its pow(2, 0.5) is not Math.SQRT2), and a
@@ -49,19 +59,22 @@ Value pow_(Vm& vm, const CallInfo& call) {
 // Math.max and Math.min take two numbers: with none they give the identity, with one NaN.
 Value max_(Vm& vm, const CallInfo& call) {
   if (call.args.empty()) return Value(-INFINITY);
-  double x = num(vm, call, 0), y = num(vm, call, 1);
+  auto [x, y] = args2(vm, call);
   if (std::isnan(x) || std::isnan(y)) return Value(std::nan(""));
   return Value(std::max(x, y));
 }
 
 Value min_(Vm& vm, const CallInfo& call) {
   if (call.args.empty()) return Value(INFINITY);
-  double x = num(vm, call, 0), y = num(vm, call, 1);
+  auto [x, y] = args2(vm, call);
   if (std::isnan(x) || std::isnan(y)) return Value(std::nan(""));
   return Value(std::min(x, y));
 }
 
-Value random_(Vm& vm, const CallInfo&) { return Value(vm.random_unit()); }
+Value random_(Vm& vm, const CallInfo& call) {
+  args2(vm, call);
+  return Value(vm.random_unit());
+}
 
 }  // namespace
 

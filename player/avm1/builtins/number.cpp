@@ -22,6 +22,8 @@ double this_number(Vm& vm, const CallInfo& call) {
   Object* o = call.this_value.as_object();
   if (o && o->kind() == Object::Kind::Number) return o->primitive.as_number();
   if (call.this_value.is_number()) return call.this_value.as_number();
+  // Converting an object that boxes no number would ask this valueOf again, without end.
+  if (o) return std::nan("");
   return vm.to_number(call.this_value);
 }
 

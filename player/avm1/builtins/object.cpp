@@ -1,15 +1,17 @@
 // Object: the root of every prototype chain.
 #include "player/avm1/builtins/builtins.h"
+#include "player/avm1/limits.h"
 
 namespace vantorel::player::avm1::builtins {
 
 namespace {
 
-// Object(x) and new Object(x) box a primitive and give an object back as it is.
+// Object(x) and new Object(x) box a primitive and give an object back as it is; Object()
+// called without one is a bare object, with no prototype at all.
 Value object_ctor(Vm& vm, const CallInfo& call) {
   if (!call.args.empty() && !call.args[0].is_nullish()) return Value(vm.to_object(call.args[0]));
   if (call.construct) return call.this_value;
-  return Value(vm.new_object());
+  return Value(vm.new_object(nullptr));
 }
 
 Value to_string(Vm&, const CallInfo& call) {
@@ -33,6 +35,8 @@ Value has_own_property(Vm& vm, const CallInfo& call) {
   if (!o || call.args.empty()) return Value::boolean(false);
   std::string name = vm.to_string(call.args[0]);
   if (o->own(vm.key(name))) return Value::boolean(true);
+  // __proto__ is every object's own (hidden) property.
+  if (vm.key(name) == "__proto__") return Value::boolean(o->proto() != nullptr);
   if (o->kind() == Object::Kind::Array) {
     // Elements and length are the array's own.
     Object* saved = o->proto();
@@ -64,18 +68,52 @@ Value is_prototype_of(Vm&, const CallInfo& call) {
 
 Value add_property(Vm& vm, const CallInfo& call) {
   Object* o = call.this_value.as_object();
-  if (!o || call.args.size() < 2) return Value::boolean(false);
+  // The setter may be null but must be given.
+  if (!o || call.args.size() < 3) return Value::boolean(false);
   std::string name = vm.to_string(call.args[0]);
   Object* getter = call.args[1].as_object();
   Object* setter = call.arg(2).as_object();
   if (name.empty() || !getter || getter->kind() != Object::Kind::Function) return Value::boolean(false);
   if (setter && setter->kind() != Object::Kind::Function) setter = nullptr;
   Property* existing = o->own(vm.key(name));
-  uint8_t flags = existing ? existing->flags : 0;
-  Property& p = o->put(vm.key(name), name, Value(), flags);
+  uint16_t flags = existing ? existing->flags : 0;
+  // The value stored before stays behind the pair (a watcher sees it as the old value).
+  Value stored = existing ? existing->value : Value();
+  Property& p = o->put(vm.key(name), name, std::move(stored), flags);
   p.getter = getter;
   p.setter = setter;
   return Value::boolean(true);
+}
+
+// watch(name, callback[, userData]): false without a name or a function to call.
+Value watch(Vm& vm, const CallInfo& call) {
+  Object* o = call.this_value.as_object();
+  Object* callback = call.arg(1).as_object();
+  if (!o || call.args.empty() || !callback || callback->kind() != Object::Kind::Function) return Value::boolean(false);
+  std::string key = vm.key(vm.to_string(call.args[0]));
+  for (Object::Watcher& w : o->watchers) {
+    if (w.key == key) {
+      w.callback = callback;
+      w.user_data = call.arg(2);
+      return Value::boolean(true);
+    }
+  }
+  if (o->watchers.size() >= limits::kMaxWatchers) return Value::boolean(false);
+  o->watchers.push_back({key, callback, call.arg(2), false});
+  return Value::boolean(true);
+}
+
+Value unwatch(Vm& vm, const CallInfo& call) {
+  Object* o = call.this_value.as_object();
+  if (!o || call.args.empty()) return Value::boolean(false);
+  std::string key = vm.key(vm.to_string(call.args[0]));
+  for (auto it = o->watchers.begin(); it != o->watchers.end(); ++it) {
+    if (it->key == key) {
+      o->watchers.erase(it);
+      return Value::boolean(true);
+    }
+  }
+  return Value::boolean(false);
 }
 
 }  // namespace
@@ -83,8 +121,8 @@ Value add_property(Vm& vm, const CallInfo& call) {
 void install_object(Vm& vm) {
   // The two prototypes every other object needs, made before any constructor exists.
   vm.object_proto = vm.new_object(nullptr);
+  // Function.prototype is a plain object: typeof says "object", and it cannot be called.
   vm.function_proto = vm.new_object(vm.object_proto);
-  vm.function_proto->set_kind(Object::Kind::Function);
   // _global inherits nothing: not even toString.
   vm.global = vm.new_object(nullptr);
 
@@ -99,6 +137,8 @@ void install_object(Vm& vm) {
   vm.define_method(vm.object_proto, "isPropertyEnumerable", is_property_enumerable);
   vm.define_method(vm.object_proto, "isPrototypeOf", is_prototype_of);
   vm.define_method(vm.object_proto, "addProperty", add_property);
+  vm.define_method(vm.object_proto, "watch", watch);
+  vm.define_method(vm.object_proto, "unwatch", unwatch);
 }
 
 }  // namespace vantorel::player::avm1::builtins

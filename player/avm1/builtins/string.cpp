@@ -27,7 +27,13 @@ Value string_ctor(Vm& vm, const CallInfo& call) {
   return call.this_value;
 }
 
-Value to_string(Vm& vm, const CallInfo& call) { return Value(this_text(vm, call)); }
+// On an object that boxes no string (String.prototype itself) the object comes back as it
+// is: converting it would ask this same method again, without end.
+Value to_string(Vm& vm, const CallInfo& call) {
+  Object* o = call.this_value.as_object();
+  if (o && o->kind() != Object::Kind::String) return call.this_value;
+  return Value(this_text(vm, call));
+}
 
 Value char_at(Vm& vm, const CallInfo& call) {
   auto chars = decode_utf8(this_text(vm, call));
@@ -39,6 +45,8 @@ Value char_at(Vm& vm, const CallInfo& call) {
 Value char_code_at(Vm& vm, const CallInfo& call) {
   auto chars = decode_utf8(this_text(vm, call));
   int64_t i = int_arg(vm, call, 0, 0);
+  // Past the end SWF 5 gives 0.
+  if (i >= static_cast<int64_t>(chars.size()) && vm.version() < 6) return Value(0);
   if (i < 0 || i >= static_cast<int64_t>(chars.size())) return Value(std::nan(""));
   return Value(static_cast<double>(chars[static_cast<size_t>(i)]));
 }
@@ -64,7 +72,8 @@ Value last_index_of(Vm& vm, const CallInfo& call) {
   if (call.args.empty()) return Value();
   auto hay = decode_utf8(this_text(vm, call));
   auto needle = decode_utf8(vm.to_string(call.arg(0)));
-  int32_t from = int_arg(vm, call, 1, INT32_MAX);
+  // A start that is no number (NaN) is 0; none at all, the end.
+  int32_t from = call.arg(1).is_undefined() ? INT32_MAX : to_int32(vm.to_number(call.args[1]));
   if (from < 0) return Value(-1);
   if (needle.size() > hay.size()) return Value(-1);
   size_t start = std::min<size_t>(static_cast<size_t>(from), hay.size() - needle.size());
@@ -75,6 +84,7 @@ Value last_index_of(Vm& vm, const CallInfo& call) {
 }
 
 Value substr(Vm& vm, const CallInfo& call) {
+  if (call.args.empty() && vm.version() < 6) return Value();
   auto chars = decode_utf8(this_text(vm, call));
   int64_t n = static_cast<int64_t>(chars.size());
   int64_t start = int_arg(vm, call, 0, 0);
@@ -91,6 +101,7 @@ Value substr(Vm& vm, const CallInfo& call) {
 }
 
 Value substring(Vm& vm, const CallInfo& call) {
+  if (call.args.empty() && vm.version() < 6) return Value();
   auto chars = decode_utf8(this_text(vm, call));
   int64_t n = static_cast<int64_t>(chars.size());
   int64_t a = std::clamp<int64_t>(int_arg(vm, call, 0, 0), 0, n);
@@ -100,6 +111,7 @@ Value substring(Vm& vm, const CallInfo& call) {
 }
 
 Value slice(Vm& vm, const CallInfo& call) {
+  if (call.args.empty()) return Value();  // in every version, unlike substr and substring
   auto chars = decode_utf8(this_text(vm, call));
   int64_t n = static_cast<int64_t>(chars.size());
   auto rel = [&](size_t i, int64_t fallback) {
@@ -118,13 +130,23 @@ Value split(Vm& vm, const CallInfo& call) {
   size_t limit = SIZE_MAX;
   if (call.args.size() > 1 && !call.args[1].is_undefined()) {
     int32_t l = int_arg(vm, call, 1, INT32_MAX);
-    limit = l < 0 ? SIZE_MAX : static_cast<size_t>(l);
+    // A negative limit takes nothing.
+    limit = l >= 0 ? static_cast<size_t>(l) : 0;
   }
-  if (call.arg(0).is_undefined()) {
+  // SWF 5 splits at commas without a separator, and not at all at an empty one. From SWF 6
+  // no separator gives the whole string, and the empty string gives one empty part (none
+  // at an empty separator), whatever the limit.
+  bool swf5 = vm.version() < 6;
+  if (!swf5 && (call.arg(0).is_undefined() || text.empty())) {
+    bool nothing = text.empty() && !call.arg(0).is_undefined() && vm.to_string(call.args[0]).empty();
+    if (!nothing) parts.push_back(Value(text));
+    return Value(vm.new_array(std::move(parts)));
+  }
+  if (swf5 && !call.arg(0).is_undefined() && vm.to_string(call.args[0]).empty()) {
     parts.push_back(Value(text));
   } else {
     auto chars = decode_utf8(text);
-    auto sep = decode_utf8(vm.to_string(call.args[0]));
+    auto sep = decode_utf8(call.arg(0).is_undefined() ? std::string(",") : vm.to_string(call.args[0]));
     if (sep.empty()) {
       for (size_t i = 0; i < chars.size() && parts.size() < limit; ++i) parts.push_back(Value(encode_utf8(chars, i, 1)));
     } else {

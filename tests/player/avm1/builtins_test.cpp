@@ -111,7 +111,11 @@ TEST_F(Builtins, GlobalFunctions) {
   EXPECT_EQ(fn("isNaN", {"abc"}), "true");
   EXPECT_EQ(fn("isFinite", {1}), "true");
   EXPECT_EQ(fn("escape", {"a b&c"}), "a%20b%26c");
-  EXPECT_EQ(fn("unescape", {"a%20b%zz"}), "a b%zz");
+  // A "%" without two hex digits goes, with what it read up to the first that is not one.
+  for (auto [in, out] : std::vector<std::pair<const char*, const char*>>{
+           {"a%20b%zz", "a bz"}, {"x+y", "x y"}, {"aaa%4zz", "aaaz"}, {"aaa%", "aaa"}, {"%%", ""},
+           {"%u0100", "0100"}, {"%C4%80", "\xC4\x80"}})
+    EXPECT_EQ(fn("unescape", {in}), out) << in;
   vm.fixed_milliseconds = 1234;
   EXPECT_EQ(fn("getTimer", {}), "1234");
 }

@@ -107,7 +107,16 @@ TEST(Swf5Actions, ObjectsAndScopes) {
       {"initObject", 6, "push \"a\", 1, \"b\", 2, 2\ninitObject\npush \"b\"\ngetMember\ntrace", "2\n"},
       {"for-in yields the newest first", 6, enumerate.c_str(), "c\nb\na\n"},
       {"with looks in the object first", 6, with_block.c_str(), "2\n"},
+      {"defineLocal in with sets the object's own variable, else the timeline's", 6,
+       (std::string(make_o) +
+        "push \"o\"\ngetVariable\nwith\npush \"b\", 7\ndefineLocal\npush \"z\", 8\ndefineLocal\nend\n"
+        "push \"o\"\ngetVariable\npush \"b\"\ngetMember\ntrace\npush \"b\"\ngetVariable\ntrace\n"
+        "push \"o\"\ngetVariable\npush \"z\"\ngetMember\ntrace\npush \"z\"\ngetVariable\ntrace")
+           .c_str(),
+       "7\nundefined\nundefined\n8\n"},
       {"delete", 6, del.c_str(), "true\nundefined\n"},
+      {"delete without an object deletes the variable", 6,
+       "push \"v\", 5\nsetVariable\npush \"v\"\ndelete\ntrace\npush \"v\"\ngetVariable\ntrace", "true\nundefined\n"},
       {"prototype chain", 6,
        "push \"p\", \"x\", 5, 1\ninitObject\nsetVariable\n"
        "push \"o\", 0\ninitObject\nsetVariable\n"
@@ -208,6 +217,22 @@ TEST(Swf6And7Actions, StrictEqualityClassesExceptions) {
        "false\ntrue\nfalse\ntrue\n"},
       {"greater", 6, "push 2, 1\ngreater\ntrace\npush \"a\", \"b\"\nstringGreater\ntrace", "true\nfalse\n"},
       {"extends, super, instanceof, castOp", 7, classes, "BA\n1\ntrue\ntrue\nnull\n"},
+      {"extends leaves the prototype without a constructor; a function has one, and __proto__", 7,
+       (std::string(classes) +
+        "\npush \"constructor\", 1, \"B\"\ngetVariable\npush \"prototype\"\ngetMember\npush \"hasOwnProperty\"\ncallMethod\ntrace\n"
+        "push \"B\"\ngetVariable\npush \"prototype\"\ngetMember\npush \"constructor\"\ngetMember\npush \"A\"\ngetVariable\nstrictEquals\ntrace\n"
+        "push \"constructor\", 1, \"B\"\ngetVariable\npush \"hasOwnProperty\"\ncallMethod\ntrace\n"
+        "push \"__proto__\", 1, \"B\"\ngetVariable\npush \"hasOwnProperty\"\ncallMethod\ntrace")
+           .c_str(),
+       "BA\n1\ntrue\ntrue\nnull\nfalse\ntrue\ntrue\ntrue\n"},
+      {"super.__proto__ is the __proto__ of the prototype super stands for", 7,
+       "function A()\nend\n"
+       "push \"A\"\ngetVariable\npush \"prototype\"\ngetMember\npush \"m\"\n"
+       "function ()\npush \"super\"\ngetVariable\npush \"__proto__\"\ngetMember\n"
+       "push \"Object\"\ngetVariable\npush \"prototype\"\ngetMember\nstrictEquals\ntrace\n"
+       "push \"super\"\ngetVariable\npush \"__proto__\"\ngetMember\ntypeOf\ntrace\nend\nsetMember\n"
+       "push 0, \"A\"\nnewObject\npush \"m\"\ncallMethod\npop",
+       "false\nundefined\n"},
       {"catch", 7, "try catch e\npush \"boom\"\nthrow\ncatch\npush \"e\"\ngetVariable\ntrace\nend\npush \"after\"\ntrace",
        "boom\nafter\n"},
       {"catch into a register", 7, "try catch r:2\npush 7\nthrow\ncatch\npush r:2\ntrace\nend", "7\n"},
@@ -219,9 +244,308 @@ TEST(Swf6And7Actions, StrictEqualityClassesExceptions) {
        "function f()\npush \"deep\"\nthrow\npush \"not here\"\ntrace\nend\n"
        "try catch e\npush 0, \"f\"\ncallFunction\ncatch\npush \"e\"\ngetVariable\ntrace\nend",
        "deep\n"},
+      {"a try block that jumps to its finally block runs it once", 7,
+       // The jump skips the 7 bytes of the catch block.
+       "try catch e\npush \"t\"\ntrace\nraw 99 02 00 07 00\ncatch\npush \"c\"\ntrace\nfinally\npush \"f\"\ntrace\nend\n"
+       "push \"after\"\ntrace",
+       "t\nf\nafter\n"},
       {"a return inside try runs finally", 7,
        "function f()\ntry\npush \"r\"\nreturn\nfinally\npush \"f\"\ntrace\nend\nend\npush 0, \"f\"\ncallFunction\ntrace",
        "f\nr\n"},
+  });
+}
+
+TEST(CoreSemantics, VersionHiddenPropertiesAndComparisons) {
+  // ASSetPropFlags(o, "p", bits): o.p read back, then set again and read.
+  auto hide = [](int bits) {
+    return "push \"o\", \"p\", 1, 1\ninitObject\nsetVariable\n"
+           "push " + std::to_string(bits) + ", \"p\", \"o\"\ngetVariable\npush 3, \"ASSetPropFlags\"\ncallFunction\npop\n"
+           "push \"o\"\ngetVariable\npush \"p\"\ngetMember\ntrace\n"
+           "push \"o\"\ngetVariable\npush \"p\", 2\nsetMember\npush \"o\"\ngetVariable\npush \"p\"\ngetMember\ntrace";
+  };
+  std::string from6 = hide(128), in6 = hide(256), from7 = hide(1024), from8 = hide(4096);
+  // The root has no parent: _global's register is the first preloaded one.
+  const char* preload =
+      "function2 f() regs 3 flags 426\npush r:1\ntrace\npush r:2\ntrace\nend\npush 0, \"f\"\ncallFunction\npop";
+  run_table({
+      {"only from SWF 6: hidden in 5, a set makes it visible", 5, from6.c_str(), "undefined\n2\n"},
+      {"only from SWF 6: seen in 6", 6, from6.c_str(), "1\n2\n"},
+      {"hidden in SWF 6 alone", 6, in6.c_str(), "undefined\n2\n"},
+      {"hidden in SWF 6 alone: seen in 7", 7, in6.c_str(), "1\n2\n"},
+      {"only from SWF 7", 6, from7.c_str(), "undefined\n2\n"},
+      {"only from SWF 8", 7, from8.c_str(), "undefined\n2\n"},
+      {"only from SWF 8: seen in 8", 8, from8.c_str(), "1\n2\n"},
+      {"strings order by code point, however a pair of surrogates is spelt", 7,
+       "push \"\xEF\xBD\xA1\", \"\xED\xA0\x80\xED\xB0\x82\"\nless2\ntrace\n"
+       "push \"\xEF\xBD\xA1\", \"\xF0\x90\x80\x82\"\nstringLess\ntrace\n"
+       "push \"b\", \"a\"\nstringLess\ntrace",
+       "true\ntrue\nfalse\n"},
+      {"an unsigned shift keeps a signed result", 8,
+       "push 4294967295, 0\nbitURShift\ntrace\npush -1, 1\nbitURShift\ntrace", "-1\n2147483647\n"},
+      {"an object equals null when valueOf gives nothing", 8,
+       "push \"_global\"\ngetVariable\npush null\nequals2\ntrace\npush 0\ninitObject\npush null\nequals2\ntrace\n"
+       "push undefined, \"_global\"\ngetVariable\nequals2\ntrace",
+       "true\nfalse\ntrue\n"},
+      {"a dot after the colon of a path still separates", 6,
+       "push \"o\", \"c\", \"f\", 3, 1\ninitObject\npush 1\ninitObject\nsetVariable\n"
+       "push \"o:c.f\"\ngetVariable\ntrace\npush \"o:c:f\"\ngetVariable\ntrace\n"
+       "push \"o:c.f\"\ndelete2\ntrace\npush \"o.c.f\"\ngetVariable\ntrace",
+       "3\n3\ntrue\nundefined\n"},
+      {"an empty step between slashes names nothing", 6,
+       "push \"v\", 4\nsetVariable\npush \"/:v\"\ngetVariable\ntrace\npush \"//:v\"\ngetVariable\ntrace", "4\nundefined\n"},
+      {"a parent that is not there takes no register", 6, preload, "[type Object]\nundefined\n"},
+      // flags 3: this preloaded and suppressed; 1: preloaded. Either way the name is the
+      // timeline's clip (_level0, which traces as "" on this stage).
+      {"this preloaded or suppressed: the register is empty when both, the name is the clip", 7,
+       "push \"o\", 0\ninitObject\nsetVariable\n"
+       "push \"o\"\ngetVariable\npush \"m\"\nfunction2 () regs 2 flags 3\npush r:1\ntrace\npush \"this\"\ngetVariable\n"
+       "push \"o\"\ngetVariable\nstrictEquals\ntrace\nend\nsetMember\n"
+       "push 0, \"o\"\ngetVariable\npush \"m\"\ncallMethod\npop",
+       "undefined\nfalse\n"},
+      {"no _global before SWF 6", 5, "push \"_global\"\ngetVariable\ntypeOf\ntrace", "undefined\n"},
+      {"a function's prototype cannot be deleted", 6,
+       "function f()\nend\npush \"f\"\ngetVariable\npush \"prototype\"\ndelete\ntrace\n"
+       "push \"f\"\ngetVariable\npush \"prototype\"\ngetMember\ntypeOf\ntrace",
+       "false\nobject\n"},
+  });
+}
+
+TEST(CoreSemantics, WatchedProperties) {
+  // o.watch("p", f): f(name, old, new) traces its arguments and keeps new + 1; a set from
+  // inside f is not watched again.
+  const char* watch =
+      "push \"o\", 0\ninitObject\nsetVariable\n"
+      "push \"o\"\ngetVariable\npush \"p\", 1\nsetMember\n"
+      "push \"f\"\nfunction (n, old, new)\n"
+      "push \"n\"\ngetVariable\npush \":\"\nadd2\npush \"old\"\ngetVariable\nadd2\npush \">\"\nadd2\npush \"new\"\ngetVariable\nadd2\ntrace\n"
+      "push \"o\"\ngetVariable\npush \"p\", 100\nsetMember\n"
+      "push \"new\"\ngetVariable\nincrement\nreturn\nend\nsetVariable\n"
+      "push \"f\"\ngetVariable\npush \"p\", 2, \"o\"\ngetVariable\npush \"watch\"\ncallMethod\ntrace\n"
+      "push \"o\"\ngetVariable\npush \"p\", 5\nsetMember\npush \"o\"\ngetVariable\npush \"p\"\ngetMember\ntrace\n"
+      "push \"p\", 1, \"o\"\ngetVariable\npush \"unwatch\"\ncallMethod\ntrace\n"
+      "push \"o\"\ngetVariable\npush \"p\", 7\nsetMember\npush \"o\"\ngetVariable\npush \"p\"\ngetMember\ntrace\n"
+      "push \"p\", 1, \"o\"\ngetVariable\npush \"unwatch\"\ncallMethod\ntrace\n"
+      "push true, \"p\", 2, \"o\"\ngetVariable\npush \"watch\"\ncallMethod\ntrace";
+  // v's getter counts its calls in n and reads v again.
+  const char* getter_recursion =
+      "push \"n\", 0\nsetVariable\n"
+      "push null\nfunction ()\npush \"n\", \"n\"\ngetVariable\nincrement\nsetVariable\npush \"v\"\ngetVariable\nreturn\nend\n"
+      "push \"v\", 3, \"_root\"\ngetVariable\npush \"addProperty\"\ncallMethod\npop\n"
+      "push \"v\"\ngetVariable\ntrace\npush \"n\"\ngetVariable\ntrace\npush \"end\"\ntrace";
+  run_table({
+      {"watch, a nested set, unwatch", 7, watch, "true\np:1>5\n6\ntrue\n7\nfalse\nfalse\n"},
+      {"a getter that reads itself stops at 65 calls and the script goes on", 7, getter_recursion,
+       "undefined\n65\nend\n"},
+  });
+}
+
+TEST(CoreSemantics, Swf4BooleansAndFunctions) {
+  run_table({
+      {"booleans show as 1 and 0 but stay booleans", 4,
+       "push 1, 1\nequals\npushDuplicate\ntrace\ntypeOf\ntrace\npush true, 1\nstrictEquals\ntrace", "1\nboolean\n0\n"},
+      {"this and _root are ordinary variables, but a path may start at _level0", 4,
+       "push \"this\"\ngetVariable\ntrace\npush \"_root\"\ngetVariable\ntrace\n"
+       "push \"_root\", \"b\"\nsetVariable\npush \"_root\"\ngetVariable\ntrace\n"
+       "push \"v\", 3\nsetVariable\npush \"_level0/:v\"\ngetVariable\ntrace",
+       "undefined\nundefined\nb\n3\n"},
+      {"the empty string's code is 0", 4, "push \"\"\ncharToAscii\ntrace", "0\n"},
+      {"no globals", 4, "push \"Infinity\"\ngetVariable\ntrace\npush \"Infinity\"\ngetVariable\npush 0\nequals\ntrace",
+       "undefined\n1\n"},
+      {"a function runs as SWF 5", 4,
+       "function f()\npush 1, 1\nequals2\ntrace\npush 4, 0\ndivide\ntrace\nend\n"
+       "push 1, 1\nequals2\ntrace\npush 4, 0\ndivide\ntrace\npush 0, \"f\"\ncallFunction\npop",
+       "1\n#ERROR#\ntrue\nInfinity\n"},
+  });
+}
+
+TEST(CoreSemantics, ConversionsOfObjects) {
+  // o and p trace their name when valueOf is called and give 1 and "s"; q's valueOf gives an
+  // object and its toString a number.
+  const char* objects =
+      "push \"o\", \"valueOf\"\nfunction ()\npush \"o\"\ntrace\npush 1\nreturn\nend\npush 1\ninitObject\nsetVariable\n"
+      "push \"p\", \"valueOf\"\nfunction ()\npush \"p\"\ntrace\npush \"s\"\nreturn\nend\npush 1\ninitObject\nsetVariable\n"
+      "push \"q\", \"valueOf\"\nfunction ()\npush \"q\"\ntrace\npush 0\ninitObject\nreturn\nend\n"
+      "push \"toString\"\nfunction ()\npush 5\nreturn\nend\npush 2\ninitObject\nsetVariable\n";
+  std::string add = std::string(objects) +
+                    "push \"o\"\ngetVariable\npush \"p\"\ngetVariable\nadd2\ntrace\n"
+                    "push \"o\"\ngetVariable\npush \"q\"\ngetVariable\nadd2\ntrace\n"
+                    "push \"p\"\ngetVariable\npush \"q\"\ngetVariable\nadd2\ntrace";
+  std::string boxes = "push 1, 1, \"Number\"\nnewObject\npush 1, 1, \"Number\"\nnewObject\nequals2\ntrace";
+  run_table({
+      {"add2 converts the right side first, again when valueOf gave an object", 8, add.c_str(),
+       "p\no\n1s\nq\no\nq\nNaN\nq\np\ns[type Object]\n"},
+      {"two boxes of 1 are equal before SWF 6", 5, boxes.c_str(), "true\n"},
+      {"an object that stays one is not less and not greater, and stops the comparison", 7,
+       (std::string(objects) +
+        "push 0\ninitObject\npush \"o\"\ngetVariable\nless2\ntrace\n"
+        "push \"o\"\ngetVariable\npush 0\ninitObject\nless2\ntrace\n"
+        "push \"a\", 0\ninitObject\nless2\ntrace\npush \"_root\"\ngetVariable\npush 1\nless2\ntrace")
+           .c_str(),
+       "false\no\nfalse\nfalse\nundefined\n"},
+      {"two boxes of 1 are two objects from SWF 6", 6, boxes.c_str(), "false\n"},
+      {"with boxes a primitive", 6, "push \"abc\"\nwith\npush \"length\"\ngetVariable\ntrace\nend", "3\n"},
+      {"Function() is a bare object", 6,
+       "push 0, \"Function\"\ncallFunction\npushDuplicate\ntrace\npush \"__proto__\"\ngetMember\ntrace",
+       "[type Object]\nundefined\n"},
+      {"Object() is a bare object, new Object() is not", 6,
+       "push 0, \"Object\"\ncallFunction\ntrace\npush 0, \"Object\"\nnewObject\ntrace",
+       "[type Object]\n[object Object]\n"},
+      {"a count no int holds makes nothing and takes nothing", 8,
+       "push \"a\", \"b\", 4294967297\ninitArray\ntrace\npush 4294967297\ninitObject\ntrace\ntrace\ntrace",
+       "undefined\nundefined\nb\na\n"},
+      {"Math functions convert their first two arguments in order", 8,
+       (std::string(objects) +
+        "push \"q\"\ngetVariable\npush \"p\"\ngetVariable\npush \"o\"\ngetVariable\npush 3, \"Math\"\ngetVariable\n"
+        "push \"abs\"\ncallMethod\ntrace\n"
+        "push \"p\"\ngetVariable\npush \"o\"\ngetVariable\npush 2, \"Math\"\ngetVariable\npush \"atan2\"\ncallMethod\ntrace")
+           .c_str(),
+       "o\np\n1\no\np\nNaN\n"},
+      {"Function.prototype is a plain object that cannot be called", 6,
+       "push \"Function\"\ngetVariable\npush \"prototype\"\ngetMember\npushDuplicate\ntypeOf\ntrace\n"
+       "push 0\nstackSwap\npush undefined\ncallMethod\ntrace",
+       "object\nundefined\n"},
+      {"Error's toString gives the message as it is; Error() makes nothing", 6,
+       "push 0\ninitObject\npush 1, \"Error\"\nnewObject\npush 0\nstackSwap\npush \"toString\"\ncallMethod\ntypeOf\ntrace\n"
+       "push \"m\", 1, \"Error\"\ncallFunction\ntypeOf\ntrace",
+       "object\nundefined\n"},
+      {"AsBroadcaster is a function", 6, "push \"AsBroadcaster\"\ngetVariable\ntypeOf\ntrace", "function\n"},
+      {"AsBroadcaster's methods are hidden from SWF 5", 5,
+       "push \"AsBroadcaster\"\ngetVariable\npush \"initialize\"\ngetMember\ntypeOf\ntrace", "undefined\n"},
+      {"addListener goes through removeListener and _listeners.push, removal is by ==", 6,
+       "push \"o\", 0\ninitObject\nsetVariable\n"
+       "push \"o\"\ngetVariable\npush 1, \"AsBroadcaster\"\ngetVariable\npush \"initialize\"\ncallMethod\npop\n"
+       "push \"o\"\ngetVariable\npush \"_listeners\"\ngetMember\npush \"push\"\n"
+       "function (x)\npush \"push \", \"x\"\ngetVariable\nadd2\ntrace\nend\nsetMember\n"
+       "push \"5\", 1, \"o\"\ngetVariable\npush \"addListener\"\ncallMethod\ntrace\n"
+       "push \"o\"\ngetVariable\npush \"_listeners\"\ngetMember\npush \"push\"\ndelete\npop\n"
+       "push \"5\", 1, \"o\"\ngetVariable\npush \"addListener\"\ncallMethod\npop\n"
+       "push 5, 1, \"o\"\ngetVariable\npush \"removeListener\"\ncallMethod\ntrace",
+       "push 5\ntrue\ntrue\n"},
+      {"SWF 4 subtract converts the top operand first", 4,
+       "push \"p\", \"valueOf\"\nfunction ()\npush \"p\"\ntrace\npush 1\nreturn\nend\npush 1\ninitObject\nsetVariable\n"
+       "push \"o\", \"valueOf\"\nfunction ()\npush \"o\"\ntrace\npush 3\nreturn\nend\npush 1\ninitObject\nsetVariable\n"
+       "push \"o\"\ngetVariable\npush \"p\"\ngetVariable\nsubtract\ntrace\n"
+       "push \"o\"\ngetVariable\npush \"p\"\ngetVariable\nmultiply\ntrace",
+       "p\no\n2\no\np\n3\n"},
+  });
+}
+
+TEST(CoreSemantics, ArrayHoles) {
+  // keys: the names for-in yields, joined.
+  const char* keys =
+      "function2 keys(r:1 a) regs 3 flags 0\npush \"\"\nstore r:2\npop\npush r:1\nenumerate2\n"
+      "loop:\nstore r:0\npush null\nequals2\nif done\npush r:2, r:0\nadd2\npush \";\"\nadd2\nstore r:2\npop\njump loop\n"
+      "done:\npush r:2\nreturn\nend\n";
+  std::string holes = std::string(keys) +
+                      "push \"a\", 4, 1, \"Array\"\nnewObject\nsetVariable\n"
+                      "push \"a\"\ngetVariable\npush 2, \"x\"\nsetMember\n"
+                      "push \"a\"\ngetVariable\npush 1, \"keys\"\ncallFunction\ntrace\n"
+                      "push \"a\"\ngetVariable\npush \"length\"\ngetMember\ntrace\n"
+                      "push 1, 1, \"a\"\ngetVariable\npush \"hasOwnProperty\"\ncallMethod\ntrace\n"
+                      "push \"Array\"\ngetVariable\npush \"prototype\"\ngetMember\npush 1, \"p\"\nsetMember\n"
+                      "push \"a\"\ngetVariable\npush 1\ngetMember\ntrace\n"
+                      "push \"a\"\ngetVariable\npush 2\ndelete\ntrace\n"
+                      "push \"a\"\ngetVariable\npush 2\ndelete\ntrace\n"
+                      "push \"a\"\ngetVariable\npush 1, \"keys\"\ncallFunction\ntrace\n"
+                      "push \"a\"\ngetVariable\npush \"length\", 6\nsetMember\n"
+                      "push 0, \"a\"\ngetVariable\npush \"shift\"\ncallMethod\npop\n"
+                      "push \"a\"\ngetVariable\npush 1, \"keys\"\ncallFunction\ntrace";
+  const char* array_proto =
+      "push \"o\", \"length\", 2, 1\ninitObject\nsetVariable\n"
+      "push \"o\"\ngetVariable\npush \"__proto__\", \"p\", \"q\", 2\ninitArray\nsetMember\n"
+      "push \"o\"\ngetVariable\ntrace\npush \"o\"\ngetVariable\npush 1, \"x\"\nsetMember\n"
+      "push \"-\", 1, \"o\"\ngetVariable\npush \"join\"\ncallMethod\ntrace";
+  run_table({
+      {"join of an object that inherits from an array: its length and own values", 7, array_proto,
+       "undefined,undefined\nundefined-x\n"},
+      {"holes: not enumerated, not own, read through to the prototype (whose element 1 for-in shows), made by delete", 7, holes.c_str(),
+       "2;\n4\nfalse\np\ntrue\nfalse\n1;\n4;3;2;1;0;\n"},
+  });
+}
+
+TEST(CoreSemantics, Resolve) {
+  // o.__resolve(name) gives "r:" + name; o has a; p has a __resolve that is not a function.
+  const char* resolve =
+      "push \"o\", \"a\", 1, 1\ninitObject\nsetVariable\n"
+      "push \"o\"\ngetVariable\npush \"__resolve\"\nfunction (n)\npush \"r:\", \"n\"\ngetVariable\nadd2\nreturn\nend\nsetMember\n"
+      "push \"o\"\ngetVariable\npush \"a\"\ngetMember\ntrace\n"
+      "push \"o\"\ngetVariable\npush \"zz\"\ngetMember\ntrace\n"
+      "push \"p\", 0\ninitObject\nsetVariable\n"
+      "push \"p\"\ngetVariable\npush \"__proto__\", \"o\"\ngetVariable\nsetMember\n"
+      "push \"p\"\ngetVariable\npush \"__resolve\", 42\nsetMember\n"
+      "push \"p\"\ngetVariable\npush \"yy\"\ngetMember\ntrace\n"
+      "push \"p\"\ngetVariable\npush \"__resolve\", 0\ninitObject\nsetMember\n"
+      "push \"p\"\ngetVariable\npush \"yy\"\ngetMember\ntrace";
+  // o's toString is a getter that throws: trace(o) prints, then the exception is caught.
+  const char* throwing_getter =
+      "push \"o\", 0\ninitObject\nsetVariable\n"
+      "push null\nfunction ()\npush \"boom\"\nthrow\nend\npush \"toString\", 3, \"o\"\ngetVariable\npush \"addProperty\"\ncallMethod\npop\n"
+      "try catch e\npush \"o\"\ngetVariable\ntrace\npush \"not here\"\ntrace\ncatch\npush \"e\"\ngetVariable\ntrace\nend";
+  // __resolve is not asked for toString.
+  const char* no_resolve_for_methods =
+      "push \"o\", 0\ninitObject\nsetVariable\n"
+      "push \"o\"\ngetVariable\npush \"__proto__\", null\nsetMember\n"
+      "push \"o\"\ngetVariable\npush \"__resolve\"\nfunction (n)\npush \"n\"\ngetVariable\ntrace\nend\nsetMember\n"
+      "push \"o\"\ngetVariable\ntrace";
+  run_table({
+      {"__resolve answers for missing names, past values that are not objects", 6, resolve,
+       "1\nr:zz\nr:yy\nundefined\n"},
+      {"an exception from a conversion's getter waits for the action to end", 7, throwing_getter,
+       "[type Object]\nboom\n"},
+      {"conversions do not ask __resolve", 7, no_resolve_for_methods, "[type Object]\n"},
+  });
+}
+
+TEST(CoreSemantics, Swf5Strings) {
+  // s = "a,b,c"; each line calls one method of s with the arguments given.
+  auto on_s = [](const char* args, int count, const char* method) {
+    return std::string("push ") + args + (args[0] ? ", " : "") + std::to_string(count) +
+           ", \"a,b,c\"\npush \"" + method + "\"\ncallMethod\n";
+  };
+  std::string swf5 = on_s("", 0, "substr") + "trace\n" + on_s("", 0, "slice") + "trace\n" +
+                     on_s("9", 1, "charCodeAt") + "trace\n" + on_s("", 0, "split") +
+                     "push \"length\"\ngetMember\ntrace\n" + on_s("\"\"", 1, "split") +
+                     "push \"length\"\ngetMember\ntrace\n" + on_s("-1, \",\"", 2, "split") +
+                     "push \"length\"\ngetMember\ntrace";
+  run_table({
+      {"SWF 5: no arguments give undefined, split defaults to commas", 5, swf5.c_str(),
+       "undefined\nundefined\n0\n3\n1\n0\n"},
+      {"SWF 6: the same calls", 6, swf5.c_str(), "a,b,c\nundefined\nNaN\n1\n5\n0\n"},
+      {"SWF 6: split of the empty string is one empty part, none at an empty separator", 6,
+       "push 0, \"x\", 2, \"\"\npush \"split\"\ncallMethod\npush \"length\"\ngetMember\ntrace\n"
+       "push \"\", 1, \"\"\npush \"split\"\ncallMethod\npush \"length\"\ngetMember\ntrace\n"
+       "push 0, undefined, 2, \"ab\"\npush \"split\"\ncallMethod\npush \"length\"\ngetMember\ntrace",
+       "1\n0\n1\n"},
+  });
+}
+
+TEST(CoreSemantics, NativeFunctionsByNumber) {
+  run_table({
+      {"ASnative: Object's methods (101), Math (200), an unknown Math index, an unknown family", 7,
+       "push 5, 101, 2, \"ASnative\"\ncallFunction\npush \"Object\"\ngetVariable\npush \"prototype\"\ngetMember\n"
+       "push \"hasOwnProperty\"\ngetMember\nstrictEquals\ntrace\n"
+       "push -3, 1, 0, 200, 2, \"ASnative\"\ncallFunction\npush undefined\ncallMethod\ntrace\n"
+       "push 1, 1, 50, 200, 2, \"ASnative\"\ncallFunction\npush undefined\ncallMethod\ntrace\n"
+       "push 0, 9999, 2, \"ASnative\"\ncallFunction\ntypeOf\ntrace",
+       "true\n3\nNaN\nundefined\n"},
+      {"the prototypes of String and Number convert without asking themselves again", 6,
+       "push \"String\"\ngetVariable\npush \"prototype\"\ngetMember\ntrace\n"
+       "push \"Number\"\ngetVariable\npush \"prototype\"\ngetMember\npush 1\nadd2\ntrace\npush \"on\"\ntrace",
+       "[type Object]\nNaN\non\n"},
+      {"built-in methods cannot be deleted until ASSetPropFlags lets them", 6,
+       "push \"String\"\ngetVariable\npush \"prototype\"\ngetMember\npush \"toString\"\ndelete\ntrace\n"
+       "push 2, 0, \"toString\", \"String\"\ngetVariable\npush \"prototype\"\ngetMember\npush 4, \"ASSetPropFlags\"\ncallFunction\npop\n"
+       "push \"String\"\ngetVariable\npush \"prototype\"\ngetMember\npush \"toString\"\ndelete\ntrace",
+       "false\ntrue\n"},
+      {"a script method called on a primitive sees a box of it", 6,
+       "push \"String\"\ngetVariable\npush \"prototype\"\ngetMember\npush \"kind\"\n"
+       "function ()\npush \"this\"\ngetVariable\ntypeOf\nreturn\nend\nsetMember\n"
+       "push 0, \"abc\"\npush \"kind\"\ncallMethod\ntrace",
+       "object\n"},
+      {"a constructor's own constructor is Function", 7,
+       "push \"constructor\", 1, \"Number\"\ngetVariable\npush \"hasOwnProperty\"\ncallMethod\ntrace\n"
+       "push \"Number\"\ngetVariable\npush \"constructor\"\ngetMember\npush \"Function\"\ngetVariable\nstrictEquals\ntrace",
+       "true\ntrue\n"},
   });
 }
 

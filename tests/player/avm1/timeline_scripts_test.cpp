@@ -200,6 +200,19 @@ TEST(FrameScripts, TimelineVariablesLastAcrossFrames) {
   EXPECT_EQ(traced("vars.swf", tags, 3), "42\n");
 }
 
+TEST(FrameScripts, ARemovedClipInAScopeStandsForTheRoot) {
+  // f is defined inside with (c): c's v first; once c is removed, the root's.
+  auto tags = {script("push \"cc\", 1, \"c\", 2, \"_root\"\ngetVariable\npush \"createEmptyMovieClip\"\ncallMethod\nsetVariable\n"
+                      "push \"cc\"\ngetVariable\npush \"v\", 1\nsetMember\n"
+                      "push \"v\", 5\nsetVariable\n"
+                      "push \"cc\"\ngetVariable\nwith\nfunction f()\npush \"v\"\ngetVariable\ntrace\nend\nend\n"
+                      "push 0, \"f\"\ncallFunction\npop\n"
+                      "push 0, \"cc\"\ngetVariable\npush \"removeMovieClip\"\ncallMethod\npop\n"
+                      "push 0, \"f\"\ncallFunction\npop\nstop"),
+               show_frame()};
+  EXPECT_EQ(traced("removed_scope.swf", tags, 1), "1\n5\n");
+}
+
 // "clip.method(args...)" as actions, its result traced; args are assembler operands.
 std::string call_traced(const char* clip, const char* method, const char* args = "", int count = 0) {
   std::string push = *args ? std::string("push ") + args + ", " : "push ";

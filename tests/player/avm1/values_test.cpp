@@ -55,6 +55,8 @@ TEST(StringToNumber, PerSwfVersion) {
       {"-0x10", 7, -16},
       {"010", 6, 8},
       {"010", 5, 10},
+      {" 010", 6, 10},  // white space first: decimal
+      {"-010", 6, -8},
       {"019", 6, 19},
   };
   for (const auto& c : cases) {
@@ -84,6 +86,13 @@ TEST(ParseNumbers, TheLongestPrefixThatReads) {
   EXPECT_EQ(parse_float("3.5e1xyz"), 35);
   EXPECT_EQ(parse_float("  .25"), 0.25);
   EXPECT_TRUE(std::isnan(parse_float("e5")));
+  // Flash's own reading: a second point is skipped (and then no exponent), the exponent
+  // wraps as an int, the fraction is summed digit by digit.
+  EXPECT_EQ(parse_float("1.2345.678"), 1.2345678);
+  EXPECT_EQ(parse_float("1.5.5e50"), 1.55);
+  EXPECT_EQ(parse_float("1e4294967297"), 10);
+  EXPECT_EQ(parse_float("0e99999"), 0);
+  EXPECT_EQ(parse_float(".1499999"), 0.14999990000000005);
 }
 
 TEST(Int32, ModuloTwoToThe32) {

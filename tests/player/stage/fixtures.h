@@ -35,6 +35,19 @@ inline swf::Tag solid_rect(uint16_t id, int x, int y, int w, int h, swf::Rgba c)
   return rect_shape(id, x, y, w, h, swf::FillStyle::solid(c));
 }
 
+// A DefineButton2 showing one shape in every state, which is also its hit area; no actions.
+inline swf::DefineButton one_shape_button(uint16_t id, uint16_t shape) {
+  swf::DefineButton b;
+  b.version = 2;
+  b.id = id;
+  swf::ButtonRecord r;
+  r.up = r.over = r.down = r.hit_test = true;
+  r.character_id = shape;
+  r.depth = 1;
+  b.records.push_back(r);
+  return b;
+}
+
 inline swf::Matrix at(int x_px, int y_px) {
   return swf::Matrix::translate(Twips(x_px * 20), Twips(y_px * 20));
 }
