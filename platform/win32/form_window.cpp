@@ -54,6 +54,7 @@ FormWindow::FormWindow(const FormDesign& design, FormEvents& events, Win32Toolki
   hwnd_ = CreateWindowExW(ex_style, kFormClass, title.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, nullptr,
                           nullptr, toolkit_.Instance(), this);
   if (!hwnd_) throw PlatformError("the window cannot be created (error " + std::to_string(GetLastError()) + ")");
+  dpi_ = DpiOf(hwnd_);
   PlaceOnScreen();
   RealiseControls();
 }
@@ -78,8 +79,7 @@ void FormWindow::PlaceOnScreen() {
     SetWindowPos(hwnd_, nullptr, m.left, m.top, m.right - m.left, m.bottom - m.top, SWP_NOZORDER | SWP_NOACTIVATE);
     return;
   }
-  const UINT dpi = DpiOf(hwnd_);
-  RECT r{0, 0, TwipsToPixels(design_.ClientWidth, dpi), TwipsToPixels(design_.ClientHeight, dpi)};
+  RECT r{0, 0, TwipsToPixels(design_.ClientWidth, dpi_), TwipsToPixels(design_.ClientHeight, dpi_)};
   AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_STYLE)), FALSE,
                      static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_EXSTYLE)));
   const int width = r.right - r.left, height = r.bottom - r.top;
@@ -95,11 +95,8 @@ void FormWindow::PlaceOnScreen() {
 }
 
 void FormWindow::RealiseControls() {
-  const UINT dpi = DpiOf(hwnd_);
   // Controls in a frame are the form's children placed over the frame (a group box passes no
   // notifications on); frames come first, so that a control may name a frame declared after it.
-  std::map<std::string, POINT> frames;
-  std::map<std::string, std::pair<WinTwips, WinTwips>> frame_twips;
   std::vector<const ControlDesign*> order;
   for (const ControlDesign& c : design_.Controls)
     if (c.Kind == ControlKind::Frame) order.push_back(&c);
@@ -112,18 +109,10 @@ void FormWindow::RealiseControls() {
   std::stable_partition(order.begin(), order.end(), [](const ControlDesign* c) { return c->Kind == ControlKind::Frame; });
 
   for (const ControlDesign* c : order) {
-    POINT origin{0, 0};
-    std::pair<WinTwips, WinTwips> origin_twips;
-    if (auto frame = frames.find(c->Container); frame != frames.end()) {
-      origin = frame->second;
-      origin_twips = frame_twips[c->Container];
-    }
-    const int x = origin.x + TwipsToPixels(c->Left, dpi), y = origin.y + TwipsToPixels(c->Top, dpi);
-    const int w = TwipsToPixels(c->Width, dpi), h = TwipsToPixels(c->Height, dpi);
     const int id = kFirstControlId + static_cast<int>(controls_.size());
     Control control{*c, nullptr, c->Tag};
     if (c->Kind == ControlKind::Player) {
-      auto player = std::make_unique<PlayerWindow>(c->Player, hwnd_, toolkit_.Instance(), id);
+      auto player = std::make_unique<PlayerWindow>(c->Player, hwnd_, toolkit_.Instance(), id, dpi_);
       control.hwnd = player->Handle();
       players_.emplace(c->Name, std::move(player));
     } else {
@@ -140,25 +129,51 @@ void FormWindow::RealiseControls() {
         case ControlKind::Player: break;
       }
       const std::wstring caption = ToWide(c->Caption);
-      control.hwnd = CreateWindowExW(0, cls, caption.c_str(), style, x, y, w, h, hwnd_,
+      control.hwnd = CreateWindowExW(0, cls, caption.c_str(), style, 0, 0, 0, 0, hwnd_,
                                      reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), toolkit_.Instance(), nullptr);
       if (!control.hwnd) throw PlatformError("control " + c->Name + " cannot be created");
-      SendMessageW(control.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(toolkit_.DialogFont()), FALSE);
-      if (c->Kind == ControlKind::Frame) {
-        frames.emplace(c->Name, POINT{x, y});
-        frame_twips.emplace(c->Name, std::make_pair(origin_twips.first + c->Left, origin_twips.second + c->Top));
-      }
     }
-    // The player keeps its own place in twips, relative to the form.
-    if (c->Kind == ControlKind::Player)
-      players_[c->Name]->Move(origin_twips.first + c->Left, origin_twips.second + c->Top, c->Width, c->Height);
     controls_.push_back(std::move(control));
   }
+  PlaceControls(true);
   // A child created later lies below the earlier ones; frames go to the bottom, under their
   // contents (they take no focus, so the tab order stays).
   for (const Control& c : controls_)
     if (c.design.Kind == ControlKind::Frame)
       SetWindowPos(c.hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void FormWindow::PlaceControls(bool created) {
+  std::map<std::string, POINT> frames;
+  std::map<std::string, std::pair<WinTwips, WinTwips>> frame_twips;
+  HFONT font = toolkit_.DialogFont(dpi_);
+  for (const Control& control : controls_) {
+    const ControlDesign& c = control.design;
+    POINT origin{0, 0};
+    std::pair<WinTwips, WinTwips> origin_twips;
+    if (auto frame = frames.find(c.Container); frame != frames.end()) {
+      origin = frame->second;
+      origin_twips = frame_twips[c.Container];
+    }
+    if (c.Kind == ControlKind::Player) {
+      // The player keeps its own place in twips, relative to the form: the design's when it
+      // is made, wherever the form has moved it since when the dpi changes.
+      PlayerWindow& player = *players_.at(c.Name);
+      if (created)
+        player.Move(origin_twips.first + c.Left, origin_twips.second + c.Top, c.Width, c.Height);
+      else
+        player.SetDpi(dpi_);
+      continue;
+    }
+    const PixelBox box = ControlBox(origin.x, origin.y, c.Left, c.Top, c.Width, c.Height, dpi_);
+    SetWindowPos(control.hwnd, nullptr, box.x, box.y, box.width, box.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE | (created ? SWP_NOREDRAW : 0));
+    SendMessageW(control.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), created ? FALSE : TRUE);
+    if (c.Kind == ControlKind::Frame) {
+      frames.emplace(c.Name, POINT{box.x, box.y});
+      frame_twips.emplace(c.Name, std::make_pair(origin_twips.first + c.Left, origin_twips.second + c.Top));
+    }
+  }
 }
 
 void FormWindow::SetCaption(const Text& caption) {
@@ -200,13 +215,13 @@ void FormWindow::Destroying() {
 WinTwips FormWindow::ScaleWidth() const {
   RECT r{};
   GetClientRect(hwnd_, &r);
-  return PixelsToTwips(r.right, DpiOf(hwnd_));
+  return PixelsToTwips(r.right, dpi_);
 }
 
 WinTwips FormWindow::ScaleHeight() const {
   RECT r{};
   GetClientRect(hwnd_, &r);
-  return PixelsToTwips(r.bottom, DpiOf(hwnd_));
+  return PixelsToTwips(r.bottom, dpi_);
 }
 
 WindowHandle FormWindow::hWnd() const { return FromHwnd(hwnd_); }
@@ -350,10 +365,18 @@ LRESULT FormWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       break;
     }
     case WM_DPICHANGED: {
+      // The form moved to a monitor of another dpi (or that monitor's scale changed): twips
+      // mean other pixels now. The new dpi is known before the window is resized, so that the
+      // Resize handler's twips and the players' already convert with it.
+      dpi_ = HIWORD(wparam) ? HIWORD(wparam) : DpiOf(hwnd_);
+      PlaceControls(false);
       const auto* suggested = reinterpret_cast<const RECT*>(lparam);
-      if (!CoversScreen())
+      if (CoversScreen())
+        PlaceOnScreen();
+      else if (suggested)
         SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                      suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      InvalidateRect(hwnd_, nullptr, TRUE);
       return 0;
     }
     case WM_ERASEBKGND: {

@@ -53,6 +53,9 @@ class FormWindow final : public Window {
   static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
   void RealiseControls();
+  // Places the controls (but for the players, sized by their own twips) and gives them the
+  // dialog font, at dpi_; created: they are new, and the players take the design's places.
+  void PlaceControls(bool created);
   void PlaceOnScreen();
   bool CoversScreen() const;
   bool UnloadAllowed();
@@ -66,6 +69,8 @@ class FormWindow final : public Window {
   FormEvents* events_;
   Win32Toolkit& toolkit_;
   HWND hwnd_ = nullptr;
+  // The dots per inch twips convert with: the window's monitor's.
+  UINT dpi_ = 96;
   HBRUSH background_ = nullptr;
   Text caption_;
   std::vector<Control> controls_;  // the control id is 100 + the position here

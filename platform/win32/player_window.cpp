@@ -1,6 +1,7 @@
 #include "platform/win32/player_window.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/handler_guard.h"
@@ -19,12 +20,59 @@ constexpr long long kMinDelayMs = 4;
 constexpr long long kMaxDelayMs = 60'000;
 // The largest frame side Player::render draws; a larger window gets that picture stretched.
 constexpr int kMaxFrameSide = 8192;
+// How many windows above its own the covered test looks through.
+constexpr int kMaxWindowsAbove = 1024;
+
+// A window the system keeps but does not show (DWMWA_CLOAKED): a suspended app's, another
+// virtual desktop's. Asked of dwmapi where it exists.
+bool Cloaked(HWND hwnd) {
+  using GetAttributeFn = HRESULT(WINAPI*)(HWND, DWORD, PVOID, DWORD);
+  static const auto get_attribute = [] {
+    HMODULE dwm = LoadLibraryExW(L"dwmapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    return dwm ? reinterpret_cast<GetAttributeFn>(reinterpret_cast<void*>(GetProcAddress(dwm, "DwmGetWindowAttribute")))
+               : nullptr;
+  }();
+  constexpr DWORD kCloaked = 14;
+  DWORD cloaked = 0;
+  return get_attribute && SUCCEEDED(get_attribute(hwnd, kCloaked, &cloaked, sizeof cloaked)) && cloaked != 0;
+}
+
+// Whether the top-level windows in front of hwnd's own lie over all of its client area. A
+// composited desktop (every Windows since 8, and Wine) leaves a covered window's clip box
+// whole, so the windows above are looked at themselves; see-through ones cover nothing.
+bool Covered(HWND hwnd) {
+  RECT area{};
+  GetClientRect(hwnd, &area);
+  MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&area), 2);
+  HRGN uncovered = CreateRectRgnIndirect(&area);
+  if (!uncovered) return false;
+  bool covered = false;
+  int looked = 0;
+  for (HWND above = GetWindow(GetAncestor(hwnd, GA_ROOT), GW_HWNDPREV); above && looked < kMaxWindowsAbove;
+       above = GetWindow(above, GW_HWNDPREV), ++looked) {
+    if (!IsWindowVisible(above) || IsIconic(above)) continue;
+    if (GetWindowLongW(above, GWL_EXSTYLE) & (WS_EX_LAYERED | WS_EX_TRANSPARENT)) continue;
+    if (Cloaked(above)) continue;
+    RECT r{};
+    GetWindowRect(above, &r);
+    HRGN cut = CreateRectRgnIndirect(&r);
+    if (!cut) break;
+    const int left = CombineRgn(uncovered, uncovered, cut, RGN_DIFF);
+    DeleteObject(cut);
+    if (left == NULLREGION) {
+      covered = true;
+      break;
+    }
+  }
+  DeleteObject(uncovered);
+  return covered;
+}
 
 
 }  // namespace
 
-PlayerWindow::PlayerWindow(const PlayerDesign& design, HWND parent, HINSTANCE instance, int id)
-    : HostedPlayer(design, ToUtf8) {
+PlayerWindow::PlayerWindow(const PlayerDesign& design, HWND parent, HINSTANCE instance, int id, UINT dpi)
+    : HostedPlayer(design, ToUtf8), dpi_(dpi) {
   RegisterWindowClass(instance, kPlayerClass, Procedure, nullptr);
   hwnd_ = CreateWindowExW(0, kPlayerClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent,
                           reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), instance, this);
@@ -50,11 +98,15 @@ void PlayerWindow::StartFrames() {
   if (Animating()) Schedule(player::Clock::now());
 }
 
+void PlayerWindow::SetDpi(UINT dpi) {
+  dpi_ = dpi;
+  Place();
+}
+
 void PlayerWindow::Place() {
   if (!hwnd_) return;
-  const UINT dpi = DpiOf(hwnd_);
-  MoveWindow(hwnd_, TwipsToPixels(left_, dpi), TwipsToPixels(top_, dpi), TwipsToPixels(width_, dpi),
-             TwipsToPixels(height_, dpi), TRUE);
+  MoveWindow(hwnd_, TwipsToPixels(left_, dpi_), TwipsToPixels(top_, dpi_), TwipsToPixels(width_, dpi_),
+             TwipsToPixels(height_, dpi_), TRUE);
 }
 
 bool PlayerWindow::Animating() const { return hwnd_ && Playing(); }
@@ -66,15 +118,19 @@ bool PlayerWindow::Drawable() const {
   RECT clip{};
   const int region = GetClipBox(dc, &clip);
   ReleaseDC(hwnd_, dc);
-  return region != NULLREGION && region != ERROR;
+  return region != NULLREGION && region != ERROR && !Covered(hwnd_);
 }
 
 void PlayerWindow::Tick() {
   if (!Animating()) return;
   player::Clock::time_point due = player::Clock::now() + std::chrono::seconds(1);
   RunHandler("the movie's frame", [&] { due = player_.advance(player::Clock::now()); });
+  ++ticks_;
   // The timeline runs on while nothing of the window shows, but nothing is drawn.
-  if (Drawable()) RenderChanges();
+  if (Drawable())
+    RenderChanges();
+  else
+    ++skipped_;
   Schedule(due);
 }
 
@@ -129,6 +185,7 @@ void PlayerWindow::FreeSurface() {
 bool PlayerWindow::RenderFrame(player::FrameArea& changed, bool whole) {
   const int w = surface_width_, h = surface_height_;
   if (!RunHandler("drawing the movie", [&] { changed = player_.render(frame_, w, h); })) return false;
+  ++drawn_;
   if (frame_.width != w || frame_.height != h || frame_.pixels.size() < static_cast<size_t>(w) * h) return false;
   if (whole) changed = player::FrameArea{0, 0, w, h};
   // The frame's pixels are a 32-bit DIB's already: only the changed rows' span is copied.
@@ -168,6 +225,7 @@ void PlayerWindow::RenderChanges() {
 void PlayerWindow::Paint() {
   PAINTSTRUCT ps{};
   HDC dc = BeginPaint(hwnd_, &ps);
+  ++painted_;
   RECT client{};
   GetClientRect(hwnd_, &client);
   const int w = std::min<int>(client.right, kMaxFrameSide), h = std::min<int>(client.bottom, kMaxFrameSide);
@@ -207,6 +265,25 @@ void PlayerWindow::Paint() {
   EndPaint(hwnd_, &ps);
 }
 
+void PlayerWindow::ReportFrames() const {
+  wchar_t path[MAX_PATH];
+  const DWORD length = GetEnvironmentVariableW(L"VANTOREL_FRAME_LOG", path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return;
+  // Lit: the share, in thousandths, of the DIB's pixels (what the last paints copied to the
+  // window) that are not black.
+  size_t lit = 0;
+  const size_t count = static_cast<size_t>(surface_width_) * surface_height_;
+  if (bits_)
+    for (size_t i = 0; i < count; ++i) lit += (bits_[i] & 0xFFFFFF) != 0;
+  wchar_t form[64] = L"";
+  GetWindowTextW(GetParent(hwnd_), form, 64);
+  FILE* log = _wfopen(path, L"a");
+  if (!log) return;
+  std::fprintf(log, "%ls ticks=%u skipped=%u drawn=%u painted=%u lit=%u\n", form, ticks_, skipped_, drawn_, painted_,
+               count ? static_cast<unsigned>(lit * 1000 / count) : 0u);
+  std::fclose(log);
+}
+
 LRESULT CALLBACK PlayerWindow::Procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_NCCREATE) {
     auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
@@ -233,6 +310,9 @@ LRESULT PlayerWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_SIZE:
       Invalidate();
       return 0;
+    case WM_DESTROY:
+      ReportFrames();
+      break;
     case WM_NCDESTROY:
       KillTimer(hwnd_, kFrameTimer);
       SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);

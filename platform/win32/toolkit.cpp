@@ -1,7 +1,6 @@
 #include "platform/win32/toolkit.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/win32/form_window.h"
 
@@ -9,15 +8,23 @@ namespace vantorel::platform::win32 {
 
 namespace {
 
-constexpr int kTwipsPerInch = 1440;
-
-// The system's message font (the dialogs' own), at the system's dpi.
-HFONT CreateDialogFont() {
+// The system's message font (the dialogs' own), at the given dpi.
+HFONT CreateDialogFont(UINT dpi) {
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
-  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+  // SystemParametersInfoForDpi exists from Windows 10 1607 on; before, the metrics are the
+  // system dpi's, scaled here.
+  using ForDpiFn = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT);
+  static const auto for_dpi = reinterpret_cast<ForDpiFn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "SystemParametersInfoForDpi")));
+  bool got = for_dpi && for_dpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi);
+  if (!got && SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+    got = true;
+    metrics.lfMessageFont.lfHeight = ScaleToDpi(metrics.lfMessageFont.lfHeight, DpiOf(nullptr), dpi);
+  }
+  if (got)
     if (HFONT font = CreateFontIndirectW(&metrics.lfMessageFont)) return font;
-  return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  return nullptr;
 }
 
 bool NavigationKey(WPARAM key) {
@@ -39,14 +46,6 @@ void RegisterWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC proced
   RegisterClassExW(&c);
 }
 
-int TwipsToPixels(WinTwips twips, UINT dpi) {
-  return static_cast<int>(std::lround(static_cast<double>(twips.value) * dpi / kTwipsPerInch));
-}
-
-WinTwips PixelsToTwips(int pixels, UINT dpi) {
-  return WinTwips(static_cast<int32_t>(std::lround(static_cast<double>(pixels) * kTwipsPerInch / dpi)));
-}
-
 UINT DpiOf(HWND hwnd) {
   // GetDpiForWindow exists from Windows 10 1607 on; looked up so that older systems still run.
   using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
@@ -62,14 +61,22 @@ UINT DpiOf(HWND hwnd) {
   return dpi > 0 ? static_cast<UINT>(dpi) : 96;
 }
 
-Win32Toolkit::Win32Toolkit(HINSTANCE instance) : instance_(instance), font_(CreateDialogFont()) {}
+Win32Toolkit::Win32Toolkit(HINSTANCE instance) : instance_(instance) {}
+
+HFONT Win32Toolkit::DialogFont(UINT dpi) {
+  if (dpi == 0) dpi = kDefaultDpi;
+  auto [font, fresh] = fonts_.try_emplace(dpi, nullptr);
+  if (fresh) font->second = CreateDialogFont(dpi);
+  return font->second ? font->second : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
 
 Win32Toolkit::~Win32Toolkit() {
   std::vector<std::unique_ptr<FormWindow>> windows = std::move(windows_);
   for (auto& window : windows) window->Detach();
   windows.clear();
   gone_.clear();
-  if (font_) DeleteObject(font_);
+  for (const auto& [dpi, font] : fonts_)
+    if (font) DeleteObject(font);
 }
 
 Window& Win32Toolkit::CreateWindow(const FormDesign& design, FormEvents& events) {

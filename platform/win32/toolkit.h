@@ -2,9 +2,11 @@
 // The window toolkit over Win32 windows and the system's BUTTON and STATIC controls. The
 // message loop ends when the program's last window is gone.
 
+#include <map>
 #include <memory>
 #include <vector>
 
+#include "platform/win32/dpi.h"
 #include "platform/win32/win32.h"
 
 namespace vantorel::platform::win32 {
@@ -29,8 +31,8 @@ class Win32Toolkit final : public Toolkit {
   void Forget(FormWindow* window);
 
   HINSTANCE Instance() const { return instance_; }
-  // The system's dialog font, for every control.
-  HFONT DialogFont() const { return font_; }
+  // The system's dialog font at a dpi, for every control; made once a dpi.
+  HFONT DialogFont(UINT dpi);
 
  private:
   // The form that holds hwnd (itself or one of its controls), or null.
@@ -39,7 +41,7 @@ class Win32Toolkit final : public Toolkit {
   bool Preview(MSG& msg);
 
   HINSTANCE instance_;
-  HFONT font_ = nullptr;
+  std::map<UINT, HFONT> fonts_;
   std::vector<std::unique_ptr<FormWindow>> windows_;
   std::vector<std::unique_ptr<FormWindow>> gone_;
 };
@@ -47,9 +49,6 @@ class Win32Toolkit final : public Toolkit {
 // Registers the class once per process; later calls find it and do nothing.
 void RegisterWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure, HICON icon);
 
-// Window twips and pixels at a given dots per inch.
-int TwipsToPixels(WinTwips twips, UINT dpi);
-WinTwips PixelsToTwips(int pixels, UINT dpi);
 // The window's dots per inch (its monitor's, where the system tells), 96 when unknown.
 UINT DpiOf(HWND hwnd);
 

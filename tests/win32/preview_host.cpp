@@ -13,25 +13,12 @@
 #include <cwchar>
 #include <string>
 
+#include "tests/win32/pump.h"
+
 namespace {
 
 LRESULT CALLBACK HostProcedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   return DefWindowProcW(hwnd, message, wparam, lparam);
-}
-
-// Handles messages for `ms` milliseconds; false when the process ended meanwhile.
-bool Pump(HANDLE process, DWORD ms) {
-  const ULONGLONG end = GetTickCount64() + ms;
-  for (ULONGLONG now = GetTickCount64(); now < end; now = GetTickCount64()) {
-    const DWORD r = MsgWaitForMultipleObjects(1, &process, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
-    if (r == WAIT_OBJECT_0) return false;
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-  }
-  return true;
 }
 
 }  // namespace
@@ -59,7 +46,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   PROCESS_INFORMATION pi{};
   if (!CreateProcessW(saver.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return 1;
 
-  if (!Pump(pi.hProcess, seconds * 1000)) {
+  if (!vantorel::testing::Pump(seconds * 1000, pi.hProcess)) {
     std::printf("the saver ended while its host was open\n");
     return 4;
   }

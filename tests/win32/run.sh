@@ -3,7 +3,8 @@
 # shellcheck disable=SC1003  # '\\' is tr's backslash, not an escaped quote
 # The Windows saver under Wine on a private Xvfb, driven with xdotool:
 #   tests/win32/run.sh LINUX_BUILD WINDOWS_BIN...
-# WINDOWS_BIN: a folder with vantorel.scr, plane.swf, preview_host.exe and render_frame.exe
+# WINDOWS_BIN: a folder with vantorel.scr, plane.swf, preview_host.exe, window_tool.exe,
+# win32_platform_tests.exe, win32_saver_tests.exe and render_frame.exe
 # (build-win-i686/bin, build-win-x86_64/bin). LINUX_BUILD holds bin/vantorel-render, whose
 # frame the Windows engine must match. One Wine prefix for the run (wineboot once), the
 # settings key emptied before each case; prints one line a case and fails when any case did.
@@ -84,6 +85,18 @@ reg_value() {
     awk -v k="$2" '$1 == k && $2 == "REG_SZ" { sub(/^[ \t]*[^ \t]+[ \t]+REG_SZ[ \t]+/, ""); print; exit }'
 }
 
+# frame_log: points the saver's frame counters (VANTOREL_FRAME_LOG) at a fresh file; its
+# path in $frames.
+frame_log() {
+  frames="$work/frames.log"
+  rm -f "$frames"
+  VANTOREL_FRAME_LOG=$(winepath -w "$frames" 2>/dev/null)
+  export VANTOREL_FRAME_LOG
+}
+
+# counter FORM NAME: one of the counters the player of that form wrote when it went.
+counter() { tr -d '\r' <"$frames" 2>/dev/null | awk -v f="$1" -v k="$2=" '$1 == f { for (i = 2; i <= NF; i++) if (index($i, k) == 1) { print substr($i, length(k) + 1); exit } }'; }
+
 # A case: its name, then the function; "ok" or "FAIL: why" and the saver's output.
 run_case() {
   local name=$1
@@ -99,7 +112,7 @@ run_case() {
     failed=1
   fi
   # Whatever a failed case left running goes, and the next case starts on an empty screen.
-  if [ -n "$(pgrep -f 'vantorel\.scr|preview_host\.exe' || true)" ]; then
+  if [ -n "$(pgrep -f 'vantorel\.scr|preview_host\.exe|window_tool\.exe|win32_(platform|saver)_tests\.exe' || true)" ]; then
     wineserver -k 2>/dev/null
     wineserver -w 2>/dev/null
   fi
@@ -326,12 +339,77 @@ case_preview() {
   [ "$status" -eq 0 ] || { echo "host status $status: $(tr -d '\r' <"$log" | tail -n 2)"; return 1; }
 }
 
+# The preview draws the movie into its window in the host: the frames reach the DIB the
+# paints copy from, and most of that last picture is lit (plane.swf has a sky everywhere).
+case_preview_drawn() {
+  frame_log
+  start "$bin/preview_host.exe" "$(winepath -w "$bin/vantorel.scr" 2>/dev/null)" 2
+  wait_exit "$pid" 15 || { echo "the host did not end"; return 1; }
+  [ "$status" -eq 0 ] || { echo "host status $status"; return 1; }
+  local drawn lit
+  drawn=$(counter Preview drawn)
+  lit=$(counter Preview lit)
+  [ "${drawn:-0}" -ge 12 ] || { echo "the preview drew ${drawn:-no} frames in 2 s: $(cat "$frames" 2>/dev/null)"; return 1; }
+  [ "${lit:-0}" -ge 900 ] || { echo "only ${lit:-0}/1000 of the preview's picture is lit"; return 1; }
+}
+
+# hidden ACTION: a full-screen saver covered by another window (cover) or minimised
+# (minimise) for 3 s draws nothing meanwhile while its timeline runs on, and draws again
+# once it shows: the frames it skipped add up to most of those 3 s at 24 frames a second.
+hidden() {
+  frame_log
+  start "$bin/vantorel.scr" /S
+  local id
+  id=$(window_id Form1) || { echo "no full-screen window"; return 1; }
+  sleep 1
+  wine "$bin/window_tool.exe" "$1" Form1 3000 >>"$log" 2>&1 || { echo "window_tool $1 failed ($?)"; return 1; }
+  sleep 0.5
+  import -window root "$work/shown1.png"
+  sleep 0.5
+  import -window root "$work/shown2.png"
+  key "$id" Escape
+  wait_exit "$pid" || { echo "Esc did not end the saver"; return 1; }
+  local changed skipped ticks
+  changed=$(compare -metric AE "$work/shown1.png" "$work/shown2.png" null: 2>&1)
+  skipped=$(counter Form1 skipped)
+  ticks=$(counter Form1 ticks)
+  [ "${skipped:-0}" -ge 48 ] ||
+    { echo "only ${skipped:-no} frames skipped while hidden: $(cat "$frames" 2>/dev/null)"; return 1; }
+  [ "${ticks:-0}" -ge $(( skipped + 24 )) ] || { echo "the timeline did not run on: $(cat "$frames")"; return 1; }
+  [ "${changed%%.*}" -gt 100 ] 2>/dev/null || { echo "no drawing once shown again ($changed pixels changed)"; return 1; }
+}
+case_covered() { hidden cover; }
+case_minimised() { hidden minimise; }
+
+# Moved to a monitor of 150 % (WM_DPICHANGED), the settings dialog re-places every control,
+# the player too, from its twips at the new dpi (window_tool checks each child's box).
+case_dpi_changed() {
+  start "$bin/vantorel.scr" /C
+  local id
+  id=$(window_id Settings) || { echo "no settings window"; return 1; }
+  sleep 1
+  local got=0
+  wine "$bin/window_tool.exe" dpi Settings 144 >"$work/dpi.txt" 2>&1 || got=$?
+  [ "$got" -eq 0 ] || { echo "window_tool dpi: status $got: $(tr -d '\r' <"$work/dpi.txt")"; return 1; }
+  key "$id" Escape
+  wait_exit "$pid" || { echo "Esc did not close the settings"; return 1; }
+}
+
 # A /P handle that names no window: the saver has nowhere to play and ends at once.
 case_preview_no_host() {
   start "$bin/vantorel.scr" /P 12345
   wait_exit "$pid" || { echo "the saver still runs"; return 1; }
   [ "$status" -eq 0 ] || { echo "status $status"; return 1; }
 }
+
+# googletest programs built for Windows: the platform's services on the real Win32 calls, and
+# the saver's behaviour over the recording platform.
+gtest_case() {
+  wine "$bin/$1" --gtest_brief=1 >>"$log" 2>&1 ||
+    { echo "$1: $(tr -d '\r' <"$log" | grep -a '^\[  FAILED  \] [A-Za-z]' | head -5 | tr '\n' ' ')"; return 1; }
+}
+case_platform_tests() { gtest_case win32_platform_tests.exe; }
+case_saver_tests() { gtest_case win32_saver_tests.exe; }
 
 # The Windows build of the engine draws plane.swf's frame 30 as the Linux build does.
 case_render() {
@@ -351,6 +429,8 @@ for bin in "$@"; do
   arch=${arch#build-win-}
   [ -n "${VANTOREL_WINE_ONLY:-}" ] && { run_case "$VANTOREL_WINE_ONLY" "case_${VANTOREL_WINE_ONLY//-/_}"; continue; }
   run_case render case_render
+  run_case platform-tests case_platform_tests
+  run_case saver-tests case_saver_tests
   run_case saver case_saver
   run_case saver-sound case_saver_sound
   run_case instances case_instances
@@ -360,6 +440,10 @@ for bin in "$@"; do
   run_case file-dialog case_file_dialog
   run_case colour-dialog case_colour_dialog
   run_case preview case_preview
+  run_case preview-drawn case_preview_drawn
+  run_case covered case_covered
+  run_case minimised case_minimised
+  run_case dpi-changed case_dpi_changed
   run_case preview-no-host case_preview_no_host
 done
 exit $failed
