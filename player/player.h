@@ -85,7 +85,7 @@ class Player {
   FrameArea render(Frame& out, int width, int height);
 
   // The threads a frame is drawn on (0, the default: as many as the frame needs to be drawn in
-  // a quarter of the movie's frame period, at most one a core; 1: the caller's only). The
+  // half the movie's frame period, at most one a core; 1: the caller's only). The
   // picture is the same whatever the number. Kept from movie to movie.
   void set_threads(int threads);
 

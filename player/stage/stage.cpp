@@ -158,14 +158,20 @@ void Stage::redraw(const render::IntRect& area, const Scene& scene,
   int count = std::max(1, std::min({pool_->threads(), rows / kMinBandRows,
                                     static_cast<int>(pixels / kMinBandPixels)}));
   if (frame_period_.count() > 0 && ns_per_pixel_ > 0) {
-    const double wanted = ns_per_pixel_ * double(pixels) / (double(frame_period_.count()) / 4);
+    const double wanted = ns_per_pixel_ * double(pixels) / (double(frame_period_.count()) / 2);
     count = std::clamp(static_cast<int>(std::ceil(wanted)), 1, count);
   }
-  const auto started = std::chrono::steady_clock::now();
   while (bands_.size() < size_t(count)) bands_.push_back(std::make_unique<Band>());
   const uint32_t background = settings.background.value_or(background_);
   pool_->run(count, [&](int i) {
     Band& band = *bands_[size_t(i)];
+    const auto started = std::chrono::steady_clock::now();
+    struct Timed {
+      Band& band;
+      std::chrono::steady_clock::time_point started;
+      ~Timed() { band.spent = std::chrono::steady_clock::now() - started; }
+    } timed{band, started};
+    band.spent = {};
     const render::IntRect rows_of_band{area.x0, area.y0 + int(int64_t(rows) * i / count), area.x1,
                                        area.y0 + int(int64_t(rows) * (i + 1) / count)};
     band.renderer.clear(canvas, background, rows_of_band);
@@ -183,10 +189,11 @@ void Stage::redraw(const render::IntRect& area, const Scene& scene,
     t.layer_pool = &band.layer_pool;
     Drawer(t).draw(scene);
   });
-  // The threads' time together, about: bands cost a little more than one thread would.
-  const double spent = double(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                  std::chrono::steady_clock::now() - started).count()) * count;
-  if (pixels > 0) ns_per_pixel_ = spent / double(pixels);
+  // What the bands took together: more bands cost a little more than one would, and that
+  // counts against taking more.
+  std::chrono::nanoseconds spent{0};
+  for (int i = 0; i < count; ++i) spent += std::chrono::duration_cast<std::chrono::nanoseconds>(bands_[size_t(i)]->spent);
+  if (pixels > 0) ns_per_pixel_ = double(spent.count()) / double(pixels);
   if (focus_frame_) {
     // The ring between the box and the box kFocusFrameWidth inside it (even-odd), over every
     // band at once.

@@ -50,8 +50,8 @@ class Stage {
   // base::machine_threads()). The picture is the same, bit for bit, whatever the number.
   void set_threads(int threads);
   int threads() const { return pool_->threads(); }
-  // With a period, a frame takes only as many of those threads as it needs to be drawn in a
-  // quarter of the period (judged by what the last frames cost a pixel): a light movie is
+  // With a period, a frame takes only as many of those threads as it needs to be drawn in
+  // half the period (judged by what the last frame's bands cost a pixel): a light movie is
   // drawn on one thread and costs the least CPU, a heavy one spreads over the cores. Without
   // (the default, and 0) every frame takes them all.
   void set_frame_period(std::chrono::nanoseconds period) { frame_period_ = period; }
@@ -100,6 +100,7 @@ class Stage {
     render::Renderer renderer;
     std::vector<std::unique_ptr<render::Mask>> mask_pool;
     std::vector<std::vector<uint32_t>> layer_pool;
+    std::chrono::steady_clock::duration spent{};  // drawing the band, last frame
   };
   std::vector<std::unique_ptr<Band>> bands_;
   std::unique_ptr<base::WorkerPool> pool_;
