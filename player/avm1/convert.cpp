@@ -94,8 +94,11 @@ double string_to_number(std::string_view s, int version) {
     size_t j = i;
     bool negative = false;
     if (j < s.size() && (s[j] == '+' || s[j] == '-')) negative = s[j++] == '-';
+    // Hexadecimal takes its sign after the "0x" ("0x-10"); one before it gives NaN.
     if (j + 1 < s.size() && s[j] == '0' && (s[j + 1] == 'x' || s[j + 1] == 'X')) {
+      if (j != i) return kNaN;
       j += 2;
+      if (j < s.size() && (s[j] == '+' || s[j] == '-')) negative = s[j++] == '-';
       if (j == s.size()) return kNaN;
       uint32_t v = 0;
       for (; j < s.size(); ++j) {

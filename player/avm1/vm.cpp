@@ -232,6 +232,7 @@ void Vm::guarded(Run run) {
   }
   stack.resize(std::min(stack.size(), base));
   callers.clear();
+  constructing.clear();
   depth_ = 0;
   accessor_depth_ = 0;
   pending_throw.reset();
@@ -730,10 +731,17 @@ void Vm::set(Object* o, std::string_view name, Value v) {
     }
   }
   if (Property* p = o->own(k)) {
-    // A property this version does not see is replaced by the one being set.
+    // A property this version does not see is replaced by the one being set, except one
+    // kept for SWF 7 and later alone: that takes the value and stays hidden.
     if (!visible_in(p->flags, version_)) {
-      p->flags &= ~kVersionFlags;
-      p->getter = p->setter = nullptr;
+      bool kept_for_7 = (p->flags & kOnlyFrom7) && visible_in(p->flags & ~kOnlyFrom7, version_);
+      if (!kept_for_7) {
+        p->flags &= ~kVersionFlags;
+        p->getter = p->setter = nullptr;
+      } else {
+        if (!p->getter && !p->setter && !(p->flags & kReadOnly)) p->value = std::move(v);
+        return;
+      }
     }
     if (p->setter) {
       Value arg[1] = {v};
@@ -746,7 +754,10 @@ void Vm::set(Object* o, std::string_view name, Value v) {
   }
   int guard = 0;
   for (Object* cur = o->proto(); cur && guard < 1000; cur = cur->proto(), ++guard) {
-    if (Property* p = cur->own(k); p && visible_in(p->flags, version_) && (p->setter || p->getter)) {
+    // A setter up the chain runs even where this version does not see its property, unless
+    // the property is kept for SWF 8 and later.
+    if (Property* p = cur->own(k);
+        p && visible_in(p->flags & ~(kHiddenIn6 | kOnlyFrom7), version_) && (p->setter || p->getter)) {
       if (p->setter) {
         Value arg[1] = {v};
         call_accessor(p->setter, Value(o), arg);
@@ -933,6 +944,7 @@ Value Vm::construct(const Value& fn, std::span<const Value> args) {
     if (std::exchange(refused_construction_, false)) return Value();
     return r.is_object() ? r : Value(self);
   }
+  next_call_constructs = true;
   call_script(*this, f, Value(self), args, nullptr);
   return Value(self);
 }

@@ -33,6 +33,9 @@ Value is_finite_fn(Vm& vm, const CallInfo& call) {
 
 Value get_timer_fn(Vm& vm, const CallInfo&) { return Value(static_cast<double>(vm.milliseconds())); }
 
+// The stage is drawn once a frame whatever a handler asks.
+Value update_after_event_fn(Vm&, const CallInfo&) { return Value(); }
+
 bool unreserved(unsigned char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
@@ -137,6 +140,7 @@ void install_globals(Vm& vm) {
   vm.define_method(g, "isNaN", is_nan_fn);
   vm.define_method(g, "isFinite", is_finite_fn);
   vm.define_method(g, "getTimer", get_timer_fn);
+  vm.define_method(g, "updateAfterEvent", update_after_event_fn);
   vm.define_method(g, "escape", escape_fn);
   vm.define_method(g, "unescape", unescape_fn);
   vm.define_method(g, "ASSetPropFlags", as_set_prop_flags);

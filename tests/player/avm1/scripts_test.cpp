@@ -272,7 +272,7 @@ TEST(CoreSemantics, VersionHiddenPropertiesAndComparisons) {
       {"only from SWF 6: seen in 6", 6, from6.c_str(), "1\n2\n"},
       {"hidden in SWF 6 alone", 6, in6.c_str(), "undefined\n2\n"},
       {"hidden in SWF 6 alone: seen in 7", 7, in6.c_str(), "1\n2\n"},
-      {"only from SWF 7", 6, from7.c_str(), "undefined\n2\n"},
+      {"only from SWF 7: a set takes the value and leaves it hidden", 6, from7.c_str(), "undefined\nundefined\n"},
       {"only from SWF 8", 7, from8.c_str(), "undefined\n2\n"},
       {"only from SWF 8: seen in 8", 8, from8.c_str(), "1\n2\n"},
       {"strings order by code point, however a pair of surrogates is spelt", 7,
@@ -521,13 +521,28 @@ TEST(CoreSemantics, Swf5Strings) {
 
 TEST(CoreSemantics, NativeFunctionsByNumber) {
   run_table({
-      {"ASnative: Object's methods (101), Math (200), an unknown Math index, an unknown family", 7,
+      {"ASnative: Object's methods (101), Math (200), an unknown Math index, an unknown family (a function still)", 7,
        "push 5, 101, 2, \"ASnative\"\ncallFunction\npush \"Object\"\ngetVariable\npush \"prototype\"\ngetMember\n"
        "push \"hasOwnProperty\"\ngetMember\nstrictEquals\ntrace\n"
        "push -3, 1, 0, 200, 2, \"ASnative\"\ncallFunction\npush undefined\ncallMethod\ntrace\n"
        "push 1, 1, 50, 200, 2, \"ASnative\"\ncallFunction\npush undefined\ncallMethod\ntrace\n"
        "push 0, 9999, 2, \"ASnative\"\ncallFunction\ntypeOf\ntrace",
-       "true\n3\nNaN\nundefined\n"},
+       "true\n3\nNaN\nfunction\n"},
+      {"ASSetNative: a leading 6 to 10 keeps a name for that version, a leading 1 is dropped, an "
+       "empty name counts an index",
+       6,
+       "push \"o\", 0\ninitObject\nsetVariable\n"
+       "push \"1a,,6b,7c,2d\", 200, \"o\"\ngetVariable\npush 3, \"ASSetNative\"\ncallFunction\npop\n"
+       "push \"o\"\ngetVariable\npush \"a\"\ngetMember\ntypeOf\ntrace\n"
+       "push \"o\"\ngetVariable\npush \"c\"\ngetMember\ntypeOf\ntrace\n"
+       "push \"o\"\ngetVariable\npush \"2d\"\ngetMember\ntypeOf\ntrace\n"
+       "push 5, 1, 2, \"o\"\ngetVariable\npush \"b\"\ncallMethod\ntrace",
+       "function\nundefined\nfunction\n5\n"},
+      {"ASnative(2, 0) tells whether the running function was called by new", 7,
+       "function f()\npush 0, 0, 2, 2, \"ASnative\"\ncallFunction\npush undefined\ncallMethod\ntrace\nend\n"
+       "push 0, \"f\"\ncallFunction\npop\npush 0, \"f\"\nnewObject\npop\n"
+       "push 0, 0, 2, 2, \"ASnative\"\ncallFunction\npush undefined\ncallMethod\ntrace",
+       "false\ntrue\nfalse\n"},
       {"the prototypes of String and Number convert without asking themselves again", 6,
        "push \"String\"\ngetVariable\npush \"prototype\"\ngetMember\ntrace\n"
        "push \"Number\"\ngetVariable\npush \"prototype\"\ngetMember\npush 1\nadd2\ntrace\npush \"on\"\ntrace",

@@ -52,7 +52,9 @@ TEST(StringToNumber, PerSwfVersion) {
       {"Infinity", 6, NAN},
       {"0x1F", 6, 31},
       {"0x1F", 5, NAN},
-      {"-0x10", 7, -16},
+      {"-0x10", 7, NAN},  // the sign goes after the prefix
+      {"0x-10", 7, -16},
+      {"0X+10", 7, 16},
       {"010", 6, 8},
       {"010", 5, 10},
       {" 010", 6, 10},  // white space first: decimal
