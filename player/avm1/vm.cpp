@@ -643,6 +643,7 @@ Value Vm::lookup(Object* o, std::string_view name, bool resolve) {
     // super stands for the prototype its methods come from: its __proto__ is that one's.
     Object* p = o->proto();
     if (p && dynamic_cast<SuperObject*>(o)) p = p->proto();
+    if (const Property* kept = p ? nullptr : o->own(k)) return kept->value;
     return p ? Value(p) : Value();
   }
   Object* self = o;
@@ -928,13 +929,17 @@ Value Vm::construct(const Value& fn, std::span<const Value> args) {
   Object* o = fn.as_object();
   if (!o || o->kind() != Object::Kind::Function) return Value();
   auto* f = static_cast<FunctionObject*>(o);
-  Object* proto = get(f, "prototype").as_object();
+  Value proto_value = get(f, "prototype");
+  Object* proto = proto_value.as_object();
   bool array = false;
   int guard = 0;
   for (Object* c = proto; c && guard < 1000; c = c->proto(), ++guard) array = array || c == array_proto;
   Object* self = array ? static_cast<Object*>(new_array()) : new_object(proto);
   self->set_proto(proto);
-  define(self, "__constructor__", fn);
+  // A prototype that is no object lends nothing, but __proto__ still reads it.
+  if (!proto && !proto_value.is_undefined()) define(self, "__proto__", proto_value);
+  // SWF 5 objects know their constructor only by the name constructor.
+  if (version_ >= 6) define(self, "__constructor__", fn);
   if (version_ < 7) define(self, "constructor", fn);
   if (f->native) {
     DepthGuard depth(*this);

@@ -543,6 +543,16 @@ TEST(CoreSemantics, NativeFunctionsByNumber) {
        "push 0, \"f\"\ncallFunction\npop\npush 0, \"f\"\nnewObject\npop\n"
        "push 0, 0, 2, 2, \"ASnative\"\ncallFunction\npush undefined\ncallMethod\ntrace",
        "false\ntrue\nfalse\n"},
+      {"Object.prototype cannot be replaced; a prototype that is no object lends nothing but is the "
+       "__proto__ of what new makes",
+       6,
+       "push \"Object\"\ngetVariable\npush \"prototype\", 6\nsetMember\n"
+       "push \"Object\"\ngetVariable\npush \"prototype\"\ngetMember\ntypeOf\ntrace\n"
+       "push \"String\"\ngetVariable\npush \"prototype\", 8\nsetMember\n"
+       "push \"s\", \"hi\", 1, \"String\"\nnewObject\nsetVariable\n"
+       "push \"s\"\ngetVariable\npush \"__proto__\"\ngetMember\ntrace\n"
+       "push \"s\"\ngetVariable\npush \"charAt\"\ngetMember\ntypeOf\ntrace",
+       "object\n8\nundefined\n"},
       {"the prototypes of String and Number convert without asking themselves again", 6,
        "push \"String\"\ngetVariable\npush \"prototype\"\ngetMember\ntrace\n"
        "push \"Number\"\ngetVariable\npush \"prototype\"\ngetMember\npush 1\nadd2\ntrace\npush \"on\"\ntrace",
