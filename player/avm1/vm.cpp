@@ -690,6 +690,12 @@ Value Vm::resolve_missing(Object* self, const std::string& key, std::string_view
 Value Vm::get_member(const Value& base, std::string_view name) {
   if (base.is_string()) {
     if (key(name) == "length") return Value(static_cast<double>(utf8_length(base.as_string())));
+    // A String a script put in _global's place boxes the string: its object is asked.
+    Value ctor = lookup(global, "String", false);
+    if (Object* c = ctor.as_object(); c && c != string_ctor && c->kind() == Object::Kind::Function) {
+      Value arg[1] = {base};
+      return get(construct(ctor, arg).as_object(), name);
+    }
     return get(string_proto, name);
   }
   if (base.is_number()) return get(number_proto, name);

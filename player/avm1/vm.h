@@ -169,6 +169,7 @@ class Vm {
   Object* button_proto = nullptr;  // the objects of button instances
   FunctionObject* object_ctor = nullptr;
   FunctionObject* array_ctor = nullptr;
+  FunctionObject* string_ctor = nullptr;
 
   std::chrono::steady_clock::time_point started;  // getTimer counts from here
   // The time one frame's scripts may run (limits::kFrameTime; the fuzzer shortens it).

@@ -553,6 +553,20 @@ TEST(CoreSemantics, NativeFunctionsByNumber) {
        "push \"s\"\ngetVariable\npush \"__proto__\"\ngetMember\ntrace\n"
        "push \"s\"\ngetVariable\npush \"charAt\"\ngetMember\ntypeOf\ntrace",
        "object\n8\nundefined\n"},
+      {"a String put in _global's place boxes strings for their members", 6,
+       "push \"_global\"\ngetVariable\npush \"String\"\n"
+       "function ()\npush \"this\"\ngetVariable\npush \"id\", \"boxed\"\nsetMember\nend\nsetMember\n"
+       "push \"abc\", \"id\"\ngetMember\ntrace",
+       "boxed\n"},
+      {"String.prototype.valueOf converts another object; parseInt reads a String object's own text", 6,
+       "push \"d\", false, 1, \"Boolean\"\nnewObject\nsetVariable\n"
+       "push \"d\"\ngetVariable\npush \"vo\", \"String\"\ngetVariable\npush \"prototype\"\ngetMember\n"
+       "push \"valueOf\"\ngetMember\nsetMember\n"
+       "push 0, \"d\"\ngetVariable\npush \"vo\"\ncallMethod\ntypeOf\ntrace\n"
+       "push \"String\"\ngetVariable\npush \"prototype\"\ngetMember\npush \"toString\"\n"
+       "function ()\npush \"x\"\nreturn\nend\nsetMember\n"
+       "push \"12\", 1, \"String\"\nnewObject\npush 1, \"parseInt\"\ncallFunction\ntrace",
+       "string\n12\n"},
       {"the prototypes of String and Number convert without asking themselves again", 6,
        "push \"String\"\ngetVariable\npush \"prototype\"\ngetMember\ntrace\n"
        "push \"Number\"\ngetVariable\npush \"prototype\"\ngetMember\npush 1\nadd2\ntrace\npush \"on\"\ntrace",
