@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "player/avm1/convert.h"
+#include "player/avm1/limits.h"
 #include "player/avm1/machine.h"
 #include "player/avm1/operators.h"
 #include "player/base/byte_reader.h"
@@ -254,8 +255,8 @@ bool swf5_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
       }
       // A primitive is boxed: with ("abc") sees a String's length.
       Object* o = vm.to_object(obj);
-      if (!o) {
-        // with(undefined) skips its block.
+      if (!o || act.scope.size() >= limits::kMaxScopeDepth) {
+        // with(undefined) skips its block, and so does one nested too deep.
         flow.kind = Flow::Kind::Jump;
         flow.target = end;
         return true;

@@ -47,6 +47,8 @@ void push_enumeration(Vm& vm, Object* o);
 
 // Variables by name: "a", or a path ("_root.a.b", "/a/b:c", "../x").
 Value get_variable(Vm& vm, Activation& act, std::string_view name);
+// A scope's object as variables see it: a clip that is gone stands for the root.
+Object* live_scope(Vm& vm, Object* o);
 void set_variable(Vm& vm, Activation& act, std::string_view name, Value v);
 void define_local(Vm& vm, Activation& act, std::string_view name, Value v);
 bool delete_variable(Vm& vm, Activation& act, std::string_view name);

@@ -838,6 +838,7 @@ void Vm::set_member(const Value& base, std::string_view name, Value v) {
 
 bool Vm::has(Object* o, std::string_view name) {
   std::string k = key(name);
+  if (k == "__proto__" && o && o->proto()) return true;
   int guard = 0;
   for (Object* cur = o; cur && guard < 1000; cur = cur->proto(), ++guard) {
     if (const Property* p = cur->own(k); p && visible_in(p->flags, version_)) return true;

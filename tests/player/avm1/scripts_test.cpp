@@ -567,6 +567,14 @@ TEST(CoreSemantics, NativeFunctionsByNumber) {
        "function ()\npush \"x\"\nreturn\nend\nsetMember\n"
        "push \"12\", 1, \"String\"\nnewObject\npush 1, \"parseInt\"\ncallFunction\ntrace",
        "string\n12\n"},
+      {"a function found on an object of with is called on it; with sees a box's __proto__", 6,
+       "push \"get\"\nfunction ()\npush \"this\"\ngetVariable\npush \"name\"\ngetMember\nreturn\nend\nsetVariable\n"
+       "push \"name\", \"timeline\"\nsetVariable\n"
+       "push \"name\", \"o\", \"get\", \"get\"\ngetVariable\npush 2\ninitObject\nwith\n"
+       "push 0, \"get\"\ncallFunction\ntrace\nend\n"
+       "push 4\nwith\npush \"__proto__\"\ngetVariable\npush \"mark\", 1\nsetMember\nend\n"
+       "push \"Number\"\ngetVariable\npush \"prototype\"\ngetMember\npush \"mark\"\ngetMember\ntrace",
+       "o\n1\n"},
       {"the prototypes of String and Number convert without asking themselves again", 6,
        "push \"String\"\ngetVariable\npush \"prototype\"\ngetMember\ntrace\n"
        "push \"Number\"\ngetVariable\npush \"prototype\"\ngetMember\npush 1\nadd2\ntrace\npush \"on\"\ntrace",
