@@ -49,8 +49,13 @@ bool swf5_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
     case 0x3A: {  // Delete
       std::string name = vm.to_string(pop(vm, act));
       Value obj = pop(vm, act);
-      // Without an object ("delete o" as some compilers write it) the name is a variable.
+      // Without an object ("delete o" as some compilers write it) the name is a variable,
+      // before SWF 7; from 7 on nothing is deleted.
       if (obj.is_undefined()) {
+        if (act.version >= 7) {
+          push(vm, Value::boolean(false));
+          return true;
+        }
         push(vm, Value::boolean(delete_variable(vm, act, name)));
         return true;
       }

@@ -575,6 +575,15 @@ TEST(CoreSemantics, NativeFunctionsByNumber) {
        "push 4\nwith\npush \"__proto__\"\ngetVariable\npush \"mark\", 1\nsetMember\nend\n"
        "push \"Number\"\ngetVariable\npush \"prototype\"\ngetMember\npush \"mark\"\ngetMember\ntrace",
        "o\n1\n"},
+      {"delete: a function's var stays; a path to a string deletes nothing and says so", 6,
+       "function f()\npush \"e\", \"hello\"\ndefineLocal\npush \"e\"\ndelete2\ntrace\npush \"e\"\ngetVariable\ntrace\nend\n"
+       "push 0, \"f\"\ncallFunction\npop\n"
+       "push \"o\", \"t\", \"s\", 1\ninitObject\nsetVariable\npush \"o.t.y\"\ndelete2\ntrace",
+       "false\nhello\nParameters of primitive types are no longer coerced into the required type - Object.\nfalse\n"},
+      {"delete without an object deletes the variable before SWF 7", 6,
+       "push \"v\", 1\nsetVariable\npush \"v\"\ndelete\ntrace\npush \"v\"\ngetVariable\ntypeOf\ntrace", "true\nundefined\n"},
+      {"delete without an object deletes nothing from SWF 7", 7,
+       "push \"v\", 1\nsetVariable\npush \"v\"\ndelete\ntrace\npush \"v\"\ngetVariable\ntrace", "false\n1\n"},
       {"the prototypes of String and Number convert without asking themselves again", 6,
        "push \"String\"\ngetVariable\npush \"prototype\"\ngetMember\ntrace\n"
        "push \"Number\"\ngetVariable\npush \"prototype\"\ngetMember\npush 1\nadd2\ntrace\npush \"on\"\ntrace",
