@@ -385,8 +385,8 @@ Value Vm::to_primitive(const Value& v, Hint hint) {
   Object* o = v.as_object();
   if (!o) return v;
   if (as_clip(v) && hint != Hint::String) return v;
-  // A date with no hint is a string, as in ECMAScript.
-  if (hint == Hint::None && o->kind() == Object::Kind::Date) hint = Hint::String;
+  // A date with no hint is a string, as in ECMAScript (from SWF 6; SWF 5 adds dates' times).
+  if (hint == Hint::None && o->kind() == Object::Kind::Date && version_ >= 6) hint = Hint::String;
   // __resolve is not asked for these two.
   // A getter that throws here makes the conversion go on without the method; the exception
   // follows once the action is done (Flash's order: trace(o) still prints).

@@ -144,12 +144,14 @@ void install_object(Vm& vm) {
   vm.define_method(vm.object_proto, "toString", to_string);
   vm.define_method(vm.object_proto, "toLocaleString", to_string);
   vm.define_method(vm.object_proto, "valueOf", value_of);
-  vm.define_method(vm.object_proto, "hasOwnProperty", has_own_property);
-  vm.define_method(vm.object_proto, "isPropertyEnumerable", is_property_enumerable);
-  vm.define_method(vm.object_proto, "isPrototypeOf", is_prototype_of);
-  vm.define_method(vm.object_proto, "addProperty", add_property);
-  vm.define_method(vm.object_proto, "watch", watch);
-  vm.define_method(vm.object_proto, "unwatch", unwatch);
+  // These came with SWF 6.
+  constexpr uint16_t kSwf6Method = kDontEnum | kDontDelete | kOnlyFrom6;
+  vm.define_method(vm.object_proto, "hasOwnProperty", has_own_property, kSwf6Method);
+  vm.define_method(vm.object_proto, "isPropertyEnumerable", is_property_enumerable, kSwf6Method);
+  vm.define_method(vm.object_proto, "isPrototypeOf", is_prototype_of, kSwf6Method);
+  vm.define_method(vm.object_proto, "addProperty", add_property, kSwf6Method);
+  vm.define_method(vm.object_proto, "watch", watch, kSwf6Method);
+  vm.define_method(vm.object_proto, "unwatch", unwatch, kSwf6Method);
 }
 
 }  // namespace vantorel::player::avm1::builtins

@@ -584,6 +584,12 @@ TEST(CoreSemantics, NativeFunctionsByNumber) {
        "push \"v\", 1\nsetVariable\npush \"v\"\ndelete\ntrace\npush \"v\"\ngetVariable\ntypeOf\ntrace", "true\nundefined\n"},
       {"delete without an object deletes nothing from SWF 7", 7,
        "push \"v\", 1\nsetVariable\npush \"v\"\ndelete\ntrace\npush \"v\"\ngetVariable\ntrace", "false\n1\n"},
+      {"SWF 5: no Function, functions inherit nothing, Object's SWF 6 methods hidden, dates add as times", 5,
+       "push \"Function\"\ngetVariable\ntypeOf\ntrace\n"
+       "push \"String\"\ngetVariable\npush undefined\nequals2\ntrace\n"
+       "push 0\ninitObject\npush \"hasOwnProperty\"\ngetMember\ntypeOf\ntrace\n"
+       "push 1, 1, \"Date\"\nnewObject\npush 2, 1, \"Date\"\nnewObject\nadd2\ntrace",
+       "undefined\ntrue\nundefined\n3\n"},
       {"the prototypes of String and Number convert without asking themselves again", 6,
        "push \"String\"\ngetVariable\npush \"prototype\"\ngetMember\ntrace\n"
        "push \"Number\"\ngetVariable\npush \"prototype\"\ngetMember\npush 1\nadd2\ntrace\npush \"on\"\ntrace",
