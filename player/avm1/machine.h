@@ -70,6 +70,9 @@ class SuperObject : public Object {
   }
   Object* home;
   Value this_value;
+  // How far home sat up this's prototype chain when made (-1: not on it). super() takes its
+  // constructor from the prototype that far up the chain as it is then.
+  int depth = -1;
 };
 SuperObject* as_super(const Value& v);
 Value make_super(Vm& vm, Activation& act);

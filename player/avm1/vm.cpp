@@ -320,6 +320,14 @@ FunctionObject* Vm::new_script_function(std::shared_ptr<const ScriptCode> code, 
 Object* Vm::new_super(Object* home, const Value& this_value) {
   SuperObject* s = heap_.make<SuperObject>(home, this_value);
   if (!s) throw ScriptAbort{"too many objects"};
+  int depth = 0;
+  for (Object* c = this_value.as_object() ? this_value.as_object()->proto() : nullptr; c && depth < 1000;
+       c = c->proto(), ++depth) {
+    if (c == home) {
+      s->depth = depth;
+      break;
+    }
+  }
   return s;
 }
 

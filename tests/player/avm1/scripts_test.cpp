@@ -590,6 +590,17 @@ TEST(CoreSemantics, NativeFunctionsByNumber) {
        "push 0\ninitObject\npush \"hasOwnProperty\"\ngetMember\ntypeOf\ntrace\n"
        "push 1, 1, \"Date\"\nnewObject\npush 2, 1, \"Date\"\nnewObject\nadd2\ntrace",
        "undefined\ntrue\nundefined\n3\n"},
+      {"super() of a built-in class builds this as new would, from the prototype this has then", 8,
+       "function2 f() regs 2 flags 16\n"
+       "push \"this\"\ngetVariable\npush \"__proto__\", \"__proto__\", \"Number\"\ngetVariable\npush \"prototype\"\n"
+       "getMember\npush \"__constructor__\", \"Number\"\ngetVariable\npush 2\ninitObject\nsetMember\n"
+       "push 5, 1, r:1, undefined\ncallMethod\nreturn\nend\n"
+       "push \"o\", 0\ninitObject\nsetVariable\npush \"o\"\ngetVariable\npush \"f\", \"f\"\ngetVariable\nsetMember\n"
+       "push 0, \"o\"\ngetVariable\npush \"f\"\ncallMethod\ntrace\n"
+       "push \"m\", 0\ninitObject\nsetVariable\npush 3, 2, \"m\"\ngetVariable\npush 3, \"flash\"\ngetVariable\n"
+       "push \"geom\"\ngetMember\npush \"Matrix\"\ngetMember\npush \"call\"\ncallMethod\npop\n"
+       "push \"m\"\ngetVariable\npush \"b\"\ngetMember\ntrace",
+       "5\n3\n"},
       {"the prototypes of String and Number convert without asking themselves again", 6,
        "push \"String\"\ngetVariable\npush \"prototype\"\ngetMember\ntrace\n"
        "push \"Number\"\ngetVariable\npush \"prototype\"\ngetMember\npush 1\nadd2\ntrace\npush \"on\"\ntrace",
