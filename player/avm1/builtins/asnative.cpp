@@ -18,13 +18,14 @@ constexpr const char* kMathFunctions[] = {"abs", "min",   "max",    "sin",   "co
                                           "floor", "ceil", "atan", "asin", "acos", "pow"};
 // Date.prototype's, from 0; its UTC forms from 128.
 constexpr const char* kDateMethods[] = {
-    "getFullYear", "getYear",    "getMonth",   "getDate",         "getDay",     "getHours",   "getMinutes",
-    "getSeconds",  "getMilliseconds", "setFullYear", "setMonth", "setDate",  "setHours",   "setMinutes",
-    "setSeconds",  "setMilliseconds", "getTime",  "setTime",  "getTimezoneOffset", "toString", "setYear"};
+    "getFullYear", "getYear",    "getMonth",        "getDate",     "getDay",   "getHours",
+    "getMinutes",  "getSeconds", "getMilliseconds", "setFullYear", "setMonth", "setDate",
+    "setHours",    "setMinutes", "setSeconds",      "setMilliseconds",         "getTime",
+    "setTime",     "getTimezoneOffset",             "toString",    "setYear"};
 constexpr const char* kDateUtcMethods[] = {
-    "getUTCFullYear", "getUTCYear",    "getUTCMonth",   "getUTCDate",    "getUTCDay",
+    "getUTCFullYear", "getUTCYear",    "getUTCMonth",   "getUTCDate",         "getUTCDay",
     "getUTCHours",    "getUTCMinutes", "getUTCSeconds", "getUTCMilliseconds", "setUTCFullYear",
-    "setUTCMonth",    "setUTCDate",    "setUTCHours",   "setUTCMinutes", "setUTCSeconds",
+    "setUTCMonth",    "setUTCDate",    "setUTCHours",   "setUTCMinutes",      "setUTCSeconds",
     "setUTCMilliseconds"};
 
 Value math_unknown(Vm& vm, const CallInfo& call) {
@@ -60,7 +61,8 @@ Value as_native(Vm& vm, const CallInfo& call) {
 
 Value as_constructor(Vm& vm, const CallInfo& call) {
   Value f = as_native(vm, call);
-  if (Object* fn = f.as_object(); fn && !fn->own("prototype")) link_constructor(vm, static_cast<FunctionObject*>(fn), vm.new_object());
+  if (Object* fn = f.as_object(); fn && !fn->own("prototype"))
+    link_constructor(vm, static_cast<FunctionObject*>(fn), vm.new_object());
   return f;
 }
 
@@ -154,7 +156,8 @@ void install_asnative(Vm& vm) {
     NativeFunction f;
   };
   for (Named n : {Named{"ASnative", as_native}, Named{"ASconstructor", as_constructor},
-                  Named{"ASSetNative", as_set_native}, Named{"ASSetNativeAccessor", as_set_native_accessor}}) {
+                  Named{"ASSetNative", as_set_native},
+                  Named{"ASSetNativeAccessor", as_set_native_accessor}}) {
     vm.define_method(vm.global, n.name, n.f)->primitive = Value(table);
   }
 }
