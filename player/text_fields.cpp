@@ -145,7 +145,8 @@ void FieldHost::set_text(avm1::ClipId id, std::string_view text) {
 std::string FieldHost::html_text(avm1::ClipId id) {
   stage::TextField* f = stage_.text_field(id);
   if (!f) return "";
-  if (!f->html) return text(id);
+  // A field whose html a script turned off keeps giving its HTML text until its text changes.
+  if (!f->html && !f->definition().html) return text(id);
   const avm1::FieldFormat fmt = format(id);
   std::string open = "<P ALIGN=\"" + std::string(fmt.align.value_or("left")) + "\">";
   for (char& c : open) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -237,6 +238,10 @@ avm1::FieldFlags FieldHost::flags(avm1::ClipId id) {
   out.max_chars = d.max_length.value_or(0);
   out.restrict_chars = f->restrict_chars;
   out.variable = d.variable_name;
+  out.anti_alias_type = f->advanced_anti_alias ? "advanced" : "normal";
+  out.grid_fit_type = f->grid_fit == 0 ? "none" : f->grid_fit == 2 ? "subpixel" : "pixel";
+  out.thickness = f->thickness;
+  out.sharpness = f->sharpness;
   return out;
 }
 
@@ -264,6 +269,10 @@ void FieldHost::set_flags(avm1::ClipId id, const avm1::FieldFlags& in) {
     d.max_length.reset();
   }
   f->restrict_chars = in.restrict_chars;
+  f->advanced_anti_alias = in.anti_alias_type == "advanced";
+  f->grid_fit = in.grid_fit_type == "none" ? 0 : in.grid_fit_type == "subpixel" ? 2 : 1;
+  f->thickness = in.thickness;
+  f->sharpness = in.sharpness;
   if (d.variable_name != in.variable) {
     // Bound anew: the field shows its first text again until the variable says otherwise.
     d.variable_name = in.variable;
@@ -281,7 +290,9 @@ uint32_t FieldHost::text_color(avm1::ClipId id) {
   return rgb_of(f->definition().color.value_or(swf::Rgba{0, 0, 0, 255}));
 }
 
-avm1::FieldFormat FieldHost::format(avm1::ClipId id) {
+avm1::FieldFormat FieldHost::format(avm1::ClipId id) { return format_of(id, true); }
+
+avm1::FieldFormat FieldHost::format_of(avm1::ClipId id, bool with_text) {
   stage::TextField* f = stage_.text_field(id);
   if (!f) return {};
   const swf::DefineEditText& d = f->definition();
@@ -296,8 +307,10 @@ avm1::FieldFormat FieldHost::format(avm1::ClipId id) {
   if (!out.font) out.font = font.empty() ? std::string(kDefaultFont) : font;
   out.size = d.font_height.value_or(kDefaultHeight) / 20.0;
   out.color = rgb_of(d.color.value_or(swf::Rgba{0, 0, 0, 255}));
-  if (d.html && d.initial_text) {
-    // HTML text: a size or colour all of its text has is the field's; mixed, none.
+  std::optional<std::optional<bool>> html_kerning;  // the HTML text's, when it has text
+  if (d.html && d.initial_text && with_text) {
+    // HTML text: a size, colour or kerning all of its text has is the field's; mixed, none.
+    // The format new text takes is the definition's all the same.
     bool first = true;
     for (const stage::HtmlRun& run : stage::html_runs(*d.initial_text)) {
       if (run.text.find_first_not_of("\n") == std::string::npos) continue;
@@ -307,11 +320,13 @@ avm1::FieldFormat FieldHost::format(avm1::ClipId id) {
       if (first) {
         out.size = size;
         out.color = color;
+        html_kerning = run.style.kerning;
         first = false;
         continue;
       }
       if (out.size != size) out.size.reset();
       if (out.color != color) out.color.reset();
+      if (html_kerning != run.style.kerning) html_kerning = std::nullopt;
     }
   }
   out.align = align_name(l.align);
@@ -325,6 +340,7 @@ avm1::FieldFormat FieldHost::format(avm1::ClipId id) {
   if (!out.underline) out.underline = false;
   if (!out.bullet) out.bullet = false;
   if (!out.kerning) out.kerning = false;
+  if (html_kerning && !extra(id).format.kerning) out.kerning = *html_kerning;
   if (!out.block_indent) out.block_indent = 0;
   if (!out.letter_spacing) out.letter_spacing = 0;
   if (!out.url) out.url = "";
@@ -384,7 +400,7 @@ void FieldHost::set_format(avm1::ClipId id, const avm1::FieldFormat& in) {
 avm1::FieldFormat FieldHost::new_format(avm1::ClipId id) {
   if (!stage_.text_field(id)) return {};
   Extra& e = extra(id);
-  if (!e.new_format) return format(id);
+  if (!e.new_format) return format_of(id, false);
   return *e.new_format;
 }
 

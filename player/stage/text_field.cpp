@@ -14,6 +14,12 @@ TextField::TextField(StageContext* context, Timeline* parent, const swf::DefineE
   background = def_.border;
   original_ = def_;
   if (def_.auto_size) auto_size = "left";
+  if (const Library::TextSettings* s = context->library ? context->library->text_settings(def_.id) : nullptr) {
+    advanced_anti_alias = s->advanced;
+    grid_fit = s->grid_fit;
+    thickness = s->thickness;
+    sharpness = s->sharpness;
+  }
 }
 
 TextField::~TextField() { context_->fields.erase(id_); }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "player/player.h"
+#include "player/swf/tag_code.h"
 #include "tests/player/stage/fixtures.h"
 #include "tools/swfwriter/action_assembler.h"
 #include "tools/swfwriter/shape_builder.h"
@@ -274,6 +275,7 @@ TEST(TextFormat, MembersKeepWhatFlashKeeps) {
       {"leftMargin", "-3", "0", "0"},        // margins are never negative
       {"indent", "-3.5", "-4", "0"},         // before Flash 8 neither is an indent set so
       {"size", "4294967295", "-2147483648", "-2147483648"},  // what does not fit is -2^31
+      {"size", "\"x\"", "-2147483648", "0"},                  // NaN too, to Flash 8 alone
       {"tabStops", "null", "null", "null"},
       {"color", "-11", "4294967285", "4294967285"},
       {"color", "undefined", "null", "null"},
@@ -324,6 +326,40 @@ TEST(TextFields, FormatOfTheField) {
       "push 0, \"tf\"\ngetVariable\npush \"getNewTextFormat\"\ncallMethod\npush \"color\"\ngetMember\ntrace\n";
   auto tags = {square_font(1), tag(field_def("AB")), place_field("tf"), script(s), show_frame()};
   EXPECT_EQ(traced("field_format.swf", tags, 1), "Squares\n10\n13107200\nleft\n13107200\n20\nright\n-5\n0\n255\n65280\n");
+}
+
+// A field's rendering settings start as its CSMTextSettings tag gives them and take only the
+// values Flash knows; an HTML field's format has what all its text has (here kerning), the
+// format new text takes only the definition's; turning html off keeps the HTML text until
+// the text changes.
+TEST(TextFields, RenderSettingsAndTheFormatsOfHtmlText) {
+  swf::Tag settings;
+  settings.code = uint16_t(swf::TagCode::CsmTextSettings);
+  // Field 2: advanced, subpixel (01 010 000), thickness 0, sharpness -100.
+  settings.body = swf::RawTag{{2, 0, 0x50, 0, 0, 0, 0, 0, 0, 0xc8, 0xc2, 0}};
+  swf::DefineEditText def = field_def("<p><font kerning=\"1\">AB</font></p>");
+  def.html = true;
+  auto fmt = [](const char* method, const char* m) {
+    return "push 0, \"tf\"\ngetVariable\npush \"" + std::string(method) + "\"\ncallMethod\npush \"" +
+           std::string(m) + "\"\ngetMember\ntrace\n";
+  };
+  const std::string s =
+      trace_of(member("tf", "antiAliasType")) + trace_of(member("tf", "gridFitType")) +
+      trace_of(member("tf", "sharpness")) + set_member("tf", "antiAliasType", "\"bogus\"") +
+      set_member("tf", "gridFitType", "\"none\"") + set_member("tf", "sharpness", "\"x\"") +
+      trace_of(member("tf", "antiAliasType")) + trace_of(member("tf", "gridFitType")) +
+      trace_of(member("tf", "sharpness")) + fmt("getTextFormat", "kerning") + fmt("getNewTextFormat", "kerning") +
+      set_member("tf", "html", "false") + trace_of(member("tf", "htmlText")) + set_member("tf", "text", "\"C\"") +
+      trace_of(member("tf", "htmlText"));
+  auto tags = {square_font(1), tag(def), settings, place_field("tf"), script(s), show_frame()};
+  EXPECT_EQ(traced("field_settings.swf", tags, 1),
+            "advanced\nsubpixel\n-100\nadvanced\nnone\nNaN\ntrue\nfalse\n"
+            "<P ALIGN=\"LEFT\"><FONT FACE=\"Squares\" SIZE=\"10\" COLOR=\"#C80000\" LETTERSPACING=\"0\" "
+            "KERNING=\"0\">AB</FONT></P>\nC\n");
+  // A field with no settings of its own.
+  auto plain = {square_font(1), tag(field_def("AB")), place_field("tf"),
+                script(trace_of(member("tf", "antiAliasType")) + trace_of(member("tf", "gridFitType"))), show_frame()};
+  EXPECT_EQ(traced("field_no_settings.swf", plain, 1), "normal\npixel\n");
 }
 
 // A static text of font 1 on two lines: "AB" then "BA".
