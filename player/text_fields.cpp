@@ -196,6 +196,12 @@ void FieldHost::set_html_text(avm1::ClipId id, std::string_view html) {
   swf::DefineEditText& d = f->edit();
   d.initial_text = capped(html);
   d.html = true;
+  // Before Flash 8 the text's paragraphs take their alignment from it alone.
+  if (stage_.movie().header.version < 8) {
+    swf::EditTextLayout l = d.layout.value_or(swf::EditTextLayout{});
+    l.align = stage::first_paragraph_align(*d.initial_text);
+    d.layout = l;
+  }
   f->changed();
 }
 
@@ -297,7 +303,6 @@ avm1::FieldFormat FieldHost::format_of(avm1::ClipId id, bool with_text) {
   if (!f) return {};
   const swf::DefineEditText& d = f->definition();
   avm1::FieldFormat out = extra(id).format;
-  const swf::EditTextLayout l = d.layout.value_or(swf::EditTextLayout{});
   std::string font;
   const swf::DefineFont* df = nullptr;
   if (d.font_id) {
@@ -308,8 +313,11 @@ avm1::FieldFormat FieldHost::format_of(avm1::ClipId id, bool with_text) {
   out.size = d.font_height.value_or(kDefaultHeight) / 20.0;
   out.color = rgb_of(d.color.value_or(swf::Rgba{0, 0, 0, 255}));
   std::optional<std::optional<bool>> html_kerning;  // the HTML text's, when it has text
+  std::optional<std::optional<swf::TextAlign>> html_align;
+  const swf::EditTextLayout l = d.layout.value_or(swf::EditTextLayout{});
   if (d.html && d.initial_text && with_text) {
-    // HTML text: a size, colour or kerning all of its text has is the field's; mixed, none.
+    // HTML text: a size, colour, kerning or paragraph alignment all of its text has is the
+    // field's; mixed, none.
     // The format new text takes is the definition's all the same.
     bool first = true;
     for (const stage::HtmlRun& run : stage::html_runs(*d.initial_text)) {
@@ -321,15 +329,18 @@ avm1::FieldFormat FieldHost::format_of(avm1::ClipId id, bool with_text) {
         out.size = size;
         out.color = color;
         html_kerning = run.style.kerning;
+        html_align = run.style.align.value_or(l.align);
         first = false;
         continue;
       }
       if (out.size != size) out.size.reset();
       if (out.color != color) out.color.reset();
-      if (html_kerning != run.style.kerning) html_kerning = std::nullopt;
+      if (html_kerning != run.style.kerning) html_kerning.emplace();
+      if (html_align != run.style.align.value_or(l.align)) html_align.emplace();
     }
   }
   out.align = align_name(l.align);
+  if (html_align) out.align = *html_align ? std::optional<std::string>(align_name(**html_align)) : std::nullopt;
   // Whole pixels, as Flash gives them.
   out.left_margin = std::trunc(l.left_margin / 20.0);
   out.right_margin = std::trunc(l.right_margin / 20.0);

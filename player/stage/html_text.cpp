@@ -180,4 +180,10 @@ std::string plain_text_of_html(const std::string& html) {
   return text;
 }
 
+swf::TextAlign first_paragraph_align(const std::string& html) {
+  const std::vector<HtmlRun> runs = html_runs(html);
+  if (runs.empty() || !runs.front().style.align) return swf::TextAlign::Left;
+  return *runs.front().style.align;
+}
+
 }  // namespace vantorel::player::stage

@@ -362,6 +362,47 @@ TEST(TextFields, RenderSettingsAndTheFormatsOfHtmlText) {
   EXPECT_EQ(traced("field_no_settings.swf", plain, 1), "normal\npixel\n");
 }
 
+// HTML text gives its paragraphs their alignment: an HTML field placed empty is left
+// aligned (the format its new text takes says so); before Flash 8 HTML text without <p align> is left aligned whatever the field's
+// own alignment, from Flash 8 on it keeps the field's.
+TEST(TextFields, HtmlParagraphsAlignmentBySwfVersion) {
+  struct Case {
+    bool html_definition;
+    std::optional<std::string> initial_text;
+    const char* script_html;  // set as htmlText after html = true, when given
+    const char* v7;
+    const char* v8;
+  } cases[] = {
+      {true, std::nullopt, nullptr, "left", "left"},
+      {true, "AB", nullptr, "left", "center"},
+      {true, "<p align=\"right\">AB</p>", nullptr, "right", "right"},
+      {false, "AB", nullptr, "center", "center"},
+      {false, "AB", "<font size=\"12\">A<br>B</font>", "left", "center"},
+      {false, "AB", "<p align=\"justify\">A</p>", "justify", "justify"},
+      {false, "AB", "<p align=\"right\">A</p><p>B</p>", "right", "null"},  // mixed
+  };
+  for (const Case& c : cases) {
+    swf::DefineEditText def = field_def("");
+    def.initial_text = c.initial_text;
+    def.html = c.html_definition;
+    def.layout = swf::EditTextLayout{};
+    def.layout->align = swf::TextAlign::Center;
+    std::string s;
+    if (c.script_html) {
+      std::string html;
+      for (char ch : std::string(c.script_html)) html += ch == '"' ? std::string("\\\"") : std::string(1, ch);
+      s = set_member("tf", "html", "true") + set_member("tf", "htmlText", "\"" + html + "\"");
+    }
+    const char* method = c.initial_text ? "getTextFormat" : "getNewTextFormat";
+    s += "push 0, \"tf\"\ngetVariable\npush \"" + std::string(method) + "\"\ncallMethod\npush \"align\"\ngetMember\ntrace\n";
+    for (int version : {7, 8}) {
+      auto tags = {square_font(1), tag(def), place_field("tf"), script(s), show_frame()};
+      EXPECT_EQ(traced("html_align.swf", tags, 1, version), std::string(version == 7 ? c.v7 : c.v8) + "\n")
+          << c.initial_text.value_or("(none)") << " " << (c.script_html ? c.script_html : "") << " SWF " << version;
+    }
+  }
+}
+
 // A static text of font 1 on two lines: "AB" then "BA".
 swf::Tag two_line_text() {
   swf::DefineText t;
