@@ -262,7 +262,7 @@ Value transform(Vm& vm, const CallInfo& call) {
 
 // ---- loading ----
 
-void css_arrived(Vm& vm, Object* sheet, const std::optional<std::string>& text) {
+void css_arrived(Vm& vm, Object* sheet, const std::optional<std::string>& text, size_t) {
   Value arg[1] = {text ? Value(*text) : Value()};
   vm.call(vm.get(sheet, "onData"), Value(sheet), arg);
 }
