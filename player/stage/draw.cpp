@@ -394,11 +394,12 @@ void Drawer::draw_field_border(const EditTextCharacter& field, const render::Aff
   // Unrotated, the box takes whole device pixels, as Flash draws it: its corner the nearest
   // (a half going up and left), its size rounded (judged to 1/1024 of a pixel, float scales
   // not being exact).
-  if (m.b == 0 && m.c == 0 && m.a != 0 && m.d != 0) {
+  if (m.b == 0 && m.c == 0 && std::abs(m.a) > 1e-6f && std::abs(m.d) > 1e-6f) {
     auto snap = [](float& lo, float& hi, float scale, float t) {
       auto device = [&](float v) { return std::round((double(v) * scale + t) * 1024) / 1024; };
       const double from = std::ceil(device(lo) - 0.5);
       const double to = from + std::round(device(hi) - device(lo));
+      if (!std::isfinite(from) || !std::isfinite(to)) return;
       lo = float((from - t) / scale);
       hi = float((to - t) / scale);
     };
