@@ -147,6 +147,9 @@ std::string FieldHost::html_text(avm1::ClipId id) {
   if (!f) return "";
   // A field whose html a script turned off keeps giving its HTML text until its text changes.
   if (!f->html && !f->definition().html) return text(id);
+  // No text is no paragraph at all.
+  const std::string plain = text(id);
+  if (plain.empty()) return "";
   const avm1::FieldFormat fmt = format(id);
   std::string open = "<P ALIGN=\"" + std::string(fmt.align.value_or("left")) + "\">";
   for (char& c : open) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -173,7 +176,6 @@ std::string FieldHost::html_text(avm1::ClipId id) {
   attribute("BLOCKINDENT", fmt.block_indent);
   if (!spacing.empty()) open = "<TEXTFORMAT" + spacing + ">" + open;
   const std::string close = spacing.empty() ? "</FONT></P>" : "</FONT></P></TEXTFORMAT>";
-  const std::string plain = text(id);
   std::string out;
   size_t start = 0;
   do {

@@ -331,7 +331,7 @@ TEST(TextFields, FormatOfTheField) {
 // A field's rendering settings start as its CSMTextSettings tag gives them and take only the
 // values Flash knows; an HTML field's format has what all its text has (here kerning), the
 // format new text takes only the definition's; turning html off keeps the HTML text until
-// the text changes.
+// the text changes; no text is an empty htmlText.
 TEST(TextFields, RenderSettingsAndTheFormatsOfHtmlText) {
   swf::Tag settings;
   settings.code = uint16_t(swf::TagCode::CsmTextSettings);
@@ -350,12 +350,15 @@ TEST(TextFields, RenderSettingsAndTheFormatsOfHtmlText) {
       trace_of(member("tf", "antiAliasType")) + trace_of(member("tf", "gridFitType")) +
       trace_of(member("tf", "sharpness")) + fmt("getTextFormat", "kerning") + fmt("getNewTextFormat", "kerning") +
       set_member("tf", "html", "false") + trace_of(member("tf", "htmlText")) + set_member("tf", "text", "\"C\"") +
+      trace_of(member("tf", "htmlText")) +
+      // An HTML field with no text has no paragraph to show.
+      set_member("tf", "html", "true") + set_member("tf", "htmlText", "\"<b></b>\"") +
       trace_of(member("tf", "htmlText"));
   auto tags = {square_font(1), tag(def), settings, place_field("tf"), script(s), show_frame()};
   EXPECT_EQ(traced("field_settings.swf", tags, 1),
             "advanced\nsubpixel\n-100\nadvanced\nnone\nNaN\ntrue\nfalse\n"
             "<P ALIGN=\"LEFT\"><FONT FACE=\"Squares\" SIZE=\"10\" COLOR=\"#C80000\" LETTERSPACING=\"0\" "
-            "KERNING=\"0\">AB</FONT></P>\nC\n");
+            "KERNING=\"0\">AB</FONT></P>\nC\n\n");
   // A field with no settings of its own.
   auto plain = {square_font(1), tag(field_def("AB")), place_field("tf"),
                 script(trace_of(member("tf", "antiAliasType")) + trace_of(member("tf", "gridFitType"))), show_frame()};
