@@ -423,6 +423,19 @@ swf::Tag two_line_text() {
   return tag(t);
 }
 
+// Before Flash 6 a snapshot's methods are names for-in lists and nothing more.
+TEST(TextSnapshot, MethodsAreOnlyNamesBeforeFlash6) {
+  const std::string s =
+      "push \"o\", 0, \"TextSnapshot\"\nnewObject\ndefineLocal\n"
+      "push \"n\", 0\ndefineLocal\npush \"o\"\ngetVariable\nenumerate2\nnext:\nstore r:0\npush null\nequals2\n"
+      "if done\npush \"n\", \"n\"\ngetVariable\nincrement\nsetVariable\njump next\ndone:\n" +
+      trace_of("push \"n\"\ngetVariable") + trace_of(member("o", "getCount") + "typeOf");
+  for (int version : {5, 6}) {
+    auto tags = {script(s), show_frame()};
+    EXPECT_EQ(traced("snapshot_v5.swf", tags, 1, version), version == 5 ? "9\nundefined\n" : "9\nfunction\n");
+  }
+}
+
 TEST(TextSnapshot, ReadsTheStaticTextOfItsClip) {
   auto call = [](const std::string& args, int count, const char* method) {
     return "push " + args + (args.empty() ? "" : ", ") + std::to_string(count) +
