@@ -70,6 +70,28 @@ TEST(EditText, HtmlColoursReadAsFlashReadsThem) {
   }
 }
 
+// Hostile HTML reads in one pass: nesting past the limit keeps the deepest format kept, sizes
+// past reason are not taken, and neither an unending tag nor a megabyte of text costs more
+// than its length.
+TEST(EditText, HostileHtmlStaysBounded) {
+  std::string nested;
+  for (int i = 0; i < 100000; ++i) nested += "<font size=\"" + std::to_string(i % 900 + 1) + "\">";
+  nested += "deep";
+  std::vector<HtmlRun> runs = html_runs(nested);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].text, "deep");
+  EXPECT_EQ(runs[0].style.size, 63.0);  // the 63rd of them, the last one the stack takes
+
+  runs = html_runs("<font size=\"1e308\" letterspacing=\"-1e308\">huge</font>");
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_FALSE(runs[0].style.size);
+  EXPECT_EQ(runs[0].style.letter_spacing, 0);
+
+  const std::string text(1 << 20, 'x');
+  EXPECT_EQ(plain_text_of_html("<b>" + text + "</b>").size(), text.size());
+  EXPECT_EQ(plain_text_of_html("before <" + std::string(1 << 20, '<')), "before ");
+}
+
 swf::DefineFont font_of(const std::vector<uint16_t>& codes) {
   swf::DefineFont f;
   f.id = 3;
