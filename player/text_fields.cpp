@@ -79,7 +79,8 @@ avm1::ClipId FieldHost::create_field(avm1::ClipId parent, std::string_view name,
     return Twips(static_cast<int32_t>(std::clamp(std::round(px * 20), -1e8, 1e8)));
   };
   swf::DefineEditText def;
-  def.bounds = {Twips(0), twips(std::max(0.0, width)), Twips(0), twips(std::max(0.0, height))};
+  // A negative size makes a box that reaches back from the field's place.
+  def.bounds = {Twips(0), twips(width), Twips(0), twips(height)};
   def.read_only = true;
   def.initial_text = "";
   stage::Placement place;

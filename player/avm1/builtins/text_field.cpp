@@ -451,9 +451,10 @@ Value create_text_field(Vm& vm, const CallInfo& call) {
   ClipObject* c = vm.as_clip(call.this_value);
   if (!c || c->text_field || !vm.host() || !vm.host()->text() || !vm.host()->exists(c->id) || call.args.size() < 6)
     return Value();
+  // Whole pixels, the fraction cut off.
   double n[4];
   for (int i = 0; i < 4; ++i) {
-    n[i] = vm.to_number(call.args[size_t(i) + 2]);
+    n[i] = std::trunc(vm.to_number(call.args[size_t(i) + 2]));
     if (!std::isfinite(n[i])) n[i] = 0;
   }
   ClipId id = text_host(vm).create_field(c->id, vm.to_string(call.args[0]),

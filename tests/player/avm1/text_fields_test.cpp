@@ -136,12 +136,18 @@ TEST(TextFields, CreateTextFieldMakesOneAndRemoveTextFieldTakesItAway) {
       trace_of("push \"made\"\ngetVariable") +
       // A field the timeline placed stays.
       "push 0, \"tf\"\ngetVariable\npush \"removeTextField\"\ncallMethod\npop\n" + trace_of(member("tf", "text")) +
-      // Nonsense sizes make an empty box, no failure.
+      // Whole pixels; nonsense sizes make an empty box, and a negative one reaches back from
+      // the field's place (wrapped text in it still ends).
+      "push -2.9, -5.9, 3.9, 2.1, 5, \"cut\", 6, \"_root\"\ngetVariable\npush \"createTextField\"\ncallMethod\npop\n" +
+      trace_of(member("cut", "_x")) + trace_of(member("cut", "_y")) + trace_of(member("cut", "_width")) +
+      trace_of(member("cut", "_height")) + set_member("cut", "wordWrap", "true") +
+      set_member("cut", "multiline", "true") + set_member("cut", "text", "\"A B A B\"") +
+      trace_of(member("cut", "text")) + set_member("cut", "_height", "3.94") + trace_of(member("cut", "_height")) +
       "push \"tall\", -5, 1e300, \"nan\", 4, \"odd\", 6, \"_root\"\ngetVariable\npush \"createTextField\"\ncallMethod\npop\n" +
       trace_of(member("odd", "_width"));
   auto tags = {square_font(1), tag(field_def("AB")), place_field("tf"), script(s), show_frame()};
   EXPECT_EQ(traced("create_field.swf", tags, 1),
-            "_level0.made\n6\n20\n\ndynamic\ntrue\nnone\nleft\n3\nundefined\nAB\n0\n");
+            "_level0.made\n6\n20\n\ndynamic\ntrue\nnone\nleft\n3\nundefined\nAB\n2\n3\n5\n2\nA B A B\n3.9\n5\n");
 }
 
 // A copy of a field is placed as the field is but made anew of its definition: what scripts
