@@ -138,6 +138,7 @@ void DisplayFacade::rename(avm1::ClipId clip, const std::string& name) {
   if (!p || t->retired()) return;
   p->name = name;
   p->named = true;
+  if (t->parent()) t->parent()->names_changed();
 }
 
 avm1::ClipBounds DisplayFacade::bounds(avm1::ClipId clip, avm1::ClipId space) {

@@ -82,8 +82,40 @@ std::optional<size_t> Timeline::frame_of_label(std::string_view label) const {
   return std::nullopt;
 }
 
+const std::vector<Depth>* Timeline::depths_named(std::string_view name) const {
+  if (names_dirty_) {
+    names_.clear();
+    // Every entry, named or not: a script's text field has a name without being named.
+    for (const auto& [depth, obj] : list_) names_[ascii_lower(obj.place.name)].push_back(depth);
+    names_dirty_ = false;
+  }
+  auto it = names_.find(ascii_lower(name));
+  return it == names_.end() ? nullptr : &it->second;
+}
+
+// A script's new entry at depth joins the index in its place, without a rebuild (a movie that
+// makes a thousand clips in a loop looks each one up as it goes); a replaced one is indexed
+// anew at the next lookup.
+void Timeline::index_name(Depth depth, bool new_entry) {
+  if (names_dirty_) return;
+  if (!new_entry) {
+    names_dirty_ = true;
+    return;
+  }
+  const auto it = list_.find(depth);
+  std::vector<Depth>& depths = names_[ascii_lower(it->second.place.name)];
+  depths.insert(std::upper_bound(depths.begin(), depths.end(), depth), depth);
+}
+
+// Scripts look names up on every variable they read through a clip, so a clip with a
+// thousand children finds one through the name index, not by walking them.
 Timeline* Timeline::child_named(std::string_view name, bool case_sensitive) const {
-  for (const auto& [depth, obj] : list_) {
+  const std::vector<Depth>* depths = depths_named(name);
+  if (!depths) return nullptr;
+  for (Depth depth : *depths) {
+    auto it = list_.find(depth);
+    if (it == list_.end()) continue;
+    const DisplayObject& obj = it->second;
     if (!obj.place.named) continue;
     if (case_sensitive ? obj.place.name == name : equal_ignoring_ascii_case(obj.place.name, name)) {
       if (obj.sprite) return obj.sprite.get();
@@ -114,11 +146,13 @@ const DisplayObject* Timeline::slot_in_parent() const {
 }
 
 TextField* Timeline::field_named(std::string_view name, bool case_sensitive) const {
-  for (const auto& [depth, obj] : list_) {
-    if (!obj.field) continue;
-    if (case_sensitive ? obj.place.name == name : equal_ignoring_ascii_case(obj.place.name, name)) {
-      return obj.field.get();
-    }
+  const std::vector<Depth>* depths = depths_named(name);
+  if (!depths) return nullptr;
+  for (Depth depth : *depths) {
+    auto it = list_.find(depth);
+    if (it == list_.end() || !it->second.field) continue;
+    const std::string& own = it->second.place.name;
+    if (case_sensitive ? own == name : equal_ignoring_ascii_case(own, name)) return it->second.field.get();
   }
   return nullptr;
 }
@@ -149,6 +183,7 @@ TextField* Timeline::add_field(Depth depth, const Placement& place, const swf::D
   slot.place = place;
   slot.dynamic = true;
   slot.field = std::make_unique<TextField>(context_, this, definition);
+  index_name(depth, !taken);
   return slot.field.get();
 }
 
@@ -177,7 +212,8 @@ Timeline* Timeline::add_clip(Depth depth, const Placement& place) {
     tags = &sprite->timeline;
   }
   auto it = list_.find(depth);
-  if (it == list_.end()) {
+  const bool taken = it != list_.end();
+  if (!taken) {
     if (context_->live_objects >= StageContext::kMaxObjects) return nullptr;
     ++context_->live_objects;
     it = list_.emplace(depth, DisplayObject{}).first;
@@ -193,6 +229,7 @@ Timeline* Timeline::add_clip(Depth depth, const Placement& place) {
   obj.sprite = std::make_unique<Timeline>(tags, context_, nesting_ + 1, this);
   obj.sprite->depth_ = depth;
   it->second = std::move(obj);
+  index_name(depth, !taken);
   Timeline& t = *it->second.sprite;
   // A copy keeps the original's clip events; a new clip is initialized and loaded once the
   // script that made it has run.
@@ -207,6 +244,7 @@ Timeline* Timeline::add_clip(Depth depth, const Placement& place) {
 
 bool Timeline::add_bitmap(uint16_t depth, std::shared_ptr<const codec::ScriptBitmap> bitmap,
                           bool smoothing) {
+  names_dirty_ = true;
   if (!context_->may_create()) return false;
   auto it = list_.find(depth);
   if (it == list_.end()) {
@@ -234,6 +272,7 @@ bool Timeline::remove_clip(const Timeline* child) {
 }
 
 bool Timeline::swap_child(const Timeline* child, Depth to) {
+  names_dirty_ = true;
   if (!child || child->retired_ || child->parent_ != this) return false;
   auto from = list_.find(child->depth_);
   if (from == list_.end() || from->second.sprite.get() != child) return false;
@@ -437,12 +476,24 @@ void Timeline::retire(DisplayObject& obj) {
 }
 
 void Timeline::erase(std::map<Depth, DisplayObject>::iterator it) {
+  if (!names_dirty_) {
+    // Kept up to date rather than rebuilt: a movie removing one of a thousand clips a frame
+    // would otherwise index all of them again each time.
+    auto entry = names_.find(ascii_lower(it->second.place.name));
+    if (entry == names_.end()) {
+      names_dirty_ = true;
+    } else {
+      std::erase(entry->second, it->first);
+      if (entry->second.empty()) names_.erase(entry);
+    }
+  }
   retire(it->second);
   list_.erase(it);
   --context_->live_objects;
 }
 
 void Timeline::place(const swf::PlaceObject& p) {
+  names_dirty_ = true;
   auto it = list_.find(p.depth);
   if (it != list_.end() && it->second.dynamic) return;
   if (p.move) {
@@ -471,6 +522,7 @@ void Timeline::place(const swf::PlaceObject& p) {
 }
 
 void Timeline::remove(Depth depth) {
+  names_dirty_ = true;
   auto it = list_.find(depth);
   if (it == list_.end() || it->second.dynamic) return;
   Timeline* clip = it->second.sprite.get();
@@ -512,6 +564,7 @@ bool Timeline::has_unload_handler() const {
 // placement), so a sprite there keeps its own frame; everything else is removed or started
 // anew.
 void Timeline::rebuild_to(size_t index) {
+  names_dirty_ = true;
   queue_scripts(index);
   queue_sounds(index);
   Layout layout;

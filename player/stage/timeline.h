@@ -187,6 +187,9 @@ class Timeline {
   std::optional<size_t> frame_of_label(std::string_view label) const;
   // The sprite placed under that instance name.
   Timeline* child_named(std::string_view name, bool case_sensitive) const;
+  // Tells the timeline that a child's instance name changed from outside (a script renamed
+  // it), so that lookups by name see the new one.
+  void names_changed() { names_dirty_ = true; }
   // This timeline's placement in its parent's display list (what it had when it was taken
   // off the stage, once retired), and the entry holding it; null for the root.
   Placement* placement();
@@ -245,6 +248,10 @@ class Timeline {
   // Queues the clip's onClipEvent handlers of one event.
   void queue_handlers(uint32_t event, std::vector<FrameScript>& to) const;
   bool has_unload_handler() const;
+  // The depths holding each instance name, by the name folded to lower case, lowest depth
+  // first; built when first asked after a change.
+  const std::vector<Depth>* depths_named(std::string_view name) const;
+  void index_name(Depth depth, bool new_entry);
 
   const TimelineTags* tags_;
   StageContext* context_;
@@ -261,6 +268,9 @@ class Timeline {
   Depth depth_ = 0;
   Placement kept_;  // the placement a retired clip had
   std::unique_ptr<Drawing> drawing_;
+  // Every change to the list or to a name in it marks the index stale.
+  mutable std::unordered_map<std::string, std::vector<Depth>> names_;
+  mutable bool names_dirty_ = true;
 };
 
 }  // namespace vantorel::player::stage

@@ -1,0 +1,85 @@
+// The display list as scripts see it: instance names found after every change that moves,
+// renames, replaces or removes a clip, and frames the timeline runs in Flash's order.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "player/player.h"
+#include "tests/player/stage/fixtures.h"
+#include "tools/swfwriter/action_assembler.h"
+
+namespace vantorel::player {
+namespace {
+
+using namespace stage::fixtures;
+
+swf::Tag script(const std::string& source) {
+  auto bytes = swfwriter::assemble_actions(source);
+  EXPECT_TRUE(bytes) << source;
+  return tag(swf::DoAction{bytes ? *bytes : swf::ByteVector{0}});
+}
+
+std::string traced(const char* file, std::vector<swf::Tag> tags, int frames, int version = 10) {
+  swf::Movie m = movie(std::move(tags));
+  m.header.version = static_cast<uint8_t>(version);
+  Player p;
+  p.load(write_file(file, m));
+  EXPECT_EQ(p.notice(), "");
+  p.play();
+  std::string out;
+  for (int i = 0; i < frames; ++i) {
+    p.step_frame();
+    for (const std::string& line : p.take_trace()) out += line + "\n";
+  }
+  return out;
+}
+
+// Actions: an empty clip made on the root; a clip's depth or type traced; a method called.
+std::string make(const char* name, int depth) {
+  return "push " + std::to_string(depth) + ", \"" + name +
+         "\", 2, \"_root\"\ngetVariable\npush \"createEmptyMovieClip\"\ncallMethod\npop\n";
+}
+std::string type_of(const char* name) { return std::string("push \"") + name + "\"\ngetVariable\ntypeOf\ntrace\n"; }
+std::string depth_of(const char* name) {
+  return std::string("push 0, \"") + name + "\"\ngetVariable\npush \"getDepth\"\ncallMethod\ntrace\n";
+}
+std::string call(const char* name, const char* method, const std::string& args = "", int count = 0) {
+  std::string push = args.empty() ? "push " : "push " + args + ", ";
+  return push + std::to_string(count) + ", \"" + name + "\"\ngetVariable\npush \"" + method + "\"\ncallMethod\npop\n";
+}
+
+TEST(NameLookup, FollowsEveryChangeToTheList) {
+  struct Case {
+    const char* what;
+    std::string actions;
+    const char* trace;
+    int version = 10;
+  };
+  const Case cases[] = {
+      {"renamed by _name", make("a", 1) + "push \"a\"\ngetVariable\npush \"_name\", \"b\"\nsetMember\n" +
+                               type_of("a") + type_of("b"),
+       "undefined\nmovieclip\n"},
+      {"removed, then made again deeper", make("a", 1) + type_of("a") + call("a", "removeMovieClip") +
+                                              type_of("a") + make("a", 5) + depth_of("a"),
+       "movieclip\nundefined\n5\n"},
+      {"two of one name: the lowest depth answers", make("x", 5) + make("x", 2) + depth_of("x") +
+                                                        call("x", "removeMovieClip") + depth_of("x"),
+       "2\n5\n"},
+      {"replaced at its depth", make("a", 1) + make("b", 1) + type_of("a") + type_of("b"),
+       "undefined\nmovieclip\n"},
+      {"moved by swapDepths", make("a", 1) + make("b", 2) + call("a", "swapDepths", "9", 1) +
+                                  call("b", "swapDepths", "\"../a\"", 1) + depth_of("a") + depth_of("b"),
+       "2\n9\n"},
+      {"a name made in the same script as the lookups", make("a", 1) + type_of("c") + make("c", 3) + type_of("c"),
+       "undefined\nmovieclip\n"},
+      {"without case before SWF 7", make("Mixed", 1) + type_of("mIXED"), "movieclip\n", 6},
+      {"with case from SWF 7", make("Mixed", 1) + type_of("mIXED") + type_of("Mixed"), "undefined\nmovieclip\n", 7},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(traced("names.swf", {script(c.actions + "stop"), show_frame()}, 1, c.version), c.trace) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace vantorel::player
