@@ -227,9 +227,15 @@ avm1::ClipId ScriptHost::duplicate_field(stage::TextField& f, std::string_view n
 // Scripts remove clips at their own depths (0 and up, as scripts count) only: what the
 // timeline placed stays unless a script moved it there.
 void ScriptHost::remove_clip(avm1::ClipId clip) {
+  auto removable = [](stage::Depth depth) { return depth >= 16384 && depth < 2130706416; };
+  if (stage::TextField* f = stage_.text_field(clip)) {
+    // A text field too, once it stands at such a depth (a script moved it there).
+    if (f->parent() && removable(f->parent()->depth_of(f).value_or(0))) f->parent()->remove_field(f);
+    return;
+  }
   stage::Timeline* t = stage_.timeline(clip);
   if (!t || !t->parent() || t->retired()) return;
-  if (t->depth() < 16384 || t->depth() >= 2130706416) return;
+  if (!removable(t->depth())) return;
   t->parent()->remove_clip(t);
 }
 

@@ -59,6 +59,14 @@ void replay(const swf::PlaceObject& p, size_t frame, Layout& layout, int version
   layout[p.depth] = fresh;
 }
 
+// The frames a ShowFrame ends. Tags after the last one run once, as a frame of their own, and
+// a timeline of one such frame stays there rather than going back to its one frame.
+size_t shown_frames(const TimelineTags& tags) {
+  size_t n = tags.frames.size();
+  if (n == 0 || tags.frames.back().empty() || tags.frames.back().back().as<swf::ShowFrame>()) return n;
+  return n - 1;
+}
+
 }  // namespace
 
 Timeline::Timeline(const TimelineTags* tags, StageContext* context, int nesting, Timeline* parent)
@@ -164,7 +172,7 @@ DisplayObject* Timeline::object_of(const TextField* field) {
   return nullptr;
 }
 
-std::optional<uint16_t> Timeline::depth_of(const TextField* field) const {
+std::optional<Depth> Timeline::depth_of(const TextField* field) const {
   for (const auto& [depth, obj] : list_) {
     if (obj.field.get() == field) return depth;
   }
@@ -346,7 +354,7 @@ void Timeline::advance() {
     if (current_ + 1 < n) {
       ++current_;
       run_frame_tags(current_);
-    } else {
+    } else if (shown_frames(*tags_) > 1) {
       rebuild_to(0);
     }
   }

@@ -219,7 +219,7 @@ class Timeline {
   // a field of that definition at depth, replacing what is there; null when the stage is full).
   TextField* field_named(std::string_view name, bool case_sensitive) const;
   DisplayObject* object_of(const TextField* field);
-  std::optional<uint16_t> depth_of(const TextField* field) const;
+  std::optional<Depth> depth_of(const TextField* field) const;
   TextField* add_field(Depth depth, const Placement& place, const swf::DefineEditText& definition);
   bool remove_field(const TextField* field);
   // The clip's onClipEvent handlers (null: none).

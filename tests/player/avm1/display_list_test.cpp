@@ -81,5 +81,31 @@ TEST(NameLookup, FollowsEveryChangeToTheList) {
   }
 }
 
+TEST(NameLookup, TextFieldsAmongTheClips) {
+  // A field is what getInstanceAtDepth finds at its depth; it takes a clip's depth by
+  // swapDepths, and removeMovieClip takes it at a depth scripts own. Enumerating a clip lists
+  // its children's names before its own properties, the highest depth first.
+  const std::string field = "push 10, 10, 0, 0, 3, \"t\", 6, \"_root\"\ngetVariable\npush \"createTextField\"\ncallMethod\npop\n";
+  const std::string at3 = "push 3, 1, \"_root\"\ngetVariable\npush \"getInstanceAtDepth\"\ncallMethod\ntrace\n";
+  auto enumerate = [](const std::string& l) {
+    return "push \"_root\"\ngetVariable\nenumerate2\n" + l + "next:\nstore r:0\npush null\nequals2\nif " + l +
+           "done\npush r:0\ntrace\njump " + l + "next\n" + l + "done:\n";
+  };
+  const std::string actions = field + at3 + make("k", 8) + call("k", "swapDepths", "\"../t\"", 1) + depth_of("t") +
+                              enumerate("a") + "push \"t\"\ngetVariable\nremoveSprite\n" + type_of("t") +
+                              make("a", 1) + "push \"own\", 1\nsetVariable\n" + enumerate("b");
+  EXPECT_EQ(traced("fields.swf", {script(actions + "stop"), show_frame()}, 1),
+            "_level0.t\n8\nt\nk\nundefined\nown\nk\na\n");
+}
+
+TEST(FrameOrder, TagsAfterTheLastShowFrameRunOnce) {
+  // Two shown frames loop even when the header declares one; a frame the file never shows
+  // (tags after the last ShowFrame) runs once, after the shown frame, which then stays.
+  auto tail = {script("push \"shown\"\ntrace"), show_frame(), script("push \"tail\"\ntrace")};
+  EXPECT_EQ(traced("tail.swf", tail, 4), "shown\ntail\n");
+  auto two = {script("push 1\ntrace"), show_frame(), script("push 2\ntrace"), show_frame()};
+  EXPECT_EQ(traced("two.swf", two, 3), "1\n2\n1\n");
+}
+
 }  // namespace
 }  // namespace vantorel::player
