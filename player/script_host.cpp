@@ -400,6 +400,8 @@ void Scripts::run_pending() {
       if (!t) continue;
       // A clip taken off the stage is still itself to its own unload events.
       bool unload = s.unload || s.event == stage::ClipEvent::Unload;
+      // What a clip queued before something took it off the stage does not run.
+      if (t->retired() && !unload) continue;
       host_.unloading = t->retired() && unload ? s.timeline : 0;
       switch (s.event) {
         case stage::ClipEvent::None: vm_->run_script(s.timeline, s.actions); break;

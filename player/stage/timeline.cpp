@@ -347,6 +347,33 @@ void Timeline::advance() {
     enter_first_frame();
     return;
   }
+  // Every clip on the stage when the frame begins runs its frame, the newest first and so
+  // this timeline last: a clip's frame scripts run before its parent's, and a clip placed
+  // or made again meanwhile waits for the next frame. A clip gone meanwhile is skipped.
+  std::vector<Timeline*> due;
+  collect_clips(due);
+  std::sort(due.begin(), due.end(), [](const Timeline* a, const Timeline* b) { return a->id_ > b->id_; });
+  std::vector<uint64_t> ids;
+  ids.reserve(due.size());
+  for (const Timeline* t : due) ids.push_back(t->id_);
+  for (uint64_t id : ids) {
+    auto it = context_->timelines.find(id);
+    if (it != context_->timelines.end() && !it->second->retired_) it->second->advance_own();
+  }
+  advance_own();
+}
+
+void Timeline::collect_clips(std::vector<Timeline*>& out) {
+  for (auto& [depth, obj] : list_) {
+    obj.fresh = false;
+    if (!obj.sprite || obj.sprite->retired_) continue;
+    if (!obj.sprite->entered_) continue;
+    out.push_back(obj.sprite.get());
+    obj.sprite->collect_clips(out);
+  }
+}
+
+void Timeline::advance_own() {
   // Every timeline already on the stage gets its enterFrame event, stopped or not, before
   // its frame's scripts.
   size_t n = frame_count();
@@ -358,7 +385,6 @@ void Timeline::advance() {
       rebuild_to(0);
     }
   }
-  advance_children();
   queue_handlers(swf::kClipEnterFrame, context_->enter_frame_events);
   context_->enter_frame_events.push_back({id_, {}, ClipEvent::EnterFrame});
 }
@@ -404,17 +430,6 @@ void Timeline::run_frame_tags(size_t index, bool with_scripts) {
       remove(r->depth);
     }
   }
-}
-
-// The newest clip first, as Flash runs its clips' frames.
-void Timeline::advance_children() {
-  std::vector<Timeline*> due;
-  for (auto& [depth, obj] : list_) {
-    if (obj.sprite && !obj.fresh && !obj.sprite->retired_) due.push_back(obj.sprite.get());
-    obj.fresh = false;
-  }
-  std::sort(due.begin(), due.end(), [](const Timeline* a, const Timeline* b) { return a->id_ > b->id_; });
-  for (Timeline* t : due) t->advance();
 }
 
 DisplayObject Timeline::make_object(const Placement& p, Depth depth) {

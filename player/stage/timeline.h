@@ -159,7 +159,8 @@ class Timeline {
   Timeline& operator=(const Timeline&) = delete;
 
   void enter_first_frame();
-  // The next frame (looping at the end), then every child sprite advances too.
+  // The next frame (looping at the end) of every clip on the stage below this timeline, then
+  // of this one.
   void advance();
   // Shows frame index (0-based); backwards jumps rebuild from the first frame.
   void goto_frame(size_t index);
@@ -236,7 +237,10 @@ class Timeline {
   void queue_sounds(size_t index);
   void place(const swf::PlaceObject& p);
   void remove(Depth depth);
-  void advance_children();
+  // This timeline's own next frame and enterFrame event.
+  void advance_own();
+  // Every clip below this timeline, at any depth.
+  void collect_clips(std::vector<Timeline*>& out);
   void rebuild_to(size_t index);
   // Starts an object for a character: a sprite gets its own timeline at its first frame.
   DisplayObject make_object(const Placement& p, Depth depth);

@@ -98,6 +98,23 @@ TEST(NameLookup, TextFieldsAmongTheClips) {
             "_level0.t\n8\nt\nk\nundefined\nown\nk\na\n");
 }
 
+TEST(FrameOrder, ClipsRunTheirFramesBeforeTheirParent) {
+  // From the second frame on, a clip's frame script runs before its parent's (the newest clip
+  // first, the root last). A clip its parent's frame removes does not get that frame's
+  // enterFrame, though it was queued before the parent's frame ran.
+  auto trace = [](const char* text) { return script(std::string("push \"") + text + "\"\ntrace"); };
+  auto kid = sprite(2, {trace("kid 1"), show_frame(), trace("kid 2"), show_frame(), show_frame()});
+  swf::PlaceObject p;
+  p.depth = 1;
+  p.character_id = 2;
+  p.name = "kid";
+  auto tags = {kid,
+               script("push \"root 1\"\ntrace\npush \"kid\"\ngetVariable\npush \"onEnterFrame\"\n"
+                      "function ()\npush \"kid enterFrame\"\ntrace\nend\nsetMember"),
+               tag(p), show_frame(), trace("root 2"), show_frame(), remove(1), trace("root 3"), show_frame()};
+  EXPECT_EQ(traced("order.swf", tags, 3), "root 1\nkid 1\nkid enterFrame\nkid 2\nroot 2\nroot 3\n");
+}
+
 TEST(FrameOrder, TagsAfterTheLastShowFrameRunOnce) {
   // Two shown frames loop even when the header declares one; a frame the file never shows
   // (tags after the last ShowFrame) runs once, after the shown frame, which then stays.
