@@ -59,6 +59,9 @@ void replay(const swf::PlaceObject& p, size_t frame, Layout& layout, int version
   layout[p.depth] = fresh;
 }
 
+// Where the depths scripts own begin (their 0).
+constexpr Depth kFirstScriptDepth = 16384;
+
 // The frames a ShowFrame ends. Tags after the last one run once, as a frame of their own, and
 // a timeline of one such frame stays there rather than going back to its one frame.
 size_t shown_frames(const TimelineTags& tags) {
@@ -190,6 +193,7 @@ TextField* Timeline::add_field(Depth depth, const Placement& place, const swf::D
   slot = DisplayObject{};
   slot.place = place;
   slot.dynamic = true;
+  slot.scripted = true;
   slot.field = std::make_unique<TextField>(context_, this, definition);
   index_name(depth, !taken);
   return slot.field.get();
@@ -232,6 +236,7 @@ Timeline* Timeline::add_clip(Depth depth, const Placement& place) {
   DisplayObject obj;
   obj.place = place;
   obj.dynamic = true;
+  obj.scripted = true;
   // Made by a script after this frame's advance: the next frame advances it.
   obj.fresh = false;
   obj.sprite = std::make_unique<Timeline>(tags, context_, nesting_ + 1, this);
@@ -265,6 +270,7 @@ bool Timeline::add_bitmap(uint16_t depth, std::shared_ptr<const codec::ScriptBit
   ++context_->created_this_frame;
   DisplayObject obj;
   obj.dynamic = true;
+  obj.scripted = true;
   obj.bitmap = std::move(bitmap);
   obj.bitmap_smoothing = smoothing;
   it->second = std::move(obj);
@@ -547,7 +553,7 @@ void Timeline::place(const swf::PlaceObject& p) {
 void Timeline::remove(Depth depth) {
   names_dirty_ = true;
   auto it = list_.find(depth);
-  if (it == list_.end() || it->second.dynamic) return;
+  if (it == list_.end()) return;
   Timeline* clip = it->second.sprite.get();
   Depth waits_at = -depth - 1;
   if (!clip || depth <= 0 || list_.count(waits_at) || !clip->has_unload_handler()) {
@@ -602,9 +608,14 @@ void Timeline::rebuild_to(size_t index) {
   }
   for (auto it = list_.begin(); it != list_.end();) {
     auto target = layout.find(it->first);
-    bool keep = it->second.dynamic ||
-                (target != layout.end() && target->second.place.character_id == it->second.place.character_id &&
-                 it->second.place_frame <= target->second.frame);
+    // What scripts made stays where scripts own the depths (0 and up as they count), and what
+    // they moved stays anywhere; what they made among the timeline's depths goes unless the
+    // timeline has its character there.
+    const DisplayObject& obj = it->second;
+    bool lingers = obj.sprite && obj.sprite->lingering_;
+    bool matches = target != layout.end() && target->second.place.character_id == obj.place.character_id &&
+                   obj.place_frame <= target->second.frame;
+    bool keep = lingers || (obj.dynamic && (!obj.scripted || it->first >= kFirstScriptDepth)) || matches;
     if (keep) {
       if (!it->second.dynamic) {
         // The name given when it was made stays (instanceN included).

@@ -142,6 +142,9 @@ struct DisplayObject {
   // Made by a script (createEmptyMovieClip, attachMovie, duplicateMovieClip) or moved by one
   // (swapDepths): the timeline's own tags never remove, move or replace it.
   bool dynamic = false;
+  // Made by a script (not only moved by one): a jump back removes it from the timeline's
+  // depths.
+  bool scripted = false;
   // The frame (0-based) whose tags placed it: jumping back before it removes it.
   size_t place_frame = 0;
   // A BitmapData a script attached (attachBitmap): drawn one texel a pixel, smoothed when

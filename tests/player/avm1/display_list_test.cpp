@@ -115,6 +115,33 @@ TEST(FrameOrder, ClipsRunTheirFramesBeforeTheirParent) {
   EXPECT_EQ(traced("order.swf", tags, 3), "root 1\nkid 1\nkid enterFrame\nkid 2\nroot 2\nroot 3\n");
 }
 
+swf::Tag place_named(uint16_t depth, uint16_t id, const char* name) {
+  swf::PlaceObject p;
+  p.depth = depth;
+  p.character_id = id;
+  p.name = name;
+  return tag(p);
+}
+
+TEST(FrameOrder, ScriptsClipsAmongTheTimelinesDepths) {
+  // RemoveObject takes what a script put at the timeline's depth. Going back to frame 1, a
+  // clip a script made among the timeline's depths goes, one made at a script's depth stays,
+  // and one the timeline placed stays wherever a script moved it.
+  auto kid = sprite(2, {show_frame()});
+  auto removed = {kid, place_named(1, 2, "kid"), script(call("kid", "duplicateMovieClip", "-16382, \"dup\"", 2)),
+                  show_frame(), remove(2), script(type_of("dup") + "stop"), show_frame()};
+  EXPECT_EQ(traced("remove_dup.swf", removed, 2), "undefined\n");
+  const std::string first = "push \"looped\"\ngetVariable\nif again\n" +
+                            call("kid", "duplicateMovieClip", "-16380, \"low\"", 2) +
+                            call("kid", "duplicateMovieClip", "5, \"high\"", 2) + call("m", "swapDepths", "-16370", 1) +
+                            "jump over\nagain:\n" + type_of("low") + type_of("high") +
+                            "push -16370, 1, \"_root\"\ngetVariable\npush \"getInstanceAtDepth\"\ncallMethod\ntrace\n"
+                            "stop\nover:\n";
+  auto looped = {kid, place_named(1, 2, "kid"), place_named(3, 2, "m"), script(first), show_frame(),
+                 script("push \"looped\", 1\nsetVariable"), show_frame()};
+  EXPECT_EQ(traced("loop_dup.swf", looped, 3), "undefined\nmovieclip\n_level0.m\n");
+}
+
 TEST(FrameOrder, TagsAfterTheLastShowFrameRunOnce) {
   // Two shown frames loop even when the header declares one; a frame the file never shows
   // (tags after the last ShowFrame) runs once, after the shown frame, which then stays.
