@@ -359,5 +359,18 @@ TEST(DisplayScripts, LaterFramesRunNewestClipFirst) {
   EXPECT_EQ(traced("newest2.swf", reversed, 2), "a\nb\n");
 }
 
+TEST(FrameScripts, AGotosConstructEventsRunBeforeTheNextScript) {
+  // Jumping back re-places a clip: its construct event runs as soon as the script that
+  // jumped ends, before the frame's next DoAction; the frame jumped to has its script after.
+  swf::PlaceObject place;
+  place.depth = 1;
+  place.character_id = 2;
+  place.clip_actions = clip_actions({{swf::kClipConstruct, "construct"}});
+  auto tags = {sprite(2, {show_frame()}), tag(place), script("push \"f1\"\ntrace"), show_frame(),
+               remove(1), script("push \"f2\"\ntrace"), show_frame(),
+               script("gotoFrame 0\nstop"), script("push \"after\"\ntrace"), show_frame()};
+  EXPECT_EQ(traced("goto_construct.swf", tags, 3), "construct\nf1\nf2\nconstruct\nafter\nf1\n");
+}
+
 }  // namespace
 }  // namespace vantorel::player
