@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "player/player.h"
+#include "tests/player/avm1/movie_trace.h"
 #include "tests/player/stage/fixtures.h"
 #include "tools/swfwriter/action_assembler.h"
 
@@ -21,18 +21,7 @@ swf::Tag script(const std::string& source) {
 }
 
 std::string traced(const char* file, std::vector<swf::Tag> tags, int frames, int version = 10) {
-  swf::Movie m = movie(std::move(tags));
-  m.header.version = static_cast<uint8_t>(version);
-  Player p;
-  p.load(write_file(file, m));
-  EXPECT_EQ(p.notice(), "");
-  p.play();
-  std::string out;
-  for (int i = 0; i < frames; ++i) {
-    p.step_frame();
-    for (const std::string& line : p.take_trace()) out += line + "\n";
-  }
-  return out;
+  return testing::traced_movie(file, std::move(tags), frames, version);
 }
 
 // Actions: an empty clip made on the root; a clip's depth or type traced; a method called.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "player/player.h"
+#include "tests/player/avm1/movie_trace.h"
 #include "tests/player/stage/fixtures.h"
 #include "tools/swfwriter/action_assembler.h"
 
@@ -24,16 +25,7 @@ swf::Tag init_script(uint16_t sprite, const char* source) {
 }
 
 std::string traced(const char* file, std::vector<swf::Tag> tags, int frames) {
-  Player p;
-  p.load(write_file(file, movie(std::move(tags))));
-  EXPECT_EQ(p.notice(), "");
-  p.play();
-  std::string out;
-  for (int i = 0; i < frames; ++i) {
-    p.step_frame();
-    for (const std::string& line : p.take_trace()) out += line + "\n";
-  }
-  return out;
+  return testing::traced_movie(file, std::move(tags), frames);
 }
 
 TEST(FrameScripts, RunOncePerFrameAndLoopWithTheTimeline) {
