@@ -91,15 +91,17 @@ Value flood_fill(Vm& vm, const CallInfo& call) {
 Value get_color_bounds_rect(Vm& vm, const CallInfo& call) {
   codec::ScriptBitmap* b = operand(vm, call, 2);
   if (!b) return kInvalid;
-  // An opaque bitmap's alpha always takes part in the test.
-  const uint32_t mask = uint32_t(int_of(vm, call.args[0])) | (b->transparent ? 0 : 0xff000000u);
-  const uint32_t color = uint32_t(int_of(vm, call.args[1]));
+  // A transparent bitmap compares its masked colours with the masked colour; an opaque one
+  // leaves alpha out and compares with the whole of the colour's red, green and blue (bits
+  // of those outside the mask then match nothing).
+  const uint32_t mask = uint32_t(int_of(vm, call.args[0])) & (b->transparent ? 0xffffffffu : 0x00ffffffu);
+  const uint32_t color = uint32_t(int_of(vm, call.args[1])) & (b->transparent ? mask : 0x00ffffffu);
   const bool find = call.args.size() > 2 ? vm.to_boolean(call.args[2]) : true;
   int x0 = b->image.width, y0 = b->image.height, x1 = -1, y1 = -1;
   for (int y = 0; y < b->image.height; ++y) {
     for (int x = 0; x < b->image.width; ++x) {
       // Flash compares the stored, premultiplied, colour.
-      const bool match = (b->image.at(x, y) & mask) == (color & mask);
+      const bool match = (b->image.at(x, y) & mask) == color;
       if (match != find) continue;
       x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
     }
@@ -147,17 +149,46 @@ struct Lcg {
   uint32_t state;
 };
 
-// noise(seed, low, high, channelOptions, grayScale).
+// Flash's generator for noise: the multiplicative one of Park and Miller (16807 modulo
+// 2^31 - 1). A seed not above 0 starts at 1 - seed.
+struct ParkMiller {
+  explicit ParkMiller(int32_t seed) {
+    const int64_t s = seed > 0 ? int64_t(seed) : 1 - int64_t(seed);
+    state = s % kModulus;
+    if (state == 0) state = 1;
+  }
+  uint32_t next() {
+    state = state * 16807 % kModulus;
+    return uint32_t(state);
+  }
+  static constexpr int64_t kModulus = 2147483647;
+  int64_t state;
+};
+
+// noise stores its translucent colours premultiplied as (value * alpha + 128) >> 8, a shade
+// off what other operations store for some.
+uint32_t noise_stored(uint32_t argb) {
+  const uint32_t a = argb >> 24;
+  if (a == 255) return argb;
+  auto mul = [a](uint32_t v) { return ((v & 0xff) * a + 128) >> 8; };
+  return a << 24 | mul(argb >> 16) << 16 | mul(argb >> 8) << 8 | mul(argb);
+}
+
+// noise(seed, low, high, channelOptions, grayScale): row by row, each pixel's red, green,
+// blue and alpha from the generator in that order, low + value % (high - low + 1).
 Value noise(Vm& vm, const CallInfo& call) {
   codec::ScriptBitmap* b = operand(vm, call, 1);
   if (!b) return kInvalid;
-  Lcg rng(int_of(vm, call.args[0]));
+  ParkMiller rng(int_of(vm, call.args[0]));
   int low = call.args.size() > 1 ? std::clamp(int_of(vm, call.args[1]), 0, 255) : 0;
   int high = call.args.size() > 2 ? std::clamp(int_of(vm, call.args[2]), 0, 255) : 255;
   const int channels = call.args.size() > 3 ? int_of(vm, call.args[3]) : 7;
   const bool gray = call.args.size() > 4 && vm.to_boolean(call.args[4]);
-  if (high < low) std::swap(low, high);
-  auto value = [&] { return uint32_t(low + int(rng.next() % uint32_t(high - low + 1))); };
+  // A high below low gives low everywhere (the generator still moves on).
+  auto value = [&] {
+    const uint32_t r = rng.next();
+    return uint32_t(high < low ? low : low + int(r % uint32_t(high - low + 1)));
+  };
   for (uint32_t& px : b->image.pixels) {
     uint32_t out = 0;
     if (gray) {
@@ -169,7 +200,7 @@ Value noise(Vm& vm, const CallInfo& call) {
       if (channels & 4) out |= value();
     }
     out |= (channels & 8) && b->transparent ? value() << 24 : 0xff000000u;
-    px = store(*b, out);
+    px = noise_stored(out);
   }
   b->touch();
   return Value(0);
