@@ -1,6 +1,7 @@
 // ASnative(family, index): the built-in functions by Flash's own numbers, for the families
-// the engine has (101: Object.prototype's methods, 200: Math). An index of Math that names
-// no function still gives one: it converts two arguments and answers NaN.
+// the engine has (101: Object.prototype's methods, 200: Math; of 901, createEmptyMovieClip).
+// An index of Math that names no function still gives one: it converts two arguments and
+// answers NaN.
 #include <cmath>
 
 #include "player/avm1/builtins/builtins.h"
@@ -31,6 +32,10 @@ Value as_native(Vm& vm, const CallInfo& call) {
   int32_t family = int_arg(vm, call, 0, -1);
   int32_t index = int_arg(vm, call, 1, -1);
   if (family == 101) return named(vm, vm.object_proto, kObjectMethods, index);
+  // 901, 2: MovieClip's createEmptyMovieClip.
+  if (family == 901 && index == 2) {
+    return vm.clip_proto ? vm.lookup(vm.clip_proto, "createEmptyMovieClip", false) : Value();
+  }
   if (family == 200) {
     Value m = named(vm, vm.lookup(vm.global, "Math", false).as_object(), kMathFunctions, index);
     if (m.is_object() || index < 0) return m;
