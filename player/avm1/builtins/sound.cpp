@@ -5,13 +5,16 @@
 // movie exports by linkage name; start plays it, onSoundComplete follows its end.
 //
 // A Sound keeps its own state out of scripts' reach, in a hidden object in its primitive
-// slot: the target it was made for, the attached sound, the last instance started.
+// slot: the target it was made for, the attached sound, the last instance started. loadSound
+// reads an MP3 file beside the movie (only there: nothing goes to the network) and makes it
+// the attached sound.
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
 
 #include "player/avm1/builtins/builtins.h"
+#include "player/avm1/builtins/loading.h"
 #include "player/avm1/interpreter.h"
 #include "player/avm1/machine.h"
 
@@ -52,34 +55,25 @@ std::optional<Target> target_of(Vm& vm, const CallInfo& call) {
   if (!state || !host) return std::nullopt;
   if (vm.to_boolean(vm.get(state, "global"))) return Target{host, 0};
   const Value target = vm.get(state, "target");
-  if (target.is_string()) {
-    // A clip's own path ("/a/b"): its children by name from the root, not variables.
-    const std::string path = vm.to_string(target);
-    if (!path.empty() && path[0] == '/') {
-      ClipId clip = stage->root();
-      for (size_t at = 1; clip && at < path.size();) {
-        size_t end = path.find('/', at);
-        if (end == std::string::npos) end = path.size();
-        clip = stage->child(clip, std::string_view(path).substr(at, end - at), vm.case_sensitive());
-        at = end + 1;
-      }
-      if (!clip) return std::nullopt;
-      return Target{host, clip};
-    }
-  }
   ClipObject* clip = clip_of_target(vm, target);
   if (!clip) return std::nullopt;
   return Target{host, clip->id};
 }
 
 Value sound_ctor(Vm& vm, const CallInfo& call) {
+  // Also as super() of a class registered for a clip: the clip is then a Sound as well.
   Object* self = call.this_value.as_object();
-  if (!call.construct || !self) return Value();
-  Object* state = vm.new_object(nullptr);
+  if (!self) return Value();
   // A clip is held by its path, as Flash holds clips: a clip renamed is no longer found, and
-  // one made again under the name is.
+  // one made again under the name is. Any other object is taken as the path it converts to
+  // (a toString that throws ends the construction).
   Value target = call.arg(0);
-  if (ClipObject* clip = vm.as_clip(target)) target = vm.get_member(Value(clip), "_target");
+  if (ClipObject* clip = vm.as_clip(target)) {
+    target = vm.get_member(Value(clip), "_target");
+  } else if (target.is_object()) {
+    target = Value(vm.to_string(target));
+  }
+  Object* state = vm.new_object(nullptr);
   vm.set(state, "target", target);
   vm.set(state, "global", Value::boolean(call.arg(0).is_nullish()));
   self->primitive = Value(state);
@@ -184,6 +178,7 @@ Value get_duration(Vm& vm, const CallInfo& call) {
   auto t = target_of(vm, call);
   Object* state = state_of(call);
   if (!t || !state) return Value();
+  if (vm.to_boolean(vm.get(state, "loading"))) return Value(0.0);
   auto id = attached(vm, state);
   auto ms = id ? t->host->duration_ms(*id) : std::nullopt;
   return ms ? Value(std::round(*ms)) : Value();
@@ -193,6 +188,7 @@ Value get_duration(Vm& vm, const CallInfo& call) {
 Value get_position(Vm& vm, const CallInfo& call) {
   auto t = target_of(vm, call);
   Object* state = state_of(call);
+  if (t && state && vm.to_boolean(vm.get(state, "loading"))) return Value(0.0);
   if (!t || !state || !attached(vm, state)) return Value();
   const Value instance = vm.get(state, "instance");
   if (instance.type() == Value::Type::Number) {
@@ -240,9 +236,69 @@ Value stop(Vm& vm, const CallInfo& call) {
   return Value();
 }
 
-// Sounds load from the network, which a movie here never reaches.
+// The work a loadSound leaves for a later frame (one at a time per Sound).
+constexpr LoadKind kSoundLoad = static_cast<LoadKind>(0x50);
+
+// Calls the Sound's handler of that name, when it has one.
+void tell(Vm& vm, Object* self, std::string_view handler, std::vector<Value> args = {}) {
+  Value fn = vm.get(self, handler);
+  if (Object* f = fn.as_object(); f && f->kind() == Object::Kind::Function) vm.call(fn, Value(self), args);
+}
+
+// The ID3 frames scripts also read under a name of their own.
+constexpr std::pair<std::string_view, std::string_view> kId3Names[] = {
+    {"TIT2", "songname"}, {"TPE1", "artist"}, {"TALB", "album"}, {"TYER", "year"},
+    {"COMM", "comment"},  {"TCON", "genre"},  {"TRCK", "track"}};
+
+// A loaded file arrives: its tags (onID3), then the sound attached (onLoad), then a streaming
+// sound starts.
+void sound_arrived(Vm& vm, Object* self, const std::optional<LoadedSound>& sound, bool streaming) {
+  Object* state = self->primitive.as_object();
+  if (!state) return;
+  if (sound && sound->has_id3) {
+    // An object of no class: scripts read its fields, and it converts to nothing.
+    Object* id3 = vm.new_object(nullptr);
+    for (const auto& [name, text] : sound->tags) {
+      for (auto [frame, alias] : kId3Names)
+        if (name == frame) vm.set(id3, alias, Value(text));
+      vm.set(id3, name, Value(text));
+    }
+    vm.set(state, "id3", Value(id3));
+    tell(vm, self, "onID3", {Value::boolean(true)});
+  }
+  vm.set(state, "loading", Value::boolean(false));
+  if (sound) {
+    vm.set(state, "sound", Value(double(sound->sound)));
+    vm.set(state, "instance", Value());
+    vm.set(state, "position", Value(0.0));
+  }
+  tell(vm, self, "onLoad", {Value::boolean(sound.has_value())});
+  if (sound && streaming) {
+    CallInfo call;
+    call.this_value = Value(self);
+    start(vm, call);
+  }
+}
+
+// loadSound(url, isStreaming): an MP3 file beside the movie, read now and there on the next
+// frame; a streaming sound starts as it arrives.
 Value load_sound(Vm& vm, const CallInfo& call) {
-  vm.note("Sound.loadSound(\"" + vm.to_string(call.arg(0)) + "\") ignored: the movie has no network");
+  Object* self = call.this_value.as_object();
+  auto t = target_of(vm, call);
+  if (!self || !state_of(call) || call.args.empty()) return Value();
+  const std::string url = vm.to_string(call.args[0]);
+  const bool streaming = call.args.size() > 1 && vm.to_boolean(call.args[1]);
+  LoadedFile file = read_for_script(vm, url);
+  std::optional<LoadedSound> sound;
+  if (file.status == LoadedFile::Status::Ok && t) {
+    sound = t->host->add_sound_file(std::move(file.bytes));
+    if (!sound) vm.note("not played: " + url + ": no MP3 sound the player can play in it");
+  }
+  // Until it arrives, the Sound has a sound of no length.
+  vm.set(state_of(call), "loading", Value::boolean(true));
+  defer_for(vm, self, kSoundLoad, [self, sound = std::move(sound), streaming](Vm& v) {
+    sound_arrived(v, self, sound, streaming);
+  });
   return Value();
 }
 
@@ -254,6 +310,16 @@ Value shadow(Vm& vm, const CallInfo& call, std::string_view name) {
   return Value();
 }
 Value set_duration_prop(Vm& vm, const CallInfo& call) { return shadow(vm, call, "duration"); }
+// id3 reads the tags of a loaded file; a script's value shadows it only until they came.
+Value get_id3(Vm& vm, const CallInfo& call) {
+  Object* state = state_of(call);
+  return state ? vm.get(state, "id3") : Value();
+}
+Value set_id3_prop(Vm& vm, const CallInfo& call) {
+  Object* state = state_of(call);
+  if (state && vm.get(state, "id3").is_object()) return Value();
+  return shadow(vm, call, "id3");
+}
 Value set_position_prop(Vm& vm, const CallInfo& call) { return shadow(vm, call, "position"); }
 
 void define_property(Vm& vm, Object* on, std::string_view name, NativeFunction get, NativeFunction set) {
@@ -308,6 +374,7 @@ void install_sound(Vm& vm) {
     if (vm.version() >= m.since) vm.define_method(proto, m.name, m.f, kDontEnum | kDontDelete);
   define_property(vm, proto, "duration", get_duration, set_duration_prop);
   define_property(vm, proto, "position", get_position, set_position_prop);
+  if (vm.version() >= 6) define_property(vm, proto, "id3", get_id3, set_id3_prop);
 }
 
 void complete_sounds(Vm& vm, const std::vector<uint64_t>& finished) {

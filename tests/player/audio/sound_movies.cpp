@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 #include "player/player.h"
@@ -138,19 +139,20 @@ std::vector<uint8_t> movie_of_frames(const std::vector<swf::Tag>& definitions,
 }
 
 std::vector<int16_t> play_and_capture(const std::vector<uint8_t>& movie, int frames,
-                                      std::vector<std::string>* trace) {
-  char path[] = "/tmp/vantorel-sound-XXXXXX";
-  int fd = mkstemp(path);
-  if (fd < 0) return {};
-  close(fd);
-  {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(movie.data()), static_cast<std::streamsize>(movie.size()));
+                                      std::vector<std::string>* trace, const FilesBeside& files) {
+  char folder[] = "/tmp/vantorel-sound-XXXXXX";
+  if (!mkdtemp(folder)) return {};
+  const std::string path = std::string(folder) + "/movie.swf";
+  std::vector<std::string> written = {path};
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(movie.data()), static_cast<std::streamsize>(movie.size()));
+  for (const auto& [name, bytes] : files) {
+    written.push_back(std::string(folder) + "/" + name);
+    std::ofstream(written.back(), std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
   Player p;
   p.set_sound(SoundMode::Pulled);
   p.load(path);
-  std::remove(path);
   p.play();
   std::vector<int16_t> sound;
   std::vector<int16_t> tick(kFramesPerTick * 2);
@@ -162,6 +164,8 @@ std::vector<int16_t> play_and_capture(const std::vector<uint8_t>& movie, int fra
       for (std::string& line : p.take_trace()) trace->push_back(std::move(line));
     }
   }
+  for (const std::string& f : written) std::remove(f.c_str());
+  rmdir(folder);
   return sound;
 }
 

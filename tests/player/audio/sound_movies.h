@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "encode.h"
@@ -38,9 +39,13 @@ std::vector<std::vector<uint8_t>> stream_tone(const ToneCase& c, double freq, do
 std::vector<uint8_t> movie_of_frames(const std::vector<swf::Tag>& definitions,
                                      const std::vector<std::vector<swf::Tag>>& frames);
 
+// Files to put in the movie's folder beside it: name and bytes.
+using FilesBeside = std::vector<std::pair<std::string, std::string>>;
+
 // Plays the movie through a Player in Pulled mode for `frames` frames, taking kFramesPerTick
-// of sound after each: the sound as it came out (and, when asked, the lines it traced).
+// of sound after each: the sound as it came out (and, when asked, the lines it traced). The
+// movie plays from a folder of its own, with the files given beside it.
 std::vector<int16_t> play_and_capture(const std::vector<uint8_t>& movie, int frames,
-                                      std::vector<std::string>* trace = nullptr);
+                                      std::vector<std::string>* trace = nullptr, const FilesBeside& files = {});
 
 }  // namespace vantorel::player::audio::testing
