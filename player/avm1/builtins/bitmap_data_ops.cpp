@@ -113,7 +113,8 @@ Value get_color_bounds_rect(Vm& vm, const CallInfo& call) {
 // merge(source, rect, point, redMult, greenMult, blueMult, alphaMult): per channel
 // (src * mult + dst * (256 - mult)) / 256.
 Value merge(Vm& vm, const CallInfo& call) {
-  codec::ScriptBitmap* b = operand(vm, call, 7);
+  // Without an alpha multiplier (not even undefined) the source's alpha is taken whole.
+  codec::ScriptBitmap* b = operand(vm, call, 6);
   if (!b) return kInvalid;
   const CopyArgs a = copy_args(vm, call);
   if (a.error) return Value(a.error);
@@ -121,8 +122,9 @@ Value merge(Vm& vm, const CallInfo& call) {
   const IntRect* r = &a.rect;
   const std::pair<int, int> point{a.x, a.y};
   const std::pair<int, int>* p = &point;
-  const int32_t mult[4] = {int_of(vm, call.args[6]), int_of(vm, call.args[3]), int_of(vm, call.args[4]),
-                           int_of(vm, call.args[5])};
+  // A multiplier below 0 takes none of the source.
+  auto multiplier = [&](size_t i) { return i < call.args.size() ? std::clamp(int_of(vm, call.args[i]), 0, 256) : 256; };
+  const int32_t mult[4] = {multiplier(6), multiplier(3), multiplier(4), multiplier(5)};
   const codec::Bitmap from = src->image;
   for_each_copied(from, *r, b->image, p->first, p->second, [&](int sx, int sy, int dx, int dy) {
     const uint32_t s = straight(from.at(sx, sy)), d = straight(pixel(b->image, dx, dy));

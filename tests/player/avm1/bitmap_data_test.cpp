@@ -231,6 +231,32 @@ TEST_F(BitmapData, ColorBoundsCompareAsTransparencyHasIt) {
   }
 }
 
+TEST_F(BitmapData, MergeTakesTheSourcesAlphaWholeWithoutAMultiplier) {
+  // Alpha only (no colour to round): the source at 0x80, this bitmap at 0xff.
+  struct Case {
+    std::vector<Value> alpha;  // the seventh argument, when given
+    uint32_t expected;
+  } cases[] = {
+      {{}, 0x80000000u},            // six arguments: all of the source's alpha
+      {{Value()}, 0xff000000u},     // undefined is 0: none of it
+      {{Value(-5)}, 0xff000000u},   // below 0 too
+      {{Value(128)}, 0xbf000000u},  // half of each
+      {{Value(300)}, 0x80000000u},  // at most all
+  };
+  for (const Case& c : cases) {
+    Value dst = make({1, 1, Value::boolean(true), double(0xff000000u)});
+    Value src = make({1, 1, Value::boolean(true), double(0x80000000u)});
+    std::vector<Value> args = {src, rect(0, 0, 1, 1), point(0, 0), 0, 0, 0};
+    args.insert(args.end(), c.alpha.begin(), c.alpha.end());
+    call(dst, "merge", args);
+    EXPECT_EQ(pixel32(dst, 0, 0), c.expected) << (c.alpha.empty() ? "none" : vm.to_string(c.alpha[0]));
+  }
+  // Five arguments do nothing.
+  Value dst = make({1, 1, Value::boolean(true), double(0xff000000u)});
+  call(dst, "merge", {make({1, 1, Value::boolean(true), 0.0}), rect(0, 0, 1, 1), point(0, 0), 0, 0});
+  EXPECT_EQ(pixel32(dst, 0, 0), 0xff000000u);
+}
+
 TEST_F(BitmapData, BitmapsMadeInALoopRunInFlatMemory) {
   const size_t one = 1000 * 1000 * 4;
   for (int frame = 0; frame < 40; ++frame) {
