@@ -209,10 +209,10 @@ Value noise(Vm& vm, const CallInfo& call) {
 }
 
 // paletteMap(source, rect, point, redArray, greenArray, blueArray, alphaArray): each
-// channel's value picks an entry of its array (a missing array passes the channel through)
-// and the entries are added up.
+// channel's value picks an entry of its array (any object serves, its missing entries 0; no
+// object passes the channel through) and the entries are added up.
 Value palette_map(Vm& vm, const CallInfo& call) {
-  codec::ScriptBitmap* b = operand(vm, call, 7);
+  codec::ScriptBitmap* b = operand(vm, call, 4);
   if (!b) return kInvalid;
   const CopyArgs a = copy_args(vm, call);
   if (a.error) return Value(a.error);
@@ -228,9 +228,7 @@ Value palette_map(Vm& vm, const CallInfo& call) {
     Object* a = call.arg(arg).as_object();
     table[i].resize(256);
     for (uint32_t v = 0; v < 256; ++v) {
-      table[i][v] = a && a->kind() == Object::Kind::Array
-                        ? uint32_t(int_of(vm, vm.get(a, std::to_string(v))))
-                        : v << shift[i];
+      table[i][v] = a ? uint32_t(int_of(vm, vm.get(a, std::to_string(v)))) : v << shift[i];
     }
   }
   const codec::Bitmap from = src->image;

@@ -257,6 +257,29 @@ TEST_F(BitmapData, MergeTakesTheSourcesAlphaWholeWithoutAMultiplier) {
   EXPECT_EQ(pixel32(dst, 0, 0), 0xff000000u);
 }
 
+TEST_F(BitmapData, PaletteMapTakesAnyObjectAsATable) {
+  std::vector<Value> identity;
+  for (int i = 0; i < 256; ++i) identity.push_back(Value(i));
+  Value table(vm.new_array(identity));
+  struct Case {
+    const char* name;
+    std::vector<Value> tables;  // red, green, blue, alpha as given
+    uint32_t expected;
+  } cases[] = {
+      // The red entry is added as it stands (into blue here); green and blue pass through.
+      {"red only", {table}, 0xff003468u},
+      {"an object of no entries", {Value(vm.new_object())}, 0xff003456u},
+      {"null passes through", {Value::null(), table}, 0xff120056u + 0x34u},
+  };
+  for (const Case& c : cases) {
+    Value b = make({1, 1, Value::boolean(false), double(0xff123456u)});
+    std::vector<Value> args = {b, rect(0, 0, 1, 1), point(0, 0)};
+    args.insert(args.end(), c.tables.begin(), c.tables.end());
+    call(b, "paletteMap", args);
+    EXPECT_EQ(pixel32(b, 0, 0), c.expected) << c.name;
+  }
+}
+
 TEST_F(BitmapData, BitmapsMadeInALoopRunInFlatMemory) {
   const size_t one = 1000 * 1000 * 4;
   for (int frame = 0; frame < 40; ++frame) {
