@@ -346,6 +346,18 @@ Value compare(Vm& vm, const CallInfo& call) {
   return make_bitmap_data(vm, std::move(diff), true);
 }
 
+bool is_point_instance(Vm& vm, const Value& v) {
+  Object* o = v.as_object();
+  Object* geom = vm.get_member(vm.get(vm.global, "flash"), "geom").as_object();
+  Object* point = geom ? vm.get(geom, "Point").as_object() : nullptr;
+  Object* proto = point ? vm.get(point, "prototype").as_object() : nullptr;
+  if (!o || !proto) return o != nullptr;  // no Point class: any object serves
+  int depth = 0;
+  for (Object* p = o->proto(); p && depth < 256; p = p->proto(), ++depth)
+    if (p == proto) return true;
+  return false;
+}
+
 // hitTest(firstPoint, firstAlphaThreshold, secondObject, secondPoint, secondAlphaThreshold):
 // secondObject a Point, a Rectangle or a BitmapData. A pixel counts where its alpha reaches
 // the threshold. Bad arguments give -2 (first point), -3 (second object), -4 (second point).
@@ -366,6 +378,10 @@ Value hit_test(Vm& vm, const CallInfo& call) {
   auto* state = o ? dynamic_cast<BitmapState*>(o->native_state.get()) : nullptr;
   if (state) {
     if (!state->bitmap) return Value(-3);
+    // Against a bitmap with no second point, the first point must be a flash.geom.Point
+    // itself (an object with x and y is refused as a bad first point).
+    const bool second_point = call.args.size() > 3 && !call.args[3].is_undefined();
+    if (!second_point && !is_point_instance(vm, call.args[0])) return Value(-2);
     const codec::ScriptBitmap& other = *state->bitmap;
     std::pair<int, int> second{0, 0};
     if (call.args.size() > 3) {

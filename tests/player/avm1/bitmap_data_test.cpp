@@ -280,6 +280,17 @@ TEST_F(BitmapData, PaletteMapTakesAnyObjectAsATable) {
   }
 }
 
+TEST_F(BitmapData, HitTestAgainstABitmapWithoutASecondPointWantsARealPoint) {
+  Value b = make({2, 2, Value::boolean(true), double(0xff000000u)});
+  Value geom = vm.get_member(vm.get(vm.global, "flash"), "geom");
+  const std::vector<Value> origin = {0, 0};
+  Value real = vm.construct(vm.get_member(geom, "Point"), origin);
+  EXPECT_EQ(vm.to_string(call(b, "hitTest", {point(0, 0), 0, b})), "-2");
+  EXPECT_EQ(vm.to_string(call(b, "hitTest", {real, 0, b})), "true");
+  EXPECT_EQ(vm.to_string(call(b, "hitTest", {point(0, 0), 0, b, point(1, 1)})), "true");
+  EXPECT_EQ(vm.to_string(call(b, "hitTest", {real, 0, b, Value::null()})), "-4");
+}
+
 TEST_F(BitmapData, BitmapsMadeInALoopRunInFlatMemory) {
   const size_t one = 1000 * 1000 * 4;
   for (int frame = 0; frame < 40; ++frame) {
