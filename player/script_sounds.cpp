@@ -33,7 +33,7 @@ constexpr size_t kMaxFileSoundBytes = size_t{64} << 20;
 }  // namespace
 
 ScriptSounds::ScriptSounds(stage::Stage& stage, audio::Mixer& mixer, std::function<bool()> live)
-    : stage_(stage), mixer_(mixer), live_(std::move(live)) {
+    : stage_(stage), mixer_(mixer), live_(std::move(live)), tags_(stage.movie()) {
   for (const swf::Tag& tag : stage.movie().tags) {
     if (auto* s = tag.as<swf::DefineSound>()) sounds_.emplace(s->id, s);  // the first one wins
   }
@@ -114,6 +114,14 @@ std::optional<double> ScriptSounds::position_ms(uint64_t instance) {
 }
 
 std::vector<uint64_t> ScriptSounds::take_finished() { return mixer_.take_finished(); }
+
+void ScriptSounds::button_changed(avm1::ClipId button, ButtonChange change) {
+  const stage::Timeline* t = stage_.timeline(button);
+  const stage::DisplayObject* obj = t ? t->display_object() : nullptr;
+  if (!obj || !live_ || !live_()) return;
+  tags_.button(obj->place.character_id, static_cast<int>(change), button, mixer_);
+  refresh_gains();
+}
 
 avm1::SoundTransform ScriptSounds::transform(avm1::ClipId clip) {
   auto it = transforms_.find(clip);

@@ -11,6 +11,7 @@
 
 #include "player/audio/mixer.h"
 #include "player/avm1/sound_host.h"
+#include "player/stage/sounds.h"
 #include "player/stage/stage.h"
 
 namespace vantorel::player {
@@ -27,6 +28,7 @@ class ScriptSounds final : public avm1::SoundHost {
   void stop(std::optional<uint16_t> sound, avm1::ClipId owner) override;
   std::optional<double> position_ms(uint64_t instance) override;
   std::vector<uint64_t> take_finished() override;
+  void button_changed(avm1::ClipId button, ButtonChange change) override;
   avm1::SoundTransform transform(avm1::ClipId clip) override;
   void set_transform(avm1::ClipId clip, const avm1::SoundTransform& t) override;
 
@@ -40,6 +42,7 @@ class ScriptSounds final : public avm1::SoundHost {
   audio::Mixer& mixer_;
   std::function<bool()> live_;
   std::map<uint16_t, const swf::DefineSound*> sounds_;
+  stage::StageSounds tags_;  // for the buttons' sounds
   // Loaded sound files, kept while the player lives (the mixer plays from their bytes); the
   // same bytes loaded again are the same sound.
   struct FileSound {

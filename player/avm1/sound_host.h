@@ -56,6 +56,15 @@ class SoundHost {
   // The instances that played to their end since the last call.
   virtual std::vector<uint64_t> take_finished() = 0;
 
+  // A button's mouse state changed: the sound its DefineButtonSound names for the change
+  // plays (changes in that record's order: over to idle, idle to over, over to down, down to
+  // over).
+  enum class ButtonChange { OverToIdle, IdleToOver, OverToDown, DownToOver };
+  virtual void button_changed(ClipId button, ButtonChange change) {
+    (void)button;
+    (void)change;
+  }
+
   // The volume and transform of a clip's sounds (0: the movie's, which scales every sound).
   virtual SoundTransform transform(ClipId clip) = 0;
   virtual void set_transform(ClipId clip, const SoundTransform& t) = 0;

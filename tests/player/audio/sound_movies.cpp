@@ -139,7 +139,8 @@ std::vector<uint8_t> movie_of_frames(const std::vector<swf::Tag>& definitions,
 }
 
 std::vector<int16_t> play_and_capture(const std::vector<uint8_t>& movie, int frames,
-                                      std::vector<std::string>* trace, const FilesBeside& files) {
+                                      std::vector<std::string>* trace, const FilesBeside& files,
+                                      const std::function<void(Player&, int)>& before_frame) {
   char folder[] = "/tmp/vantorel-sound-XXXXXX";
   if (!mkdtemp(folder)) return {};
   const std::string path = std::string(folder) + "/movie.swf";
@@ -157,6 +158,7 @@ std::vector<int16_t> play_and_capture(const std::vector<uint8_t>& movie, int fra
   std::vector<int16_t> sound;
   std::vector<int16_t> tick(kFramesPerTick * 2);
   for (int i = 0; i < frames; ++i) {
+    if (before_frame) before_frame(p, i);
     p.step_frame();
     p.pull_sound(tick.data(), kFramesPerTick);
     sound.insert(sound.end(), tick.begin(), tick.end());

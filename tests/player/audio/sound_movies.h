@@ -2,11 +2,13 @@
 // Movies that play a tone, built with our writer, and what comes out of the player for them.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "encode.h"
+#include "player/player.h"
 #include "player/swf/tags.h"
 
 namespace vantorel::player::audio::testing {
@@ -44,8 +46,10 @@ using FilesBeside = std::vector<std::pair<std::string, std::string>>;
 
 // Plays the movie through a Player in Pulled mode for `frames` frames, taking kFramesPerTick
 // of sound after each: the sound as it came out (and, when asked, the lines it traced). The
-// movie plays from a folder of its own, with the files given beside it.
+// movie plays from a folder of its own, with the files given beside it; before_frame, when
+// given, acts on the player before each frame (frame numbers from 0).
 std::vector<int16_t> play_and_capture(const std::vector<uint8_t>& movie, int frames,
-                                      std::vector<std::string>* trace = nullptr, const FilesBeside& files = {});
+                                      std::vector<std::string>* trace = nullptr, const FilesBeside& files = {},
+                                      const std::function<void(Player&, int)>& before_frame = {});
 
 }  // namespace vantorel::player::audio::testing
