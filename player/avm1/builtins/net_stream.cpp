@@ -1,7 +1,8 @@
-// NetStream (SWF 6 and later), as far as a movie without network needs it: a stream keeps its
-// buffer time and plays nothing, with a note in the trace log. NetConnection is in
+// NetStream (SWF 6 and later), as far as a movie without network needs it: a stream on a
+// connection keeps its buffer time, and none plays anything (a note goes to the trace log). NetConnection is in
 // connections.cpp.
 #include <string>
+#include <string_view>
 
 #include "player/avm1/builtins/builtins.h"
 
@@ -24,20 +25,28 @@ bool connected(Vm& vm, const Value& v) {
 Value zero(Vm&, const CallInfo&) { return Value(0); }
 Value ignore(Vm&, const CallInfo&) { return Value(); }
 
-// new NetStream(connection): a stream remembers, out of scripts' reach, whether it was made
-// on a connected NetConnection. The first such stream gives the prototype it was made with its
-// read-only properties (what a stream that plays nothing reads as 0).
+// A stream on a connection holds its buffer time (seconds) in its primitive slot; one on
+// nothing holds nothing there.
+Value buffer_time(Vm&, const CallInfo& call) {
+  Object* self = call.this_value.as_object();
+  return self && self->primitive.is_number() ? self->primitive : Value();
+}
+
+// new NetStream(connection): a stream made on a connected NetConnection gets a buffer time of
+// 0.1 s, and the first such stream gives the prototype it was made with its read-only
+// properties (what a stream that plays nothing reads as 0).
 Value construct(Vm& vm, const CallInfo& call) {
   Object* self = call.this_value.as_object();
   if (!call.construct || !self) return Value();
   const bool on_connection = connected(vm, call.arg(0));
-  self->primitive = Value::boolean(on_connection);
+  if (on_connection) self->primitive = Value(0.1);
   Object* proto = self->proto();
   if (on_connection && proto) {
-    for (const char* name : {"currentFps", "bufferLength", "time", "liveDelay", "bytesLoaded", "bytesTotal"}) {
+    for (const char* name :
+         {"currentFps", "bufferLength", "bufferTime", "time", "liveDelay", "bytesLoaded", "bytesTotal"}) {
       if (proto->own(vm.key(name))) continue;
       Property& p = proto->put(vm.key(name), name, Value(), kDontEnum | kDontDelete);
-      p.getter = vm.new_native(zero);
+      p.getter = vm.new_native(std::string_view(name) == "bufferTime" ? buffer_time : zero);
       p.setter = vm.new_native(ignore);
     }
   }
@@ -52,8 +61,7 @@ Value play(Vm& vm, const CallInfo& call) {
 // Only a number changes the buffer time, and only of a stream on a connection.
 Value set_buffer_time(Vm& vm, const CallInfo& call) {
   Object* self = call.this_value.as_object();
-  if (self && self->primitive.is_boolean() && self->primitive.as_boolean() && call.arg(0).is_number())
-    vm.set(self, "bufferTime", call.arg(0));
+  if (self && self->primitive.is_number() && call.arg(0).is_number()) self->primitive = call.arg(0);
   return Value();
 }
 

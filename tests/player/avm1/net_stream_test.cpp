@@ -34,11 +34,13 @@ TEST_F(NetStreamObject, OnlyAStreamOnAConnectionTakesABufferTimeAndGivesItsPrope
   }
   call(nc, "connect", {Value::null()});
   Value s = construct("NetStream", {nc});
+  EXPECT_EQ(vm.to_string(vm.get_member(s, "bufferTime")), "0.1");
   call(s, "setBufferTime", {Value(10)});
   EXPECT_EQ(vm.to_string(vm.get_member(s, "bufferTime")), "10");
   call(s, "setBufferTime", {Value("5")});  // only a number
   EXPECT_EQ(vm.to_string(vm.get_member(s, "bufferTime")), "10");
   EXPECT_TRUE(proto_has("currentFps"));
+  EXPECT_TRUE(proto_has("bufferTime"));
   EXPECT_EQ(vm.to_string(vm.get_member(s, "time")), "0");
 }
 
