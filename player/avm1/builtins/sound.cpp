@@ -258,10 +258,19 @@ void sound_arrived(Vm& vm, Object* self, const std::optional<LoadedSound>& sound
   if (sound && sound->has_id3) {
     // An object of no class: scripts read its fields, and it converts to nothing.
     Object* id3 = vm.new_object(nullptr);
+    // A frame the tag has more than once gives an array of its texts, in the file's order
+    // (its own name then the last).
     for (const auto& [name, text] : sound->tags) {
       for (auto [frame, alias] : kId3Names)
         if (name == frame) vm.set(id3, alias, Value(text));
-      vm.set(id3, name, Value(text));
+      const Value before = vm.get(id3, name);
+      if (auto* texts = dynamic_cast<ArrayObject*>(before.as_object())) {
+        texts->elements.push_back(Value(text));
+      } else if (before.is_string()) {
+        vm.set(id3, name, Value(vm.new_array({before, Value(text)})));
+      } else {
+        vm.set(id3, name, Value(text));
+      }
     }
     vm.set(state, "id3", Value(id3));
     tell(vm, self, "onID3", {Value::boolean(true)});

@@ -106,7 +106,8 @@ TEST(SoundFile, HostileFilesGiveNothingOrWhatTheyHold) {
 std::string load_script(const std::string& url, bool streaming, const std::string& after = "") {
   return "push \"s\", 0, \"Sound\"\nnewObject\nsetVariable\n"
          "function id3()\npush \"id3 \", \"this\"\ngetVariable\npush \"id3\"\ngetMember\npush \"songname\"\n"
-         "getMember\nadd2\ntrace\nend\n"
+         "getMember\nadd2\npush \" \"\nadd2\npush \"this\"\ngetVariable\npush \"id3\"\ngetMember\n"
+         "push \"TIT2\"\ngetMember\nadd2\ntrace\nend\n"
          "function loaded(ok)\npush \"loaded \", \"ok\"\ngetVariable\nadd2\npush \" \"\nadd2\npush 0, \"this\"\n"
          "getVariable\npush \"getDuration\"\ncallMethod\nadd2\ntrace\nend\n"
          "function done()\npush \"done\"\ntrace\nend\n"
@@ -134,7 +135,8 @@ int peak(const std::vector<int16_t>& s) {
 TEST(SoundFile, ALoadedFileIsHeardWithItsEvents) {
   const std::string sound = mp3_frames(2);
   if (sound.empty()) GTEST_SKIP() << "no MP3 encoder in this build";
-  const std::string tagged = id3v2({{"TIT2", std::string("\0Tune", 5)}}) + sound;
+  // Two titles: songname is the last, TIT2 both.
+  const std::string tagged = id3v2({{"TIT2", std::string("\0Old", 4)}, {"TIT2", std::string("\0Tune", 5)}}) + sound;
   const int frames = 2 * kFps;  // two seconds
   struct Case {
     const char* name;
@@ -145,7 +147,7 @@ TEST(SoundFile, ALoadedFileIsHeardWithItsEvents) {
   } cases[] = {
       // Streaming: it starts as it arrives, and ends once.
       {"streaming", load_script("tune.mp3", true), {{"tune.mp3", tagged}},
-       {"id3 Tune", "loaded true 1045", "done"}, true},
+       {"id3 Tune Old,Tune", "loaded true 1045", "done"}, true},
       // An event sound waits for start(); untagged, no onID3.
       {"event, not started", load_script("tune.mp3", false), {{"tune.mp3", sound}}, {"loaded true 1045"}, false},
       {"missing", load_script("gone.mp3", true), {}, {"loaded false undefined"}, false},
