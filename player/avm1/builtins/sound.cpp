@@ -26,6 +26,11 @@ namespace {
 // name scripts do not write.
 constexpr std::string_view kPlaying = "\x01sounds playing";
 
+// Sound.prototype gets duration, position and (from SWF 6) id3 the first time a Sound gets a
+// sound (attachSound, loadSound): read-only, what the attached sound has. Values a script
+// gave a Sound before that are plain properties of its own, and stay.
+void give_prototype_properties(Vm& vm);
+
 Object* state_of(const CallInfo& call) {
   Object* self = call.this_value.as_object();
   return self ? self->primitive.as_object() : nullptr;
@@ -168,6 +173,7 @@ Value attach_sound(Vm& vm, const CallInfo& call) {
   if (!t || !state || call.args.empty()) return Value();
   auto id = t->host->exported_sound(vm.to_string(call.args[0]));
   if (!id) return Value();
+  give_prototype_properties(vm);
   vm.set(state, "sound", Value(double(*id)));
   vm.set(state, "instance", Value());
   vm.set(state, "position", Value(0.0));
@@ -303,6 +309,7 @@ Value load_sound(Vm& vm, const CallInfo& call) {
     sound = t->host->add_sound_file(std::move(file.bytes));
     if (!sound) vm.note("not played: " + url + ": no MP3 sound the player can play in it");
   }
+  give_prototype_properties(vm);
   // Until it arrives, the Sound has a sound of no length.
   vm.set(state_of(call), "loading", Value::boolean(true));
   defer_for(vm, self, kSoundLoad, [self, sound = std::move(sound), streaming](Vm& v) {
@@ -313,28 +320,24 @@ Value load_sound(Vm& vm, const CallInfo& call) {
 
 Value nothing(Vm&, const CallInfo&) { return Value(); }
 
-// duration and position read the attached sound; a script's own value shadows them.
-Value shadow(Vm& vm, const CallInfo& call, std::string_view name) {
-  if (Object* self = call.this_value.as_object()) self->put(vm.key(name), name, call.arg(0));
-  return Value();
-}
-Value set_duration_prop(Vm& vm, const CallInfo& call) { return shadow(vm, call, "duration"); }
-// id3 reads the tags of a loaded file; a script's value shadows it only until they came.
 Value get_id3(Vm& vm, const CallInfo& call) {
   Object* state = state_of(call);
   return state ? vm.get(state, "id3") : Value();
 }
-Value set_id3_prop(Vm& vm, const CallInfo& call) {
-  Object* state = state_of(call);
-  if (state && vm.get(state, "id3").is_object()) return Value();
-  return shadow(vm, call, "id3");
-}
-Value set_position_prop(Vm& vm, const CallInfo& call) { return shadow(vm, call, "position"); }
 
 void define_property(Vm& vm, Object* on, std::string_view name, NativeFunction get, NativeFunction set) {
   Property& p = on->put(vm.key(name), name, Value(), kDontEnum | kDontDelete);
   p.getter = vm.new_native(get);
   p.setter = vm.new_native(set);
+}
+
+void give_prototype_properties(Vm& vm) {
+  Object* ctor = vm.get(vm.global, "Sound").as_object();
+  Object* proto = ctor ? vm.get(ctor, "prototype").as_object() : nullptr;
+  if (!proto || proto->own(vm.key("duration"))) return;
+  define_property(vm, proto, "duration", get_duration, nothing);
+  define_property(vm, proto, "position", get_position, nothing);
+  if (vm.version() >= 6) define_property(vm, proto, "id3", get_id3, nothing);
 }
 
 }  // namespace
@@ -381,9 +384,6 @@ void install_sound(Vm& vm) {
   };
   for (const Method& m : methods)
     if (vm.version() >= m.since) vm.define_method(proto, m.name, m.f, kDontEnum | kDontDelete);
-  define_property(vm, proto, "duration", get_duration, set_duration_prop);
-  define_property(vm, proto, "position", get_position, set_position_prop);
-  if (vm.version() >= 6) define_property(vm, proto, "id3", get_id3, set_id3_prop);
 }
 
 void complete_sounds(Vm& vm, const std::vector<uint64_t>& finished) {

@@ -126,6 +126,20 @@ TEST_F(SoundObject, TakesAnObjectAsItsPathAndServesAsAClassesSuper) {
   EXPECT_EQ(text(vm.call(vm.get(proto, "getVolume"), Value(sub), {})), "100");
 }
 
+TEST_F(SoundObject, DurationAndPositionComeToThePrototypeWithTheFirstSound) {
+  Value root(vm.clip_object(1));
+  Value early = make({root});
+  vm.set_member(early, "duration", Value("x"));  // no such property yet: a plain one
+  Value s = make({root});
+  EXPECT_TRUE(vm.get_member(s, "duration").is_undefined());
+  call(s, "attachSound", {Value("tone")});
+  EXPECT_EQ(text(vm.get_member(s, "duration")), "1452");
+  vm.set_member(s, "duration", Value("y"));  // read-only now
+  EXPECT_EQ(text(vm.get_member(s, "duration")), "1452");
+  call(early, "attachSound", {Value("tone")});
+  EXPECT_EQ(text(vm.get_member(early, "duration")), "x");  // its own stays
+}
+
 TEST_F(SoundObject, StartsAndStopsThroughTheHostAndHearsTheEnd) {
   Value root(vm.clip_object(1));
   Value s = make({root});
