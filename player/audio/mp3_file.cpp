@@ -7,6 +7,10 @@ namespace vantorel::player::audio {
 
 namespace {
 
+// What a tag may give scripts at most: so many frames, each of so many bytes of text.
+constexpr size_t kMaxTags = 256;
+constexpr size_t kMaxTagText = size_t{64} << 10;
+
 struct FrameHeader {
   int rate = 0;
   int channels = 0;
@@ -136,7 +140,7 @@ size_t read_id3v2(Bytes file, std::vector<std::pair<std::string, std::string>>& 
     at = std::min(body.size(), ext);
   }
   const size_t id_size = major == 2 ? 3 : 4, header_size = major == 2 ? 6 : 10;
-  while (at + header_size <= body.size() && body[at] != 0) {
+  while (at + header_size <= body.size() && body[at] != 0 && tags.size() < kMaxTags) {
     const std::string id(reinterpret_cast<const char*>(body.data() + at), id_size);
     size_t frame_size = 0;
     if (major == 2) {
@@ -146,7 +150,7 @@ size_t read_id3v2(Bytes file, std::vector<std::pair<std::string, std::string>>& 
     }
     at += header_size;
     if (frame_size > body.size() - at) break;
-    Bytes frame = body.subspan(at, frame_size);
+    Bytes frame = body.subspan(at, std::min(frame_size, kMaxTagText));
     at += frame_size;
     const std::string name = major == 2 ? later_name(id) : id;
     if (frame.empty()) continue;

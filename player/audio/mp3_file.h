@@ -21,7 +21,8 @@ struct Mp3File {
   uint32_t sample_count = 0;  // per channel, over every frame of the run
   bool has_id3 = false;       // the file carries an ID3 tag (version 1 or 2)
   // The tag's text frames by their four-letter names ("TIT2", "COMM"), in the file's order,
-  // as UTF-8; a version 1 tag's fields under the names version 2 gives them.
+  // as UTF-8; a version 1 tag's fields under the names version 2 gives them. At most 256
+  // frames, each cut at 64 KiB.
   std::vector<std::pair<std::string, std::string>> tags;
 };
 

@@ -99,6 +99,14 @@ TEST(SoundFile, HostileFilesGiveNothingOrWhatTheyHold) {
     EXPECT_EQ(mp3.has_value(), c.plays) << c.name;
     if (mp3) EXPECT_LE(mp3->offset + mp3->size, c.file.size()) << c.name;
   }
+  // A tag of a hundred thousand frames, one of a megabyte: what scripts get stays small.
+  std::vector<std::pair<std::string, std::string>> many(100000, {"TIT2", std::string("\0t", 2)});
+  many.push_back({"TALB", "\0" + std::string(1 << 20, 'a')});
+  many.insert(many.begin(), many.back());
+  auto tagged = read_mp3_file(bytes_of(id3v2(many) + sound));
+  ASSERT_TRUE(tagged);
+  EXPECT_EQ(tagged->tags.size(), 256u);
+  EXPECT_LE(tagged->tags[0].second.size(), size_t{64} << 10);
 }
 
 // var s = new Sound(); handlers that trace; s.loadSound(url, streaming), with the lines given
