@@ -65,25 +65,15 @@ std::string write_stream_movie(double seconds, const std::string& path, std::vec
 // (1 + skew) times the real rate: how many frames the timeline is ahead of the frame whose
 // sound is heard, after early_seconds and near the end.
 std::pair<double, double> lead_in_frames(const std::string& path, double seconds, double skew, double early_seconds) {
-  Player p;
-  p.set_sound(SoundMode::Pulled);
-  p.load(path);
-  p.play();
-  auto now = Clock::time_point{} + std::chrono::hours(1);
-  std::vector<int16_t> buf(8192);
-  double pulled = 0, taken = 0, early = 0;
-  auto lead = [&] { return double(p.frame()) - taken / kSoundRate * kFps; };
-  const double end = seconds - 0.5;
-  for (double t = 0; t < end / (1 + skew); t += 0.01) {
-    p.advance(now);
-    pulled += kSoundRate * 0.01 * (1 + skew);
-    const size_t n = static_cast<size_t>(pulled - taken);
-    p.pull_sound(buf.data(), n);
-    taken += double(n);
-    now += std::chrono::milliseconds(10);
-    if (early == 0 && taken / kSoundRate >= early_seconds) early = lead();
-  }
-  return {early, lead()};
+  double early = 0;
+  bool seen = false;
+  const double late = play_with_device_clock(path, seconds - 0.5, skew, [&](Player& p, double heard) {
+    if (!seen && heard >= early_seconds) {
+      early = double(p.frame()) - heard * kFps;
+      seen = true;
+    }
+  });
+  return {early, late};
 }
 
 }  // namespace

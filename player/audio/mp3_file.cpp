@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "player/base/utf8.h"
+
 namespace vantorel::player::audio {
 
 namespace {
@@ -40,24 +42,6 @@ std::optional<FrameHeader> frame_at(Bytes data, size_t at) {
   h.length = size_t(h.samples / 8) * size_t(kbps) * 1000 / size_t(h.rate) + ((b2 >> 1) & 1);
   if (h.length < 4 || at + h.length > data.size()) return std::nullopt;
   return h;
-}
-
-void append_utf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xc0 | (c >> 6));
-    out += char(0x80 | (c & 0x3f));
-  } else if (c < 0x10000) {
-    out += char(0xe0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3f));
-    out += char(0x80 | (c & 0x3f));
-  } else {
-    out += char(0xf0 | (c >> 18));
-    out += char(0x80 | ((c >> 12) & 0x3f));
-    out += char(0x80 | ((c >> 6) & 0x3f));
-    out += char(0x80 | (c & 0x3f));
-  }
 }
 
 // ID3 text in its encoding (0 Latin-1, 1 UTF-16 with a byte order mark, 2 UTF-16 big-endian,

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -169,6 +170,27 @@ std::vector<int16_t> play_and_capture(const std::vector<uint8_t>& movie, int fra
   for (const std::string& f : written) std::remove(f.c_str());
   rmdir(folder);
   return sound;
+}
+
+double play_with_device_clock(const std::string& path, double seconds, double skew,
+                              const std::function<void(Player&, double)>& each) {
+  Player p;
+  p.set_sound(SoundMode::Pulled);
+  p.load(path);
+  p.play();
+  auto now = Clock::time_point{} + std::chrono::hours(1);
+  std::vector<int16_t> buf(8192);
+  double pulled = 0, taken = 0;
+  for (double t = 0; t < seconds / (1 + skew); t += 0.01) {
+    p.advance(now);
+    pulled += kSoundRate * 0.01 * (1 + skew);
+    const size_t n = static_cast<size_t>(pulled - taken);
+    p.pull_sound(buf.data(), n);
+    taken += double(n);
+    now += std::chrono::milliseconds(10);
+    if (each) each(p, taken / kSoundRate);
+  }
+  return double(p.frame()) - taken / kSoundRate * kFps;
 }
 
 }  // namespace vantorel::player::audio::testing

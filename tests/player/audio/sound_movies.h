@@ -52,4 +52,11 @@ std::vector<int16_t> play_and_capture(const std::vector<uint8_t>& movie, int fra
                                       std::vector<std::string>* trace = nullptr, const FilesBeside& files = {},
                                       const std::function<void(Player&, int)>& before_frame = {});
 
+// Plays the movie at path on a made-up clock for `seconds` of movie time, a "device" taking
+// sound 10 ms at a time at (1 + skew) times the real rate; after each step, each(player,
+// seconds of sound taken) when given. Returns the timeline's frame minus the frame whose
+// sound is being played, at the end.
+double play_with_device_clock(const std::string& path, double seconds, double skew,
+                              const std::function<void(Player&, double)>& each = {});
+
 }  // namespace vantorel::player::audio::testing
