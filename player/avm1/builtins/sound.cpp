@@ -258,9 +258,13 @@ constexpr std::pair<std::string_view, std::string_view> kId3Names[] = {
 
 // A loaded file arrives: its tags (onID3), then the sound attached (onLoad), then a streaming
 // sound starts.
-void sound_arrived(Vm& vm, Object* self, const std::optional<LoadedSound>& sound, bool streaming) {
+void sound_arrived(Vm& vm, Object* self, const std::optional<LoadedSound>& sound, bool streaming,
+                   std::optional<size_t> bytes) {
   Object* state = self->primitive.as_object();
   if (!state) return;
+  if (bytes) vm.set(state, "bytes", Value(double(*bytes)));
+  // Until onLoad, the Sound has a sound of no length.
+  vm.set(state, "loading", Value::boolean(true));
   if (sound && sound->has_id3) {
     // An object of no class: scripts read its fields, and it converts to nothing.
     Object* id3 = vm.new_object(nullptr);
@@ -305,20 +309,26 @@ Value load_sound(Vm& vm, const CallInfo& call) {
   const bool streaming = call.args.size() > 1 && vm.to_boolean(call.args[1]);
   LoadedFile file = read_for_script(vm, url);
   std::optional<LoadedSound> sound;
+  std::optional<size_t> bytes;
   if (file.status == LoadedFile::Status::Ok && t) {
+    bytes = file.bytes.size();
     sound = t->host->add_sound_file(std::move(file.bytes));
     if (!sound) vm.note("not played: " + url + ": no MP3 sound the player can play in it");
   }
   give_prototype_properties(vm);
-  // Until it arrives, the Sound has a sound of no length.
-  vm.set(state_of(call), "loading", Value::boolean(true));
-  defer_for(vm, self, kSoundLoad, [self, sound = std::move(sound), streaming](Vm& v) {
-    sound_arrived(v, self, sound, streaming);
+  defer_for(vm, self, kSoundLoad, [self, sound = std::move(sound), streaming, bytes](Vm& v) {
+    sound_arrived(v, self, sound, streaming, bytes);
   });
   return Value();
 }
 
 Value nothing(Vm&, const CallInfo&) { return Value(); }
+
+// The bytes of the file loaded, once it has come (loaded and total alike: it comes whole).
+Value get_bytes(Vm& vm, const CallInfo& call) {
+  Object* state = state_of(call);
+  return state ? vm.get(state, "bytes") : Value();
+}
 
 Value get_id3(Vm& vm, const CallInfo& call) {
   Object* state = state_of(call);
@@ -380,7 +390,7 @@ void install_sound(Vm& vm) {
       {"start", start, 5},              {"getDuration", get_duration, 6},
       {"setDuration", nothing, 6},      {"getPosition", get_position, 6},
       {"setPosition", nothing, 6},      {"loadSound", load_sound, 6},
-      {"getBytesLoaded", nothing, 6},   {"getBytesTotal", nothing, 6},
+      {"getBytesLoaded", get_bytes, 6}, {"getBytesTotal", get_bytes, 6},
   };
   for (const Method& m : methods)
     if (vm.version() >= m.since) vm.define_method(proto, m.name, m.f, kDontEnum | kDontDelete);

@@ -117,13 +117,16 @@ std::string load_script(const std::string& url, bool streaming, const std::strin
          "getMember\nadd2\npush \" \"\nadd2\npush \"this\"\ngetVariable\npush \"id3\"\ngetMember\n"
          "push \"TIT2\"\ngetMember\nadd2\ntrace\nend\n"
          "function loaded(ok)\npush \"loaded \", \"ok\"\ngetVariable\nadd2\npush \" \"\nadd2\npush 0, \"this\"\n"
-         "getVariable\npush \"getDuration\"\ncallMethod\nadd2\ntrace\nend\n"
+         "getVariable\npush \"getDuration\"\ncallMethod\nadd2\npush \" \"\nadd2\npush 0, \"this\"\n"
+         "getVariable\npush \"getBytesTotal\"\ncallMethod\nadd2\ntrace\nend\n"
          "function done()\npush \"done\"\ntrace\nend\n"
          "push \"s\"\ngetVariable\npush \"onID3\", \"id3\"\ngetVariable\nsetMember\n"
          "push \"s\"\ngetVariable\npush \"onLoad\", \"loaded\"\ngetVariable\nsetMember\n"
          "push \"s\"\ngetVariable\npush \"onSoundComplete\", \"done\"\ngetVariable\nsetMember\n"
          "push " + std::string(streaming ? "true" : "false") + ", \"" + url +
-         "\", 2, \"s\"\ngetVariable\npush \"loadSound\"\ncallMethod\npop\n" + after;
+         "\", 2, \"s\"\ngetVariable\npush \"loadSound\"\ncallMethod\npop\n"
+         // Before it arrives, no length yet.
+         "push \"before \", 0, \"s\"\ngetVariable\npush \"getDuration\"\ncallMethod\nadd2\ntrace\n" + after;
 }
 
 std::vector<uint8_t> movie_of(const std::string& script, int frames) {
@@ -155,12 +158,16 @@ TEST(SoundFile, ALoadedFileIsHeardWithItsEvents) {
   } cases[] = {
       // Streaming: it starts as it arrives, and ends once.
       {"streaming", load_script("tune.mp3", true), {{"tune.mp3", tagged}},
-       {"id3 Tune Old,Tune", "loaded true 1045", "done"}, true},
+       {"before undefined", "id3 Tune Old,Tune", "loaded true 1045 " + std::to_string(tagged.size()), "done"}, true},
       // An event sound waits for start(); untagged, no onID3.
-      {"event, not started", load_script("tune.mp3", false), {{"tune.mp3", sound}}, {"loaded true 1045"}, false},
-      {"missing", load_script("gone.mp3", true), {}, {"loaded false undefined"}, false},
-      {"out of the folder", load_script("../tune.mp3", true), {{"tune.mp3", sound}}, {"loaded false undefined"}, false},
-      {"not a sound", load_script("tune.mp3", true), {{"tune.mp3", "hello"}}, {"loaded false undefined"}, false},
+      {"event, not started", load_script("tune.mp3", false), {{"tune.mp3", sound}},
+       {"before undefined", "loaded true 1045 " + std::to_string(sound.size())}, false},
+      {"missing", load_script("gone.mp3", true), {}, {"before undefined", "loaded false undefined undefined"}, false},
+      {"out of the folder", load_script("../tune.mp3", true), {{"tune.mp3", sound}},
+       {"before undefined", "loaded false undefined undefined"}, false},
+      // A file that came but holds no sound still counts its bytes.
+      {"not a sound", load_script("tune.mp3", true), {{"tune.mp3", "hello"}},
+       {"before undefined", "loaded false undefined 5"}, false},
   };
   for (const Case& c : cases) {
     std::vector<std::string> trace;
