@@ -316,9 +316,10 @@ Value load_sound(Vm& vm, const CallInfo& call) {
     if (!sound) vm.note("not played: " + url + ": no MP3 sound the player can play in it");
   }
   give_prototype_properties(vm);
+  // Counted as on its way until it arrives: the loads of one frame stay bounded.
   defer_for(vm, self, kSoundLoad, [self, sound = std::move(sound), streaming, bytes](Vm& v) {
     sound_arrived(v, self, sound, streaming, bytes);
-  });
+  }, 1, {}, bytes.value_or(0));
   return Value();
 }
 
