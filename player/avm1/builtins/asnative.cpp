@@ -1,9 +1,9 @@
 // ASnative(family, index): the built-in functions by Flash's own numbers, for the families
 // the engine has (101: Object.prototype's methods, 103: Date's, 200: Math; of 901, 2:
-// MovieClip's createEmptyMovieClip). An index that
-// names no function still gives one: Math's converts two arguments and answers NaN, any
-// other does nothing. ASSetNative and ASSetNativeAccessor put a run of them on an object by
-// a list of names; ASconstructor gives one that builds objects.
+// MovieClip's createEmptyMovieClip). An index that names no function still gives one:
+// Math's converts two arguments and answers NaN, any other does nothing. ASSetNative and
+// ASSetNativeAccessor put a run of them on an object by a list of names; ASconstructor gives
+// one that builds objects.
 #include <cmath>
 
 #include "player/avm1/builtins/builtins.h"
