@@ -146,6 +146,15 @@ TEST(Fill, LowQualityEdgesOnAndNearPixelCentres) {
       }
     }
   }
+  // A sliver in twips whose slanted side passes exactly through the centre of (105, 66):
+  // (105.45, 66.4) to (105.9, 67.3) once scaled to pixels, where floats put the crossing a few
+  // millionths right of the centre. The centre belongs right of the side all the same: the
+  // pixel keeps the colour of the region around the sliver.
+  low.transform = Affine{0.05f, 0, 0, 0.05f, 0, 0};
+  std::vector<Edge> sliver = polygon({{2109, 1328}, {2118, 1346}, {2109, 1346}}, 2);
+  for (const Edge& e : rect(2060, 1300, 2160, 1360)) sliver.push_back(e);
+  const TestImage image = draw(sliver, {SolidPaint{kWhite}, SolidPaint{0xff000000}}, 110, 70, low);
+  EXPECT_EQ(image.at(105, 66), kWhite);
 }
 
 // A curve at Low is drawn as its chords in three equal steps of t (the fewest within 0.11 px):
