@@ -165,14 +165,6 @@ void Input::forget_gone(std::unordered_map<ClipId, V>& per_clip) {
   std::erase_if(per_clip, [&](const auto& entry) { return !stage_.timeline(entry.first); });
 }
 
-template <typename F>
-void Input::handle(F f) {
-  vm_.begin_frame();
-  vm_.run_guarded([&] { f(); });
-  if (run_queued_) run_queued_();
-  show_focus_frame();
-}
-
 // ---- what scripts ask ----
 
 bool Input::key_toggled(int code) {
@@ -239,9 +231,11 @@ ClipId Input::drop_target(ClipId clip) {
   return it != drop_targets_.end() && stage_.timeline(it->second) ? it->second : 0;
 }
 
-ClipId Input::focus() { return stage_.timeline(focus_) ? focus_ : 0; }
+ClipId Input::focus() { return stage_.timeline(focus_) || stage_.text_field(focus_) ? focus_ : 0; }
 
 bool Input::focusable(ClipId clip) const {
+  // A text field takes it when it is selectable or takes typing.
+  if (stage::TextField* f = stage_.text_field(clip)) return !f->definition().no_select || !f->definition().read_only;
   Timeline* t = stage_.timeline(clip);
   if (!t || t->retired()) return false;
   if (is_button(clip)) return true;
@@ -252,6 +246,7 @@ bool Input::focusable(ClipId clip) const {
 bool Input::set_focus(ClipId clip) {
   if (clip && !focusable(clip)) return false;
   move_focus(clip);
+  if (stage_.text_field(clip)) select_all_of(clip);
   return true;
 }
 
@@ -259,6 +254,7 @@ void Input::move_focus(ClipId clip) {
   ClipId old = focus();
   if (old == clip) return;
   focus_ = clip;
+  sel_begin_ = sel_end_ = caret_ = 0;
   avm1::Object* old_obj = old ? vm_.clip_object(old) : nullptr;
   avm1::Object* new_obj = clip ? vm_.clip_object(clip) : nullptr;
   avm1::Value old_v = old_obj ? avm1::Value(old_obj) : avm1::Value::null();
@@ -494,7 +490,22 @@ bool Input::key_press_actions(int code, uint32_t character) {
 // false) a mouse handler or a tabIndex; tabChildren false hides what a clip holds.
 void Input::tab_stops(const Timeline& t, const Map& m, std::vector<TabStop>& out) const {
   for (const auto& [depth, obj] : t.display_list()) {
-    if (!obj.sprite || !obj.place.visible || obj.place.clip_depth > 0 || out.size() >= 10000) continue;
+    if (!obj.place.visible || obj.place.clip_depth > 0 || out.size() >= 10000) continue;
+    if (obj.field) {
+      // An input field unless tabEnabled says otherwise.
+      avm1::Object* o = vm_.clip_object(obj.field->id());
+      if (!o) continue;
+      avm1::Value enabled_tab = vm_.get(o, "tabEnabled");
+      bool stop = enabled_tab.is_undefined() ? !obj.field->definition().read_only : vm_.to_boolean(enabled_tab);
+      if (!stop) continue;
+      TabStop s;
+      s.clip = obj.field->id();
+      if (avm1::Value index = vm_.get(o, "tabIndex"); !index.is_undefined()) s.index = vm_.to_number(index);
+      if (auto box = stage_box(obj.field->id())) s.top = box->y0, s.left = box->x0;
+      out.push_back(s);
+      continue;
+    }
+    if (!obj.sprite) continue;
     const Timeline& child = *obj.sprite;
     Map here = m * map_of(obj.place.matrix);
     avm1::Object* o = vm_.clip_object(child.id());
@@ -508,7 +519,7 @@ void Input::tab_stops(const Timeline& t, const Map& m, std::vector<TabStop>& out
       TabStop s;
       s.clip = child.id();
       if (!index.is_undefined()) s.index = vm_.to_number(index);
-      if (auto box = stage_box(child)) {
+      if (auto box = stage_box(child.id())) {
         s.top = box->y0, s.left = box->x0;
       } else {
         s.top = here.ty, s.left = here.tx;
@@ -671,7 +682,25 @@ void Input::set_focus_rect(ClipId clip, std::optional<bool> shown) {
 }
 
 // A button's box is its hit area's (none: no box); a clip's, what it draws.
-std::optional<stage::TwipsBox> Input::stage_box(const Timeline& t) const {
+std::optional<stage::TwipsBox> Input::stage_box(ClipId clip) const {
+  const Timeline* tp = stage_.timeline(clip);
+  const stage::TextField* field = tp ? nullptr : stage_.text_field(clip);
+  std::optional<Map> field_map = field ? field_world(*field) : std::nullopt;
+  if (field_map) {
+    const swf::Rect& r = field->definition().bounds;
+    double xs[4] = {double(r.x_min.value), double(r.x_max.value), double(r.x_min.value), double(r.x_max.value)};
+    double ys[4] = {double(r.y_min.value), double(r.y_min.value), double(r.y_max.value), double(r.y_max.value)};
+    stage::TwipsBox box{1e30f, 1e30f, -1e30f, -1e30f};
+    for (int i = 0; i < 4; ++i) {
+      double x = 0, y = 0;
+      field_map->apply(xs[i], ys[i], x, y);
+      box.x0 = std::min(box.x0, float(x)), box.y0 = std::min(box.y0, float(y));
+      box.x1 = std::max(box.x1, float(x)), box.y1 = std::max(box.y1, float(y));
+    }
+    return box;
+  }
+  if (!tp) return std::nullopt;
+  const Timeline& t = *tp;
   const DisplayObject* obj = t.display_object();
   if (!obj || !t.parent()) return std::nullopt;
   double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
@@ -705,7 +734,7 @@ void Input::show_focus_frame() {
   Timeline* t = f && focus_by_key_ ? stage_.timeline(f) : nullptr;
   bool shown = t && t->display_object() && t->display_object()->place.visible &&
                focus_rect(f).value_or(focus_rect_);
-  stage_.set_focus_frame(shown ? stage_box(*t) : std::nullopt);
+  stage_.set_focus_frame(shown ? stage_box(f) : std::nullopt);
 }
 
 void Input::pointer_button(bool down, int code) {
@@ -731,6 +760,19 @@ void Input::pointer_button(bool down, int code) {
     broadcast("Mouse", down ? "onMouseDown" : "onMouseUp");
     if (down) {
       hovered_ = target_at(stage_.root(), Map{});
+      // A press on a text field gives it the focus, the caret at its end; one elsewhere
+      // takes the focus from a field.
+      if (!hovered_) {
+        if (ClipId field = field_at(stage_.root(), Map{})) {
+          if (field != focus()) {
+            move_focus(field);
+            select_all_of(field);
+            sel_begin_ = sel_end_;
+          }
+        } else if (stage_.text_field(focus())) {
+          move_focus(0);
+        }
+      }
       pressed_ = hovered_;
       if (pressed_) {
         fire(pressed_, Transition::Press);

@@ -49,6 +49,14 @@ class InputHost {
   // clip's is its own, and unset (nullopt) it follows the movie's.
   virtual std::optional<bool> focus_rect(ClipId clip) = 0;
   virtual void set_focus_rect(ClipId clip, std::optional<bool> shown) = 0;
+
+  // The selection in the text field that has the focus, in characters: where it begins and
+  // ends and where the caret is; -1 each when the focus is not a field.
+  virtual int selection_begin() { return -1; }
+  virtual int selection_end() { return -1; }
+  virtual int caret() { return -1; }
+  // Selects [begin, end) of the focused field (clamped to its text); nothing without one.
+  virtual void set_selection(int, int) {}
 };
 
 }  // namespace vantorel::player::avm1

@@ -119,6 +119,9 @@ void feed_input(player::Player& p, const std::vector<InputEvent>& events, size_t
       case InputEvent::Kind::KeyDown: p.key(e.key_code, e.character, true); break;
       case InputEvent::Kind::KeyUp: p.key(e.key_code, e.character, false); break;
       case InputEvent::Kind::FocusLost: p.window_focus_lost(); break;
+      case InputEvent::Kind::TextInput: p.text_input(e.character); break;
+      case InputEvent::Kind::TextEdit: p.text_edit(e.edit); break;
+      case InputEvent::Kind::Clipboard: p.set_clipboard(e.text); break;
     }
   }
 }
