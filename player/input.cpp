@@ -534,7 +534,10 @@ void Input::tab_stops(const Timeline& t, const Map& m, std::vector<TabStop>& out
 
 void Input::tab(bool backwards) {
   std::vector<TabStop> stops;
-  tab_stops(stage_.root(), Map{}, stops);
+  // The root's tabChildren false leaves Tab nothing to reach.
+  avm1::Object* root = vm_.clip_object(stage_.root().id());
+  avm1::Value children = root ? vm_.get(root, "tabChildren") : avm1::Value();
+  if (children.is_undefined() || vm_.to_boolean(children)) tab_stops(stage_.root(), Map{}, stops);
   bool custom = std::any_of(stops.begin(), stops.end(), [](const TabStop& s) { return s.index.has_value(); });
   ClipId current = focus();
   ClipId next = 0;
