@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "player/avm1/convert.h"
 #include "player/stage/damage.h"
 #include "player/stage/drawing.h"
 
@@ -132,6 +133,21 @@ bool inside_fills(const stage::ShapeGeometry& g, double x, double y) {
   }
   return false;
 }
+
+}  // namespace
+
+// A tabIndex as Tab orders by it: the value as a 32-bit integer, -1 (and what is not a
+// number) counting as none.
+std::optional<int32_t> Input::tab_index(const avm1::Value& v) const {
+  if (v.is_undefined()) return std::nullopt;
+  double n = vm_.to_number(v);
+  if (std::isnan(n)) return std::nullopt;
+  int32_t i = avm1::to_int32(n);
+  if (i == -1) return std::nullopt;
+  return i;
+}
+
+namespace {
 
 const ButtonCharacter* button_of(const stage::Library& library, const DisplayObject& obj) {
   const stage::Character* ch = library.find(obj.place.character_id);
@@ -500,7 +516,7 @@ void Input::tab_stops(const Timeline& t, const Map& m, std::vector<TabStop>& out
       if (!stop) continue;
       TabStop s;
       s.clip = obj.field->id();
-      if (avm1::Value index = vm_.get(o, "tabIndex"); !index.is_undefined()) s.index = vm_.to_number(index);
+      s.index = tab_index(vm_.get(o, "tabIndex"));
       if (auto box = stage_box(obj.field->id())) s.top = box->y0, s.left = box->x0;
       out.push_back(s);
       continue;
@@ -518,7 +534,7 @@ void Input::tab_stops(const Timeline& t, const Map& m, std::vector<TabStop>& out
     if (stop) {
       TabStop s;
       s.clip = child.id();
-      if (!index.is_undefined()) s.index = vm_.to_number(index);
+      s.index = tab_index(index);
       if (auto box = stage_box(child.id())) {
         s.top = box->y0, s.left = box->x0;
       } else {
@@ -543,7 +559,7 @@ void Input::tab(bool backwards) {
   ClipId next = 0;
   if (custom) {
     // Only the objects given a tabIndex, by it; equal ones in display-list order.
-    std::erase_if(stops, [](const TabStop& s) { return !s.index || std::isnan(*s.index); });
+    std::erase_if(stops, [](const TabStop& s) { return !s.index; });
     std::stable_sort(stops.begin(), stops.end(), [](const TabStop& a, const TabStop& b) { return *a.index < *b.index; });
     if (stops.empty()) return;
     auto at = std::find_if(stops.begin(), stops.end(), [&](const TabStop& s) { return s.clip == current; });

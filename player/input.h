@@ -116,9 +116,10 @@ class Input final : public avm1::InputHost {
   void end_key_focus();
   struct TabStop {
     avm1::ClipId clip = 0;
-    std::optional<double> index;  // tabIndex, when a script set one
+    std::optional<int32_t> index;  // tabIndex, when a script set one
     double top = 0, left = 0;     // where its drawing begins on the stage, twips
   };
+  std::optional<int32_t> tab_index(const avm1::Value& v) const;
   void tab_stops(const stage::Timeline& t, const Map& world, std::vector<TabStop>& out) const;
   // Where the clip's drawing lies on the stage, in twips; nullopt when it draws nothing.
   std::optional<stage::TwipsBox> stage_box(avm1::ClipId clip) const;
