@@ -16,6 +16,13 @@ struct DragBounds {
   double left = 0, top = 0, right = 0, bottom = 0;
 };
 
+class Vm;
+class Value;
+
+// What a value set to _focusrect means: a number (or a string, as a number) shows the frame
+// unless it is 0, NaN included; booleans are themselves; objects hide it.
+bool focus_rect_shown(Vm& vm, const Value& v);
+
 class InputHost {
  public:
   virtual ~InputHost() = default;

@@ -90,3 +90,13 @@ void install_selection(Vm& vm, Object* broadcaster) {
 }
 
 }  // namespace vantorel::player::avm1::builtins
+
+namespace vantorel::player::avm1 {
+
+bool focus_rect_shown(Vm& vm, const Value& v) {
+  if (v.is_boolean()) return v.as_boolean();
+  if (v.is_number() || v.is_string()) return vm.to_number(v) != 0;
+  return false;
+}
+
+}  // namespace vantorel::player::avm1
