@@ -191,10 +191,10 @@ bool Input::key_toggled(int code) {
 Input::Map Input::world(const Timeline& t) const {
   Map m;
   int guard = 0;
-  for (const Timeline* cur = &t; cur && cur->parent() && guard < 1000; cur = cur->parent(), ++guard) {
-    const DisplayObject* obj = cur->display_object();
-    if (!obj) break;
-    m = map_of(obj->place.matrix) * m;
+  for (const Timeline* cur = &t; cur && guard < 1000; cur = cur->parent(), ++guard) {
+    const stage::Placement* place = const_cast<Timeline*>(cur)->placement();
+    if (!place) break;
+    m = map_of(place->matrix) * m;
   }
   return m;
 }
@@ -553,7 +553,7 @@ void Input::tab(bool backwards) {
   // The root's tabChildren false leaves Tab nothing to reach.
   avm1::Object* root = vm_.clip_object(stage_.root().id());
   avm1::Value children = root ? vm_.get(root, "tabChildren") : avm1::Value();
-  if (children.is_undefined() || vm_.to_boolean(children)) tab_stops(stage_.root(), Map{}, stops);
+  if (children.is_undefined() || vm_.to_boolean(children)) tab_stops(stage_.root(), world(stage_.root()), stops);
   bool custom = std::any_of(stops.begin(), stops.end(), [](const TabStop& s) { return s.index.has_value(); });
   ClipId current = focus();
   ClipId next = 0;
@@ -631,11 +631,11 @@ void Input::follow_drag() {
   m.tx = Twips::from_pixels(x);
   m.ty = Twips::from_pixels(y);
   forget_gone(drop_targets_);
-  drop_targets_[drag_->clip] = clip_under(stage_.root(), Map{}, drag_->clip);
+  drop_targets_[drag_->clip] = clip_under(stage_.root(), world(stage_.root()), drag_->clip);
 }
 
 void Input::update_hover() {
-  ClipId now = target_at(stage_.root(), Map{});
+  ClipId now = target_at(stage_.root(), world(stage_.root()));
   if (now == hovered_) return;
   ClipId was = hovered_;
   hovered_ = now;
@@ -778,11 +778,11 @@ void Input::pointer_button(bool down, int code) {
     to_every_clip(down ? swf::kClipMouseDown : swf::kClipMouseUp, down ? "onMouseDown" : "onMouseUp");
     broadcast("Mouse", down ? "onMouseDown" : "onMouseUp");
     if (down) {
-      hovered_ = target_at(stage_.root(), Map{});
+      hovered_ = target_at(stage_.root(), world(stage_.root()));
       // A press on a text field gives it the focus, the caret at its end; one elsewhere
       // takes the focus from a field.
       if (!hovered_) {
-        if (ClipId field = field_at(stage_.root(), Map{})) {
+        if (ClipId field = field_at(stage_.root(), world(stage_.root()))) {
           if (field != focus()) {
             move_focus(field);
             select_all_of(field);
