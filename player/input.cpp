@@ -18,6 +18,8 @@ using stage::DisplayObject;
 using stage::Timeline;
 
 constexpr double kTwips = 20;
+// Focus changes a script may leave for after it (a loop of setFocus calls keeps the first).
+constexpr size_t kMaxLater = 1024;
 
 // onClipEvent flags of the mouse transitions (CLIPEVENTFLAGS).
 constexpr uint32_t kClipPress = 1u << 10;
@@ -261,6 +263,15 @@ bool Input::focusable(ClipId clip) const {
 
 bool Input::set_focus(ClipId clip) {
   if (clip && !focusable(clip)) return false;
+  // A button (or a clip acting as one) a script focuses is rolled over as Tab would, once the
+  // script is done, and the one it leaves rolled out; again on each call.
+  ClipId old = focus();
+  auto queue = [&](ClipId c, Transition tr) {
+    if (later_.size() < kMaxLater) later_.push_back({c, tr});
+  };
+  if (focus_by_key_ && old && acts_as_button(old)) queue(old, Transition::RollOut);
+  focus_by_key_ = clip && acts_as_button(clip);
+  if (focus_by_key_) queue(clip, Transition::RollOver);
   move_focus(clip);
   if (stage_.text_field(clip)) select_all_of(clip);
   return true;
@@ -674,7 +685,15 @@ void Input::pointer_move(double x, double y) {
   });
 }
 
+void Input::fire_later() {
+  // What these handlers queue waits for the next time.
+  std::vector<std::pair<ClipId, Transition>> now = std::exchange(later_, {});
+  for (const auto& [clip, tr] : now)
+    if (stage_.timeline(clip)) fire(clip, tr);
+}
+
 void Input::frame_done() {
+  if (!later_.empty()) handle([] {});
   if (!pointer_seen_) {
     show_focus_frame();
     return;
@@ -828,10 +847,12 @@ void Input::key(int code, uint32_t character, bool down) {
     keys_down_.erase(code);
   }
   handle([&] {
+    // The focused clip or button hears the key first (a text field does not), then the clips'
+    // handlers and Key's listeners.
+    ClipId f = focus();
+    if (f && stage_.timeline(f)) vm_.run_event(f, down ? "onKeyDown" : "onKeyUp");
     to_every_clip(down ? swf::kClipKeyDown : swf::kClipKeyUp, "");
     broadcast("Key", down ? "onKeyDown" : "onKeyUp");
-    ClipId f = focus();
-    if (f) vm_.run_event(f, down ? "onKeyDown" : "onKeyUp");
     // A key a button's keyPress condition takes does nothing else.
     if (!down || key_press_actions(code, character)) return;
     // Enter and Space click the button (or a clip acting as one) Tab gave the focus to.

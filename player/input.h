@@ -100,6 +100,8 @@ class Input final : public avm1::InputHost {
   avm1::ClipId clip_under(const stage::Timeline& t, const Map& world, avm1::ClipId skip) const;
 
   void fire(avm1::ClipId target, Transition tr);
+  // Runs the transitions scripts' focus changes left for after them.
+  void fire_later();
   // The shown state follows the pointer: over, down (pressed and over) or up.
   void show_state(avm1::ClipId target);
   // Every clip's onClipEvent of the event and its handler method, then the listeners of
@@ -144,7 +146,10 @@ class Input final : public avm1::InputHost {
   template <typename F>
   void handle(F f) {
     vm_.begin_frame();
-    vm_.run_guarded([&] { f(); });
+    vm_.run_guarded([&] {
+      f();
+      fire_later();
+    });
     if (run_queued_) run_queued_();
     show_focus_frame();
   }
@@ -177,6 +182,7 @@ class Input final : public avm1::InputHost {
   // The selection of the focused field, in characters; caret_ is the end that moves.
   size_t sel_begin_ = 0, sel_end_ = 0, caret_ = 0;
   std::string clipboard_;
+  std::vector<std::pair<avm1::ClipId, Transition>> later_;
 };
 
 }  // namespace vantorel::player

@@ -570,6 +570,27 @@ TEST(Focus, SelectionSetsAndReportsIt) {
   play_steps("selection.swf", tags, {}, "false\ntrue\n_level0.a\na loses to null\ntrue\nnull\nfalse\n");
 }
 
+TEST(Focus, AScriptFocusingAButtonRollsItOverOnceItIsDone) {
+  // setFocus rolls the button over after the frame's script, and the next setFocus rolls it
+  // out; the focused button hears a key before Key's listeners do.
+  std::vector<swf::Tag> tags = {
+      solid_rect(1, 0, 0, 20, 20, rgb(255, 0, 0)),
+      button(2, 1, {{kRollOver, trace_of("over")}, {kRollOut, trace_of("out")}}),
+      place_named(1, 2, "b", 10, 10),
+      script("push \"b\"\ngetVariable\npush 1, \"Selection\"\ngetVariable\npush \"setFocus\"\ncallMethod\npop\n"
+             "push \"b\"\ngetVariable\npush \"onKeyDown\"\nfunction ()\npush \"b down\"\ntrace\nend\nsetMember\n"
+             "push \"l\", 0, \"Object\"\nnewObject\nsetVariable\n"
+             "push \"l\"\ngetVariable\npush \"onKeyDown\"\nfunction ()\npush \"listener\"\ntrace\nend\nsetMember\n"
+             "push \"l\"\ngetVariable\npush 1, \"Key\"\ngetVariable\npush \"addListener\"\ncallMethod\npop\n" +
+             trace_of("done")),
+      show_frame(),
+      script("push null, 1, \"Selection\"\ngetVariable\npush \"setFocus\"\ncallMethod\npop\n" + trace_of("unset") +
+             "\nstop"),
+      show_frame()};
+  play_steps("focus_rolls.swf", tags, {key_down(65, 'a', "b down\nlistener\n"), frame("unset\nout\n")},
+             "done\nover\n", 6);
+}
+
 // An input field (unless read_only) named `name`, w x h px at (x, y), its text given.
 std::vector<swf::Tag> field(uint16_t id, uint16_t depth, const std::string& name, int x, int y, int w, int h,
                             const std::string& text = "", bool read_only = false) {
