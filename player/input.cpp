@@ -672,7 +672,7 @@ void Input::pointer_move(double x, double y) {
   if (!std::isfinite(x) || !std::isfinite(y)) return;
   x = std::clamp(x, -1e6, 1e6) * kTwips;
   y = std::clamp(y, -1e6, 1e6) * kTwips;
-  if (pointer_seen_ && x == x_ && y == y_) return;
+  // A move to where the pointer already is still counts: the handlers hear it.
   pointer_seen_ = true;
   end_key_focus();
   x_ = x;
@@ -847,10 +847,10 @@ void Input::key(int code, uint32_t character, bool down) {
     keys_down_.erase(code);
   }
   handle([&] {
-    // The focused clip or button hears the key first (a text field does not), then the clips'
-    // handlers and Key's listeners.
+    // The focused clip or button hears the key first while its focus shows (a text field does
+    // not; once the pointer moves, neither), then the clips' handlers and Key's listeners.
     ClipId f = focus();
-    if (f && stage_.timeline(f)) vm_.run_event(f, down ? "onKeyDown" : "onKeyUp");
+    if (f && focus_by_key_ && stage_.timeline(f)) vm_.run_event(f, down ? "onKeyDown" : "onKeyUp");
     to_every_clip(down ? swf::kClipKeyDown : swf::kClipKeyUp, "");
     broadcast("Key", down ? "onKeyDown" : "onKeyUp");
     // A key a button's keyPress condition takes does nothing else.
