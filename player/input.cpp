@@ -261,6 +261,18 @@ bool Input::focusable(ClipId clip) const {
   return o && (vm_.to_boolean(vm_.get(o, "focusEnabled")) || handles_mouse(*t));
 }
 
+void Input::hidden(ClipId clip) {
+  ClipId f = focus();
+  if (!f) return;
+  const stage::TextField* field = stage_.text_field(f);
+  const Timeline* t = field ? field->parent() : stage_.timeline(f);
+  bool inside = f == clip;
+  for (int guard = 0; t && !inside && guard < 1000; t = t->parent(), ++guard) inside = t->id() == clip;
+  if (!inside) return;
+  focus_by_key_ = false;
+  move_focus(0);
+}
+
 bool Input::set_focus(ClipId clip) {
   if (clip && !focusable(clip)) return false;
   // A button (or a clip acting as one) a script focuses is rolled over as Tab would, once the

@@ -62,6 +62,7 @@ class Input final : public avm1::InputHost {
   int selection_end() override;
   int caret() override;
   void set_selection(int begin, int end) override;
+  void hidden(avm1::ClipId clip) override;
 
   // A 2x3 map in twips, kept in doubles: scripts read the pointer to the twentieth of a pixel.
   struct Map {

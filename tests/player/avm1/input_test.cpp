@@ -591,6 +591,25 @@ TEST(Focus, AScriptFocusingAButtonRollsItOverOnceItIsDone) {
              "done\nover\n", 6);
 }
 
+TEST(Focus, HidingTheFocusOrItsParentTakesItAway) {
+  // "p" holds "c"; hiding a clip elsewhere keeps the focus, hiding p takes it from c.
+  auto focus_of = [](const char* path) {
+    return "push \"" + std::string(path) +
+           "\"\ngetVariable\npush 1, \"Selection\"\ngetVariable\npush \"setFocus\"\ncallMethod\npop\n";
+  };
+  auto hide = [](const char* path) { return "push \"" + std::string(path) + "\"\ngetVariable\npush \"_visible\", false\nsetMember\n"; };
+  const char* focus = "push 0, \"Selection\"\ngetVariable\npush \"getFocus\"\ncallMethod\ntrace\n";
+  std::vector<swf::Tag> tags = {
+      solid_rect(1, 0, 0, 20, 20, rgb(255, 0, 0)),
+      button(2, 1, {}),
+      sprite(3, {place_named(1, 2, "c"), show_frame()}),
+      place_named(1, 3, "p", 10, 10),
+      place_named(2, 2, "other", 50, 50),
+      script(focus_of("p.c") + focus + hide("other") + focus + hide("p") + focus),
+      show_frame()};
+  play_steps("focus_hidden.swf", tags, {}, "_level0.p.c\n_level0.p.c\nnull\n", 6);
+}
+
 // An input field (unless read_only) named `name`, w x h px at (x, y), its text given.
 std::vector<swf::Tag> field(uint16_t id, uint16_t depth, const std::string& name, int x, int y, int w, int h,
                             const std::string& text = "", bool read_only = false) {
