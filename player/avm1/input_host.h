@@ -64,7 +64,7 @@ class InputHost {
   virtual int caret() { return -1; }
   // Selects [begin, end) of the focused field (clamped to its text); nothing without one.
   virtual void set_selection(int, int) {}
-  // A script hid the clip: the focus leaves it and what it holds.
+  // A script hid a clip that showed: the focus leaves it and what it holds.
   virtual void hidden(ClipId) {}
 };
 

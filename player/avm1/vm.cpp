@@ -614,10 +614,12 @@ bool Vm::set_clip_special(ClipObject* clip, std::string_view name, const Value& 
       if (!std::isnan(n)) host_->set_property(clip->id, *prop, n);
       return true;
     }
-    case ClipProperty::Visible:
+    case ClipProperty::Visible: {
+      const bool was = host_->get_property(clip->id, *prop) != 0;
       host_->set_property(clip->id, *prop, to_boolean(v) ? 1 : 0);
-      if (InputHost* input = host_->input(); input && !to_boolean(v)) input->hidden(clip->id);
+      if (InputHost* input = host_->input(); input && was && !to_boolean(v)) input->hidden(clip->id);
       return true;
+    }
     case ClipProperty::FocusRect:
       if (InputHost* input = host_->input()) {
         ClipId on = version_ < 6 ? host_->root() : clip->id;

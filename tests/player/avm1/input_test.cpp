@@ -592,7 +592,8 @@ TEST(Focus, AScriptFocusingAButtonRollsItOverOnceItIsDone) {
 }
 
 TEST(Focus, HidingTheFocusOrItsParentTakesItAway) {
-  // "p" holds "c"; hiding a clip elsewhere keeps the focus, hiding p takes it from c.
+  // "p" holds "c"; hiding a clip elsewhere keeps the focus, hiding p takes it from c, and
+  // hiding p again (hidden already) keeps it.
   auto focus_of = [](const char* path) {
     return "push \"" + std::string(path) +
            "\"\ngetVariable\npush 1, \"Selection\"\ngetVariable\npush \"setFocus\"\ncallMethod\npop\n";
@@ -605,9 +606,10 @@ TEST(Focus, HidingTheFocusOrItsParentTakesItAway) {
       sprite(3, {place_named(1, 2, "c"), show_frame()}),
       place_named(1, 3, "p", 10, 10),
       place_named(2, 2, "other", 50, 50),
-      script(focus_of("p.c") + focus + hide("other") + focus + hide("p") + focus),
+      script(focus_of("p.c") + focus + hide("other") + focus + hide("p") + focus + focus_of("p.c") + hide("p") +
+             focus),
       show_frame()};
-  play_steps("focus_hidden.swf", tags, {}, "_level0.p.c\n_level0.p.c\nnull\n", 6);
+  play_steps("focus_hidden.swf", tags, {}, "_level0.p.c\n_level0.p.c\nnull\n_level0.p.c\n", 6);
 }
 
 // An input field (unless read_only) named `name`, w x h px at (x, y), its text given.
