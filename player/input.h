@@ -63,6 +63,8 @@ class Input final : public avm1::InputHost {
   int caret() override;
   void set_selection(int begin, int end) override;
   void hidden(avm1::ClipId clip) override;
+  // A selection index within the focused field's text; -1 when the focus is not a field.
+  int clamped(size_t at);
 
   // A 2x3 map in twips, kept in doubles: scripts read the pointer to the twentieth of a pixel.
   struct Map {

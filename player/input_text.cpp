@@ -91,9 +91,17 @@ void Input::select_all_of(ClipId field) {
   sel_end_ = caret_ = n;
 }
 
-int Input::selection_begin() { return stage_.text_field(focus()) ? static_cast<int>(std::min(sel_begin_, sel_end_)) : -1; }
-int Input::selection_end() { return stage_.text_field(focus()) ? static_cast<int>(std::max(sel_begin_, sel_end_)) : -1; }
-int Input::caret() { return stage_.text_field(focus()) ? static_cast<int>(caret_) : -1; }
+// The selection as the field's text now allows: a script may have shortened it.
+int Input::selection_begin() { return clamped(std::min(sel_begin_, sel_end_)); }
+int Input::selection_end() { return clamped(std::max(sel_begin_, sel_end_)); }
+int Input::caret() { return clamped(caret_); }
+
+int Input::clamped(size_t at) {
+  ClipId f = focus();
+  avm1::TextHost* text = vm_.host() ? vm_.host()->text() : nullptr;
+  if (!stage_.text_field(f) || !text) return -1;
+  return static_cast<int>(std::min(at, avm1::decode_utf8(text->text(f)).size()));
+}
 
 void Input::set_selection(int begin, int end) {
   ClipId f = focus();

@@ -28,18 +28,15 @@ Value caret_index(Vm& vm, const CallInfo&) {
   return Value(in ? in->caret() : -1);
 }
 
-// Both ends as integers; a missing one, or one that is not a number, leaves it as it is.
+// Takes exactly both ends, as integers (NaN as 0); other calls change nothing.
 Value set_selection(Vm& vm, const CallInfo& call) {
   InputHost* in = input(vm);
-  if (!in || in->selection_begin() < 0 || call.args.empty()) return Value();
-  auto end_of = [&](size_t i, int kept) {
-    if (i >= call.args.size()) return kept;
+  if (!in || in->selection_begin() < 0 || call.args.size() != 2) return Value();
+  auto end_of = [&](size_t i) {
     double v = vm.to_number(call.args[i]);
-    if (std::isnan(v)) return kept;
-    return static_cast<int>(std::clamp(v, -2147483648.0, 2147483647.0));
+    return std::isnan(v) ? 0 : static_cast<int>(std::clamp(v, -2147483648.0, 2147483647.0));
   };
-  int begin = end_of(0, in->selection_begin());
-  in->set_selection(begin, end_of(1, begin));
+  in->set_selection(end_of(0), end_of(1));
   return Value();
 }
 
@@ -53,7 +50,8 @@ Value get_focus(Vm& vm, const CallInfo&) {
 Value set_focus(Vm& vm, const CallInfo& call) {
   InputHost* in = input(vm);
   if (!in) return Value::boolean(false);
-  if (call.args.empty()) return Value::boolean(false);
+  // It takes exactly one argument.
+  if (call.args.size() != 1) return Value::boolean(false);
   Value v = call.arg(0);
   if (v.is_undefined() || v.is_null()) return Value::boolean(in->set_focus(0));
   ClipObject* c = vm.as_clip(v);

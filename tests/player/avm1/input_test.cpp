@@ -704,15 +704,17 @@ TEST(Focus, SelectionIsTheFocusedFieldsAndNothingOtherwise) {
   std::vector<swf::Tag> tags = field(1, 1, "f", 10, 10, 80, 20, "hello");
   for (auto& t : field(2, 2, "g", 10, 50, 80, 20, "", true)) tags.push_back(std::move(t));
   std::string s = traced_selection();
-  // Nothing has the focus: -1 each. setFocus selects all of a field; setSelection clamps, and a
-  // read-only field's setFocus is refused only when it is not selectable.
+  // Nothing has the focus: -1 each. setFocus selects all of a field; setSelection takes both
+  // ends (one alone changes nothing) and clamps them, as does the field's text getting shorter.
   tags.push_back(script(s + "push \"f\"\ngetVariable\npush 1, \"Selection\"\ngetVariable\npush \"setFocus\"\n"
                             "callMethod\npop\n" + s +
                         "push 4, 1, 2, \"Selection\"\ngetVariable\npush \"setSelection\"\ncallMethod\npop\n" + s +
-                        "push 99, -5, 2, \"Selection\"\ngetVariable\npush \"setSelection\"\ncallMethod\npop\n" + s));
+                        "push 99, -5, 2, \"Selection\"\ngetVariable\npush \"setSelection\"\ncallMethod\npop\n" + s +
+                        "push 3, 1, \"Selection\"\ngetVariable\npush \"setSelection\"\ncallMethod\npop\n" + s +
+                        "push \"f\"\ngetVariable\npush \"text\", \"hi\"\nsetMember\n" + s));
   tags.push_back(show_frame());
   play_steps("field_selection.swf", tags,
-             {type('!'), frame()}, "-1\n-1\n-1\n0\n5\n5\n1\n4\n4\n0\n5\n5\n");
+             {type('!'), frame()}, "-1\n-1\n-1\n0\n5\n5\n1\n4\n4\n0\n5\n5\n0\n5\n5\n0\n2\n2\n");
 }
 
 TEST(Input, HostileEventsAndActionListsChangeNothingElse) {
