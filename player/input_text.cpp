@@ -131,7 +131,10 @@ void Input::replace_selection(const std::vector<uint32_t>& typed) {
       if (!flags.multiline) continue;
       c = '\r';
     } else if (!allowed(flags.restrict_chars, c)) {
-      continue;
+      // A letter the restrict refuses goes in as its other case when that is allowed.
+      uint32_t other = c >= 'a' && c <= 'z' ? c - 32 : c >= 'A' && c <= 'Z' ? c + 32 : c;
+      if (other == c || !allowed(flags.restrict_chars, other)) continue;
+      c = other;
     }
     in.push_back(c);
   }
@@ -173,6 +176,8 @@ void Input::text_edit(TextEdit edit) {
       return;
     }
     case TextEdit::Paste: {
+      // An empty clipboard pastes nothing, and leaves the selection be.
+      if (clipboard_.empty()) return;
       std::vector<uint32_t> pasted = avm1::decode_utf8(clipboard_);
       handle([&] { replace_selection(pasted); });
       return;
