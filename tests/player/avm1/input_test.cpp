@@ -723,6 +723,23 @@ TEST(Focus, SelectionIsTheFocusedFieldsAndNothingOtherwise) {
              {type('!'), frame()}, "-1\n-1\n-1\n0\n5\n5\n1\n4\n4\n0\n5\n5\n0\n5\n5\n0\n2\n2\n");
 }
 
+TEST(Focus, ReplaceSelPutsTextInTheSelection) {
+  // Without the focus a field's caret is at its start; with it, the selection is replaced and
+  // the caret follows what went in.
+  std::vector<swf::Tag> tags = field(1, 1, "f", 10, 10, 80, 20, "hello");
+  auto replace = [](const char* with) {
+    return "push \"" + std::string(with) + "\", 1, \"f\"\ngetVariable\npush \"replaceSel\"\ncallMethod\npop\n"
+           "push \"f\"\ngetVariable\npush \"text\"\ngetMember\ntrace\n";
+  };
+  tags.push_back(script(replace("<") +
+                        "push \"f\"\ngetVariable\npush 1, \"Selection\"\ngetVariable\npush \"setFocus\"\ncallMethod\npop\n"
+                        "push 4, 2, 2, \"Selection\"\ngetVariable\npush \"setSelection\"\ncallMethod\npop\n" +
+                        replace("X") + replace("Y") +
+                        "push 0, \"Selection\"\ngetVariable\npush \"getCaretIndex\"\ncallMethod\ntrace\n"));
+  tags.push_back(show_frame());
+  play_steps("replace_sel.swf", tags, {}, "<hello\n<hXlo\n<hXYlo\n4\n");
+}
+
 TEST(Input, HostileEventsAndActionListsChangeNothingElse) {
   // A pointer at NaN or far away, key codes out of range, a button whose condition record
   // claims more bytes than there are: nothing runs, nothing breaks.
