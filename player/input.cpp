@@ -459,15 +459,21 @@ void Input::show_state(ClipId target) {
 }
 
 void Input::to_every_clip(uint32_t clip_event, std::string_view method) {
-  // Gathered first: the handlers may add and remove clips.
+  // Gathered first: the handlers may add and remove clips. A clip's children hear it before
+  // it does, the topmost first; the root last.
   std::vector<ClipId> clips;
-  std::vector<const Timeline*> todo = {&stage_.root()};
+  std::vector<std::pair<const Timeline*, bool>> todo = {{&stage_.root(), false}};
   while (!todo.empty() && clips.size() < stage::StageContext::kMaxObjects) {
-    const Timeline* t = todo.back();
+    auto [t, expanded] = todo.back();
     todo.pop_back();
-    clips.push_back(t->id());
+    if (expanded) {
+      clips.push_back(t->id());
+      continue;
+    }
+    todo.push_back({t, true});
+    if (todo.size() > stage::StageContext::kMaxObjects) continue;
     for (const auto& [depth, obj] : t->display_list())
-      if (obj.sprite) todo.push_back(obj.sprite.get());
+      if (obj.sprite) todo.push_back({obj.sprite.get(), false});
   }
   for (ClipId id : clips) {
     Timeline* t = stage_.timeline(id);

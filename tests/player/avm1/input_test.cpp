@@ -312,7 +312,8 @@ TEST(ClipMouse, HandlersMakeAClipTakeThePointerForWhatItHolds) {
 }
 
 TEST(ClipMouse, EveryClipHearsMouseAndKeyEventsAndListenersAfter) {
-  // onClipEvent(mouseDown), the onMouseDown method, then Mouse's listeners; keys likewise.
+  // onClipEvent(mouseDown), the onMouseDown method, then Mouse's listeners; keys likewise. The
+  // topmost clip hears it first, and a clip's children before it: the root last.
   std::vector<swf::Tag> tags = {sprite(1, {show_frame()})};
   swf::PlaceObject p;
   p.depth = 1;
@@ -334,8 +335,11 @@ TEST(ClipMouse, EveryClipHearsMouseAndKeyEventsAndListenersAfter) {
   u32(0);
   p.clip_actions = events;
   tags.push_back(tag(p));
+  tags.push_back(place_named(2, 1, "d"));
   tags.push_back(script(
       "push \"c\"\ngetVariable\npush \"onMouseDown\"\nfunction ()\npush \"method\"\ntrace\nend\nsetMember\n"
+      "push \"d\"\ngetVariable\npush \"onMouseDown\"\nfunction ()\npush \"d\"\ntrace\nend\nsetMember\n"
+      "push \"_root\"\ngetVariable\npush \"onMouseDown\"\nfunction ()\npush \"root\"\ntrace\nend\nsetMember\n"
       "push \"l\", 0, \"Object\"\nnewObject\nsetVariable\n"
       "push \"l\"\ngetVariable\npush \"onMouseDown\"\nfunction ()\npush \"listener\"\ntrace\nend\nsetMember\n"
       "push \"l\"\ngetVariable\npush \"onKeyDown\"\nfunction ()\npush \"key \"\npush 0, \"Key\"\ngetVariable\n"
@@ -345,7 +349,7 @@ TEST(ClipMouse, EveryClipHearsMouseAndKeyEventsAndListenersAfter) {
       "push \"l\"\ngetVariable\npush 1, \"Key\"\ngetVariable\npush \"addListener\"\ncallMethod\npop"));
   tags.push_back(show_frame());
   play_steps("every_clip.swf", tags,
-             {move_to(50, 50), down("clip event mouseDown\nmethod\nlistener\n"), up(),
+             {move_to(50, 50), down("d\nclip event mouseDown\nmethod\nroot\nlistener\n"), up(),
               key_down(65, 'a', "clip event keyDown\nkey 65 97\n")});
 }
 
