@@ -252,8 +252,8 @@ ClipId Input::drop_target(ClipId clip) {
 ClipId Input::focus() { return stage_.timeline(focus_) || stage_.text_field(focus_) ? focus_ : 0; }
 
 bool Input::focusable(ClipId clip) const {
-  // A text field takes it when it is selectable or takes typing.
-  if (stage::TextField* f = stage_.text_field(clip)) return !f->definition().no_select || !f->definition().read_only;
+  // Any text field takes it.
+  if (stage_.text_field(clip)) return true;
   Timeline* t = stage_.timeline(clip);
   if (!t || t->retired()) return false;
   if (is_button(clip)) return true;
@@ -294,6 +294,12 @@ void Input::move_focus(ClipId clip) {
   if (old == clip) return;
   focus_ = clip;
   sel_begin_ = sel_end_ = caret_ = 0;
+  // The handlers hear of the change before the new field has a selection.
+  moving_focus_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{moving_focus_};
   avm1::Object* old_obj = old ? vm_.clip_object(old) : nullptr;
   avm1::Object* new_obj = clip ? vm_.clip_object(clip) : nullptr;
   avm1::Value old_v = old_obj ? avm1::Value(old_obj) : avm1::Value::null();

@@ -184,6 +184,7 @@ class Input final : public avm1::InputHost {
   std::unordered_map<avm1::ClipId, bool> focus_rects_;
   // The selection of the focused field, in characters; caret_ is the end that moves.
   size_t sel_begin_ = 0, sel_end_ = 0, caret_ = 0;
+  bool moving_focus_ = false;  // onKillFocus, onSetFocus and Selection's listeners are running
   std::string clipboard_;
   std::vector<std::pair<avm1::ClipId, Transition>> later_;
 };

@@ -99,7 +99,7 @@ int Input::caret() { return clamped(caret_); }
 int Input::clamped(size_t at) {
   ClipId f = focus();
   avm1::TextHost* text = vm_.host() ? vm_.host()->text() : nullptr;
-  if (!stage_.text_field(f) || !text) return -1;
+  if (!stage_.text_field(f) || !text || moving_focus_) return -1;
   return static_cast<int>(std::min(at, avm1::decode_utf8(text->text(f)).size()));
 }
 

@@ -727,6 +727,24 @@ TEST(Focus, SelectionIsTheFocusedFieldsAndNothingOtherwise) {
              {type('!'), frame()}, "-1\n-1\n-1\n0\n5\n5\n1\n4\n4\n0\n5\n5\n0\n5\n5\n0\n2\n2\n");
 }
 
+TEST(Focus, AFieldHasItsSelectionOnceTheListenersHaveHeard) {
+  // Even a field that cannot be selected takes the focus from a script; while Selection's
+  // listeners hear of it, the selection is not yet there (-1).
+  std::vector<swf::Tag> tags = field(1, 1, "f", 10, 10, 80, 20, "abc", true);
+  auto& def = std::get<swf::DefineEditText>(tags[0].body);
+  def.no_select = true;
+  const char* begin = "push 0, \"Selection\"\ngetVariable\npush \"getBeginIndex\"\ncallMethod\ntrace\n";
+  tags.push_back(script(std::string("push \"l\", 0, \"Object\"\nnewObject\nsetVariable\n"
+                                    "push \"l\"\ngetVariable\npush \"onSetFocus\"\nfunction ()\n") +
+                        begin +
+                        "end\nsetMember\n"
+                        "push \"l\"\ngetVariable\npush 1, \"Selection\"\ngetVariable\npush \"addListener\"\ncallMethod\npop\n"
+                        "push \"f\"\ngetVariable\npush 1, \"Selection\"\ngetVariable\npush \"setFocus\"\ncallMethod\ntrace\n" +
+                        begin + "push 0, \"Selection\"\ngetVariable\npush \"getEndIndex\"\ncallMethod\ntrace\n"));
+  tags.push_back(show_frame());
+  play_steps("field_selection_later.swf", tags, {}, "-1\ntrue\n0\n3\n");
+}
+
 TEST(Focus, ReplaceSelPutsTextInTheSelection) {
   // Without the focus a field's caret is at its start; with it, the selection is replaced and
   // the caret follows what went in.
