@@ -291,7 +291,7 @@ void ScriptHost::set_property(avm1::ClipId clip, avm1::ClipProperty p, double va
   stage::TextField* field = stage_.text_field(clip);
   if (field && (p == avm1::ClipProperty::Width || p == avm1::ClipProperty::Height)) {
     swf::Rect& b = field->edit().bounds;
-    const int32_t size = static_cast<int32_t>(std::clamp(std::round(value * 20), 0.0, 1e8));
+    const int32_t size = std::clamp(Twips::from_pixels(value).value, 0, 100000000);
     if (p == avm1::ClipProperty::Width) {
       b.x_max = Twips(b.x_min.value + size);
     } else {
