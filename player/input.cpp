@@ -822,18 +822,17 @@ void Input::pointer_button(bool down, int code) {
     broadcast("Mouse", down ? "onMouseDown" : "onMouseUp");
     if (down) {
       hovered_ = target_at(stage_.root(), world(stage_.root()));
-      // A press on a text field gives it the focus, the caret at its end; one elsewhere
-      // takes the focus from a field.
-      if (!hovered_) {
-        if (ClipId field = field_at(stage_.root(), world(stage_.root()))) {
-          if (field != focus()) {
-            move_focus(field);
-            select_all_of(field);
-            sel_begin_ = sel_end_;
-          }
-        } else if (stage_.text_field(focus())) {
-          move_focus(0);
+      // A press on a text field gives it the focus, the caret at its end; one elsewhere (a
+      // button or clip included) takes the focus from a field.
+      ClipId field = hovered_ ? 0 : field_at(stage_.root(), world(stage_.root()));
+      if (field) {
+        if (field != focus()) {
+          move_focus(field);
+          select_all_of(field);
+          sel_begin_ = sel_end_;
         }
+      } else if (stage_.text_field(focus())) {
+        move_focus(0);
       }
       pressed_ = hovered_;
       if (pressed_) {
