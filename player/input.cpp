@@ -552,7 +552,7 @@ void Input::tab_stops(const Timeline& t, const Map& m, std::vector<TabStop>& out
       TabStop s;
       s.clip = obj.field->id();
       s.index = tab_index(vm_.get(o, "tabIndex"));
-      if (auto box = stage_box(obj.field->id())) s.top = box->y0, s.left = box->x0;
+      if (auto box = stage_box(obj.field->id())) s.top = std::round(box->y0), s.left = std::round(box->x0);
       out.push_back(s);
       continue;
     }
@@ -571,9 +571,9 @@ void Input::tab_stops(const Timeline& t, const Map& m, std::vector<TabStop>& out
       s.clip = child.id();
       s.index = tab_index(index);
       if (auto box = stage_box(child.id())) {
-        s.top = box->y0, s.left = box->x0;
+        s.top = std::round(box->y0), s.left = std::round(box->x0);
       } else {
-        s.top = here.ty, s.left = here.tx;
+        s.top = std::round(here.ty), s.left = std::round(here.tx);
       }
       out.push_back(s);
     }

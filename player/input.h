@@ -122,7 +122,7 @@ class Input final : public avm1::InputHost {
   struct TabStop {
     avm1::ClipId clip = 0;
     std::optional<int32_t> index;  // tabIndex, when a script set one
-    double top = 0, left = 0;     // where its drawing begins on the stage, twips
+    double top = 0, left = 0;     // where its drawing begins on the stage, in whole twips
   };
   std::optional<int32_t> tab_index(const avm1::Value& v) const;
   void tab_stops(const stage::Timeline& t, const Map& world, std::vector<TabStop>& out) const;
