@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "player/avm1/convert.h"
+#include "player/avm1/sound_host.h"
 #include "player/stage/damage.h"
 #include "player/stage/drawing.h"
 
@@ -442,6 +443,11 @@ void Input::fire(ClipId target, Transition tr) {
                                                kCondOutDownToIdle,     kCondOutDownToOverDown,
                                                kCondOverDownToOutDown};
     ClipId parent = t->parent() ? t->parent()->id() : 0;
+    using Change = avm1::SoundHost::ButtonChange;
+    // Roll over, roll out, press and release change the state a button sound is for.
+    static constexpr Change kSounds[] = {Change::IdleToOver, Change::OverToIdle, Change::OverToDown, Change::DownToOver};
+    if (avm1::SoundHost* sounds = vm_.host() ? vm_.host()->sounds() : nullptr; sounds && index < 4)
+      sounds->button_changed(target, kSounds[index]);
     for (const CondAction& c : cond_actions(*b->tag)) {
       if ((c.conditions & kConditions[index]) && parent) vm_.run_script(parent, c.actions);
     }

@@ -149,7 +149,7 @@ std::string play_and_compare(player::Player& p, const TestCase& tc, int w, int h
   std::string first_failure;
   for (int frame = 1; frame <= last; ++frame) {
     p.step_frame();
-    if (!tc.audio.empty()) take_frame_sound(p, loudest);
+    if (!tc.audio.empty() || tc.with_audio) take_frame_sound(p, loudest);
     feed_input(p, input, next_input, w, h);
     for (const std::string& line : p.take_trace()) trace += line + "\n";
     for (const auto& cmp : tc.images) {
@@ -193,7 +193,7 @@ CaseResult run_case(const std::string& dir, const std::string& save_dir) {
   // The corpus' clock: 2001-02-03 04:05:06 local time, in a zone of UTC+05:45.
   p.set_fixed_clock(kCorpusNow, kCorpusZone);
   p.set_quality(tc->quality);
-  if (!tc->audio.empty()) p.set_sound(player::SoundMode::Pulled);
+  if (!tc->audio.empty() || tc->with_audio) p.set_sound(player::SoundMode::Pulled);
   p.load(dir + "/test.swf");
   auto info = p.movie_info();
   CaseResult r;
