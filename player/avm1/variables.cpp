@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "player/avm1/levels.h"
 #include "player/avm1/machine.h"
 #include "player/base/ascii.h"
 
@@ -10,7 +11,9 @@ namespace vantorel::player::avm1 {
 
 namespace {
 
-Object* root_object(Vm& vm) { return vm.host() ? vm.clip_object(vm.host()->root()) : nullptr; }
+// The root "/" and _root name for the script running in act: its level's, or its loaded
+// movie's when that locks its root.
+Object* root_object(Vm& vm, Activation& act) { return root_of(vm, act.target); }
 
 Object* parent_of(Vm& vm, Object* o) {
   ClipObject* clip = vm.as_clip(Value(o));
@@ -44,10 +47,11 @@ std::optional<Value> global_name(Vm& vm, Activation& act, std::string_view name,
   auto is = [&](std::string_view n) { return vm.case_sensitive() ? name == n : equal_ignoring_ascii_case(name, n); };
   // SWF 5 has no _global: the name is an ordinary (undefined) variable there.
   if (is("_global") && vm.version() >= 6) return Value(vm.global);
-  if (is("_root") || is("_level0")) {
-    Object* r = root_object(vm);
+  if (is("_root")) {
+    Object* r = root_object(vm, act);
     return r ? Value(r) : Value();
   }
+  if (auto level = level_named(vm, name)) return *level ? Value(*level) : Value();
   if (is("_parent")) {
     Object* p = parent_of(vm, act.target);
     return p ? Value(p) : Value();
@@ -107,7 +111,7 @@ Value resolve_path_value(Vm& vm, Activation& act, std::string_view path) {
   Value cur = act.target ? Value(act.target) : Value();
   bool first = true;
   if (!path.empty() && path[0] == '/') {
-    Object* r = root_object(vm);
+    Object* r = root_object(vm, act);
     cur = r ? Value(r) : Value();
     first = false;
   }
@@ -157,7 +161,7 @@ Object* resolve_target(Vm& vm, Activation& act, std::string_view path) {
 Object* live_scope(Vm& vm, Object* o) {
   ClipObject* clip = vm.as_clip(Value(o));
   if (!clip || !vm.host() || vm.host()->exists(clip->id)) return o;
-  Object* r = root_object(vm);
+  Object* r = vm.clip_object(vm.host()->root());
   return r ? r : o;
 }
 
@@ -172,7 +176,7 @@ Value get_variable(Vm& vm, Activation& act, std::string_view name) {
   if (auto v = global_name(vm, act, name)) return *v;
   if (has_path_syntax(name)) {
     if (auto parts = split_variable(name)) {
-      Value base = parts->first.empty() ? Value(root_object(vm)) : resolve_path_value(vm, act, parts->first);
+      Value base = parts->first.empty() ? Value(root_object(vm, act)) : resolve_path_value(vm, act, parts->first);
       if (!base.is_object()) return Value();
       return vm.get_member(base, parts->second);
     }
@@ -189,7 +193,7 @@ void set_variable(Vm& vm, Activation& act, std::string_view name, Value v) {
   }
   if (has_path_syntax(name)) {
     if (auto parts = split_variable(name)) {
-      Value base = parts->first.empty() ? Value(root_object(vm)) : resolve_path_value(vm, act, parts->first);
+      Value base = parts->first.empty() ? Value(root_object(vm, act)) : resolve_path_value(vm, act, parts->first);
       vm.set(base.as_object(), parts->second, std::move(v));
       return;
     }
@@ -224,7 +228,7 @@ void define_local(Vm& vm, Activation& act, std::string_view name, Value v) {
 bool delete_variable(Vm& vm, Activation& act, std::string_view name) {
   if (has_path_syntax(name)) {
     if (auto parts = split_variable(name)) {
-      Value base = parts->first.empty() ? Value(root_object(vm)) : resolve_path_value(vm, act, parts->first);
+      Value base = parts->first.empty() ? Value(root_object(vm, act)) : resolve_path_value(vm, act, parts->first);
       return vm.remove(base.as_object(), parts->second);
     }
   }
