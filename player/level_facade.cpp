@@ -18,8 +18,8 @@ std::optional<int> LevelFacade::level_number(avm1::ClipId clip) {
 avm1::ClipId LevelFacade::movie_root(avm1::ClipId clip) {
   stage::Timeline* t = stage_.timeline(clip);
   if (!t || !t->loaded_movie()) return 0;
-  // Up to the first timeline whose parent is not of the same movie.
-  while (t->parent() && t->parent()->loaded_movie() == t->loaded_movie()) t = t->parent();
+  // Up to the timeline the movie was loaded into.
+  while (!t->shows_movie() && t->parent()) t = t->parent();
   return t->id();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "player/avm1/levels.h"
 #include "player/avm1/limits.h"
 #include "player/avm1/machine.h"
 
@@ -169,7 +170,7 @@ Value call_script(Vm& vm, FunctionObject* fn, const Value& this_value, std::span
   uint16_t f = code.flags;
   act.this_by_name = !(f & (kPreloadThis | kSuppressThis));
   act.super_by_name = !(f & (kPreloadSuper | kSuppressSuper));
-  Object* root = vm.host() ? vm.clip_object(vm.host()->root()) : nullptr;
+  Object* root = root_of(vm, act.base_clip);
   // Preloaded and suppressed: the register is taken but left undefined.
   if (f & kPreloadThis) preload(f & kSuppressThis ? Value() : act.this_value);
   if (f & kPreloadArguments) {

@@ -13,7 +13,7 @@ namespace {
 
 // The root "/" and _root name for the script running in act: its level's, or its loaded
 // movie's when that locks its root.
-Object* root_object(Vm& vm, Activation& act) { return root_of(vm, act.target); }
+Object* root_object(Vm& vm, Activation& act) { return root_of(vm, act.base_clip ? act.base_clip : act.target); }
 
 Object* parent_of(Vm& vm, Object* o) {
   ClipObject* clip = vm.as_clip(Value(o));

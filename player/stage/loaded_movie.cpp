@@ -55,6 +55,9 @@ Expected<std::shared_ptr<const LoadedMovie>> read_loaded_movie(std::span<const u
 
 void Timeline::clear_content() {
   for (auto it = list_.begin(); it != list_.end();) erase(it++);
+  // The clip itself hears that what it showed has gone.
+  queue_handlers(swf::kClipUnload, context_->scripts);
+  context_->scripts.push_back({id_, {}, ClipEvent::Unload});
   drawing_.reset();
   tags_ = &context_->empty_clip;
   current_ = 0;
@@ -72,6 +75,7 @@ void Timeline::show_movie(std::shared_ptr<const LoadedMovie> movie) {
   // Scripts of the frame that queued them may still point into the old movie's bytes.
   if (movie_) context_->replaced_movies.push_back(std::move(movie_));
   movie_ = std::move(movie);
+  shows_movie_ = true;
   current_ = 0;
   entered_ = false;
   playing_ = true;

@@ -234,6 +234,8 @@ class Timeline {
   int version() const { return version_; }
   // The loaded movie this timeline belongs to; null for the stage's own (loaded_movie.h).
   const LoadedMovie* loaded_movie() const { return movie_.get(); }
+  // It shows a loaded movie itself (its main timeline), rather than being a clip inside one.
+  bool shows_movie() const { return shows_movie_; }
   // Shows a loaded movie instead of what the timeline had (loaded_movie.cpp): its children
   // leave the stage (their unload events follow), its drawing goes, and the movie's first
   // frame shows on the next advance. The clip keeps its id, name, depth and placement.
@@ -285,6 +287,7 @@ class Timeline {
   Library* library_;
   int version_;
   std::shared_ptr<const LoadedMovie> movie_;  // kept alive while one of its timelines is
+  bool shows_movie_ = false;
 };
 
 }  // namespace vantorel::player::stage

@@ -7,6 +7,7 @@
 #include "player/avm1/builtins/builtins.h"
 #include "player/avm1/builtins/loading.h"
 #include "player/avm1/level_host.h"
+#include "player/base/ascii.h"
 
 namespace vantorel::player::avm1::builtins {
 
@@ -17,10 +18,13 @@ bool on_stage(Vm& vm, Object* clip) {
   return c && vm.host() && vm.host()->exists(c->id);
 }
 
-// A clip that shows a loaded movie starts without the variables scripts gave it.
+// A clip that shows a loaded movie starts without the variables scripts gave it; whether it
+// locks its root belongs to the clip and stays.
 void forget_variables(Object* clip) {
   std::vector<std::string> keys;
-  for (const Property& p : clip->properties()) keys.push_back(p.key);
+  for (const Property& p : clip->properties()) {
+    if (!equal_ignoring_ascii_case(p.key, "_lockroot")) keys.push_back(p.key);
+  }
   for (const std::string& k : keys) clip->remove(k);
 }
 
@@ -144,9 +148,12 @@ void unload_clip(Vm& vm, Object* clip) {
       if (loader && on_stage(v, clip)) tell(v, loader, "onLoadStart", {Value(clip)});
     };
   }
-  ClipObject* c = vm.as_clip(Value(clip));
-  LevelHost* levels = vm.host() ? vm.host()->levels() : nullptr;
-  if (c && levels && vm.host()->exists(c->id)) levels->unload(c->id);
+  // Like a load, it happens once the frame's scripts have run.
+  defer_for(vm, clip, kClipUnload, [clip](Vm& v) {
+    ClipObject* c = v.as_clip(Value(clip));
+    LevelHost* levels = v.host() ? v.host()->levels() : nullptr;
+    if (c && levels && v.host()->exists(c->id)) levels->unload(c->id);
+  }, 1, {clip});
 }
 
 void install_clip_loading(Vm& vm) {

@@ -91,22 +91,28 @@ TEST(LoadedMovies, ShownInTheirClipAndLevelWithTheirOwnCharacters) {
   EXPECT_EQ(pixel(run.frame, 20, 70), 0xffffffffu);
 }
 
-TEST(LoadedMovies, UnloadingEmptiesTheClipAndTakesTheLevelAway) {
+// A clip that locks its root is _root to the movie loaded into it; unloading empties the
+// clip (its onUnload runs) and takes the level away, each once the frame's scripts have run.
+TEST(LoadedMovies, LockedRootsAndUnloading) {
   fs::create_directories(fs::path(test_dir()) / "unload");
   write_file("unload/child.swf", child_movie());
   std::string first =
-      "push 5, \"holder\", 2, \"_root\"\ngetVariable\npush \"createEmptyMovieClip\"\ncallMethod\npop\n" +
+      "push 5, \"holder\", 2, \"_root\"\ngetVariable\npush \"createEmptyMovieClip\"\ncallMethod\npop\n"
+      "push \"holder\"\ngetVariable\npush \"_lockroot\", true\nsetMember\n" +
       load_movie("child.swf", "holder") + load_movie_num("child.swf", 1);
-  std::string third = load_movie("", "holder") + load_movie_num("", 1);
+  std::string third =
+      "push \"holder\"\ngetVariable\npush \"onUnload\"\nfunction ()\npush \"unloaded\"\ntrace\nend\nsetMember\n" +
+      load_movie("", "holder") + load_movie_num("", 1) +
+      "push \"_level1\"\ngetVariable\ntypeOf\ntrace\n";
   std::string fourth =
       "push \"holder\"\ngetVariable\ntypeOf\ntrace\npush \"_level1\"\ngetVariable\ntypeOf\ntrace\nstop";
   std::string path = write_file("unload/main.swf", movie({script(first), show_frame(), show_frame(), script(third),
                                                           show_frame(), script(fourth), show_frame()}));
   Played run = play(path, 5);
   EXPECT_EQ(run.trace,
-            "child _level0.holder _level0 undefined child.swf\n"
+            "child _level0.holder _level0.holder undefined child.swf\n"
             "child _level1 _level1 undefined child.swf\n"
-            "movieclip\nundefined\n");
+            "movieclip\nunloaded\nmovieclip\nundefined\n");
   EXPECT_EQ(pixel(run.frame, 20, 20), 0xffffffffu);
 }
 
