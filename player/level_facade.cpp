@@ -35,6 +35,16 @@ double LevelFacade::bytes_total(avm1::ClipId clip) {
   return static_cast<double>(t->loaded_movie()->bytes);
 }
 
+int LevelFacade::swf_version(avm1::ClipId clip) {
+  stage::Timeline* t = stage_.timeline(clip);
+  return t ? t->version() : 0;
+}
+
+std::shared_ptr<const void> LevelFacade::movie(avm1::ClipId clip) {
+  stage::Timeline* t = stage_.timeline(clip);
+  return t ? t->loaded_movie_kept() : nullptr;
+}
+
 std::shared_ptr<const stage::LoadedMovie> LevelFacade::movie_of(const std::string& bytes, const std::string& url,
                                                                 std::string& why) {
   size_t alive = 0, held = 0;

@@ -79,11 +79,18 @@ Flow run_range(Vm& vm, Activation& act, size_t begin, size_t end) {
 
 Value execute(Vm& vm, Activation& act) {
   struct VersionScope {
-    VersionScope(Vm& vm, int v) : vm(vm), saved(vm.script_version) { vm.script_version = v; }
-    ~VersionScope() { vm.script_version = saved; }
+    VersionScope(Vm& vm, int v, int movie) : vm(vm), saved(vm.script_version), saved_movie(vm.version()) {
+      vm.script_version = v;
+      if (movie) vm.set_version(movie);
+    }
+    ~VersionScope() {
+      vm.script_version = saved;
+      vm.set_version(saved_movie);
+    }
     Vm& vm;
     int saved;
-  } version_scope(vm, act.version);
+    int saved_movie;
+  } version_scope(vm, act.version, act.movie_version);
   Flow f = run_range(vm, act, 0, act.code.size());
   if (!act.keep_stack) vm.stack.resize(std::min(vm.stack.size(), act.stack_base));
   if (f.kind == Flow::Kind::Jump) {
@@ -134,6 +141,8 @@ Value call_script(Vm& vm, FunctionObject* fn, const Value& this_value, std::span
   Activation act;
   act.code = code.body;
   act.version = code.version;
+  act.movie_version = code.movie_version;
+  act.movie = code.movie;
   act.locals = vm.new_object(nullptr);
   act.scope = fn->scope;
   act.scope.push_back({act.locals, Scope::Kind::Local});

@@ -2,6 +2,7 @@
 // Levels and loaded movies as scripts reach them: _level1, _level2, ... over the stage's own
 // movie, and movies or pictures shown in clips or levels once a load has brought their bytes.
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -22,6 +23,10 @@ class LevelHost {
   // What a clip's movie was loaded from (nullopt: the stage's own movie), and its file's length.
   virtual std::optional<std::string> url(ClipId clip) = 0;
   virtual double bytes_total(ClipId clip) = 0;
+  // The SWF version of the movie a clip is part of (0: none, the clip is gone), and what
+  // keeps that movie's bytes alive (null for the stage's own movie, which lives as long).
+  virtual int swf_version(ClipId clip) = 0;
+  virtual std::shared_ptr<const void> movie(ClipId clip) = 0;
   // Shows the movie or picture in bytes in clip, or at level n when clip is 0 (replacing
   // what is there). Returns the clip it shows in, 0 when it cannot be shown; why says why.
   virtual ClipId show(ClipId clip, int n, const std::string& bytes, const std::string& url, std::string& why) = 0;

@@ -9,6 +9,7 @@
 #include "player/avm1/convert.h"
 #include "player/avm1/input_host.h"
 #include "player/avm1/interpreter.h"
+#include "player/avm1/level_host.h"
 #include "player/avm1/levels.h"
 #include "player/avm1/limits.h"
 #include "player/avm1/machine.h"
@@ -137,7 +138,11 @@ void Vm::run_script(ClipId clip, std::span<const uint8_t> actions) {
   guarded([&] {
     Activation act;
     act.code = actions;
-    act.version = version_;
+    // A loaded movie's code runs by its own SWF version, its bytes kept while it runs.
+    LevelHost* levels = host_ ? host_->levels() : nullptr;
+    act.movie_version = levels ? levels->swf_version(clip) : 0;
+    if (levels) act.movie = levels->movie(clip);
+    act.version = act.movie_version ? act.movie_version : version_;
     act.scope = {{global, Scope::Kind::Global}, {target, Scope::Kind::Target}};
     act.this_value = target;
     act.target = act.base_clip = target;

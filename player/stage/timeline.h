@@ -234,6 +234,7 @@ class Timeline {
   int version() const { return version_; }
   // The loaded movie this timeline belongs to; null for the stage's own (loaded_movie.h).
   const LoadedMovie* loaded_movie() const { return movie_.get(); }
+  const std::shared_ptr<const LoadedMovie>& loaded_movie_kept() const { return movie_; }
   // It shows a loaded movie itself (its main timeline), rather than being a clip inside one.
   bool shows_movie() const { return shows_movie_; }
   // Shows a loaded movie instead of what the timeline had (loaded_movie.cpp): its children

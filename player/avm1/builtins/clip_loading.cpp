@@ -67,6 +67,15 @@ Value movie_bytes(Vm& vm, const CallInfo& call) {
   return Value(files ? files->movie_bytes() : 0.0);
 }
 
+// The SWF version of the file the clip's movie came from.
+Value swf_version(Vm& vm, const CallInfo& call) {
+  ClipObject* c = this_clip(vm, call);
+  if (!c) return Value();
+  LevelHost* levels = vm.host() ? vm.host()->levels() : nullptr;
+  const int v = levels ? levels->swf_version(c->id) : 0;
+  return Value(v ? v : vm.version());
+}
+
 // A local movie's sandbox: with files only, or with the network it declares (and never
 // reaches).
 Value sandbox_type(Vm& vm, const CallInfo&) {
@@ -163,6 +172,7 @@ void install_clip_loading(Vm& vm) {
   vm.define_method(p, "unloadMovie", unload_movie_method);
   vm.define_method(p, "getBytesLoaded", movie_bytes);
   vm.define_method(p, "getBytesTotal", movie_bytes);
+  vm.define_method(p, "getSWFVersion", swf_version);
   Object* security = vm.get_member(vm.get(vm.global, "System"), "security").as_object();
   if (security) {
     Property& type = security->put(vm.key("sandboxType"), "sandboxType", Value(), kDontEnum | kDontDelete);
