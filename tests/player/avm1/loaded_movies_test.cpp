@@ -116,6 +116,27 @@ TEST(LoadedMovies, LockedRootsAndUnloading) {
   EXPECT_EQ(pixel(run.frame, 20, 20), 0xffffffffu);
 }
 
+// A SWF 6 movie loaded by a SWF 10 one reads undefined as SWF 6 does, in its frames and in
+// its functions called from the other movie; a function of it outlives its unloading.
+TEST(LoadedMovies, RunByTheirOwnVersionAndOutliveTheirUnloading) {
+  fs::create_directories(fs::path(test_dir()) / "versions");
+  swf::Movie child = movie({script("push \"[\", \"nothing\"\ngetVariable\nadd2\npush \"]\"\nadd2\ntrace\n"
+                                  "push \"_global\"\ngetVariable\npush \"f\"\nfunction ()\n"
+                                  "push \"f [\", \"nothing\"\ngetVariable\nadd2\npush \"]\"\nadd2\ntrace\nend\nsetMember\nstop"),
+                           show_frame()});
+  child.header.version = 6;
+  write_file("versions/child.swf", child);
+  std::string call_f = "push 0, \"f\"\ncallFunction\npop\n";
+  std::string path = write_file(
+      "versions/main.swf",
+      movie({script(load_movie_num("child.swf", 1)), show_frame(), show_frame(),
+             script(call_f + "push \"[\", \"nothing\"\ngetVariable\nadd2\npush \"]\"\nadd2\ntrace\n" +
+                    load_movie_num("", 1)),
+             show_frame(), show_frame(), script(call_f + "stop"), show_frame()}));
+  Played run = play(path, 6);
+  EXPECT_EQ(run.trace, "[]\nf []\n[undefined]\nf []\n");
+}
+
 // Files that are no movie, or a movie that loads itself into itself without end: each ends
 // with the stage still playing and a note, never a crash or a hang.
 TEST(LoadedMovies, HostileFilesEndWithANote) {
