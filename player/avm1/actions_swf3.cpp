@@ -157,7 +157,8 @@ bool swf3_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
       return true;
     }
     case 0x22: {  // GetProperty
-      double index = vm.to_number(pop(vm, act));
+      // The index is truncated: -0.8 is _x.
+      double index = std::trunc(vm.to_number(pop(vm, act)));
       Value target = pop(vm, act);
       Object* o = target.is_object() ? target.as_object() : resolve_target(vm, act, vm.to_string(target));
       if (!vm.as_clip(Value(o)) || std::isnan(index) || index < 0 || index >= kClipPropertyCount) {
@@ -169,7 +170,7 @@ bool swf3_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
     }
     case 0x23: {  // SetProperty
       Value v = pop(vm, act);
-      double index = vm.to_number(pop(vm, act));
+      double index = std::trunc(vm.to_number(pop(vm, act)));
       Value target = pop(vm, act);
       Object* o = target.is_object() ? target.as_object() : resolve_target(vm, act, vm.to_string(target));
       if (vm.as_clip(Value(o)) && !std::isnan(index) && index >= 0 && index < kClipPropertyCount) {

@@ -146,7 +146,9 @@ Value make_super(Vm& vm, Activation& act) {
 }
 
 ClipObject* target_clip(Vm& vm, Activation& act) {
-  ClipObject* c = vm.as_clip(Value(act.target));
+  // A tellTarget whose clip does not exist sends the timeline actions to the root.
+  Object* to = act.target ? act.target : (act.base_clip ? root_object(vm, act) : nullptr);
+  ClipObject* c = vm.as_clip(Value(to));
   if (!c || !vm.host() || !vm.host()->exists(c->id)) return nullptr;
   return c;
 }
