@@ -64,7 +64,7 @@ bool has_path_syntax(std::string_view name) {
 }
 
 // One step of a path from a clip or object: "..", a special name or a member.
-Value step(Vm& vm, Activation& act, const Value& from, std::string_view segment, bool first) {
+Value step(Vm& vm, Activation& act, const Value& from, std::string_view segment, bool first, bool scopes = true) {
   if (segment == "..") {
     Object* p = parent_of(vm, from.as_object());
     return p ? Value(p) : Value();
@@ -74,7 +74,7 @@ Value step(Vm& vm, Activation& act, const Value& from, std::string_view segment,
     if (auto v = global_name(vm, act, segment, true)) return *v;
     // The first name is a child of the current target, else a variable in scope.
     Value own = vm.get(from.as_object(), segment);
-    if (!own.is_undefined()) return own;
+    if (!own.is_undefined() || !scopes) return own;
     for (auto it = act.scope.rbegin(); it != act.scope.rend(); ++it) {
       if (vm.has(it->object, segment)) return vm.get(it->object, segment);
     }
@@ -105,7 +105,8 @@ std::vector<std::string_view> segments(std::string_view path) {
   return out;
 }
 
-Value resolve_path_value(Vm& vm, Activation& act, std::string_view path) {
+// scopes: a first name not found on the target is looked for along the scope chain too.
+Value resolve_path_value(Vm& vm, Activation& act, std::string_view path, bool scopes = true) {
   // An empty step between two slashes names nothing.
   if (path.find("//") != std::string_view::npos) return Value();
   Value cur = act.target ? Value(act.target) : Value();
@@ -116,7 +117,7 @@ Value resolve_path_value(Vm& vm, Activation& act, std::string_view path) {
     first = false;
   }
   for (std::string_view seg : segments(path)) {
-    cur = step(vm, act, cur, seg, first);
+    cur = step(vm, act, cur, seg, first, scopes);
     first = false;
     if (!cur.is_object()) return Value();
   }
@@ -155,7 +156,8 @@ ClipObject* target_clip(Vm& vm, Activation& act) {
 
 Object* resolve_target(Vm& vm, Activation& act, std::string_view path) {
   if (path.empty()) return act.base_clip;
-  Value v = resolve_path_value(vm, act, path);
+  // A target path names clips from the target: the scope chain's variables take no part.
+  Value v = resolve_path_value(vm, act, path, false);
   return v.as_object();
 }
 
