@@ -63,11 +63,15 @@ bool has_path_syntax(std::string_view name) {
   return name.find_first_of(":/.") != std::string_view::npos;
 }
 
-// One step of a path from a clip or object: "..", a special name or a member.
+// One step of a path from a clip or object: "..", a special name or a member. A clip's
+// child of that name comes before a variable of the clip's.
 Value step(Vm& vm, Activation& act, const Value& from, std::string_view segment, bool first, bool scopes = true) {
   if (segment == "..") {
     Object* p = parent_of(vm, from.as_object());
     return p ? Value(p) : Value();
+  }
+  if (ClipObject* clip = vm.live_clip(from)) {
+    if (ClipId child = vm.host()->child(clip->id, segment, vm.case_sensitive())) return Value(vm.clip_object(child));
   }
   if (first) {
     if (auto v = special_name(vm, act, segment)) return *v;
@@ -109,7 +113,12 @@ std::vector<std::string_view> segments(std::string_view path) {
 Value resolve_path_value(Vm& vm, Activation& act, std::string_view path, bool scopes = true) {
   // An empty step between two slashes names nothing.
   if (path.find("//") != std::string_view::npos) return Value();
-  Value cur = act.target ? Value(act.target) : Value();
+  // After a tellTarget to a clip that does not exist (or no longer does), paths start at the
+  // root.
+  Object* start = act.target;
+  if (vm.as_clip(Value(start)) && !vm.live_clip(Value(start))) start = nullptr;
+  if (!start && act.base_clip) start = root_object(vm, act);
+  Value cur = start ? Value(start) : Value();
   bool first = true;
   if (!path.empty() && path[0] == '/') {
     Object* r = root_object(vm, act);
@@ -155,7 +164,7 @@ ClipObject* target_clip(Vm& vm, Activation& act) {
 }
 
 Object* resolve_target(Vm& vm, Activation& act, std::string_view path) {
-  if (path.empty()) return act.base_clip;
+  if (path.empty()) return act.target ? act.target : act.base_clip;
   // A target path names clips from the target: the scope chain's variables take no part.
   Value v = resolve_path_value(vm, act, path, false);
   return v.as_object();
