@@ -28,7 +28,7 @@ void forget_variables(Object* clip) {
   for (const std::string& k : keys) clip->remove(k);
 }
 
-void variables_arrived(Vm& vm, Object* clip, const std::optional<std::string>& text) {
+void variables_arrived(Vm& vm, Object* clip, const std::optional<std::string>& text, size_t) {
   if (!text || !on_stage(vm, clip)) return;
   decode_variables(vm, clip, *text);
   vm.run_event(static_cast<ClipObject*>(clip)->id, "onData");
