@@ -56,6 +56,13 @@ TEST(TargetPaths, ReadAsFlashReadsThem) {
        "a\n"},
       {"timeline actions to a clip that does not exist go to the root",
        "setTarget \"nothere\"\ngotoFrame 1\nsetTarget \"\"\npush \"_currentframe\"\ngetVariable\ntrace", "2\nroot at 2\n"},
+      {"variables under a target that names nothing are the root's; an object names its toString",
+       "push \"n\", \"root\"\nsetVariable\npush \"a\"\ngetVariable\npush \"n\", \"in a\"\nsetMember\n"
+       "setTarget \"nothere\"\npush \"n\"\ngetVariable\ntrace\nsetTarget \"\"\n"
+       "push \"o\", 0, \"Object\"\nnewObject\nsetVariable\npush \"o\"\ngetVariable\npush \"toString\"\n"
+       "function ()\npush \"a\"\nreturn\nend\nsetMember\n"
+       "push \"o\"\ngetVariable\nsetTarget2\npush \"n\"\ngetVariable\ntrace\nsetTarget \"\"",
+       "root\nin a\n"},
       {"a path from a target that is gone starts at the root",
        "push 2, \"c\", 2, \"_root\"\ngetVariable\npush \"createEmptyMovieClip\"\ncallMethod\npop\n"
        "push \"a\"\ngetVariable\nsetTarget2\n"
