@@ -180,7 +180,9 @@ Object* live_scope(Vm& vm, Object* o) {
 
 Value get_variable(Vm& vm, Activation& act, std::string_view name) {
   if (auto v = special_name(vm, act, name)) return *v;
-  for (auto it = act.scope.rbegin(); it != act.scope.rend(); ++it) {
+  // A name with a path in it is the path's (a local of that very name is not seen).
+  const bool path = has_path_syntax(name) && split_variable(name);
+  for (auto it = act.scope.rbegin(); it != act.scope.rend() && !path; ++it) {
     // SWF 4 code sees no globals (Infinity, NaN... are undefined there).
     if (it->kind == Scope::Kind::Global && act.version < 5) continue;
     Object* o = live_scope(vm, it->object);
@@ -224,6 +226,15 @@ void set_variable(Vm& vm, Activation& act, std::string_view name, Value v) {
 }
 
 void define_local(Vm& vm, Activation& act, std::string_view name, Value v) {
+  // Outside functions "var /a:x" and "var _root.x" set the variable the path names (inside
+  // one they are locals of that name).
+  if (!act.locals && has_path_syntax(name)) {
+    if (auto parts = split_variable(name)) {
+      Value base = parts->first.empty() ? Value(root_object(vm, act)) : resolve_path_value(vm, act, parts->first);
+      if (base.is_object()) vm.set(base.as_object(), parts->second, std::move(v));
+      return;
+    }
+  }
   // A with block's object that has the name itself takes the value.
   for (auto it = act.scope.rbegin(); it != act.scope.rend() && it->kind == Scope::Kind::With; ++it) {
     if (it->object->own(vm.key(name))) {
@@ -236,6 +247,19 @@ void define_local(Vm& vm, Activation& act, std::string_view name, Value v) {
     return;
   }
   vm.set(act.target ? act.target : vm.global, name, std::move(v));
+}
+
+void declare_local(Vm& vm, Activation& act, std::string_view name) {
+  Object* where = act.locals ? act.locals : act.target;
+  std::string_view own = name;
+  if (!act.locals && has_path_syntax(name)) {
+    if (auto parts = split_variable(name)) {
+      Value base = parts->first.empty() ? Value(root_object(vm, act)) : resolve_path_value(vm, act, parts->first);
+      where = base.as_object();
+      own = parts->second;
+    }
+  }
+  if (where && !vm.has(where, own)) define_local(vm, act, name, Value());
 }
 
 bool delete_variable(Vm& vm, Activation& act, std::string_view name) {

@@ -63,6 +63,10 @@ TEST(TargetPaths, ReadAsFlashReadsThem) {
        "function ()\npush \"a\"\nreturn\nend\nsetMember\n"
        "push \"o\"\ngetVariable\nsetTarget2\npush \"n\"\ngetVariable\ntrace\nsetTarget \"\"",
        "root\nin a\n"},
+      {"var with a path sets the variable it names, and a second var keeps it",
+       "push \"a/:v\", \"set\"\ndefineLocal\npush \"a/:v\"\ndefineLocal2\n"
+       "push \"a\"\ngetVariable\npush \"v\"\ngetMember\ntrace",
+       "set\n"},
       {"a path from a target that is gone starts at the root",
        "push 2, \"c\", 2, \"_root\"\ngetVariable\npush \"createEmptyMovieClip\"\ncallMethod\npop\n"
        "push \"a\"\ngetVariable\nsetTarget2\n"
