@@ -54,6 +54,8 @@ Object* root_of(Vm& vm, Object* clip) {
   StageHost* host = vm.host();
   if (!host) return nullptr;
   ClipObject* c = vm.as_clip(Value(clip));
+  // A clip taken off the stage has no root any more.
+  if (c && !host->exists(c->id)) return nullptr;
   LevelHost* levels = host->levels();
   if (!c || !levels) return vm.clip_object(host->root());
   // A loaded movie that locks its root is its own _root to the clips inside it.

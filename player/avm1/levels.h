@@ -17,7 +17,8 @@ std::optional<int> level_of_name(std::string_view name, bool case_sensitive = fa
 // The clip of a level name (compared as the movie's SWF version compares names): nullopt
 // when name is no level name, null when that level is empty.
 std::optional<Object*> level_named(Vm& vm, std::string_view name);
-// What _root is for a script running in clip (null: the root of level 0).
+// What _root is for a script running in clip (null: the root of level 0); null for a clip
+// taken off the stage.
 Object* root_of(Vm& vm, Object* clip);
 // The top of clip's chain of parents and its name in a target path ("_level0", "_level2").
 ClipId top_of(Vm& vm, ClipId clip);
