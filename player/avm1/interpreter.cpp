@@ -155,6 +155,15 @@ Value call_script(Vm& vm, FunctionObject* fn, const Value& this_value, std::span
   for (const Scope& s : fn->scope) {
     if (s.kind == Scope::Kind::Target) act.target = s.object;
   }
+  // A function whose clip has left the stage runs in the clip made at its place since, else
+  // in the clip it is called on, else in the root.
+  if (ClipObject* base = vm.as_clip(Value(act.base_clip)); base && vm.host() && !vm.host()->exists(base->id)) {
+    Object* now = vm.live_clip(Value(base));
+    if (!now) now = vm.live_clip(act.this_value);
+    if (!now) now = vm.clip_object(vm.host()->root());
+    if (act.target == act.base_clip) act.target = now;
+    act.base_clip = now;
+  }
   act.callee = fn;
   Object* self = act.this_value.as_object();
   act.super_base = super_home ? super_home : (self ? self->proto() : nullptr);
