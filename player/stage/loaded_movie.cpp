@@ -80,6 +80,8 @@ void Timeline::show_movie(std::shared_ptr<const LoadedMovie> movie) {
   entered_ = false;
   playing_ = true;
   if (movie_->picture) add_bitmap(1, movie_->picture, false);
+  // The clip's onClipEvent(load) runs again for what it now shows, before its first frame.
+  queue_handlers(swf::kClipLoad, context_->scripts);
 }
 
 }  // namespace vantorel::player::stage
