@@ -26,16 +26,15 @@ const char* kClips =
     "push \"a\"\ngetVariable\npush \"b\", \"text\"\nsetMember\n"
     "push \"_global\"\ngetVariable\npush \"g\", \"a\"\ngetVariable\nsetMember\n";
 
-std::string traced(const std::string& source, int frames = 1) {
+// The lines the first frame traces (its script stops the root there).
+std::string traced(const std::string& source) {
   Player player;
   player.load(write_file("paths.swf", movie({script(std::string(kClips) + source + "\nstop"), show_frame(),
                                              script("push \"root at 2\"\ntrace"), show_frame()})));
   player.play();
+  player.step_frame();
   std::string out;
-  for (int i = 0; i < frames; ++i) {
-    player.step_frame();
-    for (const auto& line : player.take_trace()) out += line + "\n";
-  }
+  for (const auto& line : player.take_trace()) out += line + "\n";
   return out;
 }
 
