@@ -109,8 +109,10 @@ std::vector<std::string_view> segments(std::string_view path) {
   return out;
 }
 
-// scopes: a first name not found on the target is looked for along the scope chain too.
-Value resolve_path_value(Vm& vm, Activation& act, std::string_view path, bool scopes = true) {
+// keep_last: the last step's value comes back whatever it is (a string too). scopes: a first
+// name not found on the target is looked for along the scope chain too.
+Value resolve_path_value(Vm& vm, Activation& act, std::string_view path, bool keep_last = false,
+                         bool scopes = true) {
   // An empty step between two slashes names nothing.
   if (path.find("//") != std::string_view::npos) return Value();
   // After a tellTarget to a clip that does not exist (or no longer does), paths start at the
@@ -125,10 +127,11 @@ Value resolve_path_value(Vm& vm, Activation& act, std::string_view path, bool sc
     cur = r ? Value(r) : Value();
     first = false;
   }
-  for (std::string_view seg : segments(path)) {
-    cur = step(vm, act, cur, seg, first, scopes);
+  std::vector<std::string_view> steps = segments(path);
+  for (size_t i = 0; i < steps.size(); ++i) {
+    cur = step(vm, act, cur, steps[i], first, scopes);
     first = false;
-    if (!cur.is_object()) return Value();
+    if (!cur.is_object() && !(keep_last && i + 1 == steps.size())) return Value();
   }
   return cur;
 }
@@ -166,7 +169,7 @@ ClipObject* target_clip(Vm& vm, Activation& act) {
 Object* resolve_target(Vm& vm, Activation& act, std::string_view path) {
   if (path.empty()) return act.target ? act.target : act.base_clip;
   // A target path names clips from the target: the scope chain's variables take no part.
-  Value v = resolve_path_value(vm, act, path, false);
+  Value v = resolve_path_value(vm, act, path, false, false);
   return v.as_object();
 }
 
@@ -242,8 +245,9 @@ void define_local(Vm& vm, Activation& act, std::string_view name, Value v) {
       return;
     }
   }
+  // A function's var cannot be deleted.
   if (act.locals) {
-    act.locals->put(vm.key(name), name, std::move(v));
+    act.locals->put(vm.key(name), name, std::move(v), kDontDelete);
     return;
   }
   vm.set(act.target ? act.target : vm.global, name, std::move(v));
@@ -265,7 +269,12 @@ void declare_local(Vm& vm, Activation& act, std::string_view name) {
 bool delete_variable(Vm& vm, Activation& act, std::string_view name) {
   if (has_path_syntax(name)) {
     if (auto parts = split_variable(name)) {
-      Value base = parts->first.empty() ? Value(root_object(vm, act)) : resolve_path_value(vm, act, parts->first);
+      Value base = parts->first.empty() ? Value(root_object(vm, act)) : resolve_path_value(vm, act, parts->first, true);
+      // A path to a string, number or boolean deletes nothing, and Flash says why.
+      if (base.is_string() || base.is_number() || base.is_boolean()) {
+        vm.trace("Parameters of primitive types are no longer coerced into the required type - Object.");
+        return false;
+      }
       return vm.remove(base.as_object(), parts->second);
     }
   }

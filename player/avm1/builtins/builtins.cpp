@@ -78,6 +78,7 @@ void install_builtins(Vm& vm) {
   install_clip_geometry(vm);
   install_drag(vm);
   install_button(vm);
+  install_native_ids(vm);
 }
 
 }  // namespace vantorel::player::avm1

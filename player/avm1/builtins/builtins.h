@@ -37,6 +37,8 @@ void construct_clip(Vm& vm, ClipId clip, const Value& init);
 void install_error(Vm& vm);
 void install_globals(Vm& vm);
 void install_asnative(Vm& vm);
+// After every other: ASnative's numbers for the built-ins as they were made.
+void install_native_ids(Vm& vm);
 void install_timers(Vm& vm);
 // AsBroadcaster; returns it for the built-in broadcasters (Key, Mouse).
 Object* install_as_broadcaster(Vm& vm);
