@@ -34,7 +34,10 @@ bool declares_network(const swf::Movie& movie) {
 }  // namespace
 
 std::pair<double, double> ScriptHost::stage_size() {
-  const swf::Rect& r = stage_.movie().header.stage;
+  // A movie loaded in place of the stage's own brings its stage size.
+  const stage::LoadedMovie* replaced = stage_.root().loaded_movie();
+  const bool own = replaced && replaced->movie.header.stage.width().value > 0;
+  const swf::Rect& r = own ? replaced->movie.header.stage : stage_.movie().header.stage;
   return {r.width().to_pixels(), r.height().to_pixels()};
 }
 
