@@ -29,7 +29,7 @@ class LevelFacade final : public avm1::LevelHost {
 
   // Movies alive at once, and their files' bytes together: a movie that loads itself again
   // and again is refused past these.
-  static constexpr size_t kMaxMovies = 256;
+  static constexpr size_t kMaxMovies = 64;
   static constexpr size_t kMaxMovieBytes = size_t{128} << 20;
 
  private:

@@ -242,7 +242,9 @@ int ScriptHost::depth(avm1::ClipId clip) {
   if (stage::TextField* f = stage_.text_field(clip))
     return f->parent() ? f->parent()->depth_of(f).value_or(0) : 0;
   stage::Timeline* t = stage_.timeline(clip);
-  if (!t || !t->parent()) return 0;
+  if (!t) return 0;
+  // A level lies at the depth of its number.
+  if (!t->parent()) return stage_.level_of(*t).value_or(0);
   return t->depth();
 }
 

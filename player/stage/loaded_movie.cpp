@@ -11,8 +11,8 @@ namespace {
 // What a loaded file may grow to once read: less than the stage's own movie may.
 swf::ReadLimits loaded_limits() {
   swf::ReadLimits limits;
-  limits.max_uncompressed_size = size_t{64} << 20;
-  limits.max_record_memory = size_t{128} << 20;
+  limits.max_uncompressed_size = size_t{32} << 20;
+  limits.max_record_memory = size_t{32} << 20;
   return limits;
 }
 
