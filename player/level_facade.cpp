@@ -5,6 +5,13 @@
 
 namespace vantorel::player {
 
+namespace {
+
+// The file a URL names: "a.swf?x=1" and "a.swf#b" are a.swf.
+std::string file_of(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
+
+}  // namespace
+
 avm1::ClipId LevelFacade::level(int n) {
   stage::Timeline* t = stage_.level(n);
   return t ? t->id() : 0;
@@ -54,7 +61,7 @@ std::shared_ptr<const stage::LoadedMovie> LevelFacade::movie_of(const std::strin
       it = read_.erase(it);
       continue;
     }
-    if (movie->url == url && movie->bytes == bytes.size()) return movie;
+    if (it->first == file_of(url) && movie->bytes == bytes.size()) return movie;
     ++alive;
     held += movie->bytes;
     ++it;
@@ -73,7 +80,7 @@ std::shared_ptr<const stage::LoadedMovie> LevelFacade::movie_of(const std::strin
     none.header.frame_count = 1;
     return std::make_shared<const stage::LoadedMovie>(std::move(none), url, 0, nullptr);
   }
-  read_[url] = *movie;
+  read_[file_of(url)] = *movie;
   return *movie;
 }
 

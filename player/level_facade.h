@@ -33,7 +33,8 @@ class LevelFacade final : public avm1::LevelHost {
   static constexpr size_t kMaxMovieBytes = size_t{128} << 20;
 
  private:
-  // A file loaded again (the same name, the same bytes) shares the movie read the first time.
+  // A file loaded again (the same file, the same bytes, whatever query follows its name)
+  // shares the movie read the first time.
   std::shared_ptr<const stage::LoadedMovie> movie_of(const std::string& bytes, const std::string& url,
                                                      std::string& why);
   stage::Stage& stage_;
