@@ -902,6 +902,12 @@ bool Vm::remove(Object* o, std::string_view name) {
 std::vector<std::string> Vm::enumerate(Object* o) {
   std::vector<std::string> pushed;
   std::unordered_set<std::string> seen;
+  // A clip's children by their instance names come before its own properties.
+  if (ClipObject* clip = as_clip(Value(o)); clip && host_ && host_->display() && host_->exists(clip->id)) {
+    for (std::string& n : host_->display()->child_names(clip->id)) {
+      if (seen.insert(case_sensitive() ? n : ascii_lower(n)).second) pushed.push_back(std::move(n));
+    }
+  }
   int guard = 0;
   for (Object* cur = o; cur && guard < 1000; cur = cur->proto(), ++guard) {
     if (cur->kind() == Object::Kind::Array) {

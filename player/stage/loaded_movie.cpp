@@ -62,6 +62,7 @@ void Timeline::clear_content() {
   tags_ = &context_->empty_clip;
   current_ = 0;
   entered_ = true;
+  names_dirty_ = true;
 }
 
 void Timeline::show_movie(std::shared_ptr<const LoadedMovie> movie) {
@@ -80,6 +81,7 @@ void Timeline::show_movie(std::shared_ptr<const LoadedMovie> movie) {
   entered_ = false;
   playing_ = true;
   if (movie_->picture) add_bitmap(1, movie_->picture, false);
+  names_dirty_ = true;
   // The clip's onClipEvent(load) runs again for what it now shows, before its first frame.
   queue_handlers(swf::kClipLoad, context_->scripts);
 }

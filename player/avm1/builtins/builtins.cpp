@@ -57,6 +57,7 @@ void install_builtins(Vm& vm) {
   install_movie_clip_drawing(vm);
   install_text_field(vm);
   install_text_format(vm);
+  install_style_sheet(vm);
   install_text_snapshot(vm);
   install_xml_node(vm);
   install_xml(vm);

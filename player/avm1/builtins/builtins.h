@@ -63,6 +63,7 @@ void install_bitmap_data(Vm& vm);
 void install_movie_clip_drawing(Vm& vm);
 void install_text_field(Vm& vm);
 void install_text_format(Vm& vm);
+void install_style_sheet(Vm& vm);
 void install_text_snapshot(Vm& vm);
 // Each field with a variable shows its value (a field's first sync gives an unset variable
 // the field's text); between frames' scripts.
