@@ -377,13 +377,18 @@ void Timeline::collect_clips(std::vector<Timeline*>& out) {
   for (auto& [depth, obj] : list_) {
     obj.fresh = false;
     if (!obj.sprite || obj.sprite->retired_) continue;
-    if (!obj.sprite->entered_) continue;
+    // A clip a movie was just loaded into shows that movie's first frame now.
+    if (!obj.sprite->entered_ && !obj.sprite->shows_movie_) continue;
     out.push_back(obj.sprite.get());
     obj.sprite->collect_clips(out);
   }
 }
 
 void Timeline::advance_own() {
+  if (!entered_) {
+    enter_first_frame();
+    return;
+  }
   // Every timeline already on the stage gets its enterFrame event, stopped or not, before
   // its frame's scripts.
   size_t n = frame_count();

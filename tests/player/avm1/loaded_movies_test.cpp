@@ -82,8 +82,10 @@ TEST(LoadedMovies, ShownInTheirClipAndLevelWithTheirOwnCharacters) {
                                        script(third), show_frame()}));
   Played run = play(path, 3);
   EXPECT_EQ(run.trace,
-            "asked\nframe 2\n"
+            // A clip's frame runs before its parent's; level 1 after level 0.
+            "asked\n"
             "child _level0.holder _level0 undefined child.swf\n"
+            "frame 2\n"
             "child _level1 _level1 undefined child.swf\n"
             "holder 5 50\nmovieclip\n");
   EXPECT_EQ(pixel(run.frame, 20, 20), 0xffff0000u);  // level 1, over the parent's blue
