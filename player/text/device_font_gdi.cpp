@@ -1,0 +1,309 @@
+// Device fonts from the system's fonts through GDI. The family name comes from the movie, so it
+// only ever fills a LOGFONTW's face name: never a path, and only outline fonts are taken. A font
+// is made one em high, so that GDI's logical units are the font's own: the unhinted glyph
+// outlines (GetGlyphOutlineW, GGO_NATIVE), advances, the ascent and descent Windows lays text
+// out with (TEXTMETRIC) and the kerning pairs all come in font units.
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <list>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "player/text/device_font.h"
+#include "player/text/outline_cubic.h"
+
+namespace vantorel::player::text {
+
+namespace {
+
+// Fonts kept made: each request's family, bold and italic (a miss is remembered too).
+constexpr size_t kMaxFonts = 16;
+// Outline segments kept over all fonts; past this the glyph caches start again.
+constexpr size_t kMaxCachedSegments = size_t{1} << 20;
+// Kerning pairs read from a font at most.
+constexpr DWORD kMaxKerningPairs = DWORD{1} << 16;
+// The em sizes taken: fonts declare 16 to 16384 units.
+constexpr UINT kMinEm = 16, kMaxEm = 16384;
+
+// A face to ask GDI for: by name, or (no name) whatever the system has of a generic family.
+struct Candidate {
+  std::string face;
+  BYTE pitch_and_family = DEFAULT_PITCH | FF_DONTCARE;
+};
+
+// The faces to ask for, best first. Flash's generic names stand for the fonts Flash shows for
+// them on Windows; a field naming no font, or one the system lacks, gets Flash's default. The
+// last, a generic family, is taken as GDI's font mapper fills it.
+std::vector<Candidate> gdi_candidates(std::string_view name) {
+  constexpr BYTE kSans = VARIABLE_PITCH | FF_SWISS, kSerif = VARIABLE_PITCH | FF_ROMAN,
+                 kMono = FIXED_PITCH | FF_MODERN;
+  if (name == "_sans") return {{"Arial", kSans}, {"", kSans}};
+  if (name == "_serif" || name.empty()) return {{"Times New Roman", kSerif}, {"", kSerif}};
+  if (name == "_typewriter") return {{"Courier New", kMono}, {"", kMono}};
+  return {{std::string(name)}, {"Times New Roman", kSerif}, {"", kSerif}};
+}
+
+// The name as a LOGFONTW face name; false when it is too long to be one.
+bool face_name(const std::string& utf8, WCHAR (&out)[LF_FACESIZE]) {
+  out[0] = 0;
+  if (utf8.empty()) return true;
+  const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), int(utf8.size()), out,
+                                    LF_FACESIZE - 1);
+  if (n <= 0) return false;
+  out[n] = 0;
+  return true;
+}
+
+float fixed(FIXED f) { return float(f.value) + float(f.fract) / 65536.0f; }
+OutlinePoint point(const POINTFX& p) { return {fixed(p.x), -fixed(p.y)}; }
+
+// GetGlyphOutlineW's GGO_NATIVE buffer as contours, y turned downwards: TrueType's B-splines
+// (on-curve points implied halfway between controls) as quadratics, cubics (CFF fonts) split
+// into quadratics. Nothing past the buffer is read whatever its headers say.
+std::vector<Contour> read_outline(const std::vector<uint8_t>& buffer, float tolerance) {
+  std::vector<Contour> out;
+  size_t at = 0;
+  while (at + sizeof(TTPOLYGONHEADER) <= buffer.size()) {
+    TTPOLYGONHEADER header;
+    std::memcpy(&header, buffer.data() + at, sizeof header);
+    if (header.dwType != TT_POLYGON_TYPE || header.cb < sizeof header || header.cb > buffer.size() - at) break;
+    const size_t end = at + header.cb;
+    Contour c{point(header.pfxStart), {}};
+    OutlinePoint current = c.start;
+    size_t p = at + sizeof header;
+    while (p + 2 * sizeof(WORD) <= end) {
+      WORD type, count;
+      std::memcpy(&type, buffer.data() + p, sizeof type);
+      std::memcpy(&count, buffer.data() + p + sizeof(WORD), sizeof count);
+      p += 2 * sizeof(WORD);
+      if (count > (end - p) / sizeof(POINTFX)) break;
+      std::vector<OutlinePoint> pts(count);
+      for (WORD i = 0; i < count; ++i) {
+        POINTFX fx;
+        std::memcpy(&fx, buffer.data() + p + i * sizeof(POINTFX), sizeof fx);
+        pts[i] = point(fx);
+      }
+      p += count * sizeof(POINTFX);
+      if (type == TT_PRIM_LINE) {
+        for (const OutlinePoint& q : pts) c.segments.push_back({q, q, false});
+      } else if (type == TT_PRIM_QSPLINE) {
+        for (size_t i = 0; i + 1 < pts.size(); ++i) {
+          const OutlinePoint to = i + 2 == pts.size()
+                                      ? pts[i + 1]
+                                      : OutlinePoint{(pts[i].x + pts[i + 1].x) / 2, (pts[i].y + pts[i + 1].y) / 2};
+          c.segments.push_back({pts[i], to, true});
+        }
+      } else if (type == TT_PRIM_CSPLINE) {
+        for (size_t i = 0; i + 2 < pts.size(); i += 3) {
+          const OutlinePoint from = c.segments.empty() ? c.start : c.segments.back().to;
+          append_cubic(c.segments, from, pts[i], pts[i + 1], pts[i + 2], tolerance);
+        }
+      }
+      if (!c.segments.empty()) current = c.segments.back().to;
+    }
+    if (current != c.start) c.segments.push_back({c.start, c.start, false});
+    if (!c.segments.empty()) out.push_back(std::move(c));
+    at = end;
+  }
+  return out;
+}
+
+size_t segments_of(const std::optional<DeviceGlyph>& g) {
+  size_t n = 0;
+  if (g)
+    for (const Contour& c : g->contours) n += c.segments.size() + 1;
+  return n;
+}
+
+struct CachedFont {
+  std::string key;
+  HFONT font = nullptr;  // nullptr: the system has nothing for this request
+  UINT em = 0;
+  float ascent = 0, descent = 0;
+  std::unordered_map<uint32_t, std::optional<DeviceGlyph>> glyphs;  // nullopt: no such glyph
+};
+
+class GdiSource final : public DeviceFontSource {
+ public:
+  ~GdiSource() override {
+    for (CachedFont& f : fonts_)
+      if (f.font) DeleteObject(f.font);
+    if (dc_) DeleteDC(dc_);
+  }
+
+  Expected<DeviceFont> load(const FontRequest& request) override {
+    if (!start()) return make_error("no font system");
+    const std::string family = clean_family_name(request.family);
+    const std::string key = std::string(request.bold ? "b" : "-") + (request.italic ? "i" : "-") + family;
+    CachedFont* f = font_for(key, family, request.bold, request.italic);
+    if (!f->font) return make_error("no system font for the family");
+    HGDIOBJ old = SelectObject(dc_, f->font);
+    DeviceFont out;
+    out.units_per_em = float(f->em);
+    out.ascent = f->ascent;
+    out.descent = f->descent;
+    std::unordered_set<uint32_t> seen;
+    for (uint32_t code : request.codes) {
+      if (seen.size() >= kMaxGlyphsPerFont) break;
+      if (!seen.insert(code).second) continue;
+      if (const std::optional<DeviceGlyph>& g = glyph(*f, code)) out.glyphs.push_back(*g);
+    }
+    if (request.kerning) add_kerning(out);
+    SelectObject(dc_, old);
+    return out;
+  }
+
+ private:
+  // A memory DC, made on first use: a movie without device text costs nothing.
+  bool start() {
+    if (!started_) {
+      started_ = true;
+      dc_ = CreateCompatibleDC(nullptr);
+      if (dc_) SetMapMode(dc_, MM_TEXT);
+    }
+    return dc_ != nullptr;
+  }
+
+  CachedFont* font_for(const std::string& key, const std::string& family, bool bold, bool italic) {
+    for (auto it = fonts_.begin(); it != fonts_.end(); ++it) {
+      if (it->key != key) continue;
+      fonts_.splice(fonts_.begin(), fonts_, it);
+      return &fonts_.front();
+    }
+    fonts_.push_front(open_family(family, bold, italic));
+    fonts_.front().key = key;
+    if (fonts_.size() > kMaxFonts) {
+      CachedFont& last = fonts_.back();
+      for (const auto& [code, g] : last.glyphs) cached_segments_ -= std::min(cached_segments_, segments_of(g));
+      if (last.font) DeleteObject(last.font);
+      fonts_.pop_back();
+    }
+    return &fonts_.front();
+  }
+
+  HFONT make_font(const WCHAR (&face)[LF_FACESIZE], BYTE pitch_and_family, LONG height, bool bold, bool italic) {
+    LOGFONTW lf{};
+    lf.lfHeight = -height;  // negative: the em, not the cell
+    lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+    lf.lfItalic = italic ? TRUE : FALSE;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lf.lfOutPrecision = OUT_OUTLINE_PRECIS;
+    lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+    lf.lfQuality = DEFAULT_QUALITY;
+    lf.lfPitchAndFamily = pitch_and_family;
+    std::copy(std::begin(face), std::end(face), lf.lfFaceName);
+    return CreateFontIndirectW(&lf);
+  }
+
+  // The first of the candidate faces the system has as an outline font, made one em high.
+  CachedFont open_family(const std::string& family, bool bold, bool italic) {
+    CachedFont out;
+    const std::vector<Candidate> candidates = gdi_candidates(family);
+    for (size_t i = 0; i < candidates.size(); ++i) {
+      WCHAR face[LF_FACESIZE];
+      if (!face_name(candidates[i].face, face)) continue;
+      const BYTE pitch_and_family = candidates[i].pitch_and_family;
+      HFONT probe = make_font(face, pitch_and_family, 1024, bold, italic);
+      if (!probe) continue;
+      HGDIOBJ old = SelectObject(dc_, probe);
+      OUTLINETEXTMETRICW otm{};
+      otm.otmSize = sizeof otm;
+      WCHAR got[LF_FACESIZE] = {};
+      const bool outline = GetOutlineTextMetricsW(dc_, sizeof otm, &otm) != 0;
+      GetTextFaceW(dc_, LF_FACESIZE, got);
+      SelectObject(dc_, old);
+      DeleteObject(probe);
+      const bool same = lstrcmpiW(got, face) == 0;
+      if (!outline || (!same && i + 1 < candidates.size())) continue;
+      const UINT em = std::clamp<UINT>(otm.otmEMSquare, kMinEm, kMaxEm);
+      // The face the mapper chose, by name: the em-high font is the same one.
+      if (!face[0]) std::copy(std::begin(got), std::end(got), face);
+      HFONT font = make_font(face, pitch_and_family, LONG(em), bold, italic);
+      if (!font) continue;
+      old = SelectObject(dc_, font);
+      TEXTMETRICW tm{};
+      const bool metrics = GetTextMetricsW(dc_, &tm) != 0;
+      SelectObject(dc_, old);
+      if (!metrics) {
+        DeleteObject(font);
+        continue;
+      }
+      out.font = font;
+      out.em = em;
+      out.ascent = float(std::max<LONG>(tm.tmAscent, 0));
+      out.descent = float(std::max<LONG>(tm.tmDescent, 0));
+      return out;
+    }
+    return out;
+  }
+
+  // The code's glyph in the selected font; nullopt when the font has none (characters beyond
+  // the Basic Multilingual Plane included: GDI maps UTF-16 units one by one).
+  const std::optional<DeviceGlyph>& glyph(CachedFont& f, uint32_t code) {
+    if (auto it = f.glyphs.find(code); it != f.glyphs.end()) return it->second;
+    std::optional<DeviceGlyph> g = read_glyph(f, code);
+    const size_t segments = segments_of(g);
+    if (cached_segments_ + segments > kMaxCachedSegments) {
+      for (CachedFont& other : fonts_) other.glyphs.clear();
+      cached_segments_ = 0;
+    }
+    cached_segments_ += segments;
+    return f.glyphs.emplace(code, std::move(g)).first->second;
+  }
+
+  std::optional<DeviceGlyph> read_glyph(const CachedFont& f, uint32_t code) {
+    if (code > 0xffff || (code >= 0xd800 && code < 0xe000)) return std::nullopt;
+    const WCHAR ch = WCHAR(code);
+    WORD index = 0xffff;
+    if (GetGlyphIndicesW(dc_, &ch, 1, &index, GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR || index == 0xffff)
+      return std::nullopt;
+    constexpr UINT kFormat = GGO_NATIVE | GGO_UNHINTED | GGO_GLYPH_INDEX;
+    const MAT2 identity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+    GLYPHMETRICS gm{};
+    const DWORD size = GetGlyphOutlineW(dc_, index, kFormat, &gm, 0, nullptr, &identity);
+    if (size == GDI_ERROR) return std::nullopt;
+    DeviceGlyph g;
+    g.code = code;
+    g.advance = float(gm.gmCellIncX);
+    // A space; or a glyph of too many points (each takes a POINTFX at least), drawn blank
+    // rather than held.
+    if (size == 0 || size / sizeof(POINTFX) > kMaxOutlinePoints) return g;
+    std::vector<uint8_t> buffer(size);
+    if (GetGlyphOutlineW(dc_, index, kFormat, &gm, size, buffer.data(), &identity) == GDI_ERROR) return g;
+    g.contours = read_outline(buffer, std::max(float(f.em) / 2048, 0.5f));
+    return g;
+  }
+
+  // The font's kerning pairs among the few characters a short text needs.
+  void add_kerning(DeviceFont& out) {
+    if (out.glyphs.empty() || out.glyphs.size() > kMaxKerningCodes) return;
+    const DWORD count = std::min(GetKerningPairsW(dc_, 0, nullptr), kMaxKerningPairs);
+    if (count == 0) return;
+    std::vector<KERNINGPAIR> pairs(count);
+    const DWORD got = GetKerningPairsW(dc_, count, pairs.data());
+    std::unordered_set<uint32_t> codes;
+    for (const DeviceGlyph& g : out.glyphs) codes.insert(g.code);
+    for (DWORD i = 0; i < std::min(got, count); ++i) {
+      const KERNINGPAIR& k = pairs[i];
+      if (k.iKernAmount == 0 || !codes.count(k.wFirst) || !codes.count(k.wSecond)) continue;
+      out.kerning.push_back({k.wFirst, k.wSecond, float(k.iKernAmount)});
+    }
+  }
+
+  bool started_ = false;
+  HDC dc_ = nullptr;
+  std::list<CachedFont> fonts_;  // most recently used first
+  size_t cached_segments_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<DeviceFontSource> make_device_font_source() { return std::make_unique<GdiSource>(); }
+
+}  // namespace vantorel::player::text
