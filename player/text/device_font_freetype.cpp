@@ -17,6 +17,7 @@
 
 #include "player/text/device_font.h"
 #include "player/text/freetype_glyph.h"
+#include "player/text/glyph_outline.h"
 
 namespace vantorel::player::text {
 
@@ -75,19 +76,6 @@ void set_metrics(CachedFace& f) {
   }
   f.ascent = std::max<float>(f.face->ascender, 0);
   f.descent = std::max<float>(-f.face->descender, 0);
-}
-
-// The glyph in another face's units.
-DeviceGlyph scaled(DeviceGlyph g, float k) {
-  g.advance *= k;
-  for (Contour& c : g.contours) {
-    c.start = {c.start.x * k, c.start.y * k};
-    for (OutlineSegment& s : c.segments) {
-      s.control = {s.control.x * k, s.control.y * k};
-      s.to = {s.to.x * k, s.to.y * k};
-    }
-  }
-  return g;
 }
 
 class FreeTypeSource final : public DeviceFontSource {
@@ -236,7 +224,7 @@ class FreeTypeSource final : public DeviceFontSource {
         return c;
       });
       if (!fb->face) continue;
-      if (const std::optional<DeviceGlyph>& g = glyph(*fb, code)) return scaled(*g, em / float(fb->face->units_per_EM));
+      if (const std::optional<DeviceGlyph>& g = glyph(*fb, code)) return scaled_glyph(*g, em / float(fb->face->units_per_EM));
     }
     return std::nullopt;
   }

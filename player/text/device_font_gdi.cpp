@@ -16,14 +16,18 @@
 #include <vector>
 
 #include "player/text/device_font.h"
-#include "player/text/outline_cubic.h"
+#include "player/text/glyph_outline.h"
 
 namespace vantorel::player::text {
 
 namespace {
 
-// Fonts kept made: each request's family, bold and italic (a miss is remembered too).
+// Fonts kept made: each request's family, bold and italic (a miss is remembered too), and the
+// fonts its missing characters fell back on.
 constexpr size_t kMaxFonts = 16;
+// Fonts one request may fall back on; the system's faces looked through for them.
+constexpr size_t kMaxFallbackFaces = 4;
+constexpr size_t kMaxSystemFaces = 512;
 // Outline segments kept over all fonts; past this the glyph caches start again.
 constexpr size_t kMaxCachedSegments = size_t{1} << 20;
 // Kerning pairs read from a font at most.
@@ -37,16 +41,33 @@ struct Candidate {
   BYTE pitch_and_family = DEFAULT_PITCH | FF_DONTCARE;
 };
 
+bool same_ascii_name(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return (x >= 'A' && x <= 'Z' ? x + 32 : x) == (y >= 'A' && y <= 'Z' ? y + 32 : y);
+  });
+}
+
 // The faces to ask for, best first. Flash's generic names stand for the fonts Flash shows for
-// them on Windows; a field naming no font, or one the system lacks, gets Flash's default. The
-// last, a generic family, is taken as GDI's font mapper fills it.
+// them on Windows, and a field naming no font gets Flash's default, Times New Roman. A face
+// the system lacks gives way to the font Windows' own face of that kind stands for (Arial,
+// Courier New), else to the default. Each list ends in a generic family, taken as GDI's font
+// mapper fills it.
 std::vector<Candidate> gdi_candidates(std::string_view name) {
   constexpr BYTE kSans = VARIABLE_PITCH | FF_SWISS, kSerif = VARIABLE_PITCH | FF_ROMAN,
                  kMono = FIXED_PITCH | FF_MODERN;
-  if (name == "_sans") return {{"Arial", kSans}, {"", kSans}};
-  if (name == "_serif" || name.empty()) return {{"Times New Roman", kSerif}, {"", kSerif}};
-  if (name == "_typewriter") return {{"Courier New", kMono}, {"", kMono}};
-  return {{std::string(name)}, {"Times New Roman", kSerif}, {"", kSerif}};
+  const Candidate sans{"Arial", kSans}, serif{"Times New Roman", kSerif}, mono{"Courier New", kMono};
+  const char* const sans_faces[] = {"_sans", "Arial", "Helvetica", "Verdana", "Tahoma", "Segoe UI"};
+  const char* const mono_faces[] = {"_typewriter", "Courier New", "Courier", "Lucida Console", "Consolas"};
+  auto among = [&](const auto& faces) {
+    return std::any_of(std::begin(faces), std::end(faces), [&](const char* f) { return same_ascii_name(name, f); });
+  };
+  const Candidate& kind = among(sans_faces) ? sans : among(mono_faces) ? mono : serif;
+  std::vector<Candidate> out;
+  if (!name.empty() && name != "_sans" && name != "_serif" && name != "_typewriter")
+    out.push_back({std::string(name), kind.pitch_and_family});
+  out.push_back(kind);
+  out.push_back({"", kind.pitch_and_family});
+  return out;
 }
 
 // The name as a LOGFONTW face name; false when it is too long to be one.
@@ -121,6 +142,30 @@ size_t segments_of(const std::optional<DeviceGlyph>& g) {
   return n;
 }
 
+// A face of the system's, and the characters it has (read on first need).
+struct SystemFace {
+  WCHAR name[LF_FACESIZE] = {};
+  bool ranges_read = false;
+  std::vector<std::pair<uint32_t, uint32_t>> ranges;  // first, last
+  bool has(uint32_t code) const {
+    auto it = std::upper_bound(ranges.begin(), ranges.end(), code,
+                               [](uint32_t c, const std::pair<uint32_t, uint32_t>& r) { return c < r.first; });
+    return it != ranges.begin() && code <= std::prev(it)->second;
+  }
+};
+
+int CALLBACK collect_face(const LOGFONTW* lf, const TEXTMETRICW*, DWORD type, LPARAM user) {
+  auto* faces = reinterpret_cast<std::vector<SystemFace>*>(user);
+  if (!(type & TRUETYPE_FONTTYPE) || lf->lfFaceName[0] == L'@') return 1;  // outlines; not vertical
+  for (const SystemFace& f : *faces)
+    if (lstrcmpiW(f.name, lf->lfFaceName) == 0) return 1;
+  SystemFace f;
+  std::copy(std::begin(lf->lfFaceName), std::end(lf->lfFaceName), f.name);
+  f.name[LF_FACESIZE - 1] = 0;
+  faces->push_back(f);
+  return faces->size() < kMaxSystemFaces ? 1 : 0;
+}
+
 struct CachedFont {
   std::string key;
   HFONT font = nullptr;  // nullptr: the system has nothing for this request
@@ -141,21 +186,28 @@ class GdiSource final : public DeviceFontSource {
     if (!start()) return make_error("no font system");
     const std::string family = clean_family_name(request.family);
     const std::string key = std::string(request.bold ? "b" : "-") + (request.italic ? "i" : "-") + family;
-    CachedFont* f = font_for(key, family, request.bold, request.italic);
+    CachedFont* f = font_for(key, [&] { return open_family(family, request.bold, request.italic); });
     if (!f->font) return make_error("no system font for the family");
-    HGDIOBJ old = SelectObject(dc_, f->font);
     DeviceFont out;
     out.units_per_em = float(f->em);
     out.ascent = f->ascent;
     out.descent = f->descent;
     std::unordered_set<uint32_t> seen;
+    std::vector<std::string> fallbacks_used;
     for (uint32_t code : request.codes) {
       if (seen.size() >= kMaxGlyphsPerFont) break;
       if (!seen.insert(code).second) continue;
-      if (const std::optional<DeviceGlyph>& g = glyph(*f, code)) out.glyphs.push_back(*g);
+      if (const std::optional<DeviceGlyph>& g = glyph(*f, code)) {
+        out.glyphs.push_back(*g);
+      } else if (std::optional<DeviceGlyph> fb = fallback_glyph(*f, request, code, fallbacks_used)) {
+        out.glyphs.push_back(std::move(*fb));
+      }
     }
-    if (request.kerning) add_kerning(out);
-    SelectObject(dc_, old);
+    if (request.kerning) {
+      HGDIOBJ old = SelectObject(dc_, f->font);
+      add_kerning(out);
+      SelectObject(dc_, old);
+    }
     return out;
   }
 
@@ -170,13 +222,16 @@ class GdiSource final : public DeviceFontSource {
     return dc_ != nullptr;
   }
 
-  CachedFont* font_for(const std::string& key, const std::string& family, bool bold, bool italic) {
+  // The cached font of the key, or the one open() gives, now the most recently used. Fonts
+  // used by one request stay put while it runs: it touches fewer than kMaxFonts of them.
+  template <typename Open>
+  CachedFont* font_for(const std::string& key, Open&& open) {
     for (auto it = fonts_.begin(); it != fonts_.end(); ++it) {
       if (it->key != key) continue;
       fonts_.splice(fonts_.begin(), fonts_, it);
       return &fonts_.front();
     }
-    fonts_.push_front(open_family(family, bold, italic));
+    fonts_.push_front(open());
     fonts_.front().key = key;
     if (fonts_.size() > kMaxFonts) {
       CachedFont& last = fonts_.back();
@@ -207,47 +262,118 @@ class GdiSource final : public DeviceFontSource {
     const std::vector<Candidate> candidates = gdi_candidates(family);
     for (size_t i = 0; i < candidates.size(); ++i) {
       WCHAR face[LF_FACESIZE];
-      if (!face_name(candidates[i].face, face)) continue;
-      const BYTE pitch_and_family = candidates[i].pitch_and_family;
-      HFONT probe = make_font(face, pitch_and_family, 1024, bold, italic);
-      if (!probe) continue;
-      HGDIOBJ old = SelectObject(dc_, probe);
-      OUTLINETEXTMETRICW otm{};
-      otm.otmSize = sizeof otm;
-      WCHAR got[LF_FACESIZE] = {};
-      const bool outline = GetOutlineTextMetricsW(dc_, sizeof otm, &otm) != 0;
-      GetTextFaceW(dc_, LF_FACESIZE, got);
-      SelectObject(dc_, old);
-      DeleteObject(probe);
-      const bool same = lstrcmpiW(got, face) == 0;
-      if (!outline || (!same && i + 1 < candidates.size())) continue;
-      const UINT em = std::clamp<UINT>(otm.otmEMSquare, kMinEm, kMaxEm);
-      // The face the mapper chose, by name: the em-high font is the same one.
-      if (!face[0]) std::copy(std::begin(got), std::end(got), face);
-      HFONT font = make_font(face, pitch_and_family, LONG(em), bold, italic);
-      if (!font) continue;
-      old = SelectObject(dc_, font);
-      TEXTMETRICW tm{};
-      const bool metrics = GetTextMetricsW(dc_, &tm) != 0;
-      SelectObject(dc_, old);
-      if (!metrics) {
-        DeleteObject(font);
-        continue;
-      }
-      out.font = font;
-      out.em = em;
-      out.ascent = float(std::max<LONG>(tm.tmAscent, 0));
-      out.descent = float(std::max<LONG>(tm.tmDescent, 0));
-      return out;
+      const bool exact = i + 1 < candidates.size();
+      if (face_name(candidates[i].face, face) &&
+          open_face(face, candidates[i].pitch_and_family, bold, italic, exact, out))
+        break;
     }
     return out;
   }
 
-  // The code's glyph in the selected font; nullopt when the font has none (characters beyond
-  // the Basic Multilingual Plane included: GDI maps UTF-16 units one by one).
+  // The face (none: what GDI's mapper gives for the family) made one em high into out; false
+  // when the system has no outline font for it, or with `exact` only one of another name.
+  bool open_face(WCHAR (&face)[LF_FACESIZE], BYTE pitch_and_family, bool bold, bool italic, bool exact,
+                 CachedFont& out) {
+    HFONT probe = make_font(face, pitch_and_family, 1024, bold, italic);
+    if (!probe) return false;
+    HGDIOBJ old = SelectObject(dc_, probe);
+    OUTLINETEXTMETRICW otm{};
+    otm.otmSize = sizeof otm;
+    WCHAR got[LF_FACESIZE] = {};
+    const bool outline = GetOutlineTextMetricsW(dc_, sizeof otm, &otm) != 0;
+    GetTextFaceW(dc_, LF_FACESIZE, got);
+    SelectObject(dc_, old);
+    DeleteObject(probe);
+    if (!outline || (exact && lstrcmpiW(got, face) != 0)) return false;
+    const UINT em = std::clamp<UINT>(otm.otmEMSquare, kMinEm, kMaxEm);
+    // The face the mapper chose, by name: the em-high font is the same one.
+    if (!face[0]) std::copy(std::begin(got), std::end(got), face);
+    HFONT font = make_font(face, pitch_and_family, LONG(em), bold, italic);
+    if (!font) return false;
+    old = SelectObject(dc_, font);
+    TEXTMETRICW tm{};
+    const bool metrics = GetTextMetricsW(dc_, &tm) != 0;
+    SelectObject(dc_, old);
+    if (!metrics) {
+      DeleteObject(font);
+      return false;
+    }
+    out.font = font;
+    out.em = em;
+    out.ascent = float(std::max<LONG>(tm.tmAscent, 0));
+    out.descent = float(std::max<LONG>(tm.tmDescent, 0));
+    return true;
+  }
+
+  // The code's glyph from the first of the system's faces that has it, in the request's
+  // font's units. `used` lists the fallback fonts this request opened.
+  std::optional<DeviceGlyph> fallback_glyph(const CachedFont& f, const FontRequest& request, uint32_t code,
+                                            std::vector<std::string>& used) {
+    if (code > 0xffff || (code >= 0xd800 && code < 0xe000)) return std::nullopt;
+    if (!faces_listed_) {
+      faces_listed_ = true;
+      LOGFONTW lf{};
+      lf.lfCharSet = DEFAULT_CHARSET;
+      EnumFontFamiliesExW(dc_, &lf, collect_face, reinterpret_cast<LPARAM>(&system_faces_), 0);
+    }
+    const float em = float(f.em);
+    for (SystemFace& face : system_faces_) {
+      if (!face.ranges_read) read_ranges(face);
+      if (!face.has(code)) continue;
+      std::string key = std::string("@") + (request.bold ? "b" : "-") + (request.italic ? "i" : "-");
+      for (const WCHAR* c = face.name; *c; ++c) key += std::to_string(unsigned(*c)) + ",";
+      if (std::find(used.begin(), used.end(), key) == used.end()) {
+        if (used.size() >= kMaxFallbackFaces) return std::nullopt;
+        used.push_back(key);
+      }
+      CachedFont* fb = font_for(key, [&] {
+        CachedFont c;
+        WCHAR name[LF_FACESIZE];
+        std::copy(std::begin(face.name), std::end(face.name), name);
+        open_face(name, DEFAULT_PITCH | FF_DONTCARE, request.bold, request.italic, true, c);
+        return c;
+      });
+      if (!fb->font) continue;
+      if (const std::optional<DeviceGlyph>& g = glyph(*fb, code)) return scaled_glyph(*g, em / float(fb->em));
+    }
+    return std::nullopt;
+  }
+
+  // The characters the face has, as GetFontUnicodeRanges gives them.
+  void read_ranges(SystemFace& face) {
+    face.ranges_read = true;
+    LOGFONTW lf{};
+    lf.lfHeight = -64;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lf.lfOutPrecision = OUT_OUTLINE_PRECIS;
+    std::copy(std::begin(face.name), std::end(face.name), lf.lfFaceName);
+    HFONT font = CreateFontIndirectW(&lf);
+    if (!font) return;
+    HGDIOBJ old = SelectObject(dc_, font);
+    const DWORD size = GetFontUnicodeRanges(dc_, nullptr);
+    if (size >= sizeof(GLYPHSET) && size < (DWORD{1} << 20)) {
+      std::vector<uint8_t> buffer(size);
+      auto* set = reinterpret_cast<GLYPHSET*>(buffer.data());
+      if (GetFontUnicodeRanges(dc_, set) == size) {
+        const size_t fit = (size - offsetof(GLYPHSET, ranges)) / sizeof(WCRANGE);
+        for (DWORD i = 0; i < std::min<size_t>(set->cRanges, fit); ++i) {
+          const WCRANGE& r = set->ranges[i];
+          if (r.cGlyphs) face.ranges.push_back({r.wcLow, uint32_t(r.wcLow) + r.cGlyphs - 1});
+        }
+        std::sort(face.ranges.begin(), face.ranges.end());
+      }
+    }
+    SelectObject(dc_, old);
+    DeleteObject(font);
+  }
+
+  // The code's glyph in the font; nullopt when the font has none (characters beyond the Basic
+  // Multilingual Plane included: GDI maps UTF-16 units one by one).
   const std::optional<DeviceGlyph>& glyph(CachedFont& f, uint32_t code) {
     if (auto it = f.glyphs.find(code); it != f.glyphs.end()) return it->second;
+    HGDIOBJ old = SelectObject(dc_, f.font);
     std::optional<DeviceGlyph> g = read_glyph(f, code);
+    SelectObject(dc_, old);
     const size_t segments = segments_of(g);
     if (cached_segments_ + segments > kMaxCachedSegments) {
       for (CachedFont& other : fonts_) other.glyphs.clear();
@@ -298,6 +424,8 @@ class GdiSource final : public DeviceFontSource {
 
   bool started_ = false;
   HDC dc_ = nullptr;
+  bool faces_listed_ = false;
+  std::vector<SystemFace> system_faces_;
   std::list<CachedFont> fonts_;  // most recently used first
   size_t cached_segments_ = 0;
 };

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "player/text/outline_cubic.h"
+#include "player/text/glyph_outline.h"
 
 namespace vantorel::player::text {
 

@@ -1,4 +1,4 @@
-#include "player/text/outline_cubic.h"
+#include "player/text/glyph_outline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,6 +36,18 @@ void append_cubic(std::vector<OutlineSegment>& out, OutlinePoint p0, OutlinePoin
     const OutlinePoint c{(a.x + ta.x * h / 2 + d.x - td.x * h / 2) / 2, (a.y + ta.y * h / 2 + d.y - td.y * h / 2) / 2};
     out.push_back({c, d, true});
   }
+}
+
+DeviceGlyph scaled_glyph(DeviceGlyph g, float k) {
+  g.advance *= k;
+  for (Contour& c : g.contours) {
+    c.start = {c.start.x * k, c.start.y * k};
+    for (OutlineSegment& s : c.segments) {
+      s.control = {s.control.x * k, s.control.y * k};
+      s.to = {s.to.x * k, s.to.y * k};
+    }
+  }
+  return g;
 }
 
 }  // namespace vantorel::player::text

@@ -1,5 +1,6 @@
 #pragma once
-// Cubic Bézier curves as the quadratic segments device-font contours are made of.
+// What both device-font sources do to outlines: cubic Bézier curves become the quadratic
+// segments contours are made of, and a glyph from another font is scaled to the request's em.
 
 #include <vector>
 
@@ -11,5 +12,8 @@ namespace vantorel::player::text {
 // many as keep each within `tolerance` (font units) of the cubic, at most 16.
 void append_cubic(std::vector<OutlineSegment>& out, OutlinePoint p0, OutlinePoint p1, OutlinePoint p2,
                   OutlinePoint p3, float tolerance);
+
+// The glyph, its advance and outline times k.
+DeviceGlyph scaled_glyph(DeviceGlyph g, float k);
 
 }  // namespace vantorel::player::text
