@@ -16,7 +16,7 @@ bool on_stage(Vm& vm, Object* clip) {
   return c && vm.host() && vm.host()->exists(c->id);
 }
 
-void variables_arrived(Vm& vm, Object* clip, const std::optional<std::string>& text) {
+void variables_arrived(Vm& vm, Object* clip, const std::optional<std::string>& text, size_t) {
   if (!text || !on_stage(vm, clip)) return;
   decode_variables(vm, clip, *text);
   vm.run_event(static_cast<ClipObject*>(clip)->id, "onData");

@@ -1,7 +1,7 @@
 // LocalConnection and NetConnection: a movie reaches no network and no other movie, so
-// neither opens anything. They keep the state scripts can see and answer as
-// Flash does when nothing is on the other end; what they are asked to reach goes to the trace
-// notes.
+// neither opens anything. LocalConnection delivers between the connections of this movie;
+// NetConnection keeps the state scripts can see and answers as Flash does when nothing is on
+// the other end, and what it is asked to reach goes to the trace notes.
 #include <algorithm>
 #include <cctype>
 
@@ -20,33 +20,94 @@ bool same_folded(std::string_view a, std::string_view b) {
 }
 
 // ---- LocalConnection ----
+//
+// Connections reach only other LocalConnection objects of this movie. The names connected
+// now are kept, each with its receiver, on an object that the methods hold (so the collector
+// keeps every connected receiver). A name without a leading underscore lives in the
+// "localhost" domain: send("localhost:channel") reaches connect("channel").
 
-Value lc_connect(Vm& vm, const CallInfo& call) {
+Object* connections_of(const CallInfo& call) { return call.callee ? call.callee->primitive.as_object() : nullptr; }
+
+std::string folded(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string full_name(std::string_view name) {
+  if (!name.empty() && name[0] == '_') return folded(name);
+  if (name.find(':') != std::string_view::npos) return folded(name);
+  return "localhost:" + folded(name);
+}
+
+Value lc_connect(Vm&, const CallInfo& call) {
   Object* self = call.this_value.as_object();
-  if (!self || call.args.empty() || !call.args[0].is_string()) return Value::boolean(false);
+  Object* names = connections_of(call);
+  if (!self || !names || call.args.empty() || !call.args[0].is_string()) return Value::boolean(false);
   const std::string& name = call.args[0].as_string();
   if (name.empty() || name.find(':') != std::string::npos) return Value::boolean(false);
   if (self->primitive.is_string()) return Value::boolean(false);  // connected already
-  self->primitive = Value(name);
-  vm.note("LocalConnection.connect(\"" + name + "\"): no other movie can reach this one");
+  const std::string key = full_name(name);
+  if (names->own(key)) return Value::boolean(false);  // another receiver has it
+  names->put(key, key, Value(self));
+  self->primitive = Value(key);
   return Value::boolean(true);
 }
 
 Value lc_close(Vm&, const CallInfo& call) {
-  if (Object* self = call.this_value.as_object()) self->primitive = Value();
+  Object* self = call.this_value.as_object();
+  if (!self || !self->primitive.is_string()) return Value();
+  if (Object* names = connections_of(call)) {
+    const Property* p = names->own(self->primitive.as_string());
+    if (p && p->value.as_object() == self) names->remove(self->primitive.as_string());
+  }
+  self->primitive = Value();
   return Value();
 }
 
 Value lc_domain(Vm&, const CallInfo&) { return Value("localhost"); }
 
-// send() checks its arguments as Flash does and then delivers nothing: no movie listens.
+void lc_status(Vm& vm, Object* sender, const char* level) {
+  Object* info = vm.new_object();
+  vm.set(info, "level", Value(level));
+  Value fn = vm.get(sender, "onStatus");
+  Value arg(info);
+  if (fn.as_object()) vm.call(fn, Value(sender), std::span<const Value>(&arg, 1));
+}
+
+// send() checks its arguments as Flash does and delivers the call after the frame: the
+// sender hears onStatus "status" and then the receiver connected under that name runs the
+// method, or the sender hears "error" when no receiver had the name when it was sent or
+// none has it now.
 Value lc_send(Vm& vm, const CallInfo& call) {
-  if (call.args.size() < 2 || !call.args[0].is_string() || !call.args[1].is_string()) return Value::boolean(false);
+  Object* self = call.this_value.as_object();
+  Object* names = connections_of(call);
+  if (!self || !names || call.args.size() < 2 || !call.args[0].is_string() || !call.args[1].is_string())
+    return Value::boolean(false);
+  const std::string& channel = call.args[0].as_string();
   const std::string& method = call.args[1].as_string();
-  if (method.empty()) return Value::boolean(false);
+  if (channel.empty() || method.empty()) return Value::boolean(false);
   for (const char* reserved : {"send", "connect", "close", "domain", "allowDomain", "allowInsecureDomain", "onStatus"})
     if (same_folded(method, reserved)) return Value::boolean(false);
-  vm.note("LocalConnection.send(\"" + call.args[0].as_string() + "\", \"" + method + "\"): nothing delivered");
+  const std::string key = full_name(channel);
+  const bool listened = names->own(key) != nullptr;
+  ArrayObject* args = vm.new_array(std::vector<Value>(call.args.begin() + 2, call.args.end()));
+  Vm::Deferred d;
+  d.keep = {self, names, args};
+  d.bytes = 0;
+  d.run = [self, names, args, key, method, listened](Vm& v) {
+    const Property* p = listened ? names->own(key) : nullptr;
+    Object* receiver = p ? p->value.as_object() : nullptr;
+    if (!receiver) {
+      lc_status(v, self, "error");
+      return;
+    }
+    lc_status(v, self, "status");
+    Value fn = v.get(receiver, method);
+    if (Object* f = fn.as_object(); f && f->kind() == Object::Kind::Function)
+      v.call(fn, Value(receiver), args->elements);
+  };
+  vm.deferred.push_back(std::move(d));
   return Value::boolean(true);
 }
 
@@ -119,9 +180,9 @@ Value nc_call(Vm& vm, const CallInfo& call) {
 void install_connections(Vm& vm) {
   if (vm.version() >= 6) {
     Object* lc = make_class(vm, vm.global, "LocalConnection", plain_ctor);
-    vm.define_method(lc, "connect", lc_connect, kFixed);
-    vm.define_method(lc, "send", lc_send, kFixed);
-    vm.define_method(lc, "close", lc_close, kFixed);
+    Object* names = vm.new_object(nullptr);
+    const std::pair<const char*, NativeFunction> held[] = {{"connect", lc_connect}, {"send", lc_send}, {"close", lc_close}};
+    for (const auto& [name, fn] : held) vm.define_method(lc, name, fn, kFixed)->primitive = Value(names);
     vm.define_method(lc, "domain", lc_domain, kFixed);
   }
   if (vm.version() < 6) return;

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "player/avm1/builtins/class_kit.h"
+#include "player/avm1/builtins/bitmap_data.h"
 #include "player/avm1/builtins/filters.h"
 #include "player/avm1/convert.h"
 #include "player/avm1/geom_host.h"
@@ -15,7 +16,10 @@ namespace vantorel::player::avm1::builtins {
 
 namespace {
 
-enum class Kind { Object, Number, Blur, Strength, Quality, Alpha, Color, Angle, Bool, BevelType, ColorMatrix, List, Point, Mode, Whole };
+// A convolution matrix given as something with a length takes at most this many entries.
+constexpr double kMaxMatrixEntries = 65536;
+
+enum class Kind { Object, Number, Blur, Strength, Quality, Alpha, Color, Angle, Bool, BevelType, ColorMatrix, List, Point, Mode, Whole, Side, Matrix, Scale };
 
 struct Setting {
   const char* name;
@@ -69,13 +73,13 @@ const std::vector<FilterClass>& classes() {
       {"GradientBevelFilter", gradient.settings, gradient.listed},
       {"ColorMatrixFilter", {{"matrix", Kind::ColorMatrix, 0}}, {"matrix"}},
       {"ConvolutionFilter",
-       {{"matrixX", Kind::Whole, 0}, {"matrixY", Kind::Whole, 0}, {"matrix", Kind::List, 0},
+       {{"matrixX", Kind::Side, 0}, {"matrixY", Kind::Side, 0}, {"matrix", Kind::Matrix, 0},
         {"divisor", Kind::Number, 1}, {"bias", Kind::Number, 0}, {"preserveAlpha", Kind::Bool, 1},
         {"clamp", Kind::Bool, 1}, {"color", Kind::Color, 0}, {"alpha", Kind::Alpha, 0}},
        {"matrixX", "matrixY", "matrix", "divisor", "bias", "preserveAlpha", "clamp", "color", "alpha"}},
       {"DisplacementMapFilter",
        {{"mapBitmap", Kind::Object, 0}, {"mapPoint", Kind::Point, 0}, {"componentX", Kind::Whole, 0},
-        {"componentY", Kind::Whole, 0}, {"scaleX", Kind::Number, 0}, {"scaleY", Kind::Number, 0},
+        {"componentY", Kind::Whole, 0}, {"scaleX", Kind::Scale, 0}, {"scaleY", Kind::Scale, 0},
         {"mode", Kind::Mode, 0, "wrap"}, {"color", Kind::Color, 0}, {"alpha", Kind::Alpha, 0}},
        {"mapBitmap", "mapPoint", "componentX", "componentY", "scaleX", "scaleY", "mode", "color", "alpha"}},
   };
@@ -116,7 +120,12 @@ Value identity_matrix(Vm& vm) {
 // A setting as Flash keeps it. Arrays are copied: the filter never shares the script's.
 Value kept_value(Vm& vm, const Setting& s, const Value& given, const Value& current) {
   switch (s.kind) {
-    case Kind::Object: return given;  // a bitmap, kept as given
+    // A BitmapData, kept as given; anything else leaves the one kept.
+    case Kind::Object: return bitmap_of(given) ? given : current;
+    case Kind::Scale: {
+      double n = vm.to_number(given);
+      return Value(std::isnan(n) ? 0 : std::clamp(n, -65535.0, 65535.0));
+    }
     case Kind::Number: return Value(vm.to_number(given));
     case Kind::Whole: {
       double n = vm.to_number(given);
@@ -137,10 +146,27 @@ Value kept_value(Vm& vm, const Setting& s, const Value& given, const Value& curr
     }
     case Kind::Color: return Value(to_int32(vm.to_number(given)) & 0xffffff);
     case Kind::Angle: {
+      // Kept in radians, from degrees modulo 360.
       double deg = std::fmod(vm.to_number(given), 360);
-      // Flash keeps the angle as a single-precision number of radians.
-      float rad = static_cast<float>(deg * std::numbers::pi / 180);
-      return Value(static_cast<double>(rad));
+      return Value(deg * std::numbers::pi / 180);
+    }
+    // A convolution matrix's sides: whole numbers from 0 to 15.
+    case Kind::Side: {
+      double n = vm.to_number(given);
+      return Value(std::isnan(n) ? 0 : std::clamp(std::trunc(n), 0.0, 15.0));
+    }
+    // A convolution matrix takes anything with a length (a string too), each entry a number and
+    // NaN for null, undefined and what does not convert; see settle() for its size.
+    case Kind::Matrix: {
+      double length = given.is_nullish() ? 0 : vm.to_number(vm.get_member(given, "length"));
+      size_t n = std::isfinite(length) && length > 0 ? static_cast<size_t>(std::min(length, kMaxMatrixEntries)) : 0;
+      std::vector<Value> m;
+      m.reserve(n);
+      for (size_t i = 0; i < n; ++i) {
+        Value e = vm.get_member(given, std::to_string(i));
+        m.push_back(Value(e.is_nullish() ? std::nan("") : vm.to_number(e)));
+      }
+      return Value(vm.new_array(std::move(m)));
     }
     case Kind::Bool: return Value::boolean(vm.to_boolean(given));
     case Kind::BevelType: {
@@ -151,7 +177,7 @@ Value kept_value(Vm& vm, const Setting& s, const Value& given, const Value& curr
       std::string t = given.is_string() ? given.as_string() : "";
       for (const char* m : {"wrap", "clamp", "ignore", "color"})
         if (t == m) return Value(t);
-      return current.is_undefined() ? Value("wrap") : current;
+      return Value("wrap");
     }
     // Nothing keeps the matrix; anything but an array makes it all NaN, as do the entries an
     // array lacks and its null or undefined ones.
@@ -173,13 +199,19 @@ Value kept_value(Vm& vm, const Setting& s, const Value& given, const Value& curr
       for (const Value& v : static_cast<ArrayObject*>(list)->elements) out.push_back(Value(vm.to_number(v)));
       return Value(vm.new_array(std::move(out)));
     }
+    // A point of whole numbers; anything but an object, or a coordinate that is no finite
+    // number, is the origin.
     case Kind::Point: {
-      if (!given.as_object()) return current.is_undefined() ? make_filter_point(vm, 0, 0) : current;
-      return make_filter_point(vm, vm.to_number(vm.get_member(given, "x")), vm.to_number(vm.get_member(given, "y")));
+      if (!given.as_object()) return make_filter_point(vm, 0, 0);
+      double x = vm.to_number(vm.get_member(given, "x")), y = vm.to_number(vm.get_member(given, "y"));
+      if (!std::isfinite(x) || !std::isfinite(y)) return make_filter_point(vm, 0, 0);
+      return make_filter_point(vm, std::trunc(x), std::trunc(y));
     }
   }
   return Value();
 }
+
+constexpr double kDefaultAngleRadians = 0.785398163;
 
 Value default_value(Vm& vm, const Setting& s) {
   switch (s.kind) {
@@ -187,9 +219,11 @@ Value default_value(Vm& vm, const Setting& s) {
     case Kind::BevelType:
     case Kind::Mode: return Value(s.text);
     case Kind::Object: return Value();
-    case Kind::Angle: return kept_value(vm, s, Value(s.fallback), Value());
+    // A new filter's angle is Flash's own 45 degrees, a rounded number of radians.
+    case Kind::Angle: return Value(kDefaultAngleRadians);
     case Kind::ColorMatrix:
     case Kind::List:
+    case Kind::Matrix:
     case Kind::Point: return kept_value(vm, s, Value(), Value());
     default: return Value(s.fallback);
   }
@@ -200,7 +234,8 @@ Value shown_value(Vm& vm, const Setting& s, const Value& v) {
   switch (s.kind) {
     case Kind::Angle: return Value(v.as_number() * 180 / std::numbers::pi);
     case Kind::ColorMatrix:
-    case Kind::List: {
+    case Kind::List:
+    case Kind::Matrix: {
       Object* a = v.as_object();
       if (!a || a->kind() != Object::Kind::Array) return v;
       return Value(vm.new_array(static_cast<ArrayObject*>(a)->elements));
@@ -235,12 +270,89 @@ Value getter(Vm& vm, const CallInfo& call) {
   return p ? shown_value(vm, *a.setting, p->value) : Value();
 }
 
+// A convolution matrix grows, with zeros, to matrixX times matrixY entries whenever a side or
+// the matrix is set; a longer one keeps its extra entries.
+void settle(Vm& vm, Object* state) {
+  const Property* x = state->own("matrixX");
+  const Property* y = state->own("matrixY");
+  Property* m = state->own("matrix");
+  if (!x || !y || !m) return;
+  Object* a = m->value.as_object();
+  if (!a || a->kind() != Object::Kind::Array) return;
+  auto& e = static_cast<ArrayObject*>(a)->elements;
+  const size_t want = static_cast<size_t>(x->value.as_number() * y->value.as_number());
+  if (e.size() < want) {
+    vm.charge((want - e.size()) * sizeof(Value));
+    e.resize(want, Value(0.0));
+  }
+}
+
+// A gradient filter's colours, alphas and ratios show as many entries as it has colours, at
+// most 16. Alphas and ratios live in 16 places each that keep what was set even while fewer
+// colours show them. Setting the colours sets how many show; alphas fill the places up to the
+// colours' number (those not given opaque); ratios fill theirs and, when fewer, cut the
+// number shown. Anything with a length gives entries (null and undefined change nothing):
+// colours in 24 bits, alphas from 0 to 1 in 255ths, ratios whole from 0 to 255.
+void set_gradient_list(Vm& vm, Object* state, const std::string& name, const Value& given) {
+  constexpr size_t kPlaces = 16;
+  if (given.is_nullish()) return;
+  auto array = [&](const std::string& n, bool kept) -> std::vector<Value>& {
+    Property* p = state->own(n);
+    Object* a = p ? p->value.as_object() : nullptr;
+    if (!a || a->kind() != Object::Kind::Array) {
+      state->put(n, n, Value(vm.new_array()));
+      a = state->own(n)->value.as_object();
+    }
+    auto& e = static_cast<ArrayObject*>(a)->elements;
+    if (kept) e.resize(kPlaces, Value(0.0));
+    return e;
+  };
+  auto places = [&](const char* n) -> std::vector<Value>& {
+    const std::string key = std::string(n) + " kept";
+    if (!state->own(key)) {
+      std::vector<Value> seed = array(n, false);
+      array(key, true) = std::move(seed);
+    }
+    return array(key, true);
+  };
+  std::vector<Value>&alpha_places = places("alphas"), &ratio_places = places("ratios");
+  std::vector<Value>& colors = array("colors", false);
+  double length = vm.to_number(vm.get_member(given, "length"));
+  size_t n = std::isfinite(length) && length > 0 ? static_cast<size_t>(std::min(length, double(kPlaces))) : 0;
+  std::vector<Value> entries;
+  for (size_t i = 0; i < n; ++i) {
+    double v = vm.to_number(vm.get_member(given, std::to_string(i)));
+    if (name == "colors") v = std::isfinite(v) ? to_int32(v) & 0xffffff : 0;
+    if (name == "alphas") v = std::isnan(v) ? 0 : std::round(std::clamp(v, 0.0, 1.0) * 255) / 255;
+    if (name == "ratios") v = std::isnan(v) ? 0 : std::clamp(std::trunc(v), 0.0, 255.0);
+    entries.push_back(Value(v));
+  }
+  size_t shown = std::min(colors.size(), kPlaces);
+  if (name == "colors") {
+    colors = std::move(entries);
+    shown = n;
+  } else if (name == "alphas") {
+    for (size_t i = 0; i < shown; ++i) alpha_places[i] = i < n ? entries[i] : Value(1.0);
+  } else {
+    for (size_t i = 0; i < std::min(n, shown); ++i) ratio_places[i] = entries[i];
+    shown = std::min(n, shown);
+  }
+  array("colors", false).resize(shown, Value(0.0));
+  array("alphas", false).assign(alpha_places.begin(), alpha_places.begin() + static_cast<long>(shown));
+  array("ratios", false).assign(ratio_places.begin(), ratio_places.begin() + static_cast<long>(shown));
+}
+
 Value setter(Vm& vm, const CallInfo& call) {
   Access a = access_of(call);
   if (!a.setting) return Value();
+  if (a.setting->kind == Kind::List) {
+    set_gradient_list(vm, a.state, a.name, call.arg(0));
+    return Value();
+  }
   Property* p = a.state->own(a.name);
   Value current = p ? p->value : Value();
   a.state->put(a.name, a.name, kept_value(vm, *a.setting, call.arg(0), current));
+  settle(vm, a.state);
   return Value();
 }
 
@@ -253,6 +365,7 @@ void fill(Vm& vm, Object* self, const FilterClass& c, std::span<const Value> arg
                                                           : default_value(vm, s);
     state->put(s.name, s.name, v);
   }
+  settle(vm, state);
   self->primitive = Value(state);
 }
 
@@ -265,7 +378,7 @@ Value filter_ctor(Vm& vm, const CallInfo& call) {
     // Built already: the arguments are still read (a valueOf runs), and change nothing.
     for (size_t i = 0; i < call.args.size() && i < c->settings.size(); ++i) {
       Kind k = c->settings[i].kind;
-      if (k != Kind::Object && k != Kind::Point && k != Kind::ColorMatrix && k != Kind::List) vm.to_number(call.args[i]);
+      if (k != Kind::Object && k != Kind::Point && k != Kind::ColorMatrix && k != Kind::List && k != Kind::Matrix) vm.to_number(call.args[i]);
     }
     return Value();
   }

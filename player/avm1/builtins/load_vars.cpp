@@ -21,16 +21,25 @@ Value decode(Vm& vm, const CallInfo& call) {
 
 Value on_data(Vm& vm, const CallInfo& call) { return default_on_data(vm, call, "decode"); }
 
-// The enumerable variables, newest first as for-in gives them, each name=value encoded.
+// The enumerable variables, newest first as for-in gives them, each name=value encoded by
+// whatever _global.escape is now (a movie may replace it; without a function there, the
+// built-in encoding).
 Value to_string(Vm& vm, const CallInfo& call) {
   Object* self = call.this_value.as_object();
   if (!self) return Value("");
+  const Value escape = vm.get(vm.global, "escape");
+  const bool scripted = escape.as_object() && escape.as_object()->kind() == Object::Kind::Function;
+  auto encode = [&](const std::string& text) {
+    if (!scripted) return url_encode(text);
+    const Value arg(text);
+    return vm.to_string(vm.call(escape, Value(vm.global), std::span<const Value>(&arg, 1)));
+  };
   std::string out;
   for (const std::string& name : vm.enumerate(self)) {
     if (!out.empty()) out += '&';
-    out += url_encode(name);
+    out += encode(name);
     out += '=';
-    out += url_encode(vm.to_string(vm.get(self, name)));
+    out += encode(vm.to_string(vm.get(self, name)));
     vm.charge(out.size());
   }
   return Value(out);

@@ -62,10 +62,10 @@ void load_text(Vm& vm, Object* target, const std::string& url, TextArrived arriv
   std::optional<std::string> text;
   // An empty file comes as nothing at all, as from a server that answered nothing.
   if (file.status == LoadedFile::Status::Ok && !file.bytes.empty()) text = file_text(file.bytes);
-  size_t bytes = text ? text->size() : 0;
-  defer_for(vm, target, kTextLoad, [target, arrived, text = std::move(text)](Vm& v) {
+  const size_t bytes = text ? file.bytes.size() : 0;
+  defer_for(vm, target, kTextLoad, [target, arrived, bytes, text = std::move(text)](Vm& v) {
     if (text) v.charge(text->size());
-    arrived(v, target, text);
+    arrived(v, target, text, bytes);
   }, 1, {}, bytes);
 }
 
@@ -136,10 +136,10 @@ namespace vantorel::player::avm1::builtins {
 
 namespace {
 
-// The data a load brought: _bytesLoaded and _bytesTotal as its length, then onData.
-void data_arrived(Vm& vm, Object* target, const std::optional<std::string>& text) {
+// The data a load brought: _bytesLoaded and _bytesTotal as the file's length, then onData.
+void data_arrived(Vm& vm, Object* target, const std::optional<std::string>& text, size_t file_bytes) {
   if (text) {
-    double bytes = static_cast<double>(text->size());
+    double bytes = static_cast<double>(file_bytes);
     vm.define(target, "_bytesLoaded", Value(bytes), kDontEnum | kDontDelete);
     vm.define(target, "_bytesTotal", Value(bytes), kDontEnum | kDontDelete);
   }

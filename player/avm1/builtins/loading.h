@@ -13,8 +13,9 @@
 namespace vantorel::player::avm1::builtins {
 
 // Called on a later frame with the file's text, or nullopt when it did not come (missing,
-// refused, too large or empty; a refusal is noted in the log).
-using TextArrived = void (*)(Vm& vm, Object* target, const std::optional<std::string>& text);
+// refused, too large or empty; a refusal is noted in the log), and the file's length in bytes
+// (what getBytesTotal shows: a byte-order mark counts, though the text leaves it out).
+using TextArrived = void (*)(Vm& vm, Object* target, const std::optional<std::string>& text, size_t file_bytes);
 
 // The bytes of all the loads on their way at once; a load that would pass it does not come.
 inline constexpr size_t kMaxPendingLoadBytes = size_t{64} << 20;

@@ -54,12 +54,23 @@ bool same_folded(std::string_view a, std::string_view b) {
   return true;
 }
 
-// displayState takes "normal" or "fullScreen" in either case; anything else leaves it. The
+// displayState takes "normal" or "fullScreen" in either case; anything else leaves it. A
+// change tells the listeners at once (onFullScreen with whether it is full screen now). The
 // saver is full screen whatever it says.
 Value set_display_state(Vm& vm, const CallInfo& call) {
   std::string given = vm.to_string(call.arg(0));
-  for (const char* state : {"normal", "fullScreen"})
-    if (same_folded(given, state)) keep(vm, call, "displayState", Value(state));
+  Object* self = call.this_value.as_object();
+  Property* p = self ? self->own(vm.key("displayState")) : nullptr;
+  if (!p || !p->getter) return Value();
+  for (const char* state : {"normal", "fullScreen"}) {
+    if (!same_folded(given, state)) continue;
+    const bool changed = !p->getter->primitive.is_string() || p->getter->primitive.as_string() != state;
+    p->getter->primitive = Value(state);
+    if (changed) {
+      const Value args[2] = {Value("onFullScreen"), Value::boolean(std::string_view(state) == "fullScreen")};
+      vm.call(vm.get(self, "broadcastMessage"), Value(self), args);
+    }
+  }
   return Value();
 }
 

@@ -162,7 +162,14 @@ TEST_F(Builtins, AsBroadcaster) {
     EXPECT_EQ(vm.get_member(global(name), "addListener").as_object(), vm.get_member(b, "addListener").as_object()) << name;
 }
 
-// Stage.align keeps the letters it knows, in one order; displayState only its two states.
+// Stage.align keeps the letters it knows, in one order; displayState only its two states, and
+// a change of state is told to the listeners at once.
+std::vector<bool> full_screen_heard;
+Value heard_full_screen(Vm& vm, const CallInfo& call) {
+  full_screen_heard.push_back(vm.to_boolean(call.arg(0)));
+  return Value();
+}
+
 TEST_F(Builtins, StageAlignAndDisplayState) {
   Value stage = global("Stage");
   const std::pair<const char*, const char*> aligns[] = {
@@ -171,12 +178,19 @@ TEST_F(Builtins, StageAlignAndDisplayState) {
     vm.set_member(stage, "align", Value(given));
     EXPECT_EQ(vm.to_string(vm.get_member(stage, "align")), kept) << given;
   }
+  Object* listener = vm.new_object(vm.object_proto);
+  vm.set_member(Value(listener), "onFullScreen", Value(vm.new_native(heard_full_screen)));
+  Value arg(listener);
+  vm.call(vm.get_member(stage, "addListener"), stage, std::span<const Value>(&arg, 1));
+  full_screen_heard.clear();
   const std::pair<const char*, const char*> states[] = {
-      {"FULLSCREEN", "fullScreen"}, {"big", "fullScreen"}, {"Normal", "normal"}};
+      {"normal", "normal"}, {"FULLSCREEN", "fullScreen"}, {"big", "fullScreen"}, {"fullscreen", "fullScreen"},
+      {"Normal", "normal"}};
   for (const auto& [given, kept] : states) {
     vm.set_member(stage, "displayState", Value(given));
     EXPECT_EQ(vm.to_string(vm.get_member(stage, "displayState")), kept) << given;
   }
+  EXPECT_EQ(full_screen_heard, (std::vector<bool>{true, false}));
   vm.set_member(stage, "width", Value(5));
   EXPECT_EQ(vm.to_string(vm.get_member(stage, "width")), "0");  // the stub stage has no size
 }

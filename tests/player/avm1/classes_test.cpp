@@ -197,8 +197,8 @@ std::string assign(const std::string& var, const std::string& name, const std::s
   return "push \"" + var + "\"\ngetVariable\npush \"" + name + "\", " + literal + "\nsetMember\n";
 }
 
-// Settings are kept as Flash keeps them (an angle in single precision), clones are independent, and a constructor run
-// again on a filter changes nothing.
+// Settings are kept as Flash keeps them (angles in radians, a new filter's 45 degrees a rounded
+// number of them), clones are independent, and a constructor run again on a filter changes nothing.
 TEST(FilterClasses, SettingsAndCopies) {
   run_cases({
       {"defaults", make("f", "filters.BevelFilter", {}) + member("f", "distance") + member("f", "highlightColor") +
@@ -210,7 +210,27 @@ TEST(FilterClasses, SettingsAndCopies) {
            assign("f", "shadowColor", "-305419896") + member("f", "shadowColor") + assign("f", "quality", "100") +
            member("f", "quality") + assign("f", "blurX", "-1") + member("f", "blurX") +
            assign("f", "type", "\"INNER\"") + member("f", "type"),
-       "0.999999992253633\n0.498039215686275\n13347208\n15\n0\nfull\n"},
+       "1\n0.498039215686275\n13347208\n15\n0\nfull\n"},
+      {"a new filter's angle", make("f", "filters.DropShadowFilter", {}) + member("f", "angle"), "44.9999999772279\n"},
+      // Anything with a length is a matrix (a string's entries are NaN); the sides grow it with zeros.
+      {"a convolution matrix",
+       make("f", "filters.ConvolutionFilter", {}) + assign("f", "matrix", "\"ASD\"") + member("f", "matrix") +
+           assign("f", "matrixX", "2.5") + assign("f", "matrixY", "2") + member("f", "matrix") +
+           assign("f", "matrixX", "100") + member("f", "matrixX") + assign("f", "matrix", "1234") + member("f", "matrix"),
+       "NaN,NaN,NaN\nNaN,NaN,NaN,0\n15\n0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n"},
+      // The colours set how many entries show; alphas not given are opaque, shorter ratios cut
+      // the rest, and hidden alphas come back when more colours show them.
+      {"gradient lists",
+       make("f", "filters.GradientGlowFilter", {}) + assign("f", "colors", "\"AB\"") + member("f", "alphas") +
+           assign("f", "alphas", "\"X\"") + member("f", "alphas") + assign("f", "ratios", "\"Z\"") +
+           member("f", "colors") + assign("f", "colors", "\"ABC\"") + member("f", "alphas") +
+           assign("f", "ratios", "null") + member("f", "ratios"),
+       "0,0\n0,1\n0\n0,1,0\n0,0,0\n"},
+      {"a displacement map", make("f", "filters.DisplacementMapFilter", {}) + assign("f", "mode", "\"clamp\"") +
+                                 assign("f", "mode", "\"Color\"") + member("f", "mode") +
+                                 assign("f", "scaleX", "70000") + member("f", "scaleX") + assign("f", "mapBitmap", "45") +
+                                 member("f", "mapBitmap"),
+       "wrap\n65535\nundefined\n"},
       {"a clone is another filter", make("f", "filters.BlurFilter", {"2", "3", "1"}) +
                                         "push \"g\", 0\npush \"f\"\ngetVariable\npush \"clone\"\ncallMethod\nsetVariable\n" +
                                         assign("g", "blurX", "9") + member("f", "blurX") + member("g", "blurX") +
@@ -358,6 +378,51 @@ TEST(HostileValues, FarDatesAndSelfHoldingObjects) {
   vm.run_script(1, *bytes);
   EXPECT_EQ(trace, "");  // the script was ended
   EXPECT_FALSE(notes.empty());
+}
+
+// f.NAME = function (a) { trace(WORD + a); }
+std::string traces(const std::string& var, const std::string& name, const std::string& word, const std::string& what = "a") {
+  return "push \"" + var + "\"\ngetVariable\npush \"" + name + "\"\nfunction (a)\npush \"" + word +
+         "\"\npush \"a\"\ngetVariable\n" + (what == "a" ? "" : "push \"" + what + "\"\ngetMember\n") +
+         "add2\ntrace\nend\nsetMember\n";
+}
+
+// Connections of one movie reach each other after the frame: the sender hears "status" and
+// then the receiver runs the method, or hears "error" when no receiver had the name as it was
+// sent or has it now. Names are taken once, "localhost:" is the domain of names without an
+// underscore, and a closed connection frees its name.
+TEST(LocalConnectionClass, DeliversWithinTheMovie) {
+  std::string source =
+      make("rx", "LocalConnection", {}) + make("other", "LocalConnection", {}) + make("tx", "LocalConnection", {}) +
+      traces("rx", "test", "rx ") + traces("other", "test", "other ") +
+      traces("tx", "onStatus", "status ", "level") + show("rx", "connect", {"\"ch\""}) +
+      show("other", "connect", {"\"CH\""}) + show("tx", "send", {"\"localhost:ch\"", "\"test\"", "5"}) +
+      show("tx", "send", {"\"nowhere\"", "\"test\""}) + show("tx", "send", {"\"ch\"", "\"connect\""}) +
+      show("tx", "send", {"\"\"", "\"test\""}) + show("tx", "send", {"\"ch\"", "\"test\"", "6"}) + show("rx", "close") +
+      show("other", "connect", {"\"ch\""}) + show("other", "connect", {"\"a:b\""});
+  auto bytes = swfwriter::assemble_actions(source);
+  ASSERT_TRUE(bytes);
+  ClockStage stage;
+  Vm vm(8, &stage);
+  std::string trace;
+  vm.on_trace = [&](const std::string& line) { trace += line + "\n"; };
+  vm.begin_frame();
+  vm.run_script(1, *bytes);
+  EXPECT_EQ(trace, "true\nfalse\ntrue\ntrue\nfalse\nfalse\ntrue\nundefined\ntrue\nfalse\n");
+  trace.clear();
+  vm.run_deferred();
+  // By then rx had closed and other held the name: both "ch" messages reach other.
+  EXPECT_EQ(trace, "status status\nother 5\nstatus error\nstatus status\nother 6\n");
+}
+
+// LoadVars.toString encodes with whatever _global.escape is when it runs.
+TEST(LoadVarsClass, EncodesWithTheEscapeOfTheMoment) {
+  std::string source = make("lv", "LoadVars", {}) + assign("lv", "a", "\"&\"") +
+                       "push \"old\", \"escape\"\ngetVariable\nsetVariable\n"
+                       "push \"_global\"\ngetVariable\npush \"escape\"\nfunction (s)\npush \"F\"\nreturn\nend\nsetMember\n" +
+                       show("lv", "toString") + "push \"_global\"\ngetVariable\npush \"escape\", \"old\"\ngetVariable\nsetMember\n" +
+                       show("lv", "toString");
+  EXPECT_EQ(run(source), "F=F\na=%26\n");
 }
 
 // No file dialog: browse says one opened, and its cancelling is heard after the frame's

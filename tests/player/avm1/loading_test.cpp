@@ -156,19 +156,23 @@ TEST(MovieLoads, DataArrivesAfterTheScriptAndRefusalsLookMissing) {
   fs::path folder = movie_folder("movie_loads");
   write_text(folder / "doc.xml", "\xef\xbb\xbf<a b=\"1\">hi</a>");
   write_text(folder / "vars.txt", "first=one&second=two+words%21");
+  write_text(folder / "marked.txt", "\xef\xbb\xbf" "a=b");
   std::string source = load_into("x", "XML", "doc.xml", "") +
                        load_into("v", "LoadVars", "vars.txt", "push \"second\"\ngetMember\n") +
                        load_into("refused", "XML", "../outside.txt", "") +
                        load_into("web", "LoadVars", "http://example.com/vars.txt", "push \"second\"\ngetMember\n") +
+                       // The byte-order mark is not in the text but counts in the file's length.
+                       load_into("m", "LoadVars", "marked.txt", "push 0\nstackSwap\npush \"getBytesTotal\"\ncallMethod\n") +
                        "push \"asked\"\ntrace\nstop";
   std::string path = (folder / "main.swf").string();
   write_file("movie_loads/movie/main.swf", movie({script(source.c_str()), show_frame(), show_frame()}));
   EXPECT_EQ(play(path, 2),
-            "true\ntrue\ntrue\ntrue\nasked\n"
+            "true\ntrue\ntrue\ntrue\ntrue\nasked\n"
             "x true <a b=\"1\">hi</a>\n"
             "v true two words!\n"
             "refused false \n"
-            "web false undefined\n");
+            "web false undefined\n"
+            "m true 6\n");
 }
 
 TEST(MovieLoads, LoaderAndVariablesIntoClips) {
