@@ -8,14 +8,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <list>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "player/text/device_font.h"
+#include "player/text/font_cache.h"
 #include "player/text/glyph_outline.h"
 
 namespace vantorel::player::text {
@@ -135,13 +134,6 @@ std::vector<Contour> read_outline(const std::vector<uint8_t>& buffer, float tole
   return out;
 }
 
-size_t segments_of(const std::optional<DeviceGlyph>& g) {
-  size_t n = 0;
-  if (g)
-    for (const Contour& c : g->contours) n += c.segments.size() + 1;
-  return n;
-}
-
 // A face of the system's, and the characters it has (read on first need).
 struct SystemFace {
   WCHAR name[LF_FACESIZE] = {};
@@ -171,14 +163,18 @@ struct CachedFont {
   HFONT font = nullptr;  // nullptr: the system has nothing for this request
   UINT em = 0;
   float ascent = 0, descent = 0;
-  std::unordered_map<uint32_t, std::optional<DeviceGlyph>> glyphs;  // nullopt: no such glyph
+  GlyphMap glyphs;
 };
+
+void close(CachedFont& f) {
+  if (f.font) DeleteObject(f.font);
+  f.font = nullptr;
+}
 
 class GdiSource final : public DeviceFontSource {
  public:
   ~GdiSource() override {
-    for (CachedFont& f : fonts_)
-      if (f.font) DeleteObject(f.font);
+    fonts_.clear();
     if (dc_) DeleteDC(dc_);
   }
 
@@ -186,23 +182,16 @@ class GdiSource final : public DeviceFontSource {
     if (!start()) return make_error("no font system");
     const std::string family = clean_family_name(request.family);
     const std::string key = std::string(request.bold ? "b" : "-") + (request.italic ? "i" : "-") + family;
-    CachedFont* f = font_for(key, [&] { return open_family(family, request.bold, request.italic); });
+    CachedFont* f = fonts_.get(key, [&] { return open_family(family, request.bold, request.italic); });
     if (!f->font) return make_error("no system font for the family");
     DeviceFont out;
     out.units_per_em = float(f->em);
     out.ascent = f->ascent;
     out.descent = f->descent;
-    std::unordered_set<uint32_t> seen;
     std::vector<std::string> fallbacks_used;
-    for (uint32_t code : request.codes) {
-      if (seen.size() >= kMaxGlyphsPerFont) break;
-      if (!seen.insert(code).second) continue;
-      if (const std::optional<DeviceGlyph>& g = glyph(*f, code)) {
-        out.glyphs.push_back(*g);
-      } else if (std::optional<DeviceGlyph> fb = fallback_glyph(*f, request, code, fallbacks_used)) {
-        out.glyphs.push_back(std::move(*fb));
-      }
-    }
+    out.glyphs = collect_glyphs(
+        request.codes, [&](uint32_t code) -> const std::optional<DeviceGlyph>& { return glyph(*f, code); },
+        [&](uint32_t code) { return fallback_glyph(*f, request, code, fallbacks_used); });
     if (request.kerning) {
       HGDIOBJ old = SelectObject(dc_, f->font);
       add_kerning(out);
@@ -220,26 +209,6 @@ class GdiSource final : public DeviceFontSource {
       if (dc_) SetMapMode(dc_, MM_TEXT);
     }
     return dc_ != nullptr;
-  }
-
-  // The cached font of the key, or the one open() gives, now the most recently used. Fonts
-  // used by one request stay put while it runs: it touches fewer than kMaxFonts of them.
-  template <typename Open>
-  CachedFont* font_for(const std::string& key, Open&& open) {
-    for (auto it = fonts_.begin(); it != fonts_.end(); ++it) {
-      if (it->key != key) continue;
-      fonts_.splice(fonts_.begin(), fonts_, it);
-      return &fonts_.front();
-    }
-    fonts_.push_front(open());
-    fonts_.front().key = key;
-    if (fonts_.size() > kMaxFonts) {
-      CachedFont& last = fonts_.back();
-      for (const auto& [code, g] : last.glyphs) cached_segments_ -= std::min(cached_segments_, segments_of(g));
-      if (last.font) DeleteObject(last.font);
-      fonts_.pop_back();
-    }
-    return &fonts_.front();
   }
 
   HFONT make_font(const WCHAR (&face)[LF_FACESIZE], BYTE pitch_and_family, LONG height, bool bold, bool italic) {
@@ -326,7 +295,7 @@ class GdiSource final : public DeviceFontSource {
         if (used.size() >= kMaxFallbackFaces) return std::nullopt;
         used.push_back(key);
       }
-      CachedFont* fb = font_for(key, [&] {
+      CachedFont* fb = fonts_.get(key, [&] {
         CachedFont c;
         WCHAR name[LF_FACESIZE];
         std::copy(std::begin(face.name), std::end(face.name), name);
@@ -370,17 +339,12 @@ class GdiSource final : public DeviceFontSource {
   // The code's glyph in the font; nullopt when the font has none (characters beyond the Basic
   // Multilingual Plane included: GDI maps UTF-16 units one by one).
   const std::optional<DeviceGlyph>& glyph(CachedFont& f, uint32_t code) {
-    if (auto it = f.glyphs.find(code); it != f.glyphs.end()) return it->second;
-    HGDIOBJ old = SelectObject(dc_, f.font);
-    std::optional<DeviceGlyph> g = read_glyph(f, code);
-    SelectObject(dc_, old);
-    const size_t segments = segments_of(g);
-    if (cached_segments_ + segments > kMaxCachedSegments) {
-      for (CachedFont& other : fonts_) other.glyphs.clear();
-      cached_segments_ = 0;
-    }
-    cached_segments_ += segments;
-    return f.glyphs.emplace(code, std::move(g)).first->second;
+    return fonts_.glyph(f, code, [&](CachedFont& font, uint32_t c) {
+      HGDIOBJ old = SelectObject(dc_, font.font);
+      std::optional<DeviceGlyph> g = read_glyph(font, c);
+      SelectObject(dc_, old);
+      return g;
+    });
   }
 
   std::optional<DeviceGlyph> read_glyph(const CachedFont& f, uint32_t code) {
@@ -426,8 +390,7 @@ class GdiSource final : public DeviceFontSource {
   HDC dc_ = nullptr;
   bool faces_listed_ = false;
   std::vector<SystemFace> system_faces_;
-  std::list<CachedFont> fonts_;  // most recently used first
-  size_t cached_segments_ = 0;
+  FontCache<CachedFont, close> fonts_{kMaxFonts, kMaxCachedSegments};
 };
 
 }  // namespace
