@@ -29,10 +29,16 @@ exec 9>"$root/.lock"
 flock 9
 exec 3>&1 1>&2
 
-# The version apt would install of a binary package built from the source package (a binary
-# rebuild's "+bN" is not part of the source's version).
+# The source version of binary package $1 as installed (the Linux build's own libraries), or
+# else the one apt would install (a binary rebuild's "+bN" is not part of the source's version).
 source_version() {
-  apt-cache policy "$1" | awk '/Candidate:/ { print $2 }' | sed -E 's/\+b[0-9]+$//'
+  local v
+  v=$(dpkg-query -W -f='${source:Version}' "$1" 2>/dev/null || true)
+  if [ -z "$v" ]; then
+    v=$(apt-cache policy "$1" 2>/dev/null | awk '/Candidate:/ { print $2 }')
+    [ "$v" != "(none)" ] || v=""
+  fi
+  echo "$v" | sed -E 's/\+b[0-9]+$//'
 }
 
 apt_dir=""
@@ -110,7 +116,8 @@ build_ffmpeg() {
 }
 
 pc_dirs=()
-for spec in "xz-utils xz-utils build_xz" "ffmpeg ffmpeg build_ffmpeg"; do
+# Each source package with a binary package of it that the Linux build installs.
+for spec in "xz-utils liblzma-dev build_xz" "ffmpeg libavcodec-dev build_ffmpeg"; do
   read -r pkg binary builder <<<"$spec"
   version=$(source_version "$binary")
   [ -n "$version" ] || { echo "build-windows-deps: apt knows no $binary" >&2; exit 1; }
