@@ -463,12 +463,15 @@ same_frame() {
   [ "$most" -le 1 ] || { echo "$name: channels differ by up to $most"; return 1; }
 }
 
-# plane.swf's frame 30; the same from its ZWS form (the linked liblzma); and the video movie's
-# Sorenson H.263 and Screen Video streams (the linked libavcodec) at their eighth frame.
+# plane.swf's frame 30; the same from its ZWS form (the linked liblzma); the video movie's
+# Sorenson H.263 and Screen Video streams (the linked libavcodec) at their eighth frame; and,
+# when the corpus sits beside the checkout, its VP6 movie (no encoder writes VP6).
 case_render() {
+  local vp6="$root/../shared/corpus/ruffle/visual/video/vp6_dispsize/test.swf"
   same_frame "$bin/plane.swf" 30 &&
     same_frame "$movies/zws.swf" 30 "$bin/plane.swf" &&
-    same_frame "$movies/video.swf" 8
+    same_frame "$movies/video.swf" 8 &&
+    { [ ! -f "$vp6" ] || same_frame "$vp6" 2; }
 }
 
 movies="$work/fixtures"
