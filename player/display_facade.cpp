@@ -105,8 +105,14 @@ bool DisplayFacade::swap_depths(avm1::ClipId clip, int depth) {
 
 bool DisplayFacade::swap_clips(avm1::ClipId clip, avm1::ClipId other) {
   stage::Timeline* t = stage_.timeline(clip);
+  if (!t || t->retired() || !t->parent()) return false;
+  // The other may be a text field beside the clip.
+  if (stage::TextField* f = stage_.text_field(other)) {
+    auto depth = f->parent() == t->parent() ? t->parent()->depth_of(f) : std::nullopt;
+    return depth && t->parent()->swap_child(t, *depth);
+  }
   stage::Timeline* o = stage_.timeline(other);
-  if (!t || !o || t->retired() || o->retired() || !t->parent() || t->parent() != o->parent()) return false;
+  if (!o || o->retired() || t->parent() != o->parent()) return false;
   return t->parent()->swap_child(t, o->depth());
 }
 
@@ -123,6 +129,7 @@ avm1::ClipId DisplayFacade::instance_at_depth(avm1::ClipId clip, int depth) {
   if (!t || depth < kLowestScriptDepth || depth > kHighestScriptDepth) return 0;
   const stage::DisplayObject* obj = t->object_at(depth + kScriptDepths);
   if (!obj) return 0;
+  if (obj->field) return obj->field->id();
   return obj->sprite ? obj->sprite->id() : t->id();
 }
 
@@ -138,6 +145,18 @@ void DisplayFacade::rename(avm1::ClipId clip, const std::string& name) {
   if (!p || t->retired()) return;
   p->name = name;
   p->named = true;
+  if (t->parent()) t->parent()->names_changed();
+}
+
+std::vector<std::string> DisplayFacade::child_names(avm1::ClipId clip) {
+  std::vector<std::string> names;
+  stage::Timeline* t = stage_.timeline(clip);
+  if (!t) return names;
+  for (const auto& [depth, obj] : t->display_list()) {
+    // A script's text field has its name without being placed under one.
+    if (obj.field || (obj.sprite && obj.place.named)) names.push_back(obj.place.name);
+  }
+  return names;
 }
 
 avm1::ClipBounds DisplayFacade::bounds(avm1::ClipId clip, avm1::ClipId space) {

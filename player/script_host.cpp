@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 #include "player/avm1/builtins/builtins.h"
 #include "player/avm1/limits.h"
@@ -227,9 +228,15 @@ avm1::ClipId ScriptHost::duplicate_field(stage::TextField& f, std::string_view n
 // Scripts remove clips at their own depths (0 and up, as scripts count) only: what the
 // timeline placed stays unless a script moved it there.
 void ScriptHost::remove_clip(avm1::ClipId clip) {
+  auto removable = [](stage::Depth depth) { return depth >= 16384 && depth < 2130706416; };
+  if (stage::TextField* f = stage_.text_field(clip)) {
+    // A text field too, once it stands at such a depth (a script moved it there).
+    if (f->parent() && removable(f->parent()->depth_of(f).value_or(0))) f->parent()->remove_field(f);
+    return;
+  }
   stage::Timeline* t = stage_.timeline(clip);
   if (!t || !t->parent() || t->retired()) return;
-  if (t->depth() < 16384 || t->depth() >= 2130706416) return;
+  if (!removable(t->depth())) return;
   t->parent()->remove_clip(t);
 }
 
@@ -291,7 +298,7 @@ void ScriptHost::set_property(avm1::ClipId clip, avm1::ClipProperty p, double va
   stage::TextField* field = stage_.text_field(clip);
   if (field && (p == avm1::ClipProperty::Width || p == avm1::ClipProperty::Height)) {
     swf::Rect& b = field->edit().bounds;
-    const int32_t size = static_cast<int32_t>(std::clamp(std::round(value * 20), 0.0, 1e8));
+    const int32_t size = std::clamp(Twips::from_pixels(value).value, 0, 100000000);
     if (p == avm1::ClipProperty::Width) {
       b.x_max = Twips(b.x_min.value + size);
     } else {
@@ -380,32 +387,42 @@ void Scripts::run_queued() {
 
 void Scripts::run_pending() {
   size_t ran = 0;
-  while (true) {
-    std::vector<stage::FrameScript> queue = stage_.take_scripts();
-    if (queue.empty()) break;
-    for (const stage::FrameScript& s : queue) {
-      if (++ran > avm1::limits::kMaxScriptsPerFrame) {
-        vm_->note("too many frame scripts in one frame; the rest are skipped");
-        stage_.take_scripts();
-        vm_->collect_if_due();
-        return;
-      }
-      stage::Timeline* t = stage_.timeline(s.timeline);
-      if (!t) continue;
-      // A clip taken off the stage is still itself to its own unload events.
-      bool unload = s.unload || s.event == stage::ClipEvent::Unload;
-      host_.unloading = t->retired() && unload ? s.timeline : 0;
-      switch (s.event) {
-        case stage::ClipEvent::None: vm_->run_script(s.timeline, s.actions); break;
-        case stage::ClipEvent::Unload: vm_->run_event(s.timeline, "onUnload"); break;
-        case stage::ClipEvent::EnterFrame: vm_->run_event(s.timeline, "onEnterFrame"); break;
-        case stage::ClipEvent::Load: vm_->run_event(s.timeline, "onLoad"); break;
-        case stage::ClipEvent::Construct:
-          vm_->run_guarded([&] { avm1::builtins::construct_clip(*vm_, s.timeline, avm1::Value()); });
-          break;
-      }
-      host_.unloading = 0;
+  // The initialize and construct events of the clips a script's goto places run as soon as
+  // that script ends, before the scripts that were already waiting; the rest of what it
+  // queued waits for those.
+  std::deque<stage::FrameScript> queue;
+  auto take = [&](bool all) {
+    std::vector<stage::FrameScript> more = all ? stage_.take_scripts() : stage_.take_placement_events();
+    queue.insert(queue.begin(), more.begin(), more.end());
+  };
+  take(true);
+  while (!queue.empty() || (take(true), !queue.empty())) {
+    const stage::FrameScript s = queue.front();
+    queue.pop_front();
+    if (++ran > avm1::limits::kMaxScriptsPerFrame) {
+      vm_->note("too many frame scripts in one frame; the rest are skipped");
+      stage_.take_scripts();
+      vm_->collect_if_due();
+      return;
     }
+    stage::Timeline* t = stage_.timeline(s.timeline);
+    if (!t) continue;
+    // A clip taken off the stage is still itself to its own unload events.
+    bool unload = s.unload || s.event == stage::ClipEvent::Unload;
+    // What a clip queued before something took it off the stage does not run.
+    if (t->retired() && !unload) continue;
+    host_.unloading = t->retired() && unload ? s.timeline : 0;
+    switch (s.event) {
+      case stage::ClipEvent::None: vm_->run_script(s.timeline, s.actions); break;
+      case stage::ClipEvent::Unload: vm_->run_event(s.timeline, "onUnload"); break;
+      case stage::ClipEvent::EnterFrame: vm_->run_event(s.timeline, "onEnterFrame"); break;
+      case stage::ClipEvent::Load: vm_->run_event(s.timeline, "onLoad"); break;
+      case stage::ClipEvent::Construct:
+        vm_->run_guarded([&] { avm1::builtins::construct_clip(*vm_, s.timeline, avm1::Value()); });
+        break;
+    }
+    host_.unloading = 0;
+    take(false);
   }
   vm_->collect_if_due();
 }

@@ -79,7 +79,8 @@ avm1::ClipId FieldHost::create_field(avm1::ClipId parent, std::string_view name,
     return Twips(static_cast<int32_t>(std::clamp(std::round(px * 20), -1e8, 1e8)));
   };
   swf::DefineEditText def;
-  def.bounds = {Twips(0), twips(std::max(0.0, width)), Twips(0), twips(std::max(0.0, height))};
+  // A negative size makes a box that reaches back from the field's place.
+  def.bounds = {Twips(0), twips(width), Twips(0), twips(height)};
   def.read_only = true;
   def.initial_text = "";
   stage::Placement place;
@@ -145,7 +146,11 @@ void FieldHost::set_text(avm1::ClipId id, std::string_view text) {
 std::string FieldHost::html_text(avm1::ClipId id) {
   stage::TextField* f = stage_.text_field(id);
   if (!f) return "";
-  if (!f->html) return text(id);
+  // A field whose html a script turned off keeps giving its HTML text until its text changes.
+  if (!f->html && !f->definition().html) return text(id);
+  // No text is no paragraph at all.
+  const std::string plain = text(id);
+  if (plain.empty()) return "";
   const avm1::FieldFormat fmt = format(id);
   std::string open = "<P ALIGN=\"" + std::string(fmt.align.value_or("left")) + "\">";
   for (char& c : open) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -172,7 +177,6 @@ std::string FieldHost::html_text(avm1::ClipId id) {
   attribute("BLOCKINDENT", fmt.block_indent);
   if (!spacing.empty()) open = "<TEXTFORMAT" + spacing + ">" + open;
   const std::string close = spacing.empty() ? "</FONT></P>" : "</FONT></P></TEXTFORMAT>";
-  const std::string plain = text(id);
   std::string out;
   size_t start = 0;
   do {
@@ -195,6 +199,12 @@ void FieldHost::set_html_text(avm1::ClipId id, std::string_view html) {
   swf::DefineEditText& d = f->edit();
   d.initial_text = capped(html);
   d.html = true;
+  // Before Flash 8 the text's paragraphs take their alignment from it alone.
+  if (stage_.movie().header.version < 8) {
+    swf::EditTextLayout l = d.layout.value_or(swf::EditTextLayout{});
+    l.align = stage::first_paragraph_align(*d.initial_text);
+    d.layout = l;
+  }
   f->changed();
 }
 
@@ -237,6 +247,10 @@ avm1::FieldFlags FieldHost::flags(avm1::ClipId id) {
   out.max_chars = d.max_length.value_or(0);
   out.restrict_chars = f->restrict_chars;
   out.variable = d.variable_name;
+  out.anti_alias_type = f->advanced_anti_alias ? "advanced" : "normal";
+  out.grid_fit_type = f->grid_fit == 0 ? "none" : f->grid_fit == 2 ? "subpixel" : "pixel";
+  out.thickness = f->thickness;
+  out.sharpness = f->sharpness;
   return out;
 }
 
@@ -264,6 +278,10 @@ void FieldHost::set_flags(avm1::ClipId id, const avm1::FieldFlags& in) {
     d.max_length.reset();
   }
   f->restrict_chars = in.restrict_chars;
+  f->advanced_anti_alias = in.anti_alias_type == "advanced";
+  f->grid_fit = in.grid_fit_type == "none" ? 0 : in.grid_fit_type == "subpixel" ? 2 : 1;
+  f->thickness = in.thickness;
+  f->sharpness = in.sharpness;
   if (d.variable_name != in.variable) {
     // Bound anew: the field shows its first text again until the variable says otherwise.
     d.variable_name = in.variable;
@@ -281,12 +299,13 @@ uint32_t FieldHost::text_color(avm1::ClipId id) {
   return rgb_of(f->definition().color.value_or(swf::Rgba{0, 0, 0, 255}));
 }
 
-avm1::FieldFormat FieldHost::format(avm1::ClipId id) {
+avm1::FieldFormat FieldHost::format(avm1::ClipId id) { return format_of(id, true); }
+
+avm1::FieldFormat FieldHost::format_of(avm1::ClipId id, bool with_text) {
   stage::TextField* f = stage_.text_field(id);
   if (!f) return {};
   const swf::DefineEditText& d = f->definition();
   avm1::FieldFormat out = extra(id).format;
-  const swf::EditTextLayout l = d.layout.value_or(swf::EditTextLayout{});
   std::string font;
   const swf::DefineFont* df = nullptr;
   if (d.font_id) {
@@ -296,8 +315,13 @@ avm1::FieldFormat FieldHost::format(avm1::ClipId id) {
   if (!out.font) out.font = font.empty() ? std::string(kDefaultFont) : font;
   out.size = d.font_height.value_or(kDefaultHeight) / 20.0;
   out.color = rgb_of(d.color.value_or(swf::Rgba{0, 0, 0, 255}));
-  if (d.html && d.initial_text) {
-    // HTML text: a size or colour all of its text has is the field's; mixed, none.
+  std::optional<std::optional<bool>> html_kerning;  // the HTML text's, when it has text
+  std::optional<std::optional<swf::TextAlign>> html_align;
+  const swf::EditTextLayout l = d.layout.value_or(swf::EditTextLayout{});
+  if (d.html && d.initial_text && with_text) {
+    // HTML text: a size, colour, kerning or paragraph alignment all of its text has is the
+    // field's; mixed, none.
+    // The format new text takes is the definition's all the same.
     bool first = true;
     for (const stage::HtmlRun& run : stage::html_runs(*d.initial_text)) {
       if (run.text.find_first_not_of("\n") == std::string::npos) continue;
@@ -307,14 +331,19 @@ avm1::FieldFormat FieldHost::format(avm1::ClipId id) {
       if (first) {
         out.size = size;
         out.color = color;
+        html_kerning = run.style.kerning;
+        html_align = run.style.align.value_or(l.align);
         first = false;
         continue;
       }
       if (out.size != size) out.size.reset();
       if (out.color != color) out.color.reset();
+      if (html_kerning != run.style.kerning) html_kerning.emplace();
+      if (html_align != run.style.align.value_or(l.align)) html_align.emplace();
     }
   }
   out.align = align_name(l.align);
+  if (html_align) out.align = *html_align ? std::optional<std::string>(align_name(**html_align)) : std::nullopt;
   // Whole pixels, as Flash gives them.
   out.left_margin = std::trunc(l.left_margin / 20.0);
   out.right_margin = std::trunc(l.right_margin / 20.0);
@@ -325,6 +354,7 @@ avm1::FieldFormat FieldHost::format(avm1::ClipId id) {
   if (!out.underline) out.underline = false;
   if (!out.bullet) out.bullet = false;
   if (!out.kerning) out.kerning = false;
+  if (html_kerning && !extra(id).format.kerning) out.kerning = *html_kerning;
   if (!out.block_indent) out.block_indent = 0;
   if (!out.letter_spacing) out.letter_spacing = 0;
   if (!out.url) out.url = "";
@@ -384,7 +414,7 @@ void FieldHost::set_format(avm1::ClipId id, const avm1::FieldFormat& in) {
 avm1::FieldFormat FieldHost::new_format(avm1::ClipId id) {
   if (!stage_.text_field(id)) return {};
   Extra& e = extra(id);
-  if (!e.new_format) return format(id);
+  if (!e.new_format) return format_of(id, false);
   return *e.new_format;
 }
 

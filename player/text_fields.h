@@ -47,6 +47,8 @@ class FieldHost final : public avm1::TextHost {
     std::optional<avm1::FieldFormat> new_format;
     int scroll = 1, hscroll = 0;
   };
+  // The field's format, with what all of its HTML text has (with_text), or as defined.
+  avm1::FieldFormat format_of(avm1::ClipId id, bool with_text);
   Extra& extra(avm1::ClipId id) { return extras_[id]; }
   stage::Stage& stage_;
   std::unordered_map<avm1::ClipId, Extra> extras_;

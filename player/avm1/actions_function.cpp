@@ -56,9 +56,24 @@ Value call_with_home(Vm& vm, const Value& fn, const Value& this_value, std::span
 }
 
 // super(...): the constructor the home prototype inherits from, on the same this.
+// A built-in constructor builds this as new would (a subclass of Boolean gets its box).
 Value call_super_constructor(Vm& vm, SuperObject* s, std::span<const Value> args) {
-  Value ctor = vm.lookup(s->home, "__constructor__", false);
-  return call_with_home(vm, ctor, s->this_value, args, s->home ? s->home->proto() : nullptr);
+  Object* home = s->home;
+  if (Object* self = s->this_value.as_object(); self && s->depth >= 0) {
+    Object* at = self->proto();
+    for (int i = 0; at && i < s->depth; ++i) at = at->proto();
+    if (at) home = at;
+  }
+  Value ctor = vm.lookup(home, "__constructor__", false);
+  Object* o = ctor.as_object();
+  if (o && o->kind() == Object::Kind::Function && static_cast<FunctionObject*>(o)->native &&
+      s->this_value.is_object()) {
+    auto* f = static_cast<FunctionObject*>(o);
+    Vm::DepthGuard depth(vm);
+    CallInfo info{s->this_value, args, f, true};
+    return f->native(vm, info);
+  }
+  return call_with_home(vm, ctor, s->this_value, args, home ? home->proto() : nullptr);
 }
 
 // A function's body follows the action; the outer flow continues after it.
@@ -114,6 +129,14 @@ bool function_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
         return true;
       }
       Value self = act.target ? Value(act.target) : Value();
+      // A function found on an object of with is called on that object.
+      for (auto it = act.scope.rbegin(); it != act.scope.rend(); ++it) {
+        if (it->kind == Scope::Kind::Global && act.version < 5) continue;
+        Object* o = live_scope(vm, it->object);
+        if (!vm.has(o, name)) continue;
+        if (it->kind == Scope::Kind::With) self = Value(o);
+        break;
+      }
       push(vm, call_with_home(vm, fn, self, args, nullptr));
       return true;
     }

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "player/avm1/convert.h"
+#include "player/avm1/limits.h"
 #include "player/avm1/machine.h"
 #include "player/avm1/operators.h"
 #include "player/base/byte_reader.h"
@@ -48,8 +49,13 @@ bool swf5_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
     case 0x3A: {  // Delete
       std::string name = vm.to_string(pop(vm, act));
       Value obj = pop(vm, act);
-      // Without an object ("delete o" as some compilers write it) the name is a variable.
+      // Without an object ("delete o" as some compilers write it) the name is a variable,
+      // before SWF 7; from 7 on nothing is deleted.
       if (obj.is_undefined()) {
+        if (act.version >= 7) {
+          push(vm, Value::boolean(false));
+          return true;
+        }
         push(vm, Value::boolean(delete_variable(vm, act, name)));
         return true;
       }
@@ -254,8 +260,8 @@ bool swf5_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
       }
       // A primitive is boxed: with ("abc") sees a String's length.
       Object* o = vm.to_object(obj);
-      if (!o) {
-        // with(undefined) skips its block.
+      if (!o || act.scope.size() >= limits::kMaxScopeDepth) {
+        // with(undefined) skips its block, and so does one nested too deep.
         flow.kind = Flow::Kind::Jump;
         flow.target = end;
         return true;

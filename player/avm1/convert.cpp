@@ -1,8 +1,10 @@
 #include "player/avm1/convert.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace vantorel::player::avm1 {
@@ -37,13 +39,54 @@ size_t read_decimal(std::string_view s, size_t i, double& out) {
     if (j < s.size() && (s[j] == '+' || s[j] == '-')) exp.push_back(s[j++]);
     size_t exp_digits = 0;
     while (j < s.size() && s[j] >= '0' && s[j] <= '9') exp.push_back(s[j++]), ++exp_digits;
-    if (exp_digits > 0) {
-      text += exp;
-      i = j;
-    }
+    // An exponent without digits ("2e", "2e+") is read as none.
+    if (exp_digits > 0) text += exp;
+    i = j;
   }
   out = std::strtod(text.c_str(), nullptr);
   return i - start;
+}
+
+// The digits of a number Flash writes with an exponent (see number_to_string).
+void exponent_digits(double a, std::string& sig, int& sig_exp) {
+  sig_exp = static_cast<int>(std::floor(std::log10(a)));
+  double m = a;
+  if (sig_exp > 0) {
+    m = a * std::pow(10.0, -sig_exp);
+  } else if (sig_exp < 0) {
+    m = sig_exp >= -307 ? a / std::pow(10.0, sig_exp) : (a * 1e300) / std::pow(10.0, sig_exp + 300);
+  }
+  if (m >= 10) {
+    m /= 10;
+    ++sig_exp;
+  } else if (m < 1) {
+    m *= 10;
+    --sig_exp;
+  }
+  std::string digits;
+  for (int i = 0; i < 16; ++i) {
+    int d = std::clamp(static_cast<int>(m), 0, 9);
+    digits.push_back(static_cast<char>('0' + d));
+    m = (m - d) * 10;
+  }
+  sig = digits.substr(0, 15);
+  if (digits[15] < '5') return;
+  std::string up = sig;
+  int i = 14;
+  while (i >= 0 && up[i] == '9') up[i--] = '0';
+  int up_exp = sig_exp;
+  if (i >= 0) {
+    ++up[i];
+  } else {
+    up.insert(up.begin(), '1');
+    up.pop_back();
+    ++up_exp;
+  }
+  std::string text = up.substr(0, 1) + "." + up.substr(1) + "e" + std::to_string(up_exp);
+  if (up_exp < 308 || !std::isinf(std::strtod(text.c_str(), nullptr))) {
+    sig = up;
+    sig_exp = up_exp;
+  }
 }
 
 }  // namespace
@@ -59,17 +102,28 @@ std::string number_to_string(double n) {
     std::snprintf(buf, sizeof buf, "%.0f", n);
     return buf;
   }
+  // Fifteen significant digits. Written out (from 1e-5 to 1e15) they are the nearest ones;
+  // with an exponent they are Flash's own: the number brought to [1, 10) by a power of ten
+  // in floating point (multiplied by 10^-e, or divided by 10^e below 1), sixteen digits
+  // taken off it one by one, and the sixteenth rounding the fifteenth half up, unless that
+  // rounds past the largest number.
+  double a = std::fabs(n);
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%.15g", n);
-  std::string s = buf;
-  size_t e = s.find('e');
-  if (e == std::string::npos) return s;
-  // "1e-07" -> "1e-7"; the sign stays.
-  std::string mantissa = s.substr(0, e);
-  char sign = s[e + 1];
-  size_t d = e + 2;
-  while (d + 1 < s.size() && s[d] == '0') ++d;
-  return mantissa + "e" + sign + s.substr(d);
+  std::snprintf(buf, sizeof buf, "%.14e", a);
+  std::string sig = std::string(1, buf[0]) + std::string(buf + 2, 14);
+  int sig_exp = std::atoi(std::strchr(buf, 'e') + 1);
+  if (sig_exp < -5 || sig_exp >= 15) exponent_digits(a, sig, sig_exp);
+  while (sig.size() > 1 && sig.back() == '0') sig.pop_back();
+  std::string out = n < 0 ? "-" : "";
+  if (sig_exp < -5 || sig_exp >= 15) {
+    out += sig.substr(0, 1);
+    if (sig.size() > 1) out += "." + sig.substr(1);
+    return out + "e" + (sig_exp < 0 ? "-" : "+") + std::to_string(std::abs(sig_exp));
+  }
+  if (sig_exp < 0) return out + "0." + std::string(-sig_exp - 1, '0') + sig;
+  size_t whole = static_cast<size_t>(sig_exp) + 1;
+  if (sig.size() <= whole) return out + sig + std::string(whole - sig.size(), '0');
+  return out + sig.substr(0, whole) + "." + sig.substr(whole);
 }
 
 std::string number_to_string_radix(double n, int radix) {
@@ -94,8 +148,11 @@ double string_to_number(std::string_view s, int version) {
     size_t j = i;
     bool negative = false;
     if (j < s.size() && (s[j] == '+' || s[j] == '-')) negative = s[j++] == '-';
+    // Hexadecimal takes its sign after the "0x" ("0x-10"); one before it gives NaN.
     if (j + 1 < s.size() && s[j] == '0' && (s[j + 1] == 'x' || s[j + 1] == 'X')) {
+      if (j != i || i != 0) return kNaN;  // nor may white space come first
       j += 2;
+      if (j < s.size() && (s[j] == '+' || s[j] == '-')) negative = s[j++] == '-';
       if (j == s.size()) return kNaN;
       uint32_t v = 0;
       for (; j < s.size(); ++j) {

@@ -1,6 +1,7 @@
 #include "player/avm1/interpreter.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "player/avm1/limits.h"
 #include "player/avm1/machine.h"
@@ -117,8 +118,14 @@ Value arguments_object(Vm& vm, FunctionObject* fn, std::span<const Value> args) 
 
 // Keeps the running script functions, for arguments.caller.
 struct CallerEntry {
-  CallerEntry(Vm& vm, FunctionObject* fn) : vm(vm) { vm.callers.push_back(fn); }
-  ~CallerEntry() { vm.callers.pop_back(); }
+  CallerEntry(Vm& vm, FunctionObject* fn, bool constructs) : vm(vm) {
+    vm.callers.push_back(fn);
+    vm.constructing.push_back(constructs);
+  }
+  ~CallerEntry() {
+    vm.callers.pop_back();
+    vm.constructing.pop_back();
+  }
   Vm& vm;
 };
 
@@ -126,9 +133,10 @@ struct CallerEntry {
 
 Value call_script(Vm& vm, FunctionObject* fn, const Value& this_value, std::span<const Value> args,
                   Object* super_home) {
+  bool constructs = std::exchange(vm.next_call_constructs, false);
   if (vm.disabled) return Value();
   Vm::DepthGuard guard(vm);
-  CallerEntry entry(vm, fn);
+  CallerEntry entry(vm, fn, constructs);
   const ScriptCode& code = *fn->code;
   Activation act;
   act.code = code.body;

@@ -12,6 +12,8 @@ namespace vantorel::player::avm1::limits {
 constexpr int kMaxRecursion = 256;
 // Getters and setters (addProperty's) running inside one another; one more is not called.
 constexpr int kMaxAccessorNesting = 65;
+// A with block that would make the scope chain longer than this is skipped, as Flash does.
+constexpr size_t kMaxScopeDepth = 15;
 // Wall-clock time the scripts of one frame may run.
 constexpr std::chrono::milliseconds kFrameTime{4000};
 // Actions between two looks at the clock.

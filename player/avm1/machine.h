@@ -47,6 +47,8 @@ void push_enumeration(Vm& vm, Object* o);
 
 // Variables by name: "a", or a path ("_root.a.b", "/a/b:c", "../x").
 Value get_variable(Vm& vm, Activation& act, std::string_view name);
+// A scope's object as variables see it: a clip that is gone stands for the root.
+Object* live_scope(Vm& vm, Object* o);
 void set_variable(Vm& vm, Activation& act, std::string_view name, Value v);
 void define_local(Vm& vm, Activation& act, std::string_view name, Value v);
 bool delete_variable(Vm& vm, Activation& act, std::string_view name);
@@ -68,6 +70,9 @@ class SuperObject : public Object {
   }
   Object* home;
   Value this_value;
+  // How far home sat up this's prototype chain when made (-1: not on it). super() takes its
+  // constructor from the prototype that far up the chain as it is then.
+  int depth = -1;
 };
 SuperObject* as_super(const Value& v);
 Value make_super(Vm& vm, Activation& act);

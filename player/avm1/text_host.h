@@ -31,6 +31,10 @@ struct FieldFlags {
   int max_chars = 0;  // 0: no limit
   std::optional<std::string> restrict_chars;
   std::string variable;
+  // How its text is rendered: the stage keeps these for scripts and draws as before.
+  std::string anti_alias_type = "normal";  // normal, advanced
+  std::string grid_fit_type = "pixel";     // none, pixel, subpixel
+  double thickness = 0, sharpness = 0;
 };
 
 // What TextFormat.getTextExtent tells, in pixels.

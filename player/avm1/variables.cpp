@@ -101,7 +101,8 @@ std::vector<std::string_view> segments(std::string_view path) {
   return out;
 }
 
-Value resolve_path_value(Vm& vm, Activation& act, std::string_view path) {
+// keep_last: the last step's value comes back whatever it is (a string too).
+Value resolve_path_value(Vm& vm, Activation& act, std::string_view path, bool keep_last = false) {
   // An empty step between two slashes names nothing.
   if (path.find("//") != std::string_view::npos) return Value();
   Value cur = act.target ? Value(act.target) : Value();
@@ -111,10 +112,11 @@ Value resolve_path_value(Vm& vm, Activation& act, std::string_view path) {
     cur = r ? Value(r) : Value();
     first = false;
   }
-  for (std::string_view seg : segments(path)) {
-    cur = step(vm, act, cur, seg, first);
+  std::vector<std::string_view> steps = segments(path);
+  for (size_t i = 0; i < steps.size(); ++i) {
+    cur = step(vm, act, cur, steps[i], first);
     first = false;
-    if (!cur.is_object()) return Value();
+    if (!cur.is_object() && !(keep_last && i + 1 == steps.size())) return Value();
   }
   return cur;
 }
@@ -214,8 +216,9 @@ void define_local(Vm& vm, Activation& act, std::string_view name, Value v) {
       return;
     }
   }
+  // A function's var cannot be deleted.
   if (act.locals) {
-    act.locals->put(vm.key(name), name, std::move(v));
+    act.locals->put(vm.key(name), name, std::move(v), kDontDelete);
     return;
   }
   vm.set(act.target ? act.target : vm.global, name, std::move(v));
@@ -224,7 +227,12 @@ void define_local(Vm& vm, Activation& act, std::string_view name, Value v) {
 bool delete_variable(Vm& vm, Activation& act, std::string_view name) {
   if (has_path_syntax(name)) {
     if (auto parts = split_variable(name)) {
-      Value base = parts->first.empty() ? Value(root_object(vm)) : resolve_path_value(vm, act, parts->first);
+      Value base = parts->first.empty() ? Value(root_object(vm)) : resolve_path_value(vm, act, parts->first, true);
+      // A path to a string, number or boolean deletes nothing, and Flash says why.
+      if (base.is_string() || base.is_number() || base.is_boolean()) {
+        vm.trace("Parameters of primitive types are no longer coerced into the required type - Object.");
+        return false;
+      }
       return vm.remove(base.as_object(), parts->second);
     }
   }

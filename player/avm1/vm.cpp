@@ -232,6 +232,7 @@ void Vm::guarded(Run run) {
   }
   stack.resize(std::min(stack.size(), base));
   callers.clear();
+  constructing.clear();
   depth_ = 0;
   accessor_depth_ = 0;
   pending_throw.reset();
@@ -319,6 +320,14 @@ FunctionObject* Vm::new_script_function(std::shared_ptr<const ScriptCode> code, 
 Object* Vm::new_super(Object* home, const Value& this_value) {
   SuperObject* s = heap_.make<SuperObject>(home, this_value);
   if (!s) throw ScriptAbort{"too many objects"};
+  int depth = 0;
+  for (Object* c = this_value.as_object() ? this_value.as_object()->proto() : nullptr; c && depth < 1000;
+       c = c->proto(), ++depth) {
+    if (c == home) {
+      s->depth = depth;
+      break;
+    }
+  }
   return s;
 }
 
@@ -384,8 +393,8 @@ Value Vm::to_primitive(const Value& v, Hint hint) {
   Object* o = v.as_object();
   if (!o) return v;
   if (as_clip(v) && hint != Hint::String) return v;
-  // A date with no hint is a string, as in ECMAScript.
-  if (hint == Hint::None && o->kind() == Object::Kind::Date) hint = Hint::String;
+  // A date with no hint is a string, as in ECMAScript (from SWF 6; SWF 5 adds dates' times).
+  if (hint == Hint::None && o->kind() == Object::Kind::Date && version_ >= 6) hint = Hint::String;
   // __resolve is not asked for these two.
   // A getter that throws here makes the conversion go on without the method; the exception
   // follows once the action is done (Flash's order: trace(o) still prints).
@@ -642,6 +651,7 @@ Value Vm::lookup(Object* o, std::string_view name, bool resolve) {
     // super stands for the prototype its methods come from: its __proto__ is that one's.
     Object* p = o->proto();
     if (p && dynamic_cast<SuperObject*>(o)) p = p->proto();
+    if (const Property* kept = p ? nullptr : o->own(k)) return kept->value;
     return p ? Value(p) : Value();
   }
   Object* self = o;
@@ -688,6 +698,12 @@ Value Vm::resolve_missing(Object* self, const std::string& key, std::string_view
 Value Vm::get_member(const Value& base, std::string_view name) {
   if (base.is_string()) {
     if (key(name) == "length") return Value(static_cast<double>(utf8_length(base.as_string())));
+    // A String a script put in _global's place boxes the string: its object is asked.
+    Value ctor = lookup(global, "String", false);
+    if (Object* c = ctor.as_object(); c && c != string_ctor && c->kind() == Object::Kind::Function) {
+      Value arg[1] = {base};
+      return get(construct(ctor, arg).as_object(), name);
+    }
     return get(string_proto, name);
   }
   if (base.is_number()) return get(number_proto, name);
@@ -730,10 +746,17 @@ void Vm::set(Object* o, std::string_view name, Value v) {
     }
   }
   if (Property* p = o->own(k)) {
-    // A property this version does not see is replaced by the one being set.
+    // A property this version does not see is replaced by the one being set, except one
+    // kept for SWF 7 and later alone: that takes the value and stays hidden.
     if (!visible_in(p->flags, version_)) {
-      p->flags &= ~kVersionFlags;
-      p->getter = p->setter = nullptr;
+      bool kept_for_7 = (p->flags & kOnlyFrom7) && visible_in(p->flags & ~kOnlyFrom7, version_);
+      if (!kept_for_7) {
+        p->flags &= ~kVersionFlags;
+        p->getter = p->setter = nullptr;
+      } else {
+        if (!p->getter && !p->setter && !(p->flags & kReadOnly)) p->value = std::move(v);
+        return;
+      }
     }
     if (p->setter) {
       Value arg[1] = {v};
@@ -746,7 +769,10 @@ void Vm::set(Object* o, std::string_view name, Value v) {
   }
   int guard = 0;
   for (Object* cur = o->proto(); cur && guard < 1000; cur = cur->proto(), ++guard) {
-    if (Property* p = cur->own(k); p && visible_in(p->flags, version_) && (p->setter || p->getter)) {
+    // A setter up the chain runs even where this version does not see its property, unless
+    // the property is kept for SWF 8 and later.
+    if (Property* p = cur->own(k);
+        p && visible_in(p->flags & ~(kHiddenIn6 | kOnlyFrom7), version_) && (p->setter || p->getter)) {
       if (p->setter) {
         Value arg[1] = {v};
         call_accessor(p->setter, Value(o), arg);
@@ -820,6 +846,7 @@ void Vm::set_member(const Value& base, std::string_view name, Value v) {
 
 bool Vm::has(Object* o, std::string_view name) {
   std::string k = key(name);
+  if (k == "__proto__" && o && o->proto()) return true;
   int guard = 0;
   for (Object* cur = o; cur && guard < 1000; cur = cur->proto(), ++guard) {
     if (const Property* p = cur->own(k); p && visible_in(p->flags, version_)) return true;
@@ -856,6 +883,12 @@ bool Vm::remove(Object* o, std::string_view name) {
 std::vector<std::string> Vm::enumerate(Object* o) {
   std::vector<std::string> pushed;
   std::unordered_set<std::string> seen;
+  // A clip's children by their instance names come before its own properties.
+  if (ClipObject* clip = as_clip(Value(o)); clip && host_ && host_->display() && host_->exists(clip->id)) {
+    for (std::string& n : host_->display()->child_names(clip->id)) {
+      if (seen.insert(case_sensitive() ? n : ascii_lower(n)).second) pushed.push_back(std::move(n));
+    }
+  }
   int guard = 0;
   for (Object* cur = o; cur && guard < 1000; cur = cur->proto(), ++guard) {
     if (cur->kind() == Object::Kind::Array) {
@@ -917,13 +950,17 @@ Value Vm::construct(const Value& fn, std::span<const Value> args) {
   Object* o = fn.as_object();
   if (!o || o->kind() != Object::Kind::Function) return Value();
   auto* f = static_cast<FunctionObject*>(o);
-  Object* proto = get(f, "prototype").as_object();
+  Value proto_value = get(f, "prototype");
+  Object* proto = proto_value.as_object();
   bool array = false;
   int guard = 0;
   for (Object* c = proto; c && guard < 1000; c = c->proto(), ++guard) array = array || c == array_proto;
   Object* self = array ? static_cast<Object*>(new_array()) : new_object(proto);
   self->set_proto(proto);
-  define(self, "__constructor__", fn);
+  // A prototype that is no object lends nothing, but __proto__ still reads it.
+  if (!proto && !proto_value.is_undefined()) define(self, "__proto__", proto_value);
+  // SWF 5 objects know their constructor only by the name constructor.
+  if (version_ >= 6) define(self, "__constructor__", fn);
   if (version_ < 7) define(self, "constructor", fn);
   if (f->native) {
     DepthGuard depth(*this);
@@ -933,6 +970,7 @@ Value Vm::construct(const Value& fn, std::span<const Value> args) {
     if (std::exchange(refused_construction_, false)) return Value();
     return r.is_object() ? r : Value(self);
   }
+  next_call_constructs = true;
   call_script(*this, f, Value(self), args, nullptr);
   return Value(self);
 }

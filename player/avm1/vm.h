@@ -148,8 +148,11 @@ class Vm {
   std::vector<Value> stack;
   // The constant pool last defined: Flash keeps it from one action list to the next.
   std::shared_ptr<const std::vector<std::string>> constant_pool;
-  // The script functions running, innermost last.
+  // The script functions running, innermost last, and whether each was called by new.
   std::vector<FunctionObject*> callers;
+  std::vector<bool> constructing;
+  // Set by construct for the call_script it makes next.
+  bool next_call_constructs = false;
   // An exception that waits for the running action to end (see to_primitive).
   std::optional<Value> pending_throw;
 
@@ -166,6 +169,7 @@ class Vm {
   Object* button_proto = nullptr;  // the objects of button instances
   FunctionObject* object_ctor = nullptr;
   FunctionObject* array_ctor = nullptr;
+  FunctionObject* string_ctor = nullptr;
 
   std::chrono::steady_clock::time_point started;  // getTimer counts from here
   // The time one frame's scripts may run (limits::kFrameTime; the fuzzer shortens it).

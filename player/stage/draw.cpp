@@ -391,6 +391,21 @@ void Drawer::draw_field_border(const EditTextCharacter& field, const render::Aff
   float x1 = float(b.x_max.value), y1 = float(b.y_max.value);
   float px = float(1.0 / std::max(1e-6, double(std::hypot(m.a, m.b))));
   float py = float(1.0 / std::max(1e-6, double(std::hypot(m.c, m.d))));
+  // Unrotated, the box takes whole device pixels, as Flash draws it: its corner the nearest
+  // (a half going up and left), its size rounded (judged to 1/1024 of a pixel, float scales
+  // not being exact).
+  if (m.b == 0 && m.c == 0 && std::abs(m.a) > 1e-6f && std::abs(m.d) > 1e-6f) {
+    auto snap = [](float& lo, float& hi, float scale, float t) {
+      auto device = [&](float v) { return std::round((double(v) * scale + t) * 1024) / 1024; };
+      const double from = std::ceil(device(lo) - 0.5);
+      const double to = from + std::round(device(hi) - device(lo));
+      if (!std::isfinite(from) || !std::isfinite(to)) return;
+      lo = float((from - t) / scale);
+      hi = float((to - t) / scale);
+    };
+    snap(x0, x1, m.a, m.tx);
+    snap(y0, y1, m.d, m.ty);
+  }
   render::DrawOptions o = options(m, color, mask);
   const bool border = field.tag->border;
   const render::Paint frame[] = {render::SolidPaint{0xff000000u | (field.border_color & 0xffffff)}};

@@ -57,14 +57,15 @@ std::optional<double> number(const std::optional<std::string>& text, double lo, 
   return v;
 }
 
-// "#" and hex digits, as many as given: the last six count ("#ff" is blue).
+// "#" and hex digits, as many as given: the last six count ("#ff" is blue); what is no hex
+// digit is passed over ("#ff00gp" is green).
 std::optional<swf::Rgba> colour(const std::optional<std::string>& text) {
   if (!text || text->size() < 2 || (*text)[0] != '#') return std::nullopt;
   uint32_t v = 0;
   for (size_t i = 1; i < text->size(); ++i) {
     const char c = lower((*text)[i]);
     const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-    if (digit < 0) return std::nullopt;
+    if (digit < 0) continue;
     v = ((v << 4) | uint32_t(digit)) & 0xffffff;
   }
   return swf::Rgba{uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v), 255};
@@ -97,6 +98,24 @@ TextStyle paragraph_format(const std::string& tag, TextStyle style) {
   if (auto v = number(attribute(tag, "leftmargin"), 0, 1000)) style.left_margin = *v;
   if (auto v = number(attribute(tag, "rightmargin"), 0, 1000)) style.right_margin = *v;
   return style;
+}
+
+// Whether an attribute's value in the tag's text is not quoted, which Flash reads no further.
+bool unquoted_value(const std::string& tag) {
+  char quote = 0;
+  for (size_t i = 0; i < tag.size(); ++i) {
+    const char c = tag[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+      continue;
+    }
+    if (c == '"' || c == '\'') quote = c;
+    if (c != '=') continue;
+    size_t j = i + 1;
+    while (j < tag.size() && tag[j] == ' ') ++j;
+    if (j >= tag.size() || (tag[j] != '"' && tag[j] != '\'')) return true;
+  }
+  return false;
 }
 
 class RunBuilder {
@@ -142,6 +161,7 @@ std::vector<HtmlRun> html_runs(const std::string& html) {
       if (end == std::string::npos) break;
       const std::string tag = html.substr(i + 1, end - i - 1);
       i = end + 1;
+      if (unquoted_value(tag)) break;
       if (starts_with_tag(tag, "br")) out.add('\n', current());
       if (starts_with_tag(tag, "/p")) {
         out.add('\n', current());
@@ -178,6 +198,12 @@ std::string plain_text_of_html(const std::string& html) {
   std::string text;
   for (const HtmlRun& r : html_runs(html)) text += r.text;
   return text;
+}
+
+swf::TextAlign first_paragraph_align(const std::string& html) {
+  const std::vector<HtmlRun> runs = html_runs(html);
+  if (runs.empty() || !runs.front().style.align) return swf::TextAlign::Left;
+  return *runs.front().style.align;
 }
 
 }  // namespace vantorel::player::stage

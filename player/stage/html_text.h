@@ -35,5 +35,7 @@ std::vector<HtmlRun> html_runs(const std::string& html);
 
 // The runs' text alone.
 std::string plain_text_of_html(const std::string& html);
+// The alignment of the text's first paragraph: left unless its <p> says otherwise.
+swf::TextAlign first_paragraph_align(const std::string& html);
 
 }  // namespace vantorel::player::stage

@@ -2,6 +2,8 @@
 
 #include "player/base/ascii.h"
 
+#include <algorithm>
+#include <cstring>
 #include <set>
 
 #include "player/stage/device_text.h"
@@ -87,6 +89,23 @@ void Library::define_fields(const swf::Movie& movie, const std::map<uint16_t, co
   }
   device_defines_ = device.fonts();
   for (const swf::Tag& tag : movie.tags) {
+    auto* raw = tag.as<swf::RawTag>();
+    if (tag.code != uint16_t(swf::TagCode::CsmTextSettings) || !raw || raw->data.size() < 11) continue;
+    const uint8_t* b = raw->data.data();
+    auto f32 = [](const uint8_t* p) {
+      uint32_t bits = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+      float v;
+      std::memcpy(&v, &bits, sizeof v);
+      return v;
+    };
+    TextSettings s;
+    s.advanced = (b[2] >> 6) == 1;
+    s.grid_fit = std::min<uint8_t>((b[2] >> 3) & 7, 2);
+    s.thickness = f32(b + 3);
+    s.sharpness = f32(b + 7);
+    text_settings_[uint16_t(b[0] | b[1] << 8)] = s;
+  }
+  for (const swf::Tag& tag : movie.tags) {
     auto* e = tag.as<swf::DefineEditText>();
     if (!e || characters_.count(e->id)) continue;
     if (!e->use_outlines) {
@@ -94,6 +113,11 @@ void Library::define_fields(const swf::Movie& movie, const std::map<uint16_t, co
     }
     characters_.try_emplace(e->id, lay_out_field(*e, e->id));
   }
+}
+
+const Library::TextSettings* Library::text_settings(uint16_t field_id) const {
+  auto it = text_settings_.find(field_id);
+  return it == text_settings_.end() ? nullptr : &it->second;
 }
 
 EditTextCharacter Library::lay_out_field(const swf::DefineEditText& e, uint16_t defined_as) const {

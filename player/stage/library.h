@@ -134,6 +134,13 @@ class Library {
   std::string font_name(uint16_t id) const;
   // The first font the movie defines under that name, compared without case.
   std::optional<uint16_t> font_named(std::string_view name) const;
+  // How a field's text is to be rendered, from its CSMTextSettings tag; null when it has none.
+  struct TextSettings {
+    bool advanced = false;  // anti-aliased for readability, not for animation
+    uint8_t grid_fit = 1;   // 0 none, 1 pixel, 2 subpixel
+    float thickness = 0, sharpness = 0;
+  };
+  const TextSettings* text_settings(uint16_t field_id) const;
   // The character a font's glyph stands for (DefineFont 1 takes its codes from its
   // DefineFontInfo); 0 when unknown.
   uint32_t glyph_code(uint16_t font_id, uint32_t glyph) const;
@@ -153,6 +160,7 @@ class Library {
   std::map<uint16_t, uint16_t> device_font_of_;
   std::map<uint16_t, std::string> font_names_;
   std::map<uint16_t, std::vector<uint16_t>> info_codes_;
+  std::map<uint16_t, TextSettings> text_settings_;
   std::vector<swf::AssetName> exports_;
   std::unordered_map<uint16_t, std::string> export_names_;
   const swf::JpegTables* jpeg_tables_ = nullptr;

@@ -83,6 +83,16 @@ std::vector<FrameScript> Stage::take_scripts() {
   return out;
 }
 
+std::vector<FrameScript> Stage::take_placement_events() {
+  std::vector<FrameScript> out;
+  out.swap(context_.init_actions);
+  for (auto* queue : {&context_.placement_events, &context_.construct_events}) {
+    out.insert(out.end(), queue->begin(), queue->end());
+    queue->clear();
+  }
+  return out;
+}
+
 render::IntRect Stage::draw(render::Frame& out, int width, int height, const DrawSettings& settings) {
   width = std::max(width, 0);
   height = std::max(height, 0);

@@ -71,6 +71,8 @@ class Stage {
   const std::unordered_map<uint64_t, TextField*>& text_fields() const { return context_.fields; }
   // The frame scripts queued since the last call, in the order they run.
   std::vector<FrameScript> take_scripts();
+  // Only the initialize and construct events (and DoInitAction) queued since, in that order.
+  std::vector<FrameScript> take_placement_events();
   // The sound tags the frames run since the last call, in the order they ran.
   std::vector<SoundCue> take_sound_cues() { return std::exchange(context_.sound_cues, {}); }
   // Asked whether scripts gave a clip an onUnload handler (such a clip waits a frame when

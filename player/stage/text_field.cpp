@@ -14,6 +14,19 @@ TextField::TextField(StageContext* context, Timeline* parent, const swf::DefineE
   background = def_.border;
   original_ = def_;
   if (def_.auto_size) auto_size = "left";
+  // An HTML field placed with no text starts with an empty paragraph, which is left aligned;
+  // before Flash 8 its text's paragraphs take their alignment from the text alone.
+  if (def_.html && (!def_.initial_text || context->version < 8)) {
+    swf::EditTextLayout l = def_.layout.value_or(swf::EditTextLayout{});
+    l.align = def_.initial_text ? first_paragraph_align(*def_.initial_text) : swf::TextAlign::Left;
+    def_.layout = l;
+  }
+  if (const Library::TextSettings* s = context->library ? context->library->text_settings(def_.id) : nullptr) {
+    advanced_anti_alias = s->advanced;
+    grid_fit = s->grid_fit;
+    thickness = s->thickness;
+    sharpness = s->sharpness;
+  }
 }
 
 TextField::~TextField() { context_->fields.erase(id_); }

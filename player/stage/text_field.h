@@ -51,7 +51,11 @@ class TextField {
   uint32_t border_color = 0;
   bool condense_white = false;
   std::optional<std::string> restrict_chars;
-  std::string html_source;  // htmlText as a script last set it, while the field is HTML
+  std::string html_source;
+  // Its rendering settings as scripts see them (its CSMTextSettings tag's at first).
+  bool advanced_anti_alias = false;
+  uint8_t grid_fit = 1;  // 0 none, 1 pixel, 2 subpixel
+  double thickness = 0, sharpness = 0;  // htmlText as a script last set it, while the field is HTML
   // How the field follows its variable (the script side's count: 0 before the first sync).
   uint8_t binding = 0;
   std::optional<std::string> variable_seen;

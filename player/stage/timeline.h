@@ -142,6 +142,9 @@ struct DisplayObject {
   // Made by a script (createEmptyMovieClip, attachMovie, duplicateMovieClip) or moved by one
   // (swapDepths): the timeline's own tags never remove, move or replace it.
   bool dynamic = false;
+  // Made by a script (not only moved by one): a jump back removes it from the timeline's
+  // depths.
+  bool scripted = false;
   // The frame (0-based) whose tags placed it: jumping back before it removes it.
   size_t place_frame = 0;
   // A BitmapData a script attached (attachBitmap): drawn one texel a pixel, smoothed when
@@ -159,7 +162,8 @@ class Timeline {
   Timeline& operator=(const Timeline&) = delete;
 
   void enter_first_frame();
-  // The next frame (looping at the end), then every child sprite advances too.
+  // The next frame (looping at the end) of every clip on the stage below this timeline, then
+  // of this one.
   void advance();
   // Shows frame index (0-based); backwards jumps rebuild from the first frame.
   void goto_frame(size_t index);
@@ -187,6 +191,9 @@ class Timeline {
   std::optional<size_t> frame_of_label(std::string_view label) const;
   // The sprite placed under that instance name.
   Timeline* child_named(std::string_view name, bool case_sensitive) const;
+  // Tells the timeline that a child's instance name changed from outside (a script renamed
+  // it), so that lookups by name see the new one.
+  void names_changed() { names_dirty_ = true; }
   // This timeline's placement in its parent's display list (what it had when it was taken
   // off the stage, once retired), and the entry holding it; null for the root.
   Placement* placement();
@@ -216,7 +223,7 @@ class Timeline {
   // a field of that definition at depth, replacing what is there; null when the stage is full).
   TextField* field_named(std::string_view name, bool case_sensitive) const;
   DisplayObject* object_of(const TextField* field);
-  std::optional<uint16_t> depth_of(const TextField* field) const;
+  std::optional<Depth> depth_of(const TextField* field) const;
   TextField* add_field(Depth depth, const Placement& place, const swf::DefineEditText& definition);
   bool remove_field(const TextField* field);
   // The clip's onClipEvent handlers (null: none).
@@ -233,7 +240,10 @@ class Timeline {
   void queue_sounds(size_t index);
   void place(const swf::PlaceObject& p);
   void remove(Depth depth);
-  void advance_children();
+  // This timeline's own next frame and enterFrame event.
+  void advance_own();
+  // Every clip below this timeline, at any depth.
+  void collect_clips(std::vector<Timeline*>& out);
   void rebuild_to(size_t index);
   // Starts an object for a character: a sprite gets its own timeline at its first frame.
   DisplayObject make_object(const Placement& p, Depth depth);
@@ -245,6 +255,10 @@ class Timeline {
   // Queues the clip's onClipEvent handlers of one event.
   void queue_handlers(uint32_t event, std::vector<FrameScript>& to) const;
   bool has_unload_handler() const;
+  // The depths holding each instance name, by the name folded to lower case, lowest depth
+  // first; built when first asked after a change.
+  const std::vector<Depth>* depths_named(std::string_view name) const;
+  void index_name(Depth depth, bool new_entry);
 
   const TimelineTags* tags_;
   StageContext* context_;
@@ -261,6 +275,9 @@ class Timeline {
   Depth depth_ = 0;
   Placement kept_;  // the placement a retired clip had
   std::unique_ptr<Drawing> drawing_;
+  // Every change to the list or to a name in it marks the index stale.
+  mutable std::unordered_map<std::string, std::vector<Depth>> names_;
+  mutable bool names_dirty_ = true;
 };
 
 }  // namespace vantorel::player::stage

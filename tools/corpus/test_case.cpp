@@ -1,6 +1,8 @@
 #include "tools/corpus/test_case.h"
 
 #include <cmath>
+#include <optional>
+#include <string_view>
 
 namespace vantorel::corpus {
 
@@ -65,8 +67,42 @@ Expected<ImageComparison> read_comparison(const std::string& name, const TomlVal
   return cmp;
 }
 
+// Whether a subtest's filter holds on this machine (Linux), for the forms the corpus uses:
+// os = "NAME" and not(...); nullopt for any other.
+std::optional<bool> filter_holds(std::string_view f) {
+  auto trim = [](std::string_view t) {
+    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+    return t;
+  };
+  f = trim(f);
+  if (f.starts_with("not(") && f.ends_with(")")) {
+    auto inner = filter_holds(f.substr(4, f.size() - 5));
+    return inner ? std::optional<bool>(!*inner) : std::nullopt;
+  }
+  if (!f.starts_with("os")) return std::nullopt;
+  f = trim(f.substr(2));
+  if (!f.starts_with("=")) return std::nullopt;
+  return trim(f.substr(1)) == "\"linux\"";
+}
+
+// The subtest that stands for this player: one whose filter holds here, that asks for no
+// other player version and reads output.txt. Null when none does.
+const TomlValue* subtest_for_us(const TomlValue& subtests) {
+  auto* t = subtests.table();
+  if (!t) return nullptr;
+  for (const auto& [name, body] : *t) {
+    auto* filter = body.find("filter");
+    if (!filter || !filter->string() || !filter_holds(*filter->string()).value_or(false)) continue;
+    if (body.find("output_path")) continue;
+    if (auto* o = body.find("player_options"); o && o->find("version")) continue;
+    return &body;
+  }
+  return nullptr;
+}
+
 std::string unsupported_reason(const TomlValue& root) {
-  if (root.find("subtests")) return "subtests";
+  if (auto* s = root.find("subtests"); s && !subtest_for_us(*s)) return "subtests";
   if (root.find("filter")) return "filtered by platform";
   if (root.find("output_path")) return "output file other than output.txt";
   auto flag = [&](const char* key) {

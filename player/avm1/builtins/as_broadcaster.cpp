@@ -78,6 +78,8 @@ Value broadcast_message(Vm& vm, const CallInfo& call) {
 
 Value initialize(Vm& vm, const CallInfo& call) {
   Object* target = call.arg(0).as_object();
+  // A reference to a removed clip stands for the clip now at its path, if any.
+  if (vm.as_clip(call.arg(0))) target = vm.live_clip(call.arg(0));
   Object* self = call.this_value.as_object();
   if (target && self) make_broadcaster(vm, target, self);
   return Value();

@@ -57,6 +57,7 @@ void install_builtins(Vm& vm) {
   install_movie_clip_drawing(vm);
   install_text_field(vm);
   install_text_format(vm);
+  install_style_sheet(vm);
   install_text_snapshot(vm);
   install_xml_node(vm);
   install_xml(vm);
@@ -78,6 +79,7 @@ void install_builtins(Vm& vm) {
   install_clip_geometry(vm);
   install_drag(vm);
   install_button(vm);
+  install_native_ids(vm);
 }
 
 }  // namespace vantorel::player::avm1

@@ -37,6 +37,8 @@ void construct_clip(Vm& vm, ClipId clip, const Value& init);
 void install_error(Vm& vm);
 void install_globals(Vm& vm);
 void install_asnative(Vm& vm);
+// After every other: ASnative's numbers for the built-ins as they were made.
+void install_native_ids(Vm& vm);
 void install_timers(Vm& vm);
 // AsBroadcaster; returns it for the built-in broadcasters (Key, Mouse).
 Object* install_as_broadcaster(Vm& vm);
@@ -61,6 +63,7 @@ void install_bitmap_data(Vm& vm);
 void install_movie_clip_drawing(Vm& vm);
 void install_text_field(Vm& vm);
 void install_text_format(Vm& vm);
+void install_style_sheet(Vm& vm);
 void install_text_snapshot(Vm& vm);
 // Each field with a variable shows its value (a field's first sync gives an unset variable
 // the field's text); between frames' scripts.

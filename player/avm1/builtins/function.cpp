@@ -37,7 +37,9 @@ Value apply_method(Vm& vm, const CallInfo& call) {
 void install_function(Vm& vm) {
   FunctionObject* ctor = vm.new_native(function_ctor);
   link_constructor(vm, ctor, vm.function_proto);
-  vm.define(vm.global, "Function", Value(ctor));
+  vm.define(vm.global, "Function", Value(ctor), kDontEnum | kOnlyFrom6);
+  // SWF 5 functions are objects of no class: they inherit nothing (not even valueOf).
+  if (vm.version() < 6) vm.function_proto->set_proto(nullptr);
   vm.define_method(vm.function_proto, "call", call_method);
   vm.define_method(vm.function_proto, "apply", apply_method);
 }

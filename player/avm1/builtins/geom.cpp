@@ -25,12 +25,13 @@ Value construct_in(Vm& vm, const char* cls, std::span<const Value> args) {
 
 // ---- Point ----
 
+// Point, Rectangle and Matrix called as functions (Matrix.call(o, ...)) fill this as new would.
 Value point_ctor(Vm& vm, const CallInfo& call) {
   Object* self = call.this_value.as_object();
-  if (!call.construct || !self) return Value();
+  if (!self) return Value();
   vm.set(self, "x", call.args.empty() ? Value(0) : call.args[0]);
   vm.set(self, "y", call.args.empty() ? Value(0) : call.arg(1));
-  return call.this_value;
+  return call.construct ? call.this_value : Value();
 }
 
 Value point_length(Vm& vm, const CallInfo& call) {
@@ -118,13 +119,13 @@ void set_rect(Vm& vm, const Value& r, double x, double y, double w, double h) {
 
 Value rect_ctor(Vm& vm, const CallInfo& call) {
   Object* self = call.this_value.as_object();
-  if (!call.construct || !self) return Value();
+  if (!self) return Value();
   if (call.args.empty()) {
     set_rect(vm, call.this_value, 0, 0, 0, 0);
   } else {
     for (size_t i = 0; i < 4; ++i) vm.set(self, std::array{"x", "y", "width", "height"}[i], call.arg(i));
   }
-  return call.this_value;
+  return call.construct ? call.this_value : Value();
 }
 
 struct Box {
@@ -293,13 +294,13 @@ constexpr const char* kMatrixFields[] = {"a", "b", "c", "d", "tx", "ty"};
 
 Value matrix_ctor(Vm& vm, const CallInfo& call) {
   Object* self = call.this_value.as_object();
-  if (!call.construct || !self) return Value();
+  if (!self) return Value();
   if (call.args.empty()) {
     write_matrix(vm, call.this_value, {});
   } else {
     for (size_t i = 0; i < 6; ++i) vm.set(self, kMatrixFields[i], call.arg(i));
   }
-  return call.this_value;
+  return call.construct ? call.this_value : Value();
 }
 
 bool is_matrix(Vm& vm, const Value& v) {

@@ -12,16 +12,23 @@ namespace vantorel::player::avm1::builtins {
 
 namespace {
 
+// The text a parse reads: a String object's own string, whatever its toString says.
+std::string text_of(Vm& vm, const Value& v) {
+  Object* o = v.as_object();
+  if (o && o->kind() == Object::Kind::String && o->primitive.is_string()) return o->primitive.as_string();
+  return vm.to_string(v);
+}
+
 Value parse_int_fn(Vm& vm, const CallInfo& call) {
   if (call.args.empty()) return Value();
   std::optional<int> radix;
   if (call.args.size() > 1) radix = to_int32(vm.to_number(call.args[1]));
-  return Value(parse_int(vm.to_string(call.arg(0)), radix));
+  return Value(parse_int(text_of(vm, call.arg(0)), radix));
 }
 
 Value parse_float_fn(Vm& vm, const CallInfo& call) {
   if (call.args.empty()) return Value();
-  return Value(parse_float(vm.to_string(call.args[0])));
+  return Value(parse_float(text_of(vm, call.args[0])));
 }
 
 Value is_nan_fn(Vm& vm, const CallInfo& call) { return Value::boolean(std::isnan(vm.to_number(call.arg(0)))); }
@@ -32,6 +39,9 @@ Value is_finite_fn(Vm& vm, const CallInfo& call) {
 }
 
 Value get_timer_fn(Vm& vm, const CallInfo&) { return Value(static_cast<double>(vm.milliseconds())); }
+
+// The stage is drawn once a frame whatever a handler asks.
+Value update_after_event_fn(Vm&, const CallInfo&) { return Value(); }
 
 bool unreserved(unsigned char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -137,6 +147,7 @@ void install_globals(Vm& vm) {
   vm.define_method(g, "isNaN", is_nan_fn);
   vm.define_method(g, "isFinite", is_finite_fn);
   vm.define_method(g, "getTimer", get_timer_fn);
+  vm.define_method(g, "updateAfterEvent", update_after_event_fn);
   vm.define_method(g, "escape", escape_fn);
   vm.define_method(g, "unescape", unescape_fn);
   vm.define_method(g, "ASSetPropFlags", as_set_prop_flags);

@@ -129,7 +129,7 @@ void install_movie_clip(Vm& vm) {
   vm.define_method(p, "gotoAndStop", goto_and_stop);
   vm.define_method(p, "nextFrame", next_frame);
   vm.define_method(p, "prevFrame", prev_frame);
-  vm.define_method(p, "createEmptyMovieClip", create_empty_movie_clip);
+  vm.define_method(p, "createEmptyMovieClip", create_empty_movie_clip, kDontEnum | kDontDelete | kOnlyFrom6);
   vm.define_method(p, "attachMovie", attach_movie);
   vm.define_method(p, "duplicateMovieClip", duplicate_movie_clip);
   vm.define_method(p, "removeMovieClip", remove_movie_clip);

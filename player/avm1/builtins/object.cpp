@@ -8,8 +8,17 @@ namespace {
 
 // Object(x) and new Object(x) box a primitive and give an object back as it is; Object()
 // called without one is a bare object, with no prototype at all.
+// Object(primitive) boxes it under its class's prototype as the class has it now (a
+// String.prototype a script replaced with a number lends nothing).
 Value object_ctor(Vm& vm, const CallInfo& call) {
-  if (!call.args.empty() && !call.args[0].is_nullish()) return Value(vm.to_object(call.args[0]));
+  if (!call.args.empty() && !call.args[0].is_nullish()) {
+    Object* box = vm.to_object(call.args[0]);
+    const Value& v = call.args[0];
+    const char* cls = v.is_string() ? "String" : v.is_number() ? "Number" : v.is_boolean() ? "Boolean" : nullptr;
+    if (Object* ctor = cls ? vm.lookup(vm.global, cls, false).as_object() : nullptr)
+      box->set_proto(vm.lookup(ctor, "prototype", false).as_object());
+    return Value(box);
+  }
   if (call.construct) return call.this_value;
   return Value(vm.new_object(nullptr));
 }
@@ -129,16 +138,20 @@ void install_object(Vm& vm) {
   FunctionObject* ctor = vm.new_native(object_ctor);
   vm.object_ctor = ctor;
   link_constructor(vm, ctor, vm.object_proto);
+  // Object.prototype, unlike the other classes' prototypes, cannot be replaced.
+  ctor->own("prototype")->flags |= kReadOnly;
   vm.define(vm.global, "Object", Value(ctor));
   vm.define_method(vm.object_proto, "toString", to_string);
   vm.define_method(vm.object_proto, "toLocaleString", to_string);
   vm.define_method(vm.object_proto, "valueOf", value_of);
-  vm.define_method(vm.object_proto, "hasOwnProperty", has_own_property);
-  vm.define_method(vm.object_proto, "isPropertyEnumerable", is_property_enumerable);
-  vm.define_method(vm.object_proto, "isPrototypeOf", is_prototype_of);
-  vm.define_method(vm.object_proto, "addProperty", add_property);
-  vm.define_method(vm.object_proto, "watch", watch);
-  vm.define_method(vm.object_proto, "unwatch", unwatch);
+  // These came with SWF 6.
+  constexpr uint16_t kSwf6Method = kDontEnum | kDontDelete | kOnlyFrom6;
+  vm.define_method(vm.object_proto, "hasOwnProperty", has_own_property, kSwf6Method);
+  vm.define_method(vm.object_proto, "isPropertyEnumerable", is_property_enumerable, kSwf6Method);
+  vm.define_method(vm.object_proto, "isPrototypeOf", is_prototype_of, kSwf6Method);
+  vm.define_method(vm.object_proto, "addProperty", add_property, kSwf6Method);
+  vm.define_method(vm.object_proto, "watch", watch, kSwf6Method);
+  vm.define_method(vm.object_proto, "unwatch", unwatch, kSwf6Method);
 }
 
 }  // namespace vantorel::player::avm1::builtins

@@ -1,6 +1,7 @@
 // String: the methods count characters (code points), not bytes.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "player/avm1/builtins/builtins.h"
 #include "player/avm1/convert.h"
@@ -27,12 +28,19 @@ Value string_ctor(Vm& vm, const CallInfo& call) {
   return call.this_value;
 }
 
-// On an object that boxes no string (String.prototype itself) the object comes back as it
-// is: converting it would ask this same method again, without end.
+// On an object that boxes no string the method gives the object's own conversion (a clip's
+// path, a Boolean's "false"); while that conversion runs on an object (String.prototype
+// itself asks this same method again) the object comes back as it is.
 Value to_string(Vm& vm, const CallInfo& call) {
   Object* o = call.this_value.as_object();
-  if (o && o->kind() != Object::Kind::String) return call.this_value;
-  return Value(this_text(vm, call));
+  if (!o || o->kind() == Object::Kind::String) return Value(this_text(vm, call));
+  static thread_local std::vector<Object*> converting;
+  if (std::find(converting.begin(), converting.end(), o) != converting.end()) return call.this_value;
+  converting.push_back(o);
+  struct Leave {
+    ~Leave() { converting.pop_back(); }
+  } leave;
+  return Value(vm.to_string(call.this_value));
 }
 
 Value char_at(Vm& vm, const CallInfo& call) {
@@ -218,6 +226,7 @@ Value from_char_code(Vm& vm, const CallInfo& call) {
 void install_string(Vm& vm) {
   vm.string_proto = vm.new_object(vm.object_proto);
   FunctionObject* ctor = vm.new_native(string_ctor);
+  vm.string_ctor = ctor;
   link_constructor(vm, ctor, vm.string_proto);
   vm.define(vm.global, "String", Value(ctor));
   Object* p = vm.string_proto;

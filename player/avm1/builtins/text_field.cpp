@@ -191,10 +191,10 @@ Value get_prop(Vm& vm, ClipObject* f, Prop p) {
     case Prop::TextHeight: return Value(text.metrics(id).text_height);
     case Prop::MouseWheelEnabled: return Value::boolean(true);
     case Prop::Filters: return Value(vm.new_array());
-    case Prop::Sharpness:
-    case Prop::Thickness: return Value(0);
-    case Prop::AntiAliasType: return Value("normal");
-    case Prop::GridFitType: return Value("pixel");
+    case Prop::Sharpness: return Value(text.flags(id).sharpness);
+    case Prop::Thickness: return Value(text.flags(id).thickness);
+    case Prop::AntiAliasType: return Value(text.flags(id).anti_alias_type);
+    case Prop::GridFitType: return Value(text.flags(id).grid_fit_type);
     case Prop::TabIndex:
     case Prop::StyleSheet:
     default: return Value();
@@ -292,16 +292,19 @@ void set_prop(Vm& vm, ClipObject* f, Prop p, const Value& v) {
     // nothing of them.
     case Prop::TabIndex:
     case Prop::StyleSheet:
+      f->put(vm.key(name_of(p)), name_of(p), v, kDontEnum);
+      return;
     case Prop::Sharpness:
     case Prop::Thickness:
-      f->put(vm.key(name_of(p)), name_of(p), v, kDontEnum);
+      (p == Prop::Sharpness ? flags.sharpness : flags.thickness) = vm.to_number(v);
+      text.set_flags(id, flags);
       return;
     case Prop::AntiAliasType:
     case Prop::GridFitType: {
       const std::string s = vm.to_string(v);
-      const bool known = p == Prop::AntiAliasType ? s == "normal" || s == "advanced"
-                                                  : s == "none" || s == "pixel" || s == "subpixel";
-      if (known) f->put(vm.key(name_of(p)), name_of(p), Value(s), kDontEnum);
+      if (p == Prop::AntiAliasType && (s == "normal" || s == "advanced")) flags.anti_alias_type = s;
+      if (p == Prop::GridFitType && (s == "none" || s == "pixel" || s == "subpixel")) flags.grid_fit_type = s;
+      text.set_flags(id, flags);
       return;
     }
     case Prop::Filters:
@@ -448,9 +451,10 @@ Value create_text_field(Vm& vm, const CallInfo& call) {
   ClipObject* c = vm.as_clip(call.this_value);
   if (!c || c->text_field || !vm.host() || !vm.host()->text() || !vm.host()->exists(c->id) || call.args.size() < 6)
     return Value();
+  // Whole pixels, the fraction cut off.
   double n[4];
   for (int i = 0; i < 4; ++i) {
-    n[i] = vm.to_number(call.args[size_t(i) + 2]);
+    n[i] = std::trunc(vm.to_number(call.args[size_t(i) + 2]));
     if (!std::isfinite(n[i])) n[i] = 0;
   }
   ClipId id = text_host(vm).create_field(c->id, vm.to_string(call.args[0]),

@@ -56,8 +56,10 @@ constexpr size_t kMaxTabStops = 1024;
 
 // A whole number as Flash makes one of what it is given: Flash 8 rounds to the nearest (a
 // half to the even one), earlier players cut the fraction off; modulo 2^32.
-// What does not fit (NaN too) becomes -2^31, as the processor's conversion gives it.
+// What does not fit becomes -2^31, as the processor's conversion gives it; so does NaN to
+// Flash 8, where earlier players make it 0.
 double whole(const Vm& vm, double n) {
+  if (std::isnan(n) && vm.version() < 8) return 0;
   n = vm.version() >= 8 ? std::nearbyint(n) : std::trunc(n);
   if (!(n >= -2147483648.0 && n < 2147483648.0)) return -2147483648.0;
   return n;

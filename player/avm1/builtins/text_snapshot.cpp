@@ -139,7 +139,8 @@ void install_text_snapshot(Vm& vm) {
       {"findText", find_text},           {"setSelectColor", nothing},
       {"getTextRunInfo", nothing},
   };
-  for (const auto& [name, f] : methods) vm.define_method(proto, name, f, 0);
+  // Listed by for-in in any movie, but no more than names before Flash 6.
+  for (const auto& [name, f] : methods) vm.define_method(proto, name, f, kOnlyFrom6);
   vm.define(vm.global, "TextSnapshot", Value(ctor));
   if (vm.version() >= 6) vm.define_method(vm.clip_proto, "getTextSnapshot", get_text_snapshot);
 }

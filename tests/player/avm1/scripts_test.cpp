@@ -272,7 +272,7 @@ TEST(CoreSemantics, VersionHiddenPropertiesAndComparisons) {
       {"only from SWF 6: seen in 6", 6, from6.c_str(), "1\n2\n"},
       {"hidden in SWF 6 alone", 6, in6.c_str(), "undefined\n2\n"},
       {"hidden in SWF 6 alone: seen in 7", 7, in6.c_str(), "1\n2\n"},
-      {"only from SWF 7", 6, from7.c_str(), "undefined\n2\n"},
+      {"only from SWF 7: a set takes the value and leaves it hidden", 6, from7.c_str(), "undefined\nundefined\n"},
       {"only from SWF 8", 7, from8.c_str(), "undefined\n2\n"},
       {"only from SWF 8: seen in 8", 8, from8.c_str(), "1\n2\n"},
       {"strings order by code point, however a pair of surrogates is spelt", 7,
@@ -521,13 +521,86 @@ TEST(CoreSemantics, Swf5Strings) {
 
 TEST(CoreSemantics, NativeFunctionsByNumber) {
   run_table({
-      {"ASnative: Object's methods (101), Math (200), an unknown Math index, an unknown family", 7,
+      {"ASnative: Object's methods (101), Math (200), an unknown Math index, an unknown family (a function still)", 7,
        "push 5, 101, 2, \"ASnative\"\ncallFunction\npush \"Object\"\ngetVariable\npush \"prototype\"\ngetMember\n"
        "push \"hasOwnProperty\"\ngetMember\nstrictEquals\ntrace\n"
        "push -3, 1, 0, 200, 2, \"ASnative\"\ncallFunction\npush undefined\ncallMethod\ntrace\n"
        "push 1, 1, 50, 200, 2, \"ASnative\"\ncallFunction\npush undefined\ncallMethod\ntrace\n"
        "push 0, 9999, 2, \"ASnative\"\ncallFunction\ntypeOf\ntrace",
-       "true\n3\nNaN\nundefined\n"},
+       "true\n3\nNaN\nfunction\n"},
+      {"ASSetNative: a leading 6 to 10 keeps a name for that version, a leading 1 is dropped, an "
+       "empty name counts an index",
+       6,
+       "push \"o\", 0\ninitObject\nsetVariable\n"
+       "push \"1a,,6b,7c,2d\", 200, \"o\"\ngetVariable\npush 3, \"ASSetNative\"\ncallFunction\npop\n"
+       "push \"o\"\ngetVariable\npush \"a\"\ngetMember\ntypeOf\ntrace\n"
+       "push \"o\"\ngetVariable\npush \"c\"\ngetMember\ntypeOf\ntrace\n"
+       "push \"o\"\ngetVariable\npush \"2d\"\ngetMember\ntypeOf\ntrace\n"
+       "push 5, 1, 2, \"o\"\ngetVariable\npush \"b\"\ncallMethod\ntrace",
+       "function\nundefined\nfunction\n5\n"},
+      {"ASnative(2, 0) tells whether the running function was called by new", 7,
+       "function f()\npush 0, 0, 2, 2, \"ASnative\"\ncallFunction\npush undefined\ncallMethod\ntrace\nend\n"
+       "push 0, \"f\"\ncallFunction\npop\npush 0, \"f\"\nnewObject\npop\n"
+       "push 0, 0, 2, 2, \"ASnative\"\ncallFunction\npush undefined\ncallMethod\ntrace",
+       "false\ntrue\nfalse\n"},
+      {"Object.prototype cannot be replaced; a prototype that is no object lends nothing but is the "
+       "__proto__ of what new makes",
+       6,
+       "push \"Object\"\ngetVariable\npush \"prototype\", 6\nsetMember\n"
+       "push \"Object\"\ngetVariable\npush \"prototype\"\ngetMember\ntypeOf\ntrace\n"
+       "push \"String\"\ngetVariable\npush \"prototype\", 8\nsetMember\n"
+       "push \"s\", \"hi\", 1, \"String\"\nnewObject\nsetVariable\n"
+       "push \"s\"\ngetVariable\npush \"__proto__\"\ngetMember\ntrace\n"
+       "push \"s\"\ngetVariable\npush \"charAt\"\ngetMember\ntypeOf\ntrace",
+       "object\n8\nundefined\n"},
+      {"a String put in _global's place boxes strings for their members", 6,
+       "push \"_global\"\ngetVariable\npush \"String\"\n"
+       "function ()\npush \"this\"\ngetVariable\npush \"id\", \"boxed\"\nsetMember\nend\nsetMember\n"
+       "push \"abc\", \"id\"\ngetMember\ntrace",
+       "boxed\n"},
+      {"String.prototype.valueOf converts another object; parseInt reads a String object's own text", 6,
+       "push \"d\", false, 1, \"Boolean\"\nnewObject\nsetVariable\n"
+       "push \"d\"\ngetVariable\npush \"vo\", \"String\"\ngetVariable\npush \"prototype\"\ngetMember\n"
+       "push \"valueOf\"\ngetMember\nsetMember\n"
+       "push 0, \"d\"\ngetVariable\npush \"vo\"\ncallMethod\ntypeOf\ntrace\n"
+       "push \"String\"\ngetVariable\npush \"prototype\"\ngetMember\npush \"toString\"\n"
+       "function ()\npush \"x\"\nreturn\nend\nsetMember\n"
+       "push \"12\", 1, \"String\"\nnewObject\npush 1, \"parseInt\"\ncallFunction\ntrace",
+       "string\n12\n"},
+      {"a function found on an object of with is called on it; with sees a box's __proto__", 6,
+       "push \"get\"\nfunction ()\npush \"this\"\ngetVariable\npush \"name\"\ngetMember\nreturn\nend\nsetVariable\n"
+       "push \"name\", \"timeline\"\nsetVariable\n"
+       "push \"name\", \"o\", \"get\", \"get\"\ngetVariable\npush 2\ninitObject\nwith\n"
+       "push 0, \"get\"\ncallFunction\ntrace\nend\n"
+       "push 4\nwith\npush \"__proto__\"\ngetVariable\npush \"mark\", 1\nsetMember\nend\n"
+       "push \"Number\"\ngetVariable\npush \"prototype\"\ngetMember\npush \"mark\"\ngetMember\ntrace",
+       "o\n1\n"},
+      {"delete: a function's var stays; a path to a string deletes nothing and says so", 6,
+       "function f()\npush \"e\", \"hello\"\ndefineLocal\npush \"e\"\ndelete2\ntrace\npush \"e\"\ngetVariable\ntrace\nend\n"
+       "push 0, \"f\"\ncallFunction\npop\n"
+       "push \"o\", \"t\", \"s\", 1\ninitObject\nsetVariable\npush \"o.t.y\"\ndelete2\ntrace",
+       "false\nhello\nParameters of primitive types are no longer coerced into the required type - Object.\nfalse\n"},
+      {"delete without an object deletes the variable before SWF 7", 6,
+       "push \"v\", 1\nsetVariable\npush \"v\"\ndelete\ntrace\npush \"v\"\ngetVariable\ntypeOf\ntrace", "true\nundefined\n"},
+      {"delete without an object deletes nothing from SWF 7", 7,
+       "push \"v\", 1\nsetVariable\npush \"v\"\ndelete\ntrace\npush \"v\"\ngetVariable\ntrace", "false\n1\n"},
+      {"SWF 5: no Function, functions inherit nothing, Object's SWF 6 methods hidden, dates add as times", 5,
+       "push \"Function\"\ngetVariable\ntypeOf\ntrace\n"
+       "push \"String\"\ngetVariable\npush undefined\nequals2\ntrace\n"
+       "push 0\ninitObject\npush \"hasOwnProperty\"\ngetMember\ntypeOf\ntrace\n"
+       "push 1, 1, \"Date\"\nnewObject\npush 2, 1, \"Date\"\nnewObject\nadd2\ntrace",
+       "undefined\ntrue\nundefined\n3\n"},
+      {"super() of a built-in class builds this as new would, from the prototype this has then", 8,
+       "function2 f() regs 2 flags 16\n"
+       "push \"this\"\ngetVariable\npush \"__proto__\", \"__proto__\", \"Number\"\ngetVariable\npush \"prototype\"\n"
+       "getMember\npush \"__constructor__\", \"Number\"\ngetVariable\npush 2\ninitObject\nsetMember\n"
+       "push 5, 1, r:1, undefined\ncallMethod\nreturn\nend\n"
+       "push \"o\", 0\ninitObject\nsetVariable\npush \"o\"\ngetVariable\npush \"f\", \"f\"\ngetVariable\nsetMember\n"
+       "push 0, \"o\"\ngetVariable\npush \"f\"\ncallMethod\ntrace\n"
+       "push \"m\", 0\ninitObject\nsetVariable\npush 3, 2, \"m\"\ngetVariable\npush 3, \"flash\"\ngetVariable\n"
+       "push \"geom\"\ngetMember\npush \"Matrix\"\ngetMember\npush \"call\"\ncallMethod\npop\n"
+       "push \"m\"\ngetVariable\npush \"b\"\ngetMember\ntrace",
+       "5\n3\n"},
       {"the prototypes of String and Number convert without asking themselves again", 6,
        "push \"String\"\ngetVariable\npush \"prototype\"\ngetMember\ntrace\n"
        "push \"Number\"\ngetVariable\npush \"prototype\"\ngetMember\npush 1\nadd2\ntrace\npush \"on\"\ntrace",

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "player/player.h"
+#include "player/swf/tag_code.h"
 #include "tests/player/stage/fixtures.h"
 #include "tools/swfwriter/action_assembler.h"
 #include "tools/swfwriter/shape_builder.h"
@@ -135,12 +136,18 @@ TEST(TextFields, CreateTextFieldMakesOneAndRemoveTextFieldTakesItAway) {
       trace_of("push \"made\"\ngetVariable") +
       // A field the timeline placed stays.
       "push 0, \"tf\"\ngetVariable\npush \"removeTextField\"\ncallMethod\npop\n" + trace_of(member("tf", "text")) +
-      // Nonsense sizes make an empty box, no failure.
+      // Whole pixels; nonsense sizes make an empty box, and a negative one reaches back from
+      // the field's place (wrapped text in it still ends).
+      "push -2.9, -5.9, 3.9, 2.1, 5, \"cut\", 6, \"_root\"\ngetVariable\npush \"createTextField\"\ncallMethod\npop\n" +
+      trace_of(member("cut", "_x")) + trace_of(member("cut", "_y")) + trace_of(member("cut", "_width")) +
+      trace_of(member("cut", "_height")) + set_member("cut", "wordWrap", "true") +
+      set_member("cut", "multiline", "true") + set_member("cut", "text", "\"A B A B\"") +
+      trace_of(member("cut", "text")) + set_member("cut", "_height", "3.94") + trace_of(member("cut", "_height")) +
       "push \"tall\", -5, 1e300, \"nan\", 4, \"odd\", 6, \"_root\"\ngetVariable\npush \"createTextField\"\ncallMethod\npop\n" +
       trace_of(member("odd", "_width"));
   auto tags = {square_font(1), tag(field_def("AB")), place_field("tf"), script(s), show_frame()};
   EXPECT_EQ(traced("create_field.swf", tags, 1),
-            "_level0.made\n6\n20\n\ndynamic\ntrue\nnone\nleft\n3\nundefined\nAB\n0\n");
+            "_level0.made\n6\n20\n\ndynamic\ntrue\nnone\nleft\n3\nundefined\nAB\n2\n3\n5\n2\nA B A B\n3.9\n5\n");
 }
 
 // A copy of a field is placed as the field is but made anew of its definition: what scripts
@@ -274,6 +281,7 @@ TEST(TextFormat, MembersKeepWhatFlashKeeps) {
       {"leftMargin", "-3", "0", "0"},        // margins are never negative
       {"indent", "-3.5", "-4", "0"},         // before Flash 8 neither is an indent set so
       {"size", "4294967295", "-2147483648", "-2147483648"},  // what does not fit is -2^31
+      {"size", "\"x\"", "-2147483648", "0"},                  // NaN too, to Flash 8 alone
       {"tabStops", "null", "null", "null"},
       {"color", "-11", "4294967285", "4294967285"},
       {"color", "undefined", "null", "null"},
@@ -326,6 +334,84 @@ TEST(TextFields, FormatOfTheField) {
   EXPECT_EQ(traced("field_format.swf", tags, 1), "Squares\n10\n13107200\nleft\n13107200\n20\nright\n-5\n0\n255\n65280\n");
 }
 
+// A field's rendering settings start as its CSMTextSettings tag gives them and take only the
+// values Flash knows; an HTML field's format has what all its text has (here kerning), the
+// format new text takes only the definition's; turning html off keeps the HTML text until
+// the text changes; no text is an empty htmlText.
+TEST(TextFields, RenderSettingsAndTheFormatsOfHtmlText) {
+  swf::Tag settings;
+  settings.code = uint16_t(swf::TagCode::CsmTextSettings);
+  // Field 2: advanced, subpixel (01 010 000), thickness 0, sharpness -100.
+  settings.body = swf::RawTag{{2, 0, 0x50, 0, 0, 0, 0, 0, 0, 0xc8, 0xc2, 0}};
+  swf::DefineEditText def = field_def("<p><font kerning=\"1\">AB</font></p>");
+  def.html = true;
+  auto fmt = [](const char* method, const char* m) {
+    return "push 0, \"tf\"\ngetVariable\npush \"" + std::string(method) + "\"\ncallMethod\npush \"" +
+           std::string(m) + "\"\ngetMember\ntrace\n";
+  };
+  const std::string s =
+      trace_of(member("tf", "antiAliasType")) + trace_of(member("tf", "gridFitType")) +
+      trace_of(member("tf", "sharpness")) + set_member("tf", "antiAliasType", "\"bogus\"") +
+      set_member("tf", "gridFitType", "\"none\"") + set_member("tf", "sharpness", "\"x\"") +
+      trace_of(member("tf", "antiAliasType")) + trace_of(member("tf", "gridFitType")) +
+      trace_of(member("tf", "sharpness")) + fmt("getTextFormat", "kerning") + fmt("getNewTextFormat", "kerning") +
+      set_member("tf", "html", "false") + trace_of(member("tf", "htmlText")) + set_member("tf", "text", "\"C\"") +
+      trace_of(member("tf", "htmlText")) +
+      // An HTML field with no text has no paragraph to show.
+      set_member("tf", "html", "true") + set_member("tf", "htmlText", "\"<b></b>\"") +
+      trace_of(member("tf", "htmlText"));
+  auto tags = {square_font(1), tag(def), settings, place_field("tf"), script(s), show_frame()};
+  EXPECT_EQ(traced("field_settings.swf", tags, 1),
+            "advanced\nsubpixel\n-100\nadvanced\nnone\nNaN\ntrue\nfalse\n"
+            "<P ALIGN=\"LEFT\"><FONT FACE=\"Squares\" SIZE=\"10\" COLOR=\"#C80000\" LETTERSPACING=\"0\" "
+            "KERNING=\"0\">AB</FONT></P>\nC\n\n");
+  // A field with no settings of its own.
+  auto plain = {square_font(1), tag(field_def("AB")), place_field("tf"),
+                script(trace_of(member("tf", "antiAliasType")) + trace_of(member("tf", "gridFitType"))), show_frame()};
+  EXPECT_EQ(traced("field_no_settings.swf", plain, 1), "normal\npixel\n");
+}
+
+// HTML text gives its paragraphs their alignment: an HTML field placed empty is left
+// aligned (the format its new text takes says so); before Flash 8 HTML text without <p align> is left aligned whatever the field's
+// own alignment, from Flash 8 on it keeps the field's.
+TEST(TextFields, HtmlParagraphsAlignmentBySwfVersion) {
+  struct Case {
+    bool html_definition;
+    std::optional<std::string> initial_text;
+    const char* script_html;  // set as htmlText after html = true, when given
+    const char* v7;
+    const char* v8;
+  } cases[] = {
+      {true, std::nullopt, nullptr, "left", "left"},
+      {true, "AB", nullptr, "left", "center"},
+      {true, "<p align=\"right\">AB</p>", nullptr, "right", "right"},
+      {false, "AB", nullptr, "center", "center"},
+      {false, "AB", "<font size=\"12\">A<br>B</font>", "left", "center"},
+      {false, "AB", "<p align=\"justify\">A</p>", "justify", "justify"},
+      {false, "AB", "<p align=\"right\">A</p><p>B</p>", "right", "null"},  // mixed
+  };
+  for (const Case& c : cases) {
+    swf::DefineEditText def = field_def("");
+    def.initial_text = c.initial_text;
+    def.html = c.html_definition;
+    def.layout = swf::EditTextLayout{};
+    def.layout->align = swf::TextAlign::Center;
+    std::string s;
+    if (c.script_html) {
+      std::string html;
+      for (char ch : std::string(c.script_html)) html += ch == '"' ? std::string("\\\"") : std::string(1, ch);
+      s = set_member("tf", "html", "true") + set_member("tf", "htmlText", "\"" + html + "\"");
+    }
+    const char* method = c.initial_text ? "getTextFormat" : "getNewTextFormat";
+    s += "push 0, \"tf\"\ngetVariable\npush \"" + std::string(method) + "\"\ncallMethod\npush \"align\"\ngetMember\ntrace\n";
+    for (int version : {7, 8}) {
+      auto tags = {square_font(1), tag(def), place_field("tf"), script(s), show_frame()};
+      EXPECT_EQ(traced("html_align.swf", tags, 1, version), std::string(version == 7 ? c.v7 : c.v8) + "\n")
+          << c.initial_text.value_or("(none)") << " " << (c.script_html ? c.script_html : "") << " SWF " << version;
+    }
+  }
+}
+
 // A static text of font 1 on two lines: "AB" then "BA".
 swf::Tag two_line_text() {
   swf::DefineText t;
@@ -341,6 +427,19 @@ swf::Tag two_line_text() {
   second.glyphs = {{1, 240}, {0, 240}};
   t.records = {first, second};
   return tag(t);
+}
+
+// Before Flash 6 a snapshot's methods are names for-in lists and nothing more.
+TEST(TextSnapshot, MethodsAreOnlyNamesBeforeFlash6) {
+  const std::string s =
+      "push \"o\", 0, \"TextSnapshot\"\nnewObject\ndefineLocal\n"
+      "push \"n\", 0\ndefineLocal\npush \"o\"\ngetVariable\nenumerate2\nnext:\nstore r:0\npush null\nequals2\n"
+      "if done\npush \"n\", \"n\"\ngetVariable\nincrement\nsetVariable\njump next\ndone:\n" +
+      trace_of("push \"n\"\ngetVariable") + trace_of(member("o", "getCount") + "typeOf");
+  for (int version : {5, 6}) {
+    auto tags = {script(s), show_frame()};
+    EXPECT_EQ(traced("snapshot_v5.swf", tags, 1, version), version == 5 ? "9\nundefined\n" : "9\nfunction\n");
+  }
 }
 
 TEST(TextSnapshot, ReadsTheStaticTextOfItsClip) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "player/player.h"
+#include "tests/player/avm1/movie_trace.h"
 #include "tests/player/stage/fixtures.h"
 #include "tools/swfwriter/action_assembler.h"
 
@@ -24,16 +25,7 @@ swf::Tag init_script(uint16_t sprite, const char* source) {
 }
 
 std::string traced(const char* file, std::vector<swf::Tag> tags, int frames) {
-  Player p;
-  p.load(write_file(file, movie(std::move(tags))));
-  EXPECT_EQ(p.notice(), "");
-  p.play();
-  std::string out;
-  for (int i = 0; i < frames; ++i) {
-    p.step_frame();
-    for (const std::string& line : p.take_trace()) out += line + "\n";
-  }
-  return out;
+  return testing::traced_movie(file, std::move(tags), frames);
 }
 
 TEST(FrameScripts, RunOncePerFrameAndLoopWithTheTimeline) {
@@ -357,6 +349,19 @@ TEST(DisplayScripts, LaterFramesRunNewestClipFirst) {
   auto reversed = {two(2, "a"), two(3, "b"), place_sprite(2, 3, "b"), place_sprite(1, 2, "a"), show_frame(),
                    show_frame()};
   EXPECT_EQ(traced("newest2.swf", reversed, 2), "a\nb\n");
+}
+
+TEST(FrameScripts, AGotosConstructEventsRunBeforeTheNextScript) {
+  // Jumping back re-places a clip: its construct event runs as soon as the script that
+  // jumped ends, before the frame's next DoAction; the frame jumped to has its script after.
+  swf::PlaceObject place;
+  place.depth = 1;
+  place.character_id = 2;
+  place.clip_actions = clip_actions({{swf::kClipConstruct, "construct"}});
+  auto tags = {sprite(2, {show_frame()}), tag(place), script("push \"f1\"\ntrace"), show_frame(),
+               remove(1), script("push \"f2\"\ntrace"), show_frame(),
+               script("gotoFrame 0\nstop"), script("push \"after\"\ntrace"), show_frame()};
+  EXPECT_EQ(traced("goto_construct.swf", tags, 3), "construct\nf1\nf2\nconstruct\nafter\nf1\n");
 }
 
 }  // namespace

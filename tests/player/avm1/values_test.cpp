@@ -25,7 +25,12 @@ TEST(NumberToString, AsFlashPrintsIt) {
       {123456789012345678.0, "1.23456789012346e+17"},
       {1e21, "1e+21"},
       {0.0001, "0.0001"},
-      {0.00001, "1e-5"},
+      {0.00001, "0.00001"},
+      {0.000001, "1e-6"},
+      {1.234567891234565e-6, "1.23456789123457e-6"},  // scaled in floating point, rounded up
+      {1.234567891234565e308, "1.23456789123456e+308"},
+      {1.7976931348623157e308, "1.79769313486231e+308"},  // no rounding past the largest
+      {4.9406564584124654e-324, "4.94065645841247e-324"},
       {-1.5e-7, "-1.5e-7"},
       {std::numeric_limits<double>::quiet_NaN(), "NaN"},
       {std::numeric_limits<double>::infinity(), "Infinity"},
@@ -52,7 +57,13 @@ TEST(StringToNumber, PerSwfVersion) {
       {"Infinity", 6, NAN},
       {"0x1F", 6, 31},
       {"0x1F", 5, NAN},
-      {"-0x10", 7, -16},
+      {"-0x10", 7, NAN},  // the sign goes after the prefix
+      {"0x-10", 7, -16},
+      {"0X+10", 7, 16},
+      {" 0x2", 7, NAN},  // white space first: not hexadecimal
+      {"-56e", 7, -56},  // an exponent without digits is none
+      {"-56e+", 7, -56},
+      {"-56eu", 7, NAN},
       {"010", 6, 8},
       {"010", 5, 10},
       {" 010", 6, 10},  // white space first: decimal

@@ -151,6 +151,11 @@ TEST(TestCaseFields, WhatTheRunnerCannotInterpretIsNamed) {
     const char* reason;
   } cases[] = {
       {"num_frames = 1\n[subtests.default]\nfilter = 'x'\n", "subtests"},
+      // The subtest whose filter holds on Linux is the case as it runs here.
+      {"num_frames = 1\n[subtests.default]\nfilter = 'not(os = \"macos\")'\n[subtests.macos]\nfilter = 'os = \"macos\"'\n", ""},
+      {"num_frames = 1\n[subtests.mac]\nfilter = 'os = \"macos\"'\n", "subtests"},
+      {"num_frames = 1\n[subtests.fp9]\noutput_path = 'output.fp9.txt'\nplayer_options.version = 9\n", "subtests"},
+      {"num_frames = 1\n[subtests.odd]\nfilter = 'not(arch = \"x86\")'\n", "subtests"},
       {"num_frames = 1\n[[compilers]]\ntype = 'x'\n", ""},  // its test.swf is what was made
       {"num_frames = 1\noutput_path = 'x.txt'\n", "output file other than output.txt"},
       {"num_frames = 1\n[player_options]\nwith_audio = true\n", ""},

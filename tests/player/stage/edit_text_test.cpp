@@ -20,6 +20,8 @@ TEST(EditText, HtmlReducedToWhatItShows) {
       {"<b>bold", "bold"},
       {"cut <font", "cut "},  // an unterminated tag ends the text
       {"<bread>x</bread>", "x"},  // not a <br>
+      {"kept <font color=#00FF00>green</font>", "kept "},  // nor does an unquoted value
+      {"<font face='a=b'>quoted</font>", "quoted"},
   };
   for (const auto& [html, text] : cases) EXPECT_EQ(plain_text_of_html(html), text) << html;
 }
@@ -52,6 +54,42 @@ TEST(EditText, HtmlRunsCarryTheirFormat) {
   EXPECT_FALSE(runs[4].style.align);
   EXPECT_FALSE(runs[4].style.size);
   EXPECT_FALSE(runs[4].style.color);
+}
+
+// A colour is "#" and hex digits: the last six count, what is no digit is passed over.
+TEST(EditText, HtmlColoursReadAsFlashReadsThem) {
+  const std::pair<const char*, std::optional<swf::Rgba>> cases[] = {
+      {"#00ff00", swf::Rgba{0, 255, 0, 255}},   {"#ff", swf::Rgba{0, 0, 255, 255}},
+      {"#ff00ffffee", swf::Rgba{255, 255, 238, 255}}, {"#ff00gp", swf::Rgba{0, 255, 0, 255}},
+      {"00ff00", std::nullopt},                 {"#", std::nullopt},
+  };
+  for (const auto& [colour, rgba] : cases) {
+    const std::vector<HtmlRun> runs = html_runs("<font color=\"" + std::string(colour) + "\">x</font>");
+    ASSERT_EQ(runs.size(), 1u) << colour;
+    EXPECT_EQ(runs[0].style.color, rgba) << colour;
+  }
+}
+
+// Hostile HTML reads in one pass: nesting past the limit keeps the deepest format kept, sizes
+// past reason are not taken, and neither an unending tag nor a megabyte of text costs more
+// than its length.
+TEST(EditText, HostileHtmlStaysBounded) {
+  std::string nested;
+  for (int i = 0; i < 100000; ++i) nested += "<font size=\"" + std::to_string(i % 900 + 1) + "\">";
+  nested += "deep";
+  std::vector<HtmlRun> runs = html_runs(nested);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].text, "deep");
+  EXPECT_EQ(runs[0].style.size, 63.0);  // the 63rd of them, the last one the stack takes
+
+  runs = html_runs("<font size=\"1e308\" letterspacing=\"-1e308\">huge</font>");
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_FALSE(runs[0].style.size);
+  EXPECT_EQ(runs[0].style.letter_spacing, 0);
+
+  const std::string text(1 << 20, 'x');
+  EXPECT_EQ(plain_text_of_html("<b>" + text + "</b>").size(), text.size());
+  EXPECT_EQ(plain_text_of_html("before <" + std::string(1 << 20, '<')), "before ");
 }
 
 swf::DefineFont font_of(const std::vector<uint16_t>& codes) {

@@ -447,6 +447,30 @@ const GoldenCase kCases[] = {
      {{5, 15, 0xff000000u}, {20, 5, 0xff000000u}, {35, 15, 0xff000000u}, {35, 25, 0xff000080u},
       {6, 15, 0xffffffffu}, {10, 12, 0xffc80000u}, {21, 12, 0xffc80000u}, {30, 20, 0xffffffffu},
       {2, 2, 0xff000080u}}},
+    {"text_field_box_takes_whole_pixels",
+     [] {
+       // Empty bordered fields from 20.5 to 30.5 px and from 38.2 to 51.85 px across (and
+       // down): a box's corner goes to the nearest pixel, a half up and left, its size is
+       // rounded, and its frame is the pixel inside each edge but the far ones' (no pixel
+       // partly covered, though anti-aliased).
+       swf::DefineEditText e = narrow_aaaa_field();
+       e.bounds = {Twips(410), Twips(610), Twips(410), Twips(610)};
+       e.border = true;
+       e.initial_text.reset();
+       swf::DefineEditText f = e;
+       f.id = 3;
+       f.bounds = {Twips(764), Twips(1037), Twips(764), Twips(1037)};
+       swf::PlaceObject second;
+       second.depth = 2;
+       second.character_id = 3;
+       return std::vector<swf::Tag>{background(rgb(0, 0, 128)), tag(e), tag(f), place(1, 2), tag(second),
+                                    show_frame()};
+     },
+     60, 60, 60, 60, "High", -1,
+     {{20, 25, 0xff000000u}, {21, 25, 0xffffffffu}, {29, 25, 0xffffffffu}, {30, 25, 0xff000000u},
+      {31, 25, 0xff000080u}, {25, 20, 0xff000000u}, {25, 30, 0xff000000u}, {25, 31, 0xff000080u},
+      {37, 45, 0xff000080u}, {38, 45, 0xff000000u}, {51, 45, 0xffffffffu}, {52, 45, 0xff000000u},
+      {53, 45, 0xff000080u}}},
     {"text_field_cuts_off_at_its_bounds",
      [] {
        // A field from x = 5 to 25 px showing "AAAA" in 10 px squares every 11.7 px from x = 7:
