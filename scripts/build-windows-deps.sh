@@ -117,8 +117,8 @@ build_ffmpeg() {
 
 pc_dirs=()
 # Each source package with a binary package of it that the Linux build installs.
-for spec in "xz-utils liblzma-dev build_xz" "ffmpeg libavcodec-dev build_ffmpeg"; do
-  read -r pkg binary builder <<<"$spec"
+for entry in "xz-utils liblzma-dev build_xz" "ffmpeg libavcodec-dev build_ffmpeg"; do
+  read -r pkg binary builder <<<"$entry"
   version=$(source_version "$binary")
   [ -n "$version" ] || { echo "build-windows-deps: apt knows no $binary" >&2; exit 1; }
   plain=${version#*:}
