@@ -108,6 +108,9 @@ class Scripts {
   void pointer_button(bool down, int code) { input_->pointer_button(down, code); }
   void key(int code, uint32_t character, bool down) { input_->key(code, character, down); }
   void window_focus_lost() { input_->window_focus_lost(); }
+  void text_input(uint32_t character) { input_->text_input(character); }
+  void text_edit(int edit) { input_->text_edit(static_cast<Input::TextEdit>(edit)); }
+  void set_clipboard(std::string text) { input_->set_clipboard(std::move(text)); }
   // The movie asked to quit (FSCommand:quit): its timeline stops where it is.
   bool quit() const { return vm_->quit; }
   // Dates read utc_ms in a zone offset_minutes ahead of UTC, and getTimer counts the frames

@@ -623,11 +623,18 @@ bool Vm::set_clip_special(ClipObject* clip, std::string_view name, const Value& 
       if (!std::isnan(n)) host_->set_property(clip->id, *prop, n);
       return true;
     }
-    case ClipProperty::Visible: host_->set_property(clip->id, *prop, to_boolean(v) ? 1 : 0); return true;
+    case ClipProperty::Visible: {
+      const bool was = host_->get_property(clip->id, *prop) != 0;
+      host_->set_property(clip->id, *prop, to_boolean(v) ? 1 : 0);
+      if (InputHost* input = host_->input(); input && was && !to_boolean(v)) input->hidden(clip->id);
+      return true;
+    }
     case ClipProperty::FocusRect:
       if (InputHost* input = host_->input()) {
         ClipId on = version_ < 6 ? host_->root() : clip->id;
-        input->set_focus_rect(on, v.is_nullish() && on != host_->root() ? std::nullopt : std::optional<bool>(to_boolean(v)));
+        // null and undefined unset a clip's, and leave the movie's as it is.
+        if (!v.is_nullish() || on != host_->root())
+          input->set_focus_rect(on, v.is_nullish() ? std::nullopt : std::optional<bool>(focus_rect_shown(*this, v)));
       }
       return true;
     case ClipProperty::Name:

@@ -5,6 +5,7 @@
 
 #include "player/stage/damage.h"
 #include "player/stage/draw.h"
+#include "player/stage/paints.h"
 
 namespace vantorel::player::stage {
 
@@ -103,7 +104,7 @@ render::IntRect Stage::draw(render::Frame& out, int width, int height, const Dra
   }
   const render::Affine to_device = show_all(movie_.header.stage, width, height);
   library_.begin_frame();
-  Scene scene = collect_scene(*root_, to_device, library_, to_device.a);
+  Scene scene = collect_scene(*root_, to_device * to_affine(root_->placement()->matrix), library_, to_device.a);
   const render::IntRect whole{0, 0, width, height};
   auto same_box = [](const std::optional<TwipsBox>& a, const std::optional<TwipsBox>& b) {
     return a.has_value() == b.has_value() &&

@@ -209,7 +209,7 @@ bool Timeline::remove_field(const TextField* field) {
 
 Placement* Timeline::placement() {
   if (retired_) return &kept_;
-  if (!parent_) return nullptr;
+  if (!parent_) return &root_place_;
   const DisplayObject* obj = slot_in_parent();
   return obj ? &const_cast<DisplayObject*>(obj)->place : nullptr;
 }

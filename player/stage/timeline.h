@@ -195,7 +195,8 @@ class Timeline {
   // it), so that lookups by name see the new one.
   void names_changed() { names_dirty_ = true; }
   // This timeline's placement in its parent's display list (what it had when it was taken
-  // off the stage, once retired), and the entry holding it; null for the root.
+  // off the stage, once retired), and the entry holding it. A root's is its own: scripts
+  // move, scale and turn the whole movie with it.
   Placement* placement();
   const DisplayObject* display_object() const;
   // Where the parent holds it (where it waits for its unload events once retired).
@@ -274,6 +275,7 @@ class Timeline {
   bool lingering_ = false;
   Depth depth_ = 0;
   Placement kept_;  // the placement a retired clip had
+  Placement root_place_;
   std::unique_ptr<Drawing> drawing_;
   // Every change to the list or to a name in it marks the index stale.
   mutable std::unordered_map<std::string, std::vector<Depth>> names_;
