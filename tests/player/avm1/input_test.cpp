@@ -532,6 +532,32 @@ TEST(Focus, TabShowsAYellowFrameUnlessFocusRectSaysNo) {
   }
 }
 
+TEST(Focus, AClipsFocusRectIsTheValueAsABoolean) {
+  // Unlike the movie's, a clip's _focusrect takes what it is set to as a boolean would: a
+  // number beyond 32 bits is not 0, and from SWF 7 on any non-empty string is true.
+  struct Case {
+    const char* value;  // pushed
+    const char* swf6;
+    const char* swf7;
+  };
+  const Case cases[] = {
+      {"4294967296.0", "true", "true"}, {"\"\"", "false", "false"},   {"\"test\"", "false", "true"},
+      {"\"0\"", "false", "true"},     {"0.0, 0.0\ndivide", "false", "false"}, {"\"1\"", "true", "true"},
+  };
+  for (int version : {6, 7}) {
+    for (const Case& c : cases) {
+      std::vector<swf::Tag> tags = {
+          solid_rect(1, 0, 0, 40, 40, rgb(0, 0, 255)), sprite(2, {place(1, 1), show_frame()}),
+          place_named(1, 2, "c", 20, 20),
+          script(std::string("push \"c\"\ngetVariable\npush \"_focusrect\", ") + c.value +
+                 "\nsetMember\npush \"c\"\ngetVariable\npush \"_focusrect\"\ngetMember\ntrace\nstop"),
+          show_frame()};
+      SCOPED_TRACE(std::string(c.value) + " in SWF " + std::to_string(version));
+      play_steps("clip_focusrect.swf", tags, {}, std::string(version == 6 ? c.swf6 : c.swf7) + "\n", version);
+    }
+  }
+}
+
 TEST(Focus, AButtonsFrameIsItsHitArea) {
   // Shown 40 x 40 at (20, 20), hit in its first 10 x 10 only: the frame goes round the hit area.
   swf::DefineButton b = one_shape_button(3, 2);
