@@ -189,6 +189,13 @@ TEST(Buttons, EnterAndSpaceClickTheOneTabFocused) {
   play_steps("button_enter.swf", tags,
              {key_down(9, 9), key_down(13, 13, "press\nrelease\n"), key_up(13, 13), key_down(32, 32, "press\nrelease\n"),
               key_down(65, 'a'), move_to(90, 90), key_down(13, 13)});
+  // Nor while _focusrect (the movie's, or the button's own) hides its frame.
+  for (const char* hide : {"push \"_focusrect\", false\nsetVariable", "push \"a\"\ngetVariable\npush \"_focusrect\", false\nsetMember"}) {
+    std::vector<swf::Tag> hidden = tags;
+    hidden.insert(hidden.end() - 1, script(hide));
+    SCOPED_TRACE(hide);
+    play_steps("button_enter_no_frame.swf", hidden, {key_down(9, 9), key_down(13, 13), key_down(32, 32)});
+  }
   // A button with a keyPress condition for the key takes it first, and then nothing clicks
   // (a Tab it takes moves no focus either).
   tags.insert(tags.end() - 1, button(3, 1, {{key_press(13), trace_of("keyPress enter")}, {key_press(18), trace_of("keyPress tab")}}));
