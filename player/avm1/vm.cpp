@@ -658,9 +658,12 @@ bool Vm::set_clip_special(ClipObject* clip, std::string_view name, const Value& 
     case ClipProperty::FocusRect:
       if (InputHost* input = host_->input()) {
         ClipId on = version_ < 6 ? host_->root() : clip->id;
-        // null and undefined unset a clip's, and leave the movie's as it is.
-        if (!v.is_nullish() || on != host_->root())
-          input->set_focus_rect(on, v.is_nullish() ? std::nullopt : std::optional<bool>(focus_rect_shown(*this, v)));
+        // null and undefined unset a clip's, and leave the movie's as it is. A clip's other
+        // than the root's is the value as a boolean.
+        const bool root = on == host_->root();
+        if (!v.is_nullish() || !root)
+          input->set_focus_rect(on, v.is_nullish() ? std::nullopt
+                                                   : std::optional<bool>(root ? focus_rect_shown(*this, v) : to_boolean(v)));
       }
       return true;
     case ClipProperty::Name:
