@@ -886,12 +886,22 @@ std::vector<std::string> Vm::enumerate(Object* o) {
   int guard = 0;
   for (Object* cur = o; cur && guard < 1000; cur = cur->proto(), ++guard) {
     if (cur->kind() == Object::Kind::Array) {
+      // Elements and named properties alike in the order they were made.
       auto* a = static_cast<ArrayObject*>(cur);
+      a->stamp_new();
+      std::vector<std::pair<uint32_t, std::string>> made;
       for (size_t i = 0; i < a->elements.size(); ++i) {
         if (!a->has_element(i)) continue;
         std::string n = std::to_string(i);
-        if (seen.insert(n).second) pushed.push_back(n);
+        if (seen.insert(n).second) made.emplace_back(a->born[i], std::move(n));
       }
+      for (const Property& p : cur->properties()) {
+        if (!seen.insert(p.key).second) continue;
+        if (!(p.flags & kDontEnum)) made.emplace_back(p.born, p.name);
+      }
+      std::stable_sort(made.begin(), made.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+      for (auto& m : made) pushed.push_back(std::move(m.second));
+      continue;
     }
     for (const Property& p : cur->properties()) {
       if (!seen.insert(p.key).second) continue;

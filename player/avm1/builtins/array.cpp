@@ -53,6 +53,7 @@ Value push_method(Vm& vm, const CallInfo& call) {
   if (!a) return Value();
   check_growth(vm, a->elements.size(), call.args.size());
   a->elements.insert(a->elements.end(), call.args.begin(), call.args.end());
+  a->stamp_new();
   return Value(static_cast<double>(a->elements.size()));
 }
 
@@ -71,6 +72,7 @@ Value shift_method(Vm&, const CallInfo& call) {
   a->elements.erase(a->elements.begin());
   // Moving each element down makes one at every index.
   a->fill_holes();
+  a->restamp(a->elements.size());
   return v;
 }
 
@@ -80,6 +82,7 @@ Value unshift_method(Vm& vm, const CallInfo& call) {
   check_growth(vm, a->elements.size(), call.args.size());
   a->elements.insert(a->elements.begin(), call.args.begin(), call.args.end());
   a->fill_holes();
+  a->restamp(call.args.size());
   return Value(static_cast<double>(a->elements.size()));
 }
 

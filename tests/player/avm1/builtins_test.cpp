@@ -38,6 +38,40 @@ TEST_F(Builtins, Array) {
   EXPECT_EQ(call(array({Value(), Value::null(), Value::boolean(true)}), "join"), "undefined,null,true");
 }
 
+// for-in lists an array's elements and other properties alike, the latest made first; the
+// methods that move elements make them all again, each in its own order.
+TEST_F(Builtins, ArrayForInOrder) {
+  auto keys = [&](const Value& a) {
+    std::string out;
+    for (const std::string& k : vm.enumerate(a.as_object())) out += k + ",";
+    return out;
+  };
+  Value sparse = Value(vm.new_array());
+  vm.set(sparse.as_object(), "length", 16);
+  vm.set(sparse.as_object(), "1", Value());
+  vm.set(sparse.as_object(), "0", "a");
+  vm.set(sparse.as_object(), "foo", "b");
+  vm.set(sparse.as_object(), "5", "c");
+  EXPECT_EQ(keys(sparse), "5,foo,0,1,");
+  vm.remove(sparse.as_object(), "0");
+  vm.set(sparse.as_object(), "0", "again");
+  EXPECT_EQ(keys(sparse), "0,5,foo,1,");
+
+  Value pushed = array({1, 2});
+  vm.set(pushed.as_object(), "x", 0);
+  call(pushed, "push", {3});
+  EXPECT_EQ(keys(pushed), "2,x,1,0,");
+
+  Value shifted = array({1, 2, 3, 4});
+  call(shifted, "shift");
+  EXPECT_EQ(keys(shifted), "2,1,0,");
+
+  Value holes = Value(vm.new_array());
+  vm.set(holes.as_object(), "4", 4);
+  call(holes, "unshift", {42, 43, 44});
+  EXPECT_EQ(keys(holes), "2,1,0,3,4,5,6,7,");
+}
+
 TEST_F(Builtins, ArraySort) {
   Value ctor = global("Array");
   double numeric = vm.to_number(vm.get_member(ctor, "NUMERIC"));
