@@ -72,6 +72,48 @@ TEST_F(Builtins, ArrayForInOrder) {
   EXPECT_EQ(keys(holes), "2,1,0,3,4,5,6,7,");
 }
 
+// Array's methods called on an object that is no array work on its length and indices.
+TEST_F(Builtins, ArrayMethodsOnArrayLikes) {
+  Value proto = vm.get_member(global("Array"), "prototype");
+  auto like = [&](std::vector<Value> e) {
+    Object* o = vm.new_object();
+    for (size_t i = 0; i < e.size(); ++i) vm.set(o, std::to_string(i), e[i]);
+    vm.set(o, "length", static_cast<double>(e.size()));
+    return Value(o);
+  };
+  auto apply = [&](const Value& self, const char* method, std::vector<Value> args) {
+    return vm.to_string(vm.call(vm.get_member(proto, method), self, args));
+  };
+  auto state = [&](const Value& o) {
+    return vm.to_string(vm.get_member(o, "length")) + ":" + vm.to_string(vm.get_member(o, "0")) + "," +
+           vm.to_string(vm.get_member(o, "1")) + "," + vm.to_string(vm.get_member(o, "2"));
+  };
+  struct Case {
+    const char* method;
+    std::vector<Value> args;
+    const char* result;
+    const char* after;
+  } cases[] = {
+      {"pop", {}, "b", "1:a,undefined,undefined"},
+      {"push", {"c"}, "3", "3:a,b,c"},
+      {"shift", {}, "a", "1:b,undefined,undefined"},
+      {"unshift", {"z"}, "3", "3:z,a,b"},
+      {"slice", {1}, "b", "2:a,b,undefined"},
+      {"splice", {1, 1, "x", "y"}, "b", "3:a,x,y"},
+      {"concat", {array({1}), 2}, "a,b,1,2", "2:a,b,undefined"},
+      {"reverse", {}, "[object Object]", "2:b,a,undefined"},
+  };
+  for (const Case& c : cases) {
+    Value o = like({"a", "b"});
+    EXPECT_EQ(apply(o, c.method, c.args), c.result) << c.method;
+    EXPECT_EQ(state(o), c.after) << c.method;
+  }
+  // A length past reason reads a bounded number of indices.
+  Value huge = like({"a"});
+  vm.set(huge.as_object(), "length", 1e12);
+  EXPECT_EQ(apply(huge, "slice", {0, 2}), "a,undefined");
+}
+
 TEST_F(Builtins, ArraySort) {
   Value ctor = global("Array");
   double numeric = vm.to_number(vm.get_member(ctor, "NUMERIC"));
