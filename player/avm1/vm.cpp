@@ -916,7 +916,9 @@ bool Vm::instance_of(const Value& v, Object* constructor) {
   if (!o || !constructor) return false;
   Value proto = get(constructor, "prototype");
   Object* p = proto.as_object();
-  if (!p) return false;
+  // new with no prototype (TextField's before SWF 6) leaves __proto__ undefined: the same
+  // undefined the constructor's prototype is.
+  if (!p) return proto.is_undefined() && !o->proto() && o->kind() == Object::Kind::Plain;
   // A prototype also stands for the interfaces it implements, and theirs in turn.
   std::vector<Object*> seen;
   std::function<bool(Object*, int)> implements = [&](Object* proto, int depth) {

@@ -114,6 +114,21 @@ TEST_F(Builtins, ArrayMethodsOnArrayLikes) {
   EXPECT_EQ(apply(huge, "slice", {0, 2}), "a,undefined");
 }
 
+// SWF 5 shows no prototype on TextField: new builds an object with none, one instanceof
+// takes for a TextField, as it does no other object.
+TEST(BuiltinClasses, TextFieldBeforeSwf6HasNoPrototype) {
+  for (int version : {5, 6}) {
+    testing::OneClipStage stage;
+    Vm vm{version, &stage};
+    Value ctor = vm.get(vm.global, "TextField");
+    Value made = vm.construct(ctor, {});
+    EXPECT_EQ(vm.get_member(ctor, "prototype").is_undefined(), version == 5) << version;
+    EXPECT_TRUE(vm.instance_of(made, ctor.as_object())) << version;
+    EXPECT_FALSE(vm.instance_of(Value(vm.new_object()), ctor.as_object())) << version;
+    EXPECT_EQ(vm.get_member(made, "replaceSel").is_undefined(), version == 5) << version;
+  }
+}
+
 TEST_F(Builtins, ArraySort) {
   Value ctor = global("Array");
   double numeric = vm.to_number(vm.get_member(ctor, "NUMERIC"));
