@@ -50,6 +50,7 @@ struct Property {
   Object* setter = nullptr;
   uint16_t flags = 0;
   uint32_t born = 0;  // an array's: when it was made, among its elements (for-in's order)
+  bool busy = false;  // its getter or setter is running (before SWF 7: the value stands in)
 };
 
 class Object {

@@ -663,7 +663,7 @@ Value Vm::lookup(Object* o, std::string_view name, bool resolve) {
       if (auto i = array_index(k); i && a->has_element(*i)) return a->elements[*i];
     }
     if (const Property* p = cur->own(k); p && visible_in(p->flags, version_)) {
-      if (p->getter) return call_accessor(p->getter, Value(self), {});
+      if (p->getter) return run_getter(cur, k, Value(self));
       if (p->setter) return Value();
       return p->value;
     }
@@ -759,10 +759,10 @@ void Vm::set(Object* o, std::string_view name, Value v) {
       }
     }
     if (p->setter) {
-      Value arg[1] = {v};
-      call_accessor(p->setter, Value(o), arg);
+      run_setter(o, k, Value(o), v);
       return;
     }
+    if (p->getter && version_ < 7 && p->busy) p->value = std::move(v);
     if (p->getter || (p->flags & kReadOnly)) return;
     p->value = std::move(v);
     return;
@@ -773,14 +773,57 @@ void Vm::set(Object* o, std::string_view name, Value v) {
     // the property is kept for SWF 8 and later.
     if (Property* p = cur->own(k);
         p && visible_in(p->flags & ~(kHiddenIn6 | kOnlyFrom7), version_) && (p->setter || p->getter)) {
-      if (p->setter) {
-        Value arg[1] = {v};
-        call_accessor(p->setter, Value(o), arg);
-      }
+      if (p->setter) run_setter(cur, k, Value(o), v);
       return;
     }
   }
   o->put(k, name, std::move(v));
+}
+
+Value Vm::run_getter(Object* owner, const std::string& key, const Value& self) {
+  Property* p = owner->own(key);
+  if (!p || !p->getter) return Value();
+  if (version_ >= 7) return call_accessor(p->getter, self, {});
+  if (p->busy) return p->value;
+  p->busy = true;
+  Object* getter = p->getter;
+  struct Leave {
+    Object* owner;
+    const std::string& key;
+    ~Leave() {
+      if (Property* q = owner->own(key)) q->busy = false;
+    }
+  } leave{owner, key};
+  return call_accessor(getter, self, {});
+}
+
+void Vm::run_setter(Object* owner, const std::string& key, const Value& self, const Value& v) {
+  Property* p = owner->own(key);
+  if (!p || !p->setter) return;
+  Value arg[1] = {v};
+  if (version_ >= 7) {
+    call_accessor(p->setter, self, arg);
+    return;
+  }
+  if (p->busy) {
+    p->value = v;
+    return;
+  }
+  // The value set is kept once the setter is done, whatever it set meanwhile.
+  p->busy = true;
+  Object* setter = p->setter;
+  struct Leave {
+    Object* owner;
+    const std::string& key;
+    const Value& v;
+    ~Leave() {
+      if (Property* q = owner->own(key)) {
+        q->busy = false;
+        if (q->setter) q->value = v;
+      }
+    }
+  } leave{owner, key, v};
+  call_accessor(setter, self, arg);
 }
 
 // A movie's getters and setters nest only so deep (Flash's limit, below the recursion
@@ -822,8 +865,17 @@ Value Vm::watched(Object* o, const std::string& key, std::string_view name, Valu
   Value args[4] = {Value(std::string(name)), std::move(old), std::move(v), w->user_data};
   Value callback(w->callback);
   // The callback may watch or unwatch, so the watcher is looked for again afterwards.
+  // Before SWF 7 the property's own getter and setter rest while its watcher runs.
+  auto accessors = [&]() -> Property* {
+    Property* p = version_ < 7 ? o->own(key) : nullptr;
+    return p && (p->getter || p->setter) ? p : nullptr;
+  };
+  Property* resting = accessors();
+  bool was_busy = resting && resting->busy;
+  if (resting) resting->busy = true;
   auto done = [&] {
     if (Object::Watcher* again = find()) again->running = false;
+    if (Property* p = accessors(); p && !was_busy) p->busy = false;
   };
   try {
     Value kept = call(callback, Value(o), args);

@@ -1,6 +1,8 @@
 // The built-ins, called the way a script's CallMethod calls them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/player/avm1/script_fixture.h"
 
 namespace vantorel::player::avm1 {
@@ -382,6 +384,60 @@ TEST_F(Builtins, AddPropertyGettersAndSetters) {
     trace
   )";
   EXPECT_EQ(testing::run_script(source, 7).trace, "set 9\ngot\n");
+}
+
+// Before SWF 7 a getter or setter that is running is not run again from inside it, nor
+// while the property's watcher runs: reads there give the value last set, and the value set
+// is kept once the setter is done. SWF 7 runs them again, up to its nesting limit.
+TEST(BuiltinAccessors, RunningAccessorsRestBeforeSwf7) {
+  auto source = R"(
+    push "o", 0
+    initObject
+    setVariable
+    push "o"
+    getVariable
+    function2 (r:1 v) regs 2 flags 0
+      push "set "
+      push r:1
+      add2
+      trace
+      push "o"
+      getVariable
+      push "p", "inner"
+      setMember
+    end
+    function2 () regs 1 flags 0
+      push "get "
+      push "o"
+      getVariable
+      push "p"
+      getMember
+      add2
+      trace
+      push "o"
+      getVariable
+      push "p"
+      getMember
+      return
+    end
+    push "p", 3, "o"
+    getVariable
+    push "addProperty"
+    callMethod
+    pop
+    push "o"
+    getVariable
+    push "p", "outer"
+    setMember
+    push "o"
+    getVariable
+    push "p"
+    getMember
+    trace
+  )";
+  EXPECT_EQ(testing::run_script(source, 6).trace, "set outer\nget outer\nouter\n");
+  std::string deep = testing::run_script(source, 7).trace;
+  EXPECT_GT(std::count(deep.begin(), deep.end(), '\n'), 10);
 }
 
 }  // namespace
