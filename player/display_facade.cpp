@@ -105,8 +105,14 @@ bool DisplayFacade::swap_depths(avm1::ClipId clip, int depth) {
 
 bool DisplayFacade::swap_clips(avm1::ClipId clip, avm1::ClipId other) {
   stage::Timeline* t = stage_.timeline(clip);
+  if (!t || t->retired() || !t->parent()) return false;
+  // The other may be a text field beside the clip.
+  if (stage::TextField* f = stage_.text_field(other)) {
+    auto depth = f->parent() == t->parent() ? t->parent()->depth_of(f) : std::nullopt;
+    return depth && t->parent()->swap_child(t, *depth);
+  }
   stage::Timeline* o = stage_.timeline(other);
-  if (!t || !o || t->retired() || o->retired() || !t->parent() || t->parent() != o->parent()) return false;
+  if (!o || o->retired() || t->parent() != o->parent()) return false;
   return t->parent()->swap_child(t, o->depth());
 }
 
@@ -123,13 +129,15 @@ avm1::ClipId DisplayFacade::instance_at_depth(avm1::ClipId clip, int depth) {
   if (!t || depth < kLowestScriptDepth || depth > kHighestScriptDepth) return 0;
   const stage::DisplayObject* obj = t->object_at(depth + kScriptDepths);
   if (!obj) return 0;
+  if (obj->field) return obj->field->id();
   return obj->sprite ? obj->sprite->id() : t->id();
 }
 
 std::string DisplayFacade::export_name(avm1::ClipId clip) {
   stage::Timeline* t = stage_.timeline(clip);
   stage::Placement* p = t ? t->placement() : nullptr;
-  return p && p->character_id ? std::string(stage_.library().export_name(p->character_id)) : std::string();
+  stage::Timeline* holder = t ? t->parent() : nullptr;
+  return p && p->character_id && holder ? std::string(holder->library().export_name(p->character_id)) : std::string();
 }
 
 void DisplayFacade::rename(avm1::ClipId clip, const std::string& name) {
@@ -138,6 +146,18 @@ void DisplayFacade::rename(avm1::ClipId clip, const std::string& name) {
   if (!p || t->retired()) return;
   p->name = name;
   p->named = true;
+  if (t->parent()) t->parent()->names_changed();
+}
+
+std::vector<std::string> DisplayFacade::child_names(avm1::ClipId clip) {
+  std::vector<std::string> names;
+  stage::Timeline* t = stage_.timeline(clip);
+  if (!t) return names;
+  for (const auto& [depth, obj] : t->display_list()) {
+    // A script's text field has its name without being placed under one.
+    if (obj.field || (obj.sprite && obj.place.named)) names.push_back(obj.place.name);
+  }
+  return names;
 }
 
 avm1::ClipBounds DisplayFacade::bounds(avm1::ClipId clip, avm1::ClipId space) {
@@ -146,7 +166,7 @@ avm1::ClipBounds DisplayFacade::bounds(avm1::ClipId clip, avm1::ClipId space) {
   stage::Timeline* s = space ? stage_.timeline(space) : nullptr;
   Map m = s == t ? Map{} : to_stage(t);
   if (s && s != t) m = to_stage(s).inverse() * m;
-  Box b = timeline_box(*t, m, stage_.library());
+  Box b = timeline_box(*t, m, t->library());
   if (!b.any) return {};
   return {to_pixels(b.x0), to_pixels(b.y0), to_pixels(b.x1), to_pixels(b.y1), false};
 }
@@ -171,14 +191,17 @@ void DisplayFacade::to_local(avm1::ClipId clip, double& x, double& y) {
 bool DisplayFacade::hit_point(avm1::ClipId clip, double x, double y, bool shape) {
   stage::Timeline* t = stage_.timeline(clip);
   if (!t || !std::isfinite(x) || !std::isfinite(y)) return false;
+  // The point is in the root's space: a moved or turned root moves it on the stage.
+  Map root = Map::of(stage_.root().placement()->matrix);
   if (!shape) {
-    Box b = timeline_box(*t, to_stage(t), stage_.library());
+    Box b = timeline_box(*t, root.inverse() * to_stage(t), t->library());
     double px = x * 20, py = y * 20;
     return b.any && px >= b.x0 && px <= b.x1 && py >= b.y0 && py <= b.y1;
   }
   double px = x * 20, py = y * 20;
+  root.apply(px, py);
   to_stage(t).inverse().apply(px, py);
-  return stage::covers_point(*t, stage_.library(), px, py);
+  return stage::covers_point(*t, t->library(), px, py);
 }
 
 }  // namespace vantorel::player

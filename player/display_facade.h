@@ -17,6 +17,7 @@ class DisplayFacade final : public avm1::DisplayHost {
   avm1::ClipId instance_at_depth(avm1::ClipId clip, int depth) override;
   std::string export_name(avm1::ClipId clip) override;
   void rename(avm1::ClipId clip, const std::string& name) override;
+  std::vector<std::string> child_names(avm1::ClipId clip) override;
   avm1::ClipBounds bounds(avm1::ClipId clip, avm1::ClipId space) override;
   void to_global(avm1::ClipId clip, double& x, double& y) override;
   void to_local(avm1::ClipId clip, double& x, double& y) override;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 #include "player/avm1/builtins/builtins.h"
 #include "player/avm1/limits.h"
@@ -34,7 +35,10 @@ bool declares_network(const swf::Movie& movie) {
 }  // namespace
 
 std::pair<double, double> ScriptHost::stage_size() {
-  const swf::Rect& r = stage_.movie().header.stage;
+  // A movie loaded in place of the stage's own brings its stage size.
+  const stage::LoadedMovie* replaced = stage_.root().loaded_movie();
+  const bool own = replaced && replaced->movie.header.stage.width().value > 0;
+  const swf::Rect& r = own ? replaced->movie.header.stage : stage_.movie().header.stage;
   return {r.width().to_pixels(), r.height().to_pixels()};
 }
 
@@ -81,7 +85,8 @@ ScriptHost::ScriptHost(stage::Stage& stage, std::string folder)
       drawing_(stage),
       fields_(stage),
       files_(std::move(folder), stage.movie().header.file_length, declares_network(stage.movie())),
-      geom_(stage) {}
+      geom_(stage),
+      levels_(stage) {}
 
 avm1::ClipId ScriptHost::root() { return stage_.root().id(); }
 
@@ -188,7 +193,8 @@ avm1::ClipId ScriptHost::create_clip(avm1::ClipId parent, std::string_view name,
   if (!t) return 0;
   stage::Placement place;
   if (!symbol.empty()) {
-    auto id = stage_.library().exported(symbol);
+    // The symbols of the movie the clip is part of.
+    auto id = t->library().exported(symbol);
     if (!id) return 0;
     place.character_id = *id;
   }
@@ -227,9 +233,15 @@ avm1::ClipId ScriptHost::duplicate_field(stage::TextField& f, std::string_view n
 // Scripts remove clips at their own depths (0 and up, as scripts count) only: what the
 // timeline placed stays unless a script moved it there.
 void ScriptHost::remove_clip(avm1::ClipId clip) {
+  auto removable = [](stage::Depth depth) { return depth >= 16384 && depth < 2130706416; };
+  if (stage::TextField* f = stage_.text_field(clip)) {
+    // A text field too, once it stands at such a depth (a script moved it there).
+    if (f->parent() && removable(f->parent()->depth_of(f).value_or(0))) f->parent()->remove_field(f);
+    return;
+  }
   stage::Timeline* t = stage_.timeline(clip);
   if (!t || !t->parent() || t->retired()) return;
-  if (t->depth() < 16384 || t->depth() >= 2130706416) return;
+  if (!removable(t->depth())) return;
   t->parent()->remove_clip(t);
 }
 
@@ -237,7 +249,9 @@ int ScriptHost::depth(avm1::ClipId clip) {
   if (stage::TextField* f = stage_.text_field(clip))
     return f->parent() ? f->parent()->depth_of(f).value_or(0) : 0;
   stage::Timeline* t = stage_.timeline(clip);
-  if (!t || !t->parent()) return 0;
+  if (!t) return 0;
+  // A level lies at the depth of its number.
+  if (!t->parent()) return stage_.level_of(*t).value_or(0);
   return t->depth();
 }
 
@@ -248,7 +262,8 @@ void ScriptHost::extent(avm1::ClipId clip, double& width, double& height) {
   stage::Timeline* t = stage_.timeline(clip);
   const stage::DisplayObject* obj = t ? t->display_object() : field_object(clip);
   stage::TwipsBox box;
-  if (!obj || !stage::object_bounds(*obj, stage_.library(), box)) return;
+  stage::Library& library = t && t->parent() ? t->parent()->library() : stage_.library();
+  if (!obj || !stage::object_bounds(*obj, library, box)) return;
   const swf::Matrix& m = obj->place.matrix;
   double a = m.a.to_double(), b = m.b.to_double(), c = m.c.to_double(), d = m.d.to_double();
   double xs[4] = {box.x0, box.x1, box.x0, box.x1}, ys[4] = {box.y0, box.y0, box.y1, box.y1};
@@ -380,32 +395,42 @@ void Scripts::run_queued() {
 
 void Scripts::run_pending() {
   size_t ran = 0;
-  while (true) {
-    std::vector<stage::FrameScript> queue = stage_.take_scripts();
-    if (queue.empty()) break;
-    for (const stage::FrameScript& s : queue) {
-      if (++ran > avm1::limits::kMaxScriptsPerFrame) {
-        vm_->note("too many frame scripts in one frame; the rest are skipped");
-        stage_.take_scripts();
-        vm_->collect_if_due();
-        return;
-      }
-      stage::Timeline* t = stage_.timeline(s.timeline);
-      if (!t) continue;
-      // A clip taken off the stage is still itself to its own unload events.
-      bool unload = s.unload || s.event == stage::ClipEvent::Unload;
-      host_.unloading = t->retired() && unload ? s.timeline : 0;
-      switch (s.event) {
-        case stage::ClipEvent::None: vm_->run_script(s.timeline, s.actions); break;
-        case stage::ClipEvent::Unload: vm_->run_event(s.timeline, "onUnload"); break;
-        case stage::ClipEvent::EnterFrame: vm_->run_event(s.timeline, "onEnterFrame"); break;
-        case stage::ClipEvent::Load: vm_->run_event(s.timeline, "onLoad"); break;
-        case stage::ClipEvent::Construct:
-          vm_->run_guarded([&] { avm1::builtins::construct_clip(*vm_, s.timeline, avm1::Value()); });
-          break;
-      }
-      host_.unloading = 0;
+  // The initialize and construct events of the clips a script's goto places run as soon as
+  // that script ends, before the scripts that were already waiting; the rest of what it
+  // queued waits for those.
+  std::deque<stage::FrameScript> queue;
+  auto take = [&](bool all) {
+    std::vector<stage::FrameScript> more = all ? stage_.take_scripts() : stage_.take_placement_events();
+    queue.insert(queue.begin(), more.begin(), more.end());
+  };
+  take(true);
+  while (!queue.empty() || (take(true), !queue.empty())) {
+    const stage::FrameScript s = queue.front();
+    queue.pop_front();
+    if (++ran > avm1::limits::kMaxScriptsPerFrame) {
+      vm_->note("too many frame scripts in one frame; the rest are skipped");
+      stage_.take_scripts();
+      vm_->collect_if_due();
+      return;
     }
+    stage::Timeline* t = stage_.timeline(s.timeline);
+    if (!t) continue;
+    // A clip taken off the stage is still itself to its own unload events.
+    bool unload = s.unload || s.event == stage::ClipEvent::Unload;
+    // What a clip queued before something took it off the stage does not run.
+    if (t->retired() && !unload) continue;
+    host_.unloading = t->retired() && unload ? s.timeline : 0;
+    switch (s.event) {
+      case stage::ClipEvent::None: vm_->run_script(s.timeline, s.actions); break;
+      case stage::ClipEvent::Unload: vm_->run_event(s.timeline, "onUnload"); break;
+      case stage::ClipEvent::EnterFrame: vm_->run_event(s.timeline, "onEnterFrame"); break;
+      case stage::ClipEvent::Load: vm_->run_event(s.timeline, "onLoad"); break;
+      case stage::ClipEvent::Construct:
+        vm_->run_guarded([&] { avm1::builtins::construct_clip(*vm_, s.timeline, avm1::Value()); });
+        break;
+    }
+    host_.unloading = 0;
+    take(false);
   }
   vm_->collect_if_due();
 }

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "player/avm1/object.h"
 
@@ -36,6 +37,8 @@ class DisplayHost {
 
   // A new instance name: scripts find the clip under it from then on.
   virtual void rename(ClipId clip, const std::string& name) = 0;
+  // The instance names of the clip's children (clips and text fields), lowest depth first.
+  virtual std::vector<std::string> child_names(ClipId) { return {}; }
 
   // The clip's extent in the space of another clip (0: the stage's own).
   virtual ClipBounds bounds(ClipId clip, ClipId space) = 0;

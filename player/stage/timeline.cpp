@@ -59,10 +59,24 @@ void replay(const swf::PlaceObject& p, size_t frame, Layout& layout, int version
   layout[p.depth] = fresh;
 }
 
+// Where the depths scripts own begin (their 0).
+constexpr Depth kFirstScriptDepth = 16384;
+
+// The frames a ShowFrame ends. Tags after the last one run once, as a frame of their own, and
+// a timeline of one such frame stays there rather than going back to its one frame.
+size_t shown_frames(const TimelineTags& tags) {
+  size_t n = tags.frames.size();
+  if (n == 0 || tags.frames.back().empty() || tags.frames.back().back().as<swf::ShowFrame>()) return n;
+  return n - 1;
+}
+
 }  // namespace
 
 Timeline::Timeline(const TimelineTags* tags, StageContext* context, int nesting, Timeline* parent)
-    : tags_(tags), context_(context), nesting_(nesting), parent_(parent), id_(context->next_id++) {
+    : tags_(tags), context_(context), nesting_(nesting), parent_(parent), id_(context->next_id++),
+      library_(parent ? parent->library_ : context->library),
+      version_(parent ? parent->version_ : context->version),
+      movie_(parent ? parent->movie_ : nullptr) {
   context_->timelines[id_] = this;
 }
 
@@ -82,13 +96,45 @@ std::optional<size_t> Timeline::frame_of_label(std::string_view label) const {
   return std::nullopt;
 }
 
+const std::vector<Depth>* Timeline::depths_named(std::string_view name) const {
+  if (names_dirty_) {
+    names_.clear();
+    // Every entry, named or not: a script's text field has a name without being named.
+    for (const auto& [depth, obj] : list_) names_[ascii_lower(obj.place.name)].push_back(depth);
+    names_dirty_ = false;
+  }
+  auto it = names_.find(ascii_lower(name));
+  return it == names_.end() ? nullptr : &it->second;
+}
+
+// A script's new entry at depth joins the index in its place, without a rebuild (a movie that
+// makes a thousand clips in a loop looks each one up as it goes); a replaced one is indexed
+// anew at the next lookup.
+void Timeline::index_name(Depth depth, bool new_entry) {
+  if (names_dirty_) return;
+  if (!new_entry) {
+    names_dirty_ = true;
+    return;
+  }
+  const auto it = list_.find(depth);
+  std::vector<Depth>& depths = names_[ascii_lower(it->second.place.name)];
+  depths.insert(std::upper_bound(depths.begin(), depths.end(), depth), depth);
+}
+
+// Scripts look names up on every variable they read through a clip, so a clip with a
+// thousand children finds one through the name index, not by walking them.
 Timeline* Timeline::child_named(std::string_view name, bool case_sensitive) const {
-  for (const auto& [depth, obj] : list_) {
+  const std::vector<Depth>* depths = depths_named(name);
+  if (!depths) return nullptr;
+  for (Depth depth : *depths) {
+    auto it = list_.find(depth);
+    if (it == list_.end()) continue;
+    const DisplayObject& obj = it->second;
     if (!obj.place.named) continue;
     if (case_sensitive ? obj.place.name == name : equal_ignoring_ascii_case(obj.place.name, name)) {
       if (obj.sprite) return obj.sprite.get();
       // A named shape or static text stands for the clip holding it.
-      const Character* ch = context_->library->find(obj.place.character_id);
+      const Character* ch = library_->find(obj.place.character_id);
       bool text_field = ch && std::holds_alternative<EditTextCharacter>(*ch);
       if (!text_field) return const_cast<Timeline*>(this);
     }
@@ -114,11 +160,13 @@ const DisplayObject* Timeline::slot_in_parent() const {
 }
 
 TextField* Timeline::field_named(std::string_view name, bool case_sensitive) const {
-  for (const auto& [depth, obj] : list_) {
-    if (!obj.field) continue;
-    if (case_sensitive ? obj.place.name == name : equal_ignoring_ascii_case(obj.place.name, name)) {
-      return obj.field.get();
-    }
+  const std::vector<Depth>* depths = depths_named(name);
+  if (!depths) return nullptr;
+  for (Depth depth : *depths) {
+    auto it = list_.find(depth);
+    if (it == list_.end() || !it->second.field) continue;
+    const std::string& own = it->second.place.name;
+    if (case_sensitive ? own == name : equal_ignoring_ascii_case(own, name)) return it->second.field.get();
   }
   return nullptr;
 }
@@ -130,7 +178,7 @@ DisplayObject* Timeline::object_of(const TextField* field) {
   return nullptr;
 }
 
-std::optional<uint16_t> Timeline::depth_of(const TextField* field) const {
+std::optional<Depth> Timeline::depth_of(const TextField* field) const {
   for (const auto& [depth, obj] : list_) {
     if (obj.field.get() == field) return depth;
   }
@@ -148,7 +196,9 @@ TextField* Timeline::add_field(Depth depth, const Placement& place, const swf::D
   slot = DisplayObject{};
   slot.place = place;
   slot.dynamic = true;
+  slot.scripted = true;
   slot.field = std::make_unique<TextField>(context_, this, definition);
+  index_name(depth, !taken);
   return slot.field.get();
 }
 
@@ -162,7 +212,7 @@ bool Timeline::remove_field(const TextField* field) {
 
 Placement* Timeline::placement() {
   if (retired_) return &kept_;
-  if (!parent_) return nullptr;
+  if (!parent_) return &root_place_;
   const DisplayObject* obj = slot_in_parent();
   return obj ? &const_cast<DisplayObject*>(obj)->place : nullptr;
 }
@@ -171,13 +221,14 @@ Timeline* Timeline::add_clip(Depth depth, const Placement& place) {
   if (!context_->may_create() || nesting_ + 1 >= StageContext::kMaxNesting) return nullptr;
   const TimelineTags* tags = &context_->empty_clip;
   if (place.character_id) {
-    const Character* ch = context_->library->find(place.character_id);
+    const Character* ch = library_->find(place.character_id);
     auto* sprite = ch ? std::get_if<SpriteCharacter>(ch) : nullptr;
     if (!sprite) return nullptr;
     tags = &sprite->timeline;
   }
   auto it = list_.find(depth);
-  if (it == list_.end()) {
+  const bool taken = it != list_.end();
+  if (!taken) {
     if (context_->live_objects >= StageContext::kMaxObjects) return nullptr;
     ++context_->live_objects;
     it = list_.emplace(depth, DisplayObject{}).first;
@@ -188,11 +239,13 @@ Timeline* Timeline::add_clip(Depth depth, const Placement& place) {
   DisplayObject obj;
   obj.place = place;
   obj.dynamic = true;
+  obj.scripted = true;
   // Made by a script after this frame's advance: the next frame advances it.
   obj.fresh = false;
   obj.sprite = std::make_unique<Timeline>(tags, context_, nesting_ + 1, this);
   obj.sprite->depth_ = depth;
   it->second = std::move(obj);
+  index_name(depth, !taken);
   Timeline& t = *it->second.sprite;
   // A copy keeps the original's clip events; a new clip is initialized and loaded once the
   // script that made it has run.
@@ -207,6 +260,7 @@ Timeline* Timeline::add_clip(Depth depth, const Placement& place) {
 
 bool Timeline::add_bitmap(uint16_t depth, std::shared_ptr<const codec::ScriptBitmap> bitmap,
                           bool smoothing) {
+  names_dirty_ = true;
   if (!context_->may_create()) return false;
   auto it = list_.find(depth);
   if (it == list_.end()) {
@@ -219,6 +273,7 @@ bool Timeline::add_bitmap(uint16_t depth, std::shared_ptr<const codec::ScriptBit
   ++context_->created_this_frame;
   DisplayObject obj;
   obj.dynamic = true;
+  obj.scripted = true;
   obj.bitmap = std::move(bitmap);
   obj.bitmap_smoothing = smoothing;
   it->second = std::move(obj);
@@ -234,6 +289,7 @@ bool Timeline::remove_clip(const Timeline* child) {
 }
 
 bool Timeline::swap_child(const Timeline* child, Depth to) {
+  names_dirty_ = true;
   if (!child || child->retired_ || child->parent_ != this) return false;
   auto from = list_.find(child->depth_);
   if (from == list_.end() || from->second.sprite.get() != child) return false;
@@ -273,8 +329,9 @@ void Timeline::queue_init_actions(size_t index) {
     auto* init = tag.as<swf::DoInitAction>();
     if (!init) continue;
     auto& done = context_->initialized;
-    if (std::find(done.begin(), done.end(), init->sprite_id) != done.end()) continue;
-    done.push_back(init->sprite_id);
+    const std::pair<const Library*, uint16_t> key{library_, init->sprite_id};
+    if (std::find(done.begin(), done.end(), key) != done.end()) continue;
+    done.push_back(key);
     context_->init_actions.push_back({id_, init->actions});
   }
 }
@@ -300,6 +357,38 @@ void Timeline::advance() {
     enter_first_frame();
     return;
   }
+  // Every clip on the stage when the frame begins runs its frame, the newest first and so
+  // this timeline last: a clip's frame scripts run before its parent's, and a clip placed
+  // or made again meanwhile waits for the next frame. A clip gone meanwhile is skipped.
+  std::vector<Timeline*> due;
+  collect_clips(due);
+  std::sort(due.begin(), due.end(), [](const Timeline* a, const Timeline* b) { return a->id_ > b->id_; });
+  std::vector<uint64_t> ids;
+  ids.reserve(due.size());
+  for (const Timeline* t : due) ids.push_back(t->id_);
+  for (uint64_t id : ids) {
+    auto it = context_->timelines.find(id);
+    if (it != context_->timelines.end() && !it->second->retired_) it->second->advance_own();
+  }
+  advance_own();
+}
+
+void Timeline::collect_clips(std::vector<Timeline*>& out) {
+  for (auto& [depth, obj] : list_) {
+    obj.fresh = false;
+    if (!obj.sprite || obj.sprite->retired_) continue;
+    // A clip a movie was just loaded into shows that movie's first frame now.
+    if (!obj.sprite->entered_ && !obj.sprite->shows_movie_) continue;
+    out.push_back(obj.sprite.get());
+    obj.sprite->collect_clips(out);
+  }
+}
+
+void Timeline::advance_own() {
+  if (!entered_) {
+    enter_first_frame();
+    return;
+  }
   // Every timeline already on the stage gets its enterFrame event, stopped or not, before
   // its frame's scripts.
   size_t n = frame_count();
@@ -307,11 +396,10 @@ void Timeline::advance() {
     if (current_ + 1 < n) {
       ++current_;
       run_frame_tags(current_);
-    } else {
+    } else if (shown_frames(*tags_) > 1) {
       rebuild_to(0);
     }
   }
-  advance_children();
   queue_handlers(swf::kClipEnterFrame, context_->enter_frame_events);
   context_->enter_frame_events.push_back({id_, {}, ClipEvent::EnterFrame});
 }
@@ -359,24 +447,13 @@ void Timeline::run_frame_tags(size_t index, bool with_scripts) {
   }
 }
 
-// The newest clip first, as Flash runs its clips' frames.
-void Timeline::advance_children() {
-  std::vector<Timeline*> due;
-  for (auto& [depth, obj] : list_) {
-    if (obj.sprite && !obj.fresh && !obj.sprite->retired_) due.push_back(obj.sprite.get());
-    obj.fresh = false;
-  }
-  std::sort(due.begin(), due.end(), [](const Timeline* a, const Timeline* b) { return a->id_ > b->id_; });
-  for (Timeline* t : due) t->advance();
-}
-
 DisplayObject Timeline::make_object(const Placement& p, Depth depth) {
   DisplayObject obj;
   obj.place = p;
   obj.fresh = true;
   obj.place_frame = current_;
   ++context_->created_this_frame;
-  const Character* ch = context_->library->find(p.character_id);
+  const Character* ch = library_->find(p.character_id);
   const TimelineTags* tags = nullptr;
   if (auto* sprite = ch ? std::get_if<SpriteCharacter>(ch) : nullptr) tags = &sprite->timeline;
   auto* button = ch ? std::get_if<ButtonCharacter>(ch) : nullptr;
@@ -437,19 +514,31 @@ void Timeline::retire(DisplayObject& obj) {
 }
 
 void Timeline::erase(std::map<Depth, DisplayObject>::iterator it) {
+  if (!names_dirty_) {
+    // Kept up to date rather than rebuilt: a movie removing one of a thousand clips a frame
+    // would otherwise index all of them again each time.
+    auto entry = names_.find(ascii_lower(it->second.place.name));
+    if (entry == names_.end()) {
+      names_dirty_ = true;
+    } else {
+      std::erase(entry->second, it->first);
+      if (entry->second.empty()) names_.erase(entry);
+    }
+  }
   retire(it->second);
   list_.erase(it);
   --context_->live_objects;
 }
 
 void Timeline::place(const swf::PlaceObject& p) {
+  names_dirty_ = true;
   auto it = list_.find(p.depth);
   if (it != list_.end() && it->second.dynamic) return;
   if (p.move) {
     if (it == list_.end()) return;
     Placement& cur = it->second.place;
     bool new_character = p.character_id && *p.character_id != cur.character_id;
-    apply_fields(p, cur, context_->version);
+    apply_fields(p, cur, version_);
     // Replacing the character keeps the placement but starts the new character afresh.
     if (new_character && context_->may_create()) {
       retire(it->second);
@@ -459,7 +548,7 @@ void Timeline::place(const swf::PlaceObject& p) {
   }
   if (!p.character_id || !context_->may_create()) return;
   Placement fresh;
-  apply_fields(p, fresh, context_->version);
+  apply_fields(p, fresh, version_);
   if (it != list_.end()) {
     retire(it->second);
     it->second = make_object(fresh, p.depth);
@@ -471,8 +560,9 @@ void Timeline::place(const swf::PlaceObject& p) {
 }
 
 void Timeline::remove(Depth depth) {
+  names_dirty_ = true;
   auto it = list_.find(depth);
-  if (it == list_.end() || it->second.dynamic) return;
+  if (it == list_.end()) return;
   Timeline* clip = it->second.sprite.get();
   Depth waits_at = -depth - 1;
   if (!clip || depth <= 0 || list_.count(waits_at) || !clip->has_unload_handler()) {
@@ -512,13 +602,14 @@ bool Timeline::has_unload_handler() const {
 // placement), so a sprite there keeps its own frame; everything else is removed or started
 // anew.
 void Timeline::rebuild_to(size_t index) {
+  names_dirty_ = true;
   queue_scripts(index);
   queue_sounds(index);
   Layout layout;
   for (size_t f = 0; f <= index; ++f) {
     for (const swf::Tag& tag : tags_->frames[f]) {
       if (auto* p = tag.as<swf::PlaceObject>()) {
-        replay(*p, f, layout, context_->version);
+        replay(*p, f, layout, version_);
       } else if (auto* r = tag.as<swf::RemoveObject>()) {
         layout.erase(r->depth);
       }
@@ -526,9 +617,14 @@ void Timeline::rebuild_to(size_t index) {
   }
   for (auto it = list_.begin(); it != list_.end();) {
     auto target = layout.find(it->first);
-    bool keep = it->second.dynamic ||
-                (target != layout.end() && target->second.place.character_id == it->second.place.character_id &&
-                 it->second.place_frame <= target->second.frame);
+    // What scripts made stays where scripts own the depths (0 and up as they count), and what
+    // they moved stays anywhere; what they made among the timeline's depths goes unless the
+    // timeline has its character there.
+    const DisplayObject& obj = it->second;
+    bool lingers = obj.sprite && obj.sprite->lingering_;
+    bool matches = target != layout.end() && target->second.place.character_id == obj.place.character_id &&
+                   obj.place_frame <= target->second.frame;
+    bool keep = lingers || (obj.dynamic && (!obj.scripted || it->first >= kFirstScriptDepth)) || matches;
     if (keep) {
       if (!it->second.dynamic) {
         // The name given when it was made stays (instanceN included).

@@ -28,6 +28,7 @@
 namespace vantorel::player::stage {
 
 class Timeline;
+struct LoadedMovie;
 
 // A place in a display list, as the SWF file format numbers them: a timeline's tags use 1 to
 // 65535; scripts see depth - 16384 and reach far beyond in both directions, and a clip taken
@@ -70,7 +71,8 @@ struct StageContext {
   // itself again and again over an occupied depth builds and throws away whole trees.
   static constexpr size_t kMaxCreatedPerFrame = 20000;
 
-  const Library* library = nullptr;
+  // The stage's own movie's characters; a loaded movie's timelines use their movie's own.
+  Library* library = nullptr;
   // What an empty clip plays: one frame of nothing.
   TimelineTags empty_clip{{std::span<const swf::Tag>()}, 1};
   size_t live_objects = 0;
@@ -101,8 +103,8 @@ struct StageContext {
   std::vector<std::unique_ptr<Timeline>> unloaded;
   // The movie's SWF version (how its clip events are stored).
   int version = 0;
-  // Sprites whose DoInitAction has run (once per movie).
-  std::vector<uint16_t> initialized;
+  // Sprites whose DoInitAction has run (once per movie), by the library that defines them.
+  std::vector<std::pair<const Library*, uint16_t>> initialized;
   // Objects placed without a name are called instance1, instance2, ... in the order made.
   uint64_t next_instance = 1;
   // Whether scripts gave a clip (by timeline id) an onUnload handler; unset: none did.
@@ -110,6 +112,10 @@ struct StageContext {
   // Clips the timeline removed that wait, at their negative depth, for the next frame:
   // their parent's id and their depth there.
   std::vector<std::pair<uint64_t, Depth>> lingering;
+
+  // Movies no timeline shows any more, kept until the next frame: scripts queued before
+  // they were replaced may still point into their bytes.
+  std::vector<std::shared_ptr<const LoadedMovie>> replaced_movies;
 
   bool may_create() const { return created_this_frame < kMaxCreatedPerFrame; }
 };
@@ -142,6 +148,9 @@ struct DisplayObject {
   // Made by a script (createEmptyMovieClip, attachMovie, duplicateMovieClip) or moved by one
   // (swapDepths): the timeline's own tags never remove, move or replace it.
   bool dynamic = false;
+  // Made by a script (not only moved by one): a jump back removes it from the timeline's
+  // depths.
+  bool scripted = false;
   // The frame (0-based) whose tags placed it: jumping back before it removes it.
   size_t place_frame = 0;
   // A BitmapData a script attached (attachBitmap): drawn one texel a pixel, smoothed when
@@ -159,7 +168,8 @@ class Timeline {
   Timeline& operator=(const Timeline&) = delete;
 
   void enter_first_frame();
-  // The next frame (looping at the end), then every child sprite advances too.
+  // The next frame (looping at the end) of every clip on the stage below this timeline, then
+  // of this one.
   void advance();
   // Shows frame index (0-based); backwards jumps rebuild from the first frame.
   void goto_frame(size_t index);
@@ -187,8 +197,12 @@ class Timeline {
   std::optional<size_t> frame_of_label(std::string_view label) const;
   // The sprite placed under that instance name.
   Timeline* child_named(std::string_view name, bool case_sensitive) const;
+  // Tells the timeline that a child's instance name changed from outside (a script renamed
+  // it), so that lookups by name see the new one.
+  void names_changed() { names_dirty_ = true; }
   // This timeline's placement in its parent's display list (what it had when it was taken
-  // off the stage, once retired), and the entry holding it; null for the root.
+  // off the stage, once retired), and the entry holding it. A root's is its own: scripts
+  // move, scale and turn the whole movie with it.
   Placement* placement();
   const DisplayObject* display_object() const;
   // Where the parent holds it (where it waits for its unload events once retired).
@@ -216,11 +230,29 @@ class Timeline {
   // a field of that definition at depth, replacing what is there; null when the stage is full).
   TextField* field_named(std::string_view name, bool case_sensitive) const;
   DisplayObject* object_of(const TextField* field);
-  std::optional<uint16_t> depth_of(const TextField* field) const;
+  std::optional<Depth> depth_of(const TextField* field) const;
   TextField* add_field(Depth depth, const Placement& place, const swf::DefineEditText& definition);
   bool remove_field(const TextField* field);
   // The clip's onClipEvent handlers (null: none).
   const ClipHandlers& handlers() const { return handlers_; }
+
+  // The characters this timeline shows (its movie's), and that movie's SWF version: the
+  // stage's own movie, or the one loaded into it or into a clip above it.
+  Library& library() const { return *library_; }
+  int version() const { return version_; }
+  // The loaded movie this timeline belongs to; null for the stage's own (loaded_movie.h).
+  const LoadedMovie* loaded_movie() const { return movie_.get(); }
+  const std::shared_ptr<const LoadedMovie>& loaded_movie_kept() const { return movie_; }
+  // It shows a loaded movie itself (its main timeline), rather than being a clip inside one.
+  bool shows_movie() const { return shows_movie_; }
+  // Shows a loaded movie instead of what the timeline had (loaded_movie.cpp): its children
+  // leave the stage (their unload events follow), its drawing goes, and the movie's first
+  // frame shows on the next advance. The clip keeps its id, name, depth and placement.
+  void show_movie(std::shared_ptr<const LoadedMovie> movie);
+  // Shows nothing from now on (unloadMovie): children and drawing go, one empty frame plays.
+  void clear_content();
+  // A level taken off the stage: its unload events run, then it goes.
+  static void leave_stage(std::unique_ptr<Timeline> level);
 
  private:
   // The parent's entry holding this clip (the parent must be there).
@@ -233,7 +265,10 @@ class Timeline {
   void queue_sounds(size_t index);
   void place(const swf::PlaceObject& p);
   void remove(Depth depth);
-  void advance_children();
+  // This timeline's own next frame and enterFrame event.
+  void advance_own();
+  // Every clip below this timeline, at any depth.
+  void collect_clips(std::vector<Timeline*>& out);
   void rebuild_to(size_t index);
   // Starts an object for a character: a sprite gets its own timeline at its first frame.
   DisplayObject make_object(const Placement& p, Depth depth);
@@ -245,6 +280,10 @@ class Timeline {
   // Queues the clip's onClipEvent handlers of one event.
   void queue_handlers(uint32_t event, std::vector<FrameScript>& to) const;
   bool has_unload_handler() const;
+  // The depths holding each instance name, by the name folded to lower case, lowest depth
+  // first; built when first asked after a change.
+  const std::vector<Depth>* depths_named(std::string_view name) const;
+  void index_name(Depth depth, bool new_entry);
 
   const TimelineTags* tags_;
   StageContext* context_;
@@ -260,7 +299,15 @@ class Timeline {
   bool lingering_ = false;
   Depth depth_ = 0;
   Placement kept_;  // the placement a retired clip had
+  Placement root_place_;
   std::unique_ptr<Drawing> drawing_;
+  Library* library_;
+  int version_;
+  std::shared_ptr<const LoadedMovie> movie_;  // kept alive while one of its timelines is
+  bool shows_movie_ = false;
+  // Every change to the list or to a name in it marks the index stale.
+  mutable std::unordered_map<std::string, std::vector<Depth>> names_;
+  mutable bool names_dirty_ = true;
 };
 
 }  // namespace vantorel::player::stage
