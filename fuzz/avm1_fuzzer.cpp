@@ -72,6 +72,7 @@ void play_stream(std::span<const uint8_t> data) {
   Value nc = vm.construct(vm.get(vm.global, "NetConnection"), {});
   vm.call(vm.get_member(nc, "connect"), nc, std::vector<Value>{Value::null()});
   Value stream = vm.construct(vm.get(vm.global, "NetStream"), std::vector<Value>{nc});
+  vm.set(vm.global, "ns", stream);  // held as a script would hold it, through collections
   for (const char* handler : {"onStatus", "onMetaData", "onCuePoint"})
     vm.set(stream.as_object(), handler, Value(vm.new_native(look)));
   auto call = [&](const char* method, std::vector<Value> args) {

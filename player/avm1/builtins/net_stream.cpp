@@ -38,6 +38,7 @@ struct StreamState final : NativeState {
   ~StreamState() override { account_->live -= std::min(account_->live, bytes.size()); }
   std::string bytes;
   swf::FlvFile flv;
+  uint32_t duration_ms = 0;  // the file's last timestamp
   double time_ms = 0;
   int64_t clock = 0;     // the movie's clock when playback last moved
   size_t next_tag = 0;   // the first tag playback has not reached
@@ -176,7 +177,7 @@ void play_frame(Vm& vm, Object* stream) {
   for (const auto& [level, code] : statuses) send_status(vm, stream, level, code);
   // A handler may have closed the stream or played another file.
   if (state_of(Value(stream)) != s) return;
-  const uint32_t duration = s->flv.duration_ms();
+  const uint32_t duration = s->duration_ms;
   s->time_ms = std::min(s->time_ms, static_cast<double>(duration));
   while (s->next_tag < s->flv.tags.size() && s->flv.tags[s->next_tag].time_ms <= s->time_ms) {
     const swf::FlvTag tag = s->flv.tags[s->next_tag++];
@@ -270,6 +271,7 @@ Value play(Vm& vm, const CallInfo& call) {
     return Value();
   }
   state->flv = std::move(*flv);
+  state->duration_ms = state->flv.duration_ms();
   state->clock = vm.movie_clock;
   self->native_state = std::move(state);
   schedule(vm, self);
@@ -291,7 +293,7 @@ Value seek(Vm& vm, const CallInfo& call) {
     any_video = true;
     if (t.key_frame() && t.time_ms <= ms) to = std::max(to, t.time_ms);
   }
-  if (!any_video) to = static_cast<uint32_t>(std::min(ms, static_cast<double>(s->flv.duration_ms())));
+  if (!any_video) to = static_cast<uint32_t>(std::min(ms, static_cast<double>(s->duration_ms)));
   s->time_ms = to;
   s->next_tag = 0;
   while (s->next_tag < s->flv.tags.size() && s->flv.tags[s->next_tag].time_ms <= to) ++s->next_tag;
