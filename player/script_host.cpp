@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <limits>
 
 #include "player/avm1/builtins/builtins.h"
 #include "player/avm1/limits.h"
@@ -301,7 +302,13 @@ double ScriptHost::get_property(avm1::ClipId clip, avm1::ClipProperty p) {
 
 void ScriptHost::set_property(avm1::ClipId clip, avm1::ClipProperty p, double value) {
   stage::Placement* place = placement_of(clip);
-  if (!place || !std::isfinite(value)) return;
+  if (!place || std::isnan(value)) return;
+  // An endless position is the farthest a twip coordinate reaches.
+  if (std::isinf(value) && (p == avm1::ClipProperty::X || p == avm1::ClipProperty::Y)) {
+    (p == avm1::ClipProperty::X ? place->matrix.tx : place->matrix.ty) = Twips(std::numeric_limits<int32_t>::min());
+    return;
+  }
+  if (std::isinf(value)) return;
   // A text field's width and height are its box's, in its own pixels: it grows, not scales.
   stage::TextField* field = stage_.text_field(clip);
   if (field && (p == avm1::ClipProperty::Width || p == avm1::ClipProperty::Height)) {

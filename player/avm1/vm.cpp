@@ -645,7 +645,8 @@ bool Vm::set_clip_special(ClipObject* clip, std::string_view name, const Value& 
     case ClipProperty::Rotation:
     case ClipProperty::Width:
     case ClipProperty::Height: {
-      double n = to_number(v);
+      // undefined and null leave the property as it is, in every version.
+      double n = v.is_nullish() ? std::nan("") : to_number(v);
       if (!std::isnan(n)) host_->set_property(clip->id, *prop, n);
       return true;
     }
