@@ -137,6 +137,11 @@ void FieldHost::set_text(avm1::ClipId id, std::string_view text) {
   if (!f) return;
   swf::DefineEditText& d = f->edit();
   std::string t = capped(text);
+  // The new text takes the format new text is given.
+  if (auto it = extras_.find(id); it != extras_.end() && it->second.new_format) {
+    const avm1::FieldFormat next = *it->second.new_format;
+    set_format(id, next);
+  }
   if (d.initial_text == t && !d.html) return;
   d.initial_text = std::move(t);
   d.html = false;
@@ -447,7 +452,7 @@ avm1::FieldMetrics FieldHost::metrics(avm1::ClipId id) {
   const stage::TextExtent& extent = field.extent;
   out.lines = std::max(1, extent.lines);
   // Flash gives them in whole pixels.
-  out.text_width = std::round(extent.width / 20);
+  out.text_width = std::floor(extent.text_width / 20);
   out.text_height = std::round(extent.height / 20);
   const double line = extent.lines > 0 ? std::max(1.0, extent.height / extent.lines)
                                        : d.font_height.value_or(kDefaultHeight) * 1.15;

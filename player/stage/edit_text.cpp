@@ -81,6 +81,8 @@ class FieldLayout {
         styles_.push_back(&run.style);
       }
     }
+    // No text is no line: its extent is nothing.
+    if (chars_.empty()) return std::move(text_);
     size_t start = 0;
     while (start <= chars_.size()) {
       size_t end = start;
@@ -96,7 +98,8 @@ class FieldLayout {
 
   bool spills() const { return spills_; }
   TextExtent extent() const {
-    return {widest_, last_bottom_ - (field_.bounds.y_min.value + kGutter), lines_};
+    const double height = lines_ ? last_bottom_ - (field_.bounds.y_min.value + kGutter) : 0;
+    return {widest_, height, widest_with_spaces_, widest_drawn_, lines_};
   }
 
  private:
@@ -162,9 +165,10 @@ class FieldLayout {
   // left at its end among its inner spaces.
   void emit_line(const std::vector<Placed>& line, size_t from, size_t to, double indent,
                  const Paragraph& p, bool last) {
-    double width = 0, ascent = 0, descent = 0;
+    double width = 0, drawn = 0, ascent = 0, descent = 0;  // drawn: as the glyphs' records advance
     for (size_t i = from; i < to; ++i) {
       width += line[i].advance;
+      drawn += std::floor(line[i].advance);
       ascent = std::max(ascent, ascent_of(line[i].height));
       descent = std::max(descent, descent_of(line[i].height));
     }
@@ -172,9 +176,15 @@ class FieldLayout {
       ascent = ascent_of(*field_.font_height);
       descent = descent_of(*field_.font_height);
     }
-    // A line wrapped at spaces does not count them at its end.
+    // A line wrapped at spaces does not count them at its end (for its place); the spaces
+    // ending a paragraph count in what scripts measure.
     size_t trailing = to;
-    for (; trailing > from && line[trailing - 1].space; --trailing) width -= line[trailing - 1].advance;
+    double with_spaces = width;
+    for (; trailing > from && line[trailing - 1].space; --trailing) {
+      width -= line[trailing - 1].advance;
+      if (!last) drawn -= std::floor(line[trailing - 1].advance);
+    }
+    if (!last) with_spaces = width;
     double stretch = 0;  // added to each inner space
     if (p.align == swf::TextAlign::Justify && !last) {
       const auto spaces = std::count_if(line.begin() + long(from), line.begin() + long(trailing),
@@ -208,6 +218,8 @@ class FieldLayout {
       text_.records.back().glyphs.push_back({line[i].index, static_cast<int32_t>(std::floor(advance))});
     }
     widest_ = std::max(widest_, width);
+    widest_with_spaces_ = std::max(widest_with_spaces_, with_spaces);
+    widest_drawn_ = std::max(widest_drawn_, drawn);
     last_bottom_ = line_top_ + ascent + descent;
     ++lines_;
     line_top_ += ascent + descent + p.leading;
@@ -225,7 +237,7 @@ class FieldLayout {
   double line_top_;
   swf::DefineText text_;
   bool spills_ = false;
-  double widest_ = 0, last_bottom_ = 0;
+  double widest_ = 0, widest_with_spaces_ = 0, widest_drawn_ = 0, last_bottom_ = 0;
   int lines_ = 0;
 };
 
