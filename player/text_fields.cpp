@@ -452,7 +452,7 @@ avm1::FieldMetrics FieldHost::metrics(avm1::ClipId id) {
   const stage::TextExtent& extent = field.extent;
   out.lines = std::max(1, extent.lines);
   // Flash gives them in whole pixels.
-  out.text_width = std::floor(extent.text_width / 20);
+  out.text_width = std::floor(extent.drawn_width / 20);
   out.text_height = std::round(extent.height / 20);
   const double line = extent.lines > 0 ? std::max(1.0, extent.height / extent.lines)
                                        : d.font_height.value_or(kDefaultHeight) * 1.15;

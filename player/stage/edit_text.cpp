@@ -99,7 +99,7 @@ class FieldLayout {
   bool spills() const { return spills_; }
   TextExtent extent() const {
     const double height = lines_ ? last_bottom_ - (field_.bounds.y_min.value + kGutter) : 0;
-    return {widest_, height, widest_with_spaces_, widest_drawn_, lines_};
+    return {widest_, height, widest_drawn_, lines_};
   }
 
  private:
@@ -176,15 +176,9 @@ class FieldLayout {
       ascent = ascent_of(*field_.font_height);
       descent = descent_of(*field_.font_height);
     }
-    // A line wrapped at spaces does not count them at its end (for its place); the spaces
-    // ending a paragraph count in what scripts measure.
+    // A line does not count the spaces at its end for its place (what scripts measure does).
     size_t trailing = to;
-    double with_spaces = width;
-    for (; trailing > from && line[trailing - 1].space; --trailing) {
-      width -= line[trailing - 1].advance;
-      if (!last) drawn -= std::floor(line[trailing - 1].advance);
-    }
-    if (!last) with_spaces = width;
+    for (; trailing > from && line[trailing - 1].space; --trailing) width -= line[trailing - 1].advance;
     double stretch = 0;  // added to each inner space
     if (p.align == swf::TextAlign::Justify && !last) {
       const auto spaces = std::count_if(line.begin() + long(from), line.begin() + long(trailing),
@@ -218,7 +212,6 @@ class FieldLayout {
       text_.records.back().glyphs.push_back({line[i].index, static_cast<int32_t>(std::floor(advance))});
     }
     widest_ = std::max(widest_, width);
-    widest_with_spaces_ = std::max(widest_with_spaces_, with_spaces);
     widest_drawn_ = std::max(widest_drawn_, drawn);
     last_bottom_ = line_top_ + ascent + descent;
     ++lines_;
@@ -237,7 +230,7 @@ class FieldLayout {
   double line_top_;
   swf::DefineText text_;
   bool spills_ = false;
-  double widest_ = 0, widest_with_spaces_ = 0, widest_drawn_ = 0, last_bottom_ = 0;
+  double widest_ = 0, widest_drawn_ = 0, last_bottom_ = 0;
   int lines_ = 0;
 };
 

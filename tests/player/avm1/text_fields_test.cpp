@@ -335,9 +335,9 @@ TEST(TextFields, FormatOfTheField) {
 }
 
 // A field sizing itself to text a script sets: the text takes the format new text is given
-// (here 20 px, not the field's 10), the spaces ending a paragraph count in textWidth (the
-// whole pixels under its width) and in the box, which fits the glyphs as drawn (whole twips
-// each: 468 of 468.75); no text is no line at all.
+// (here 20 px, not the field's 10), the spaces ending a line count in textWidth and in the
+// box, both measuring the glyphs as drawn (whole twips each: 468 of 468.75), textWidth in
+// whole pixels cut; no text is no line at all.
 TEST(TextFields, AutoSizedFieldMeasuresTheNewFormatAndItsEndingSpaces) {
   swf::DefineFont f;
   f.id = 1;
