@@ -16,14 +16,9 @@ constexpr const char* kDefaultFont = "Times New Roman";
 constexpr size_t kMaxText = 1u << 20;
 
 std::string to_script_newlines(std::string s) {
-  // "\r\n" is one break; each break reads as "\r".
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') continue;
-    out += s[i] == '\n' ? '\r' : s[i];
-  }
-  return out;
+  // Each break reads as "\r" ("\r\n" is two).
+  std::replace(s.begin(), s.end(), '\n', '\r');
+  return s;
 }
 
 // At most kMaxText bytes, cut at a character's start.

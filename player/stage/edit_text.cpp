@@ -89,9 +89,8 @@ class FieldLayout {
       while (end < chars_.size() && chars_[end] != '\n' && chars_[end] != '\r') ++end;
       lay_out_paragraph(start, end);
       if (end >= chars_.size() || text_.records.size() > kMaxLines) break;
-      // "\r\n" is one break.
+      // Each of "\r" and "\n" is a break, "\r\n" two.
       start = end + 1;
-      if (chars_[end] == '\r' && start < chars_.size() && chars_[start] == '\n') ++start;
     }
     return std::move(text_);
   }

@@ -129,8 +129,9 @@ TEST(EditText, LinesAlignmentAndMissingGlyphs) {
   EXPECT_EQ(t.records[0].y_offset->value, 353);
   ASSERT_EQ(t.records[0].glyphs.size(), 2u);
   EXPECT_EQ(t.records[0].glyphs[0].advance, 200);
-  // Second line: one line step lower ((800 + 224) * 400/1024 = 400), '?' left out.
-  EXPECT_EQ(t.records[1].y_offset->value, 753);
+  // "\r\n" is two breaks, an empty line between: the text goes on two line steps lower
+  // ((800 + 224) * 400/1024 = 400 each), '?' left out.
+  EXPECT_EQ(t.records[1].y_offset->value, 1153);
   ASSERT_EQ(t.records[1].glyphs.size(), 2u);
   EXPECT_EQ(t.records[1].glyphs[0].index, 1u);
 
