@@ -97,7 +97,9 @@ class FieldLayout {
 
   bool spills() const { return spills_; }
   TextExtent extent() const {
-    const double height = lines_ ? last_bottom_ - (field_.bounds.y_min.value + kGutter) : 0;
+    // Lines measure whole twips of ascent and descent, with the leading between them; a
+    // single line counts its own.
+    const double height = lines_ == 1 ? measured_ + last_leading_ : measured_;
     return {widest_, height, widest_drawn_, lines_};
   }
 
@@ -212,7 +214,9 @@ class FieldLayout {
     }
     widest_ = std::max(widest_, width);
     widest_drawn_ = std::max(widest_drawn_, drawn);
-    last_bottom_ = line_top_ + ascent + descent;
+    if (lines_) measured_ += last_leading_;
+    measured_ += std::floor(ascent) + std::floor(descent);
+    last_leading_ = p.leading;
     ++lines_;
     line_top_ += ascent + descent + p.leading;
   }
@@ -229,7 +233,7 @@ class FieldLayout {
   double line_top_;
   swf::DefineText text_;
   bool spills_ = false;
-  double widest_ = 0, widest_drawn_ = 0, last_bottom_ = 0;
+  double widest_ = 0, widest_drawn_ = 0, measured_ = 0, last_leading_ = 0;
   int lines_ = 0;
 };
 

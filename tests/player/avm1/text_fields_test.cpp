@@ -337,7 +337,8 @@ TEST(TextFields, FormatOfTheField) {
 // A field sizing itself to text a script sets: the text takes the format new text is given
 // (here 20 px, not the field's 10), the spaces ending a line count in textWidth and in the
 // box, both measuring the glyphs as drawn (whole twips each: 468 of 468.75), textWidth in
-// whole pixels cut; no text is no line at all.
+// whole pixels cut; the leading between lines counts, and a single line's own (here 2 px);
+// no text is no line at all.
 TEST(TextFields, AutoSizedFieldMeasuresTheNewFormatAndItsEndingSpaces) {
   swf::DefineFont f;
   f.id = 1;
@@ -352,14 +353,16 @@ TEST(TextFields, AutoSizedFieldMeasuresTheNewFormatAndItsEndingSpaces) {
     f.glyphs.push_back(g);
   }
   const std::string format = "push \"f\", 0, \"TextFormat\"\nnewObject\nsetVariable\n" + set_member("f", "size", "20") +
+                             set_member("f", "leading", "2") +
                              "push \"f\"\ngetVariable\npush 1, \"tf\"\ngetVariable\npush \"setNewTextFormat\"\ncallMethod\npop\n" +
                              set_member("tf", "autoSize", "\"left\"");
   struct Case {
     const char* text;
     const char* expected;  // textWidth, textHeight, _width, _height
   } cases[] = {
-      {"A ", "46\n20\n50.8\n24\n"},
-      {" A", "46\n20\n50.8\n24\n"},
+      {"A ", "46\n22\n50.8\n26\n"},
+      {" A", "46\n22\n50.8\n26\n"},
+      {"A\rA", "23\n42\n27.4\n46\n"},
       {"", "0\n0\n4\n4\n"},
   };
   for (const Case& c : cases) {
