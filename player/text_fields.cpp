@@ -446,9 +446,9 @@ avm1::FieldMetrics FieldHost::metrics(avm1::ClipId id) {
   const swf::DefineEditText& d = f->definition();
   const stage::TextExtent& extent = field.extent;
   out.lines = std::max(1, extent.lines);
-  // Flash gives them in whole pixels.
+  // Flash gives them in whole pixels, cut.
   out.text_width = std::floor(extent.drawn_width / 20);
-  out.text_height = std::round(extent.height / 20);
+  out.text_height = std::floor(extent.height / 20);
   const double line = extent.lines > 0 ? std::max(1.0, extent.height / extent.lines)
                                        : d.font_height.value_or(kDefaultHeight) * 1.15;
   const double room = d.bounds.y_max.value - d.bounds.y_min.value - 80;

@@ -18,8 +18,7 @@ constexpr int kGutter = 40;  // twips
 constexpr size_t kMaxLines = 10000;
 
 // Where a wrapped line starting at glyph `from` ends: after the last space that lets it fit in
-// `width`. A word too wide for a line of its own is not broken: it runs on past the edge to
-// the next space, as Flash lays it out (and its field's bounds then cut it off).
+// `width`; a word too wide for a line of its own ends the line at the edge.
 template <typename Placed>
 size_t line_end(const std::vector<Placed>& glyphs, size_t from, double width) {
   double x = 0;
@@ -31,6 +30,9 @@ size_t line_end(const std::vector<Placed>& glyphs, size_t from, double width) {
       continue;
     }
     if (x + glyphs[i].advance > width && after_space) return after_space;
+    // A word too wide for a line of its own breaks before its first glyph past the edge,
+    // on a line with room for a glyph at all (on one without, it runs on whole).
+    if (x + glyphs[i].advance > width && i > from && glyphs[from].advance <= width) return i;
     x += glyphs[i].advance;
   }
   return glyphs.size();
