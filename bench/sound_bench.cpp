@@ -1,6 +1,7 @@
 // What sound costs: a 44.1 kHz stereo MP3 stream (our writer's movie, LAME through libavcodec)
 // played through the player with its mixer pulled as a device would, against decoding the
-// same MP3 alone, in the same run. Prints CPU time and the share of one core; never fails.
+// same MP3 alone, in the same run. Prints CPU time and the share of one core, then how far a
+// three-minute stream's timeline drifts from the sound a device plays; never fails.
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -41,27 +42,50 @@ long rss_kib() {
   return 0;
 }
 
-}  // namespace
-
-int main() {
-  constexpr double kSeconds = 60;
+// A movie of a 440 Hz MP3 stream, seconds long, written to path; its blocks into blocks.
+// Returns "" or why it could not be made.
+std::string write_stream_movie(double seconds, const std::string& path, std::vector<std::vector<uint8_t>>& blocks) {
   const swf::SoundType type{swf::SoundFormat::Mp3, 3, true, true};
   ToneCase c{"mp3", type, "mp3"};
   uint16_t per_block = 0;
   std::string error;
   uint32_t delay = 0;
-  auto blocks = stream_tone(c, 440, kSeconds, per_block, error, delay);
-  if (!error.empty()) {
-    std::printf("sound_bench: %s\n", error.c_str());
-    return 0;
-  }
+  blocks = stream_tone(c, 440, seconds, per_block, error, delay);
+  if (!error.empty()) return error;
   std::vector<std::vector<swf::Tag>> frames(blocks.size() + kFps);
   swf::SoundStreamHead head{2, type, type, per_block, static_cast<int16_t>(delay)};
   frames[0].push_back(vantorel::swfwriter::make_tag(head));
   for (size_t i = 0; i < blocks.size(); ++i) frames[i].push_back(vantorel::swfwriter::make_tag(swf::SoundStreamBlock{blocks[i]}));
   auto movie = movie_of_frames({}, frames);
-  const std::string path = "/tmp/vantorel-sound-bench.swf";
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(movie.data()), std::streamsize(movie.size()));
+  return "";
+}
+
+// Plays the stream movie on a made-up clock, the "device" taking sound 10 ms at a time at
+// (1 + skew) times the real rate: how many frames the timeline is ahead of the frame whose
+// sound is heard, after early_seconds and near the end.
+std::pair<double, double> lead_in_frames(const std::string& path, double seconds, double skew, double early_seconds) {
+  double early = 0;
+  bool seen = false;
+  const double late = play_with_device_clock(path, seconds - 0.5, skew, [&](Player& p, double heard) {
+    if (!seen && heard >= early_seconds) {
+      early = double(p.frame()) - heard * kFps;
+      seen = true;
+    }
+  });
+  return {early, late};
+}
+
+}  // namespace
+
+int main() {
+  constexpr double kSeconds = 60;
+  std::vector<std::vector<uint8_t>> blocks;
+  const std::string path = "/tmp/vantorel-sound-bench.swf";
+  if (std::string error = write_stream_movie(kSeconds, path, blocks); !error.empty()) {
+    std::printf("sound_bench: %s\n", error.c_str());
+    return 0;
+  }
 
   // Decoding alone: the stream's MP3 frames through the decoder, nothing else.
   double decode_cpu = 0;
@@ -104,5 +128,21 @@ int main() {
   // Decoded as it plays: what the process holds does not grow with the sound played.
   std::printf("  resident memory after 5 s: %ld KiB, after %.0f s: %ld KiB (%+ld KiB)\n", rss_after_5s,
               kSeconds, rss_at_end, rss_at_end - rss_after_5s);
+
+  // Three minutes of stream against a sound device whose clock runs true, fast or slow: the
+  // timeline's lead over the sound heard stays what it was after ten seconds.
+  constexpr double kLong = 180;
+  const std::string long_path = "/tmp/vantorel-sound-bench-long.swf";
+  if (std::string error = write_stream_movie(kLong, long_path, blocks); !error.empty()) {
+    std::printf("sound_bench: %s\n", error.c_str());
+    return 0;
+  }
+  std::printf("%.0f s MP3 stream at %d fps, timeline frames ahead of the sound heard:\n", kLong, kFps);
+  std::printf("  device clock   after 10 s   at the end   drift\n");
+  for (double skew : {0.0, 0.01, -0.01}) {
+    auto [early, late] = lead_in_frames(long_path, kLong, skew, 10);
+    std::printf("  %+5.1f%%        %8.2f     %8.2f    %+6.2f frames\n", skew * 100, early, late, late - early);
+  }
+  std::remove(long_path.c_str());
   return 0;
 }

@@ -4,7 +4,9 @@
 // a video decoder (the next byte picks the codec, the rest is split into packets); anything
 // else goes straight into a sound decoder: the first byte picks the codec and channels, the
 // second the rate (hostile rates included), the rest is split into packets at the bytes that
-// follow. The one target shares the fuzz phase's time between sound and video.
+// follow. Bytes that start like an MP3 file a script loads ("ID3", or a frame's sync) are read
+// as one, and the frames found go through the MP3 decoder. The one target shares the fuzz
+// phase's time between sound and video.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +15,7 @@
 
 #include "player/audio/decoder.h"
 #include "player/audio/mixer.h"
+#include "player/audio/mp3_file.h"
 #include "player/stage/sounds.h"
 #include "player/stage/stage.h"
 #include "player/swf/reader.h"
@@ -70,6 +73,18 @@ void decode_raw(std::span<const uint8_t> bytes) {
   }
 }
 
+void read_sound_file(std::span<const uint8_t> bytes) {
+  auto mp3 = audio::read_mp3_file(bytes);
+  if (!mp3) return;
+  auto d = audio::make_decoder(mp3->format);
+  if (!d) return;
+  d->push(bytes.subspan(mp3->offset, mp3->size));
+  d->finish();
+  std::vector<int16_t> out(2 * 1152);
+  for (int guard = 0; guard < 100000 && d->pull(out.data(), 1152) > 0; ++guard) {
+  }
+}
+
 // Packets of the sizes the bytes say, each decoded in turn.
 void decode_video(std::span<const uint8_t> bytes) {
   if (bytes.empty()) return;
@@ -97,6 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool movie = size >= 3 && (data[0] == 'F' || data[0] == 'C' || data[0] == 'Z') && data[1] == 'W' && data[2] == 'S';
   if (movie) {
     play_movie(bytes);
+  } else if ((size >= 3 && data[0] == 'I' && data[1] == 'D' && data[2] == '3') ||
+             (size >= 2 && data[0] == 0xff && (data[1] & 0xe0) == 0xe0)) {
+    read_sound_file(bytes);
   } else if (size > 0 && data[0] == 0xff) {
     decode_video(bytes.subspan(1));
   } else {

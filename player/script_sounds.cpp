@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "player/audio/mp3_file.h"
 #include "player/stage/sounds.h"
 
 namespace vantorel::player {
@@ -25,13 +26,42 @@ audio::Gains then(const audio::Gains& inner, const audio::Gains& outer) {
           outer.ll * inner.rl + outer.rl * inner.rr, outer.lr * inner.rl + outer.rr * inner.rr};
 }
 
+// Loaded sound files kept at most: so many, of so many bytes in all.
+constexpr size_t kMaxFileSounds = 32;
+constexpr size_t kMaxFileSoundBytes = size_t{64} << 20;
+
 }  // namespace
 
 ScriptSounds::ScriptSounds(stage::Stage& stage, audio::Mixer& mixer, std::function<bool()> live)
-    : stage_(stage), mixer_(mixer), live_(std::move(live)) {
+    : stage_(stage), mixer_(mixer), live_(std::move(live)), tags_(stage.movie()) {
   for (const swf::Tag& tag : stage.movie().tags) {
     if (auto* s = tag.as<swf::DefineSound>()) sounds_.emplace(s->id, s);  // the first one wins
   }
+}
+
+std::optional<avm1::LoadedSound> ScriptSounds::add_sound_file(std::string bytes) {
+  for (const FileSound& f : files_)
+    if (f.bytes == bytes) return f.loaded;
+  if (files_.size() >= kMaxFileSounds || file_bytes_ + bytes.size() > kMaxFileSoundBytes) return std::nullopt;
+  const Bytes data(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  auto mp3 = audio::read_mp3_file(data);
+  if (!mp3 || !mp3->format.valid() || mp3->sample_count == 0) return std::nullopt;
+  // Numbered from the top down, past those the movie's own sounds have.
+  uint16_t id = 0xffff;
+  while (id > 0 && (sounds_.count(id) || file_of_sound_.count(id))) --id;
+  if (id == 0) return std::nullopt;
+  FileSound& f = files_.emplace_back();
+  f.bytes = std::move(bytes);
+  f.sound.format = mp3->format;
+  f.sound.data = Bytes(reinterpret_cast<const uint8_t*>(f.bytes.data()), f.bytes.size()).subspan(mp3->offset, mp3->size);
+  f.sound.sample_count = mp3->sample_count;
+  f.duration_ms = double(mp3->sample_count) * 1000.0 / mp3->format.rate;
+  f.loaded.sound = id;
+  f.loaded.has_id3 = mp3->has_id3;
+  f.loaded.tags = std::move(mp3->tags);
+  file_of_sound_[id] = files_.size() - 1;
+  file_bytes_ += f.bytes.size();
+  return f.loaded;
 }
 
 std::optional<uint16_t> ScriptSounds::exported_sound(std::string_view name) {
@@ -41,6 +71,7 @@ std::optional<uint16_t> ScriptSounds::exported_sound(std::string_view name) {
 }
 
 std::optional<double> ScriptSounds::duration_ms(uint16_t sound) {
+  if (auto f = file_of_sound_.find(sound); f != file_of_sound_.end()) return files_[f->second].duration_ms;
   auto it = sounds_.find(sound);
   if (it == sounds_.end()) return std::nullopt;
   const int rate = it->second->type.rate();
@@ -49,9 +80,13 @@ std::optional<double> ScriptSounds::duration_ms(uint16_t sound) {
 }
 
 uint64_t ScriptSounds::start(uint16_t sound, avm1::ClipId owner, double offset, int loops) {
-  auto it = sounds_.find(sound);
-  if (it == sounds_.end() || !live_ || !live_()) return 0;
-  auto event = stage::event_sound(*it->second);
+  if (!live_ || !live_()) return 0;
+  std::optional<audio::EventSound> event;
+  if (auto f = file_of_sound_.find(sound); f != file_of_sound_.end()) {
+    event = files_[f->second].sound;
+  } else if (auto it = sounds_.find(sound); it != sounds_.end()) {
+    event = stage::event_sound(*it->second);
+  }
   if (!event) return 0;
   audio::PlayOptions options;
   options.in44 = static_cast<uint32_t>(std::min(offset * 44100.0, 4e9));
@@ -79,6 +114,14 @@ std::optional<double> ScriptSounds::position_ms(uint64_t instance) {
 }
 
 std::vector<uint64_t> ScriptSounds::take_finished() { return mixer_.take_finished(); }
+
+void ScriptSounds::button_changed(avm1::ClipId button, ButtonChange change) {
+  const stage::Timeline* t = stage_.timeline(button);
+  const stage::DisplayObject* obj = t ? t->display_object() : nullptr;
+  if (!obj || !live_ || !live_()) return;
+  tags_.button(obj->place.character_id, static_cast<int>(change), button, mixer_);
+  refresh_gains();
+}
 
 avm1::SoundTransform ScriptSounds::transform(avm1::ClipId clip) {
   auto it = transforms_.find(clip);

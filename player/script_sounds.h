@@ -4,11 +4,14 @@
 // sounds it owns, through its parents up to the movie's own (a Sound on a clip scales what
 // that clip and the clips inside it play).
 
+#include <deque>
 #include <functional>
 #include <map>
+#include <string>
 
 #include "player/audio/mixer.h"
 #include "player/avm1/sound_host.h"
+#include "player/stage/sounds.h"
 #include "player/stage/stage.h"
 
 namespace vantorel::player {
@@ -18,12 +21,14 @@ class ScriptSounds final : public avm1::SoundHost {
   // live: whether sound goes anywhere now (when not, nothing is started).
   ScriptSounds(stage::Stage& stage, audio::Mixer& mixer, std::function<bool()> live);
 
+  std::optional<avm1::LoadedSound> add_sound_file(std::string bytes) override;
   std::optional<uint16_t> exported_sound(std::string_view name) override;
   std::optional<double> duration_ms(uint16_t sound) override;
   uint64_t start(uint16_t sound, avm1::ClipId owner, double offset, int loops) override;
   void stop(std::optional<uint16_t> sound, avm1::ClipId owner) override;
   std::optional<double> position_ms(uint64_t instance) override;
   std::vector<uint64_t> take_finished() override;
+  void button_changed(avm1::ClipId button, ButtonChange change) override;
   avm1::SoundTransform transform(avm1::ClipId clip) override;
   void set_transform(avm1::ClipId clip, const avm1::SoundTransform& t) override;
 
@@ -37,6 +42,18 @@ class ScriptSounds final : public avm1::SoundHost {
   audio::Mixer& mixer_;
   std::function<bool()> live_;
   std::map<uint16_t, const swf::DefineSound*> sounds_;
+  stage::StageSounds tags_;  // for the buttons' sounds
+  // Loaded sound files, kept while the player lives (the mixer plays from their bytes); the
+  // same bytes loaded again are the same sound.
+  struct FileSound {
+    std::string bytes;
+    audio::EventSound sound;
+    double duration_ms = 0;
+    avm1::LoadedSound loaded;
+  };
+  std::deque<FileSound> files_;
+  std::map<uint16_t, size_t> file_of_sound_;
+  size_t file_bytes_ = 0;
   std::map<avm1::ClipId, avm1::SoundTransform> transforms_;
 };
 

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "player/avm1/object.h"
@@ -20,9 +22,23 @@ struct SoundTransform {
   friend bool operator==(const SoundTransform&, const SoundTransform&) = default;
 };
 
+// A sound file a script loaded, made one of the movie's sounds.
+struct LoadedSound {
+  uint16_t sound = 0;
+  bool has_id3 = false;
+  std::vector<std::pair<std::string, std::string>> tags;  // ID3 text frames ("TIT2", text)
+};
+
 class SoundHost {
  public:
   virtual ~SoundHost() = default;
+
+  // The bytes of a sound file (MP3) a script loaded, as a sound under a number no sound of the
+  // movie has; nullopt when they hold no sound the player plays, or too many files came.
+  virtual std::optional<LoadedSound> add_sound_file(std::string bytes) {
+    (void)bytes;
+    return std::nullopt;
+  }
 
   // The DefineSound an ExportAssets names (compared without case); nullopt when none.
   virtual std::optional<uint16_t> exported_sound(std::string_view name) = 0;
@@ -39,6 +55,15 @@ class SoundHost {
   virtual std::optional<double> position_ms(uint64_t instance) = 0;
   // The instances that played to their end since the last call.
   virtual std::vector<uint64_t> take_finished() = 0;
+
+  // A button's mouse state changed: the sound its DefineButtonSound names for the change
+  // plays (changes in that record's order: over to idle, idle to over, over to down, down to
+  // over).
+  enum class ButtonChange { OverToIdle, IdleToOver, OverToDown, DownToOver };
+  virtual void button_changed(ClipId button, ButtonChange change) {
+    (void)button;
+    (void)change;
+  }
 
   // The volume and transform of a clip's sounds (0: the movie's, which scales every sound).
   virtual SoundTransform transform(ClipId clip) = 0;

@@ -5,6 +5,12 @@
 namespace vantorel::player::render {
 
 namespace {
+// Device coordinates arrive as floats, a few hundred-thousandths of a pixel off the values a
+// movie gave (twentieths of a pixel): a crossing this close to a pixel centre is taken to lie
+// on it, as the exact value would, so a centre on a slanted edge goes right like one on a
+// vertical edge.
+constexpr double kCentreTie = 1e-4;
+
 // v limited to [lo, hi]; NaN becomes lo.
 float between(float v, float lo, float hi) { return v > lo ? (v < hi ? v : hi) : lo; }
 }  // namespace
@@ -43,7 +49,7 @@ void Coverage::add_clipped(double x0, double y0, double x1, double y1) {
   if (y0 == y1) return;
   if (!clip_to_rows(x0, y0, x1, y1, height_)) return;
   if (sampling_ == Sampling::Centre) {
-    add_centre_crossings(float(x0), float(y0), float(x1), float(y1));
+    add_centre_crossings(x0, y0, x1, y1);
     return;
   }
   if (sampling_ == Sampling::Grid) {
@@ -120,23 +126,25 @@ void Coverage::add_area(float x0, float y0, float x1, float y1) {
   }
 }
 
-void Coverage::add_centre_crossings(float x0, float y0, float x1, float y1) {
+void Coverage::add_centre_crossings(double x0, double y0, double x1, double y1) {
   float dir = 1;
   if (y0 > y1) {
     std::swap(x0, x1);
     std::swap(y0, y1);
     dir = -1;
   }
-  const float dxdy = (x1 - x0) / (y1 - y0);
+  const double dxdy = (x1 - x0) / (y1 - y0);
   const size_t stride = size_t(width_) + 2;
   // Rows whose centre y + 0.5 lies in [y0, y1).
-  const int first = std::max(0, int(std::ceil(y0 - 0.5f)));
-  const int end = std::min(height_, int(std::ceil(y1 - 0.5f)));
+  const int first = std::max(0, int(std::ceil(y0 - 0.5)));
+  const int end = std::min(height_, int(std::ceil(y1 - 0.5)));
   for (int y = first; y < end; ++y) {
-    const float x = x0 + (float(y) + 0.5f - y0) * dxdy;
-    // The first pixel whose centre is right of the crossing.
-    const float c = std::ceil(x - 0.5f);
-    const int i = !(c > 0) ? 0 : (c >= float(width_) ? width_ : int(c));
+    const double x = x0 + (double(y) + 0.5 - y0) * dxdy;
+    // The first pixel whose centre is right of the crossing or on it; a crossing a hair past
+    // a centre is on it.
+    double c = std::ceil(x - 0.5);
+    if (c - (x - 0.5) > 1 - kCentreTie) c -= 1;
+    const int i = !(c > 0) ? 0 : (c >= double(width_) ? width_ : int(c));
     cells_[y * stride + i] += dir;
     touch(y, i, i);
   }

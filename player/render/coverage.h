@@ -87,7 +87,7 @@ class Coverage {
 
   void add_clipped(double x0, double y0, double x1, double y1);
   void add_area(float x0, float y0, float x1, float y1);
-  void add_centre_crossings(float x0, float y0, float x1, float y1);
+  void add_centre_crossings(double x0, double y0, double x1, double y1);
   void add_grid_crossings(float x0, float y0, float x1, float y1);
   void touch(int y, int x_min, int x_max);
   // The coverage (0..255) of a running sum, for each kind of pass.

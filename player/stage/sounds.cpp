@@ -58,7 +58,21 @@ uint16_t le16(swf::ByteVector const& d, size_t at) {
 StageSounds::StageSounds(const swf::Movie& movie) {
   for (const swf::Tag& tag : movie.tags) {
     if (auto* s = tag.as<swf::DefineSound>()) sounds_.emplace(s->id, s);  // the first one wins
+    if (auto* b = tag.as<swf::DefineButtonSound>()) button_sounds_.emplace(b->button_id, b);
   }
+}
+
+void StageSounds::button(uint16_t button, int which, uint64_t owner, audio::Mixer& mixer) {
+  auto it = button_sounds_.find(button);
+  if (it == button_sounds_.end()) return;
+  const swf::DefineButtonSound& b = *it->second;
+  const swf::ButtonSound* sounds[] = {&b.over_up_to_idle, &b.idle_to_over_up, &b.over_up_to_over_down,
+                                      &b.over_down_to_over_up};
+  if (which < 0 || which > 3 || sounds[which]->sound_id == 0) return;
+  swf::StartSound s;
+  s.sound_id = sounds[which]->sound_id;
+  s.info = sounds[which]->info;
+  start(s, owner, mixer);
 }
 
 void StageSounds::play(std::span<const SoundCue> cues, audio::Mixer& mixer) {

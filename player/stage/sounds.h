@@ -1,8 +1,8 @@
 #pragma once
 // The movie's sounds on the mixer: each frame's StartSound tags start or stop event sounds as
 // their SOUNDINFO says, and each timeline's SoundStreamBlocks feed that timeline's stream in
-// the format its SoundStreamHead declares. Button sounds are read but never play: a saver's
-// buttons see no pointer (any input ends it).
+// the format its SoundStreamHead declares; a button's DefineButtonSound plays as its state
+// changes (where a pointer reaches the movie: the settings' preview, the corpus runner).
 
 #include <cstdint>
 #include <map>
@@ -25,6 +25,9 @@ class StageSounds {
   explicit StageSounds(const swf::Movie& movie);
 
   void play(std::span<const SoundCue> cues, audio::Mixer& mixer);
+  // The sound button's DefineButtonSound names for a change of its state (which: 0 over to
+  // idle, 1 idle to over, 2 over to down, 3 down to over), started for owner.
+  void button(uint16_t button, int which, uint64_t owner, audio::Mixer& mixer);
 
   // How far (in frames of the timeline) the stream of timeline runs ahead of what the mixer
   // has played of it; nullopt when the timeline has no stream playing.
@@ -40,6 +43,7 @@ class StageSounds {
   const swf::SoundStreamHead* head_of(const TimelineTags* tags);
 
   std::map<uint16_t, const swf::DefineSound*> sounds_;
+  std::map<uint16_t, const swf::DefineButtonSound*> button_sounds_;
   std::map<const TimelineTags*, const swf::SoundStreamHead*> heads_;
 };
 

@@ -101,6 +101,17 @@ std::string check_audio(const TestCase& tc, const std::vector<double>& loudest) 
   return "";
 }
 
+// Whether the last pointer event before events[i] left the pointer at (x, y).
+bool pointer_at(const std::vector<InputEvent>& events, size_t i, double x, double y) {
+  while (i-- > 0) {
+    const InputEvent& e = events[i];
+    if (e.kind == InputEvent::Kind::MouseMove || e.kind == InputEvent::Kind::MouseDown ||
+        e.kind == InputEvent::Kind::MouseUp)
+      return e.x == x && e.y == y;
+  }
+  return false;
+}
+
 // Gives the player the events up to the next Wait (or the end), from next on. Positions are
 // the viewport's, which shows the whole stage.
 void feed_input(player::Player& p, const std::vector<InputEvent>& events, size_t& next, int w, int h) {
@@ -113,12 +124,16 @@ void feed_input(player::Player& p, const std::vector<InputEvent>& events, size_t
       case InputEvent::Kind::MouseMove: p.pointer_move(e.x * sx, e.y * sy); break;
       case InputEvent::Kind::MouseDown:
       case InputEvent::Kind::MouseUp:
-        p.pointer_move(e.x * sx, e.y * sy);
+        // A press where the pointer already is does not move it.
+        if (!pointer_at(events, next, e.x, e.y)) p.pointer_move(e.x * sx, e.y * sy);
         p.pointer_button(e.kind == InputEvent::Kind::MouseDown, static_cast<player::Player::PointerButton>(e.button));
         break;
       case InputEvent::Kind::KeyDown: p.key(e.key_code, e.character, true); break;
       case InputEvent::Kind::KeyUp: p.key(e.key_code, e.character, false); break;
       case InputEvent::Kind::FocusLost: p.window_focus_lost(); break;
+      case InputEvent::Kind::TextInput: p.text_input(e.character); break;
+      case InputEvent::Kind::TextEdit: p.text_edit(e.edit); break;
+      case InputEvent::Kind::Clipboard: p.set_clipboard(e.text); break;
     }
   }
 }
@@ -134,7 +149,7 @@ std::string play_and_compare(player::Player& p, const TestCase& tc, int w, int h
   std::string first_failure;
   for (int frame = 1; frame <= last; ++frame) {
     p.step_frame();
-    if (!tc.audio.empty()) take_frame_sound(p, loudest);
+    if (!tc.audio.empty() || tc.with_audio) take_frame_sound(p, loudest);
     feed_input(p, input, next_input, w, h);
     for (const std::string& line : p.take_trace()) trace += line + "\n";
     for (const auto& cmp : tc.images) {
@@ -178,7 +193,7 @@ CaseResult run_case(const std::string& dir, const std::string& save_dir) {
   // The corpus' clock: 2001-02-03 04:05:06 local time, in a zone of UTC+05:45.
   p.set_fixed_clock(kCorpusNow, kCorpusZone);
   p.set_quality(tc->quality);
-  if (!tc->audio.empty()) p.set_sound(player::SoundMode::Pulled);
+  if (!tc->audio.empty() || tc->with_audio) p.set_sound(player::SoundMode::Pulled);
   p.load(dir + "/test.swf");
   auto info = p.movie_info();
   CaseResult r;

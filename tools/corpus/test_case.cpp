@@ -116,6 +116,7 @@ std::string unsupported_reason(const TomlValue& root) {
 Expected<bool> read_player_options(const TomlValue& root, TestCase& tc) {
   auto* p = root.find("player_options");
   if (!p) return true;
+  if (auto* a = p->find("with_audio")) tc.with_audio = a->boolean() && *a->boolean();
   if (auto* r = p->find("with_renderer")) {
     if (auto* q = r->find("quality"); q && q->string()) tc.quality = quality_text(*q->string());
   }

@@ -47,6 +47,8 @@ struct TestCase {
   std::optional<int> viewport_height;
   std::vector<ImageComparison> images;
   std::vector<AudioAssertion> audio;
+  // Flash played the case with sound: its sounds play (and end) here too.
+  bool with_audio = false;
   // Set when the case asks for something this runner cannot interpret (subtests, compilers,
   // filters, a different output file, network); the case is then skipped.
   std::string unsupported;

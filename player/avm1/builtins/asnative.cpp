@@ -1,8 +1,9 @@
 // ASnative(family, index): the built-in functions by Flash's own numbers, for the families
-// the engine has (101: Object.prototype's methods, 103: Date's, 200: Math). An index that
-// names no function still gives one: Math's converts two arguments and answers NaN, any
-// other does nothing. ASSetNative and ASSetNativeAccessor put a run of them on an object by
-// a list of names; ASconstructor gives one that builds objects.
+// the engine has (101: Object.prototype's methods, 103: Date's, 200: Math; of 901, 2:
+// MovieClip's createEmptyMovieClip). An index that names no function still gives one:
+// Math's converts two arguments and answers NaN, any other does nothing. ASSetNative and
+// ASSetNativeAccessor put a run of them on an object by a list of names; ASconstructor gives
+// one that builds objects.
 #include <cmath>
 
 #include "player/avm1/builtins/builtins.h"
@@ -16,6 +17,8 @@ constexpr const char* kObjectMethods[] = {"watch",    "unwatch",        "addProp
 constexpr const char* kMathFunctions[] = {"abs", "min",   "max",    "sin",   "cos",  "atan2",
                                           "tan", "exp",   "log",    "sqrt",  "round", "random",
                                           "floor", "ceil", "atan", "asin", "acos", "pow"};
+// MovieClip.prototype's createEmptyMovieClip, of family 901 at 2.
+constexpr const char* kClipCreate[] = {"createEmptyMovieClip"};
 // Date.prototype's, from 0; its UTC forms from 128.
 constexpr const char* kDateMethods[] = {
     "getFullYear", "getYear",    "getMonth",        "getDate",     "getDay",   "getHours",
@@ -172,6 +175,7 @@ void install_native_ids(Vm& vm) {
   Object* date = proto_of(vm, "Date");
   fill(vm, table, date, 103, 0, kDateMethods);
   fill(vm, table, date, 103, 128, kDateUtcMethods);
+  fill(vm, table, vm.clip_proto, 901, 2, kClipCreate);
 }
 
 }  // namespace vantorel::player::avm1::builtins

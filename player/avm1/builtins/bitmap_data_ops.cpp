@@ -91,15 +91,17 @@ Value flood_fill(Vm& vm, const CallInfo& call) {
 Value get_color_bounds_rect(Vm& vm, const CallInfo& call) {
   codec::ScriptBitmap* b = operand(vm, call, 2);
   if (!b) return kInvalid;
-  // An opaque bitmap's alpha always takes part in the test.
-  const uint32_t mask = uint32_t(int_of(vm, call.args[0])) | (b->transparent ? 0 : 0xff000000u);
-  const uint32_t color = uint32_t(int_of(vm, call.args[1]));
+  // A transparent bitmap compares its masked colours with the masked colour; an opaque one
+  // leaves alpha out and compares with the whole of the colour's red, green and blue (bits
+  // of those outside the mask then match nothing).
+  const uint32_t mask = uint32_t(int_of(vm, call.args[0])) & (b->transparent ? 0xffffffffu : 0x00ffffffu);
+  const uint32_t color = uint32_t(int_of(vm, call.args[1])) & (b->transparent ? mask : 0x00ffffffu);
   const bool find = call.args.size() > 2 ? vm.to_boolean(call.args[2]) : true;
   int x0 = b->image.width, y0 = b->image.height, x1 = -1, y1 = -1;
   for (int y = 0; y < b->image.height; ++y) {
     for (int x = 0; x < b->image.width; ++x) {
       // Flash compares the stored, premultiplied, colour.
-      const bool match = (b->image.at(x, y) & mask) == (color & mask);
+      const bool match = (b->image.at(x, y) & mask) == color;
       if (match != find) continue;
       x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
     }
@@ -111,7 +113,8 @@ Value get_color_bounds_rect(Vm& vm, const CallInfo& call) {
 // merge(source, rect, point, redMult, greenMult, blueMult, alphaMult): per channel
 // (src * mult + dst * (256 - mult)) / 256.
 Value merge(Vm& vm, const CallInfo& call) {
-  codec::ScriptBitmap* b = operand(vm, call, 7);
+  // Without an alpha multiplier (not even undefined) the source's alpha is taken whole.
+  codec::ScriptBitmap* b = operand(vm, call, 6);
   if (!b) return kInvalid;
   const CopyArgs a = copy_args(vm, call);
   if (a.error) return Value(a.error);
@@ -119,8 +122,9 @@ Value merge(Vm& vm, const CallInfo& call) {
   const IntRect* r = &a.rect;
   const std::pair<int, int> point{a.x, a.y};
   const std::pair<int, int>* p = &point;
-  const int32_t mult[4] = {int_of(vm, call.args[6]), int_of(vm, call.args[3]), int_of(vm, call.args[4]),
-                           int_of(vm, call.args[5])};
+  // A multiplier below 0 takes none of the source.
+  auto multiplier = [&](size_t i) { return i < call.args.size() ? std::clamp(int_of(vm, call.args[i]), 0, 256) : 256; };
+  const int32_t mult[4] = {multiplier(6), multiplier(3), multiplier(4), multiplier(5)};
   const codec::Bitmap from = src->image;
   for_each_copied(from, *r, b->image, p->first, p->second, [&](int sx, int sy, int dx, int dy) {
     const uint32_t s = straight(from.at(sx, sy)), d = straight(pixel(b->image, dx, dy));
@@ -147,17 +151,46 @@ struct Lcg {
   uint32_t state;
 };
 
-// noise(seed, low, high, channelOptions, grayScale).
+// Flash's generator for noise: the multiplicative one of Park and Miller (16807 modulo
+// 2^31 - 1). A seed not above 0 starts at 1 - seed.
+struct ParkMiller {
+  explicit ParkMiller(int32_t seed) {
+    const int64_t s = seed > 0 ? int64_t(seed) : 1 - int64_t(seed);
+    state = s % kModulus;
+    if (state == 0) state = 1;
+  }
+  uint32_t next() {
+    state = state * 16807 % kModulus;
+    return uint32_t(state);
+  }
+  static constexpr int64_t kModulus = 2147483647;
+  int64_t state;
+};
+
+// noise stores its translucent colours premultiplied as (value * alpha + 128) >> 8, a shade
+// off what other operations store for some.
+uint32_t noise_stored(uint32_t argb) {
+  const uint32_t a = argb >> 24;
+  if (a == 255) return argb;
+  auto mul = [a](uint32_t v) { return ((v & 0xff) * a + 128) >> 8; };
+  return a << 24 | mul(argb >> 16) << 16 | mul(argb >> 8) << 8 | mul(argb);
+}
+
+// noise(seed, low, high, channelOptions, grayScale): row by row, each pixel's red, green,
+// blue and alpha from the generator in that order, low + value % (high - low + 1).
 Value noise(Vm& vm, const CallInfo& call) {
   codec::ScriptBitmap* b = operand(vm, call, 1);
   if (!b) return kInvalid;
-  Lcg rng(int_of(vm, call.args[0]));
+  ParkMiller rng(int_of(vm, call.args[0]));
   int low = call.args.size() > 1 ? std::clamp(int_of(vm, call.args[1]), 0, 255) : 0;
   int high = call.args.size() > 2 ? std::clamp(int_of(vm, call.args[2]), 0, 255) : 255;
   const int channels = call.args.size() > 3 ? int_of(vm, call.args[3]) : 7;
   const bool gray = call.args.size() > 4 && vm.to_boolean(call.args[4]);
-  if (high < low) std::swap(low, high);
-  auto value = [&] { return uint32_t(low + int(rng.next() % uint32_t(high - low + 1))); };
+  // A high below low gives low everywhere (the generator still moves on).
+  auto value = [&] {
+    const uint32_t r = rng.next();
+    return uint32_t(high < low ? low : low + int(r % uint32_t(high - low + 1)));
+  };
   for (uint32_t& px : b->image.pixels) {
     uint32_t out = 0;
     if (gray) {
@@ -169,17 +202,17 @@ Value noise(Vm& vm, const CallInfo& call) {
       if (channels & 4) out |= value();
     }
     out |= (channels & 8) && b->transparent ? value() << 24 : 0xff000000u;
-    px = store(*b, out);
+    px = noise_stored(out);
   }
   b->touch();
   return Value(0);
 }
 
 // paletteMap(source, rect, point, redArray, greenArray, blueArray, alphaArray): each
-// channel's value picks an entry of its array (a missing array passes the channel through)
-// and the entries are added up.
+// channel's value picks an entry of its array (any object serves, its missing entries 0; no
+// object passes the channel through) and the entries are added up.
 Value palette_map(Vm& vm, const CallInfo& call) {
-  codec::ScriptBitmap* b = operand(vm, call, 7);
+  codec::ScriptBitmap* b = operand(vm, call, 4);
   if (!b) return kInvalid;
   const CopyArgs a = copy_args(vm, call);
   if (a.error) return Value(a.error);
@@ -195,9 +228,7 @@ Value palette_map(Vm& vm, const CallInfo& call) {
     Object* a = call.arg(arg).as_object();
     table[i].resize(256);
     for (uint32_t v = 0; v < 256; ++v) {
-      table[i][v] = a && a->kind() == Object::Kind::Array
-                        ? uint32_t(int_of(vm, vm.get(a, std::to_string(v))))
-                        : v << shift[i];
+      table[i][v] = a ? uint32_t(int_of(vm, vm.get(a, std::to_string(v)))) : v << shift[i];
     }
   }
   const codec::Bitmap from = src->image;
@@ -315,6 +346,18 @@ Value compare(Vm& vm, const CallInfo& call) {
   return make_bitmap_data(vm, std::move(diff), true);
 }
 
+bool is_point_instance(Vm& vm, const Value& v) {
+  Object* o = v.as_object();
+  Object* geom = vm.get_member(vm.get(vm.global, "flash"), "geom").as_object();
+  Object* point = geom ? vm.get(geom, "Point").as_object() : nullptr;
+  Object* proto = point ? vm.get(point, "prototype").as_object() : nullptr;
+  if (!o || !proto) return o != nullptr;  // no Point class: any object serves
+  int depth = 0;
+  for (Object* p = o->proto(); p && depth < 256; p = p->proto(), ++depth)
+    if (p == proto) return true;
+  return false;
+}
+
 // hitTest(firstPoint, firstAlphaThreshold, secondObject, secondPoint, secondAlphaThreshold):
 // secondObject a Point, a Rectangle or a BitmapData. A pixel counts where its alpha reaches
 // the threshold. Bad arguments give -2 (first point), -3 (second object), -4 (second point).
@@ -335,6 +378,10 @@ Value hit_test(Vm& vm, const CallInfo& call) {
   auto* state = o ? dynamic_cast<BitmapState*>(o->native_state.get()) : nullptr;
   if (state) {
     if (!state->bitmap) return Value(-3);
+    // Against a bitmap with no second point, the first point must be a flash.geom.Point
+    // itself (an object with x and y is refused as a bad first point).
+    const bool second_point = call.args.size() > 3 && !call.args[3].is_undefined();
+    if (!second_point && !is_point_instance(vm, call.args[0])) return Value(-2);
     const codec::ScriptBitmap& other = *state->bitmap;
     std::pair<int, int> second{0, 0};
     if (call.args.size() > 3) {

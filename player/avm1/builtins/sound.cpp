@@ -5,13 +5,16 @@
 // movie exports by linkage name; start plays it, onSoundComplete follows its end.
 //
 // A Sound keeps its own state out of scripts' reach, in a hidden object in its primitive
-// slot: the target it was made for, the attached sound, the last instance started.
+// slot: the target it was made for, the attached sound, the last instance started. loadSound
+// reads an MP3 file beside the movie (only there: nothing goes to the network) and makes it
+// the attached sound.
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
 
 #include "player/avm1/builtins/builtins.h"
+#include "player/avm1/builtins/loading.h"
 #include "player/avm1/interpreter.h"
 #include "player/avm1/machine.h"
 
@@ -22,6 +25,11 @@ namespace {
 // Sounds whose instance is playing, for onSoundComplete: an array kept on _global under a
 // name scripts do not write.
 constexpr std::string_view kPlaying = "\x01sounds playing";
+
+// Sound.prototype gets duration, position and (from SWF 6) id3 the first time a Sound gets a
+// sound (attachSound, loadSound): read-only, what the attached sound has. Values a script
+// gave a Sound before that are plain properties of its own, and stay.
+void give_prototype_properties(Vm& vm);
 
 Object* state_of(const CallInfo& call) {
   Object* self = call.this_value.as_object();
@@ -52,34 +60,25 @@ std::optional<Target> target_of(Vm& vm, const CallInfo& call) {
   if (!state || !host) return std::nullopt;
   if (vm.to_boolean(vm.get(state, "global"))) return Target{host, 0};
   const Value target = vm.get(state, "target");
-  if (target.is_string()) {
-    // A clip's own path ("/a/b"): its children by name from the root, not variables.
-    const std::string path = vm.to_string(target);
-    if (!path.empty() && path[0] == '/') {
-      ClipId clip = stage->root();
-      for (size_t at = 1; clip && at < path.size();) {
-        size_t end = path.find('/', at);
-        if (end == std::string::npos) end = path.size();
-        clip = stage->child(clip, std::string_view(path).substr(at, end - at), vm.case_sensitive());
-        at = end + 1;
-      }
-      if (!clip) return std::nullopt;
-      return Target{host, clip};
-    }
-  }
   ClipObject* clip = clip_of_target(vm, target);
   if (!clip) return std::nullopt;
   return Target{host, clip->id};
 }
 
 Value sound_ctor(Vm& vm, const CallInfo& call) {
+  // Also as super() of a class registered for a clip: the clip is then a Sound as well.
   Object* self = call.this_value.as_object();
-  if (!call.construct || !self) return Value();
-  Object* state = vm.new_object(nullptr);
+  if (!self) return Value();
   // A clip is held by its path, as Flash holds clips: a clip renamed is no longer found, and
-  // one made again under the name is.
+  // one made again under the name is. Any other object is taken as the path it converts to
+  // (a toString that throws ends the construction).
   Value target = call.arg(0);
-  if (ClipObject* clip = vm.as_clip(target)) target = vm.get_member(Value(clip), "_target");
+  if (ClipObject* clip = vm.as_clip(target)) {
+    target = vm.get_member(Value(clip), "_target");
+  } else if (target.is_object()) {
+    target = Value(vm.to_string(target));
+  }
+  Object* state = vm.new_object(nullptr);
   vm.set(state, "target", target);
   vm.set(state, "global", Value::boolean(call.arg(0).is_nullish()));
   self->primitive = Value(state);
@@ -174,6 +173,7 @@ Value attach_sound(Vm& vm, const CallInfo& call) {
   if (!t || !state || call.args.empty()) return Value();
   auto id = t->host->exported_sound(vm.to_string(call.args[0]));
   if (!id) return Value();
+  give_prototype_properties(vm);
   vm.set(state, "sound", Value(double(*id)));
   vm.set(state, "instance", Value());
   vm.set(state, "position", Value(0.0));
@@ -184,6 +184,7 @@ Value get_duration(Vm& vm, const CallInfo& call) {
   auto t = target_of(vm, call);
   Object* state = state_of(call);
   if (!t || !state) return Value();
+  if (vm.to_boolean(vm.get(state, "loading"))) return Value(0.0);
   auto id = attached(vm, state);
   auto ms = id ? t->host->duration_ms(*id) : std::nullopt;
   return ms ? Value(std::round(*ms)) : Value();
@@ -193,6 +194,7 @@ Value get_duration(Vm& vm, const CallInfo& call) {
 Value get_position(Vm& vm, const CallInfo& call) {
   auto t = target_of(vm, call);
   Object* state = state_of(call);
+  if (t && state && vm.to_boolean(vm.get(state, "loading"))) return Value(0.0);
   if (!t || !state || !attached(vm, state)) return Value();
   const Value instance = vm.get(state, "instance");
   if (instance.type() == Value::Type::Number) {
@@ -240,26 +242,113 @@ Value stop(Vm& vm, const CallInfo& call) {
   return Value();
 }
 
-// Sounds load from the network, which a movie here never reaches.
+// The work a loadSound leaves for a later frame (one at a time per Sound).
+constexpr LoadKind kSoundLoad = static_cast<LoadKind>(0x50);
+
+// Calls the Sound's handler of that name, when it has one.
+void tell(Vm& vm, Object* self, std::string_view handler, std::vector<Value> args = {}) {
+  Value fn = vm.get(self, handler);
+  if (Object* f = fn.as_object(); f && f->kind() == Object::Kind::Function) vm.call(fn, Value(self), args);
+}
+
+// The ID3 frames scripts also read under a name of their own.
+constexpr std::pair<std::string_view, std::string_view> kId3Names[] = {
+    {"TIT2", "songname"}, {"TPE1", "artist"}, {"TALB", "album"}, {"TYER", "year"},
+    {"COMM", "comment"},  {"TCON", "genre"},  {"TRCK", "track"}};
+
+// A loaded file arrives: its tags (onID3), then the sound attached (onLoad), then a streaming
+// sound starts.
+void sound_arrived(Vm& vm, Object* self, const std::optional<LoadedSound>& sound, bool streaming,
+                   std::optional<size_t> bytes) {
+  Object* state = self->primitive.as_object();
+  if (!state) return;
+  if (bytes) vm.set(state, "bytes", Value(double(*bytes)));
+  // Until onLoad, the Sound has a sound of no length.
+  vm.set(state, "loading", Value::boolean(true));
+  if (sound && sound->has_id3) {
+    // An object of no class: scripts read its fields, and it converts to nothing.
+    Object* id3 = vm.new_object(nullptr);
+    // A frame the tag has more than once gives an array of its texts, in the file's order
+    // (its own name then the last).
+    for (const auto& [name, text] : sound->tags) {
+      for (auto [frame, alias] : kId3Names)
+        if (name == frame) vm.set(id3, alias, Value(text));
+      const Value before = vm.get(id3, name);
+      if (auto* texts = dynamic_cast<ArrayObject*>(before.as_object())) {
+        texts->elements.push_back(Value(text));
+      } else if (before.is_string()) {
+        vm.set(id3, name, Value(vm.new_array({before, Value(text)})));
+      } else {
+        vm.set(id3, name, Value(text));
+      }
+    }
+    vm.set(state, "id3", Value(id3));
+    tell(vm, self, "onID3", {Value::boolean(true)});
+  }
+  vm.set(state, "loading", Value::boolean(false));
+  if (sound) {
+    vm.set(state, "sound", Value(double(sound->sound)));
+    vm.set(state, "instance", Value());
+    vm.set(state, "position", Value(0.0));
+  }
+  tell(vm, self, "onLoad", {Value::boolean(sound.has_value())});
+  if (sound && streaming) {
+    CallInfo call;
+    call.this_value = Value(self);
+    start(vm, call);
+  }
+}
+
+// loadSound(url, isStreaming): an MP3 file beside the movie, read now and there on the next
+// frame; a streaming sound starts as it arrives.
 Value load_sound(Vm& vm, const CallInfo& call) {
-  vm.note("Sound.loadSound(\"" + vm.to_string(call.arg(0)) + "\") ignored: the movie has no network");
+  Object* self = call.this_value.as_object();
+  auto t = target_of(vm, call);
+  if (!self || !state_of(call) || call.args.empty()) return Value();
+  const std::string url = vm.to_string(call.args[0]);
+  const bool streaming = call.args.size() > 1 && vm.to_boolean(call.args[1]);
+  LoadedFile file = read_for_script(vm, url);
+  std::optional<LoadedSound> sound;
+  std::optional<size_t> bytes;
+  if (file.status == LoadedFile::Status::Ok && t) {
+    bytes = file.bytes.size();
+    sound = t->host->add_sound_file(std::move(file.bytes));
+    if (!sound) vm.note("not played: " + url + ": no MP3 sound the player can play in it");
+  }
+  give_prototype_properties(vm);
+  // Counted as on its way until it arrives: the loads of one frame stay bounded.
+  defer_for(vm, self, kSoundLoad, [self, sound = std::move(sound), streaming, bytes](Vm& v) {
+    sound_arrived(v, self, sound, streaming, bytes);
+  }, 1, {}, bytes.value_or(0));
   return Value();
 }
 
 Value nothing(Vm&, const CallInfo&) { return Value(); }
 
-// duration and position read the attached sound; a script's own value shadows them.
-Value shadow(Vm& vm, const CallInfo& call, std::string_view name) {
-  if (Object* self = call.this_value.as_object()) self->put(vm.key(name), name, call.arg(0));
-  return Value();
+// The bytes of the file loaded, once it has come (loaded and total alike: it comes whole).
+Value get_bytes(Vm& vm, const CallInfo& call) {
+  Object* state = state_of(call);
+  return state ? vm.get(state, "bytes") : Value();
 }
-Value set_duration_prop(Vm& vm, const CallInfo& call) { return shadow(vm, call, "duration"); }
-Value set_position_prop(Vm& vm, const CallInfo& call) { return shadow(vm, call, "position"); }
+
+Value get_id3(Vm& vm, const CallInfo& call) {
+  Object* state = state_of(call);
+  return state ? vm.get(state, "id3") : Value();
+}
 
 void define_property(Vm& vm, Object* on, std::string_view name, NativeFunction get, NativeFunction set) {
   Property& p = on->put(vm.key(name), name, Value(), kDontEnum | kDontDelete);
   p.getter = vm.new_native(get);
   p.setter = vm.new_native(set);
+}
+
+void give_prototype_properties(Vm& vm) {
+  Object* ctor = vm.get(vm.global, "Sound").as_object();
+  Object* proto = ctor ? vm.get(ctor, "prototype").as_object() : nullptr;
+  if (!proto || proto->own(vm.key("duration"))) return;
+  define_property(vm, proto, "duration", get_duration, nothing);
+  define_property(vm, proto, "position", get_position, nothing);
+  if (vm.version() >= 6) define_property(vm, proto, "id3", get_id3, nothing);
 }
 
 }  // namespace
@@ -302,12 +391,10 @@ void install_sound(Vm& vm) {
       {"start", start, 5},              {"getDuration", get_duration, 6},
       {"setDuration", nothing, 6},      {"getPosition", get_position, 6},
       {"setPosition", nothing, 6},      {"loadSound", load_sound, 6},
-      {"getBytesLoaded", nothing, 6},   {"getBytesTotal", nothing, 6},
+      {"getBytesLoaded", get_bytes, 6}, {"getBytesTotal", get_bytes, 6},
   };
   for (const Method& m : methods)
     if (vm.version() >= m.since) vm.define_method(proto, m.name, m.f, kDontEnum | kDontDelete);
-  define_property(vm, proto, "duration", get_duration, set_duration_prop);
-  define_property(vm, proto, "position", get_position, set_position_prop);
 }
 
 void complete_sounds(Vm& vm, const std::vector<uint64_t>& finished) {

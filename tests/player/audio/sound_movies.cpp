@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 #include "player/player.h"
@@ -138,23 +140,26 @@ std::vector<uint8_t> movie_of_frames(const std::vector<swf::Tag>& definitions,
 }
 
 std::vector<int16_t> play_and_capture(const std::vector<uint8_t>& movie, int frames,
-                                      std::vector<std::string>* trace) {
-  char path[] = "/tmp/vantorel-sound-XXXXXX";
-  int fd = mkstemp(path);
-  if (fd < 0) return {};
-  close(fd);
-  {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(movie.data()), static_cast<std::streamsize>(movie.size()));
+                                      std::vector<std::string>* trace, const FilesBeside& files,
+                                      const std::function<void(Player&, int)>& before_frame) {
+  char folder[] = "/tmp/vantorel-sound-XXXXXX";
+  if (!mkdtemp(folder)) return {};
+  const std::string path = std::string(folder) + "/movie.swf";
+  std::vector<std::string> written = {path};
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(movie.data()), static_cast<std::streamsize>(movie.size()));
+  for (const auto& [name, bytes] : files) {
+    written.push_back(std::string(folder) + "/" + name);
+    std::ofstream(written.back(), std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
   Player p;
   p.set_sound(SoundMode::Pulled);
   p.load(path);
-  std::remove(path);
   p.play();
   std::vector<int16_t> sound;
   std::vector<int16_t> tick(kFramesPerTick * 2);
   for (int i = 0; i < frames; ++i) {
+    if (before_frame) before_frame(p, i);
     p.step_frame();
     p.pull_sound(tick.data(), kFramesPerTick);
     sound.insert(sound.end(), tick.begin(), tick.end());
@@ -162,7 +167,30 @@ std::vector<int16_t> play_and_capture(const std::vector<uint8_t>& movie, int fra
       for (std::string& line : p.take_trace()) trace->push_back(std::move(line));
     }
   }
+  for (const std::string& f : written) std::remove(f.c_str());
+  rmdir(folder);
   return sound;
+}
+
+double play_with_device_clock(const std::string& path, double seconds, double skew,
+                              const std::function<void(Player&, double)>& each) {
+  Player p;
+  p.set_sound(SoundMode::Pulled);
+  p.load(path);
+  p.play();
+  auto now = Clock::time_point{} + std::chrono::hours(1);
+  std::vector<int16_t> buf(8192);
+  double pulled = 0, taken = 0;
+  for (double t = 0; t < seconds / (1 + skew); t += 0.01) {
+    p.advance(now);
+    pulled += kSoundRate * 0.01 * (1 + skew);
+    const size_t n = static_cast<size_t>(pulled - taken);
+    p.pull_sound(buf.data(), n);
+    taken += double(n);
+    now += std::chrono::milliseconds(10);
+    if (each) each(p, taken / kSoundRate);
+  }
+  return double(p.frame()) - taken / kSoundRate * kFps;
 }
 
 }  // namespace vantorel::player::audio::testing

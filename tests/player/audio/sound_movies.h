@@ -2,10 +2,13 @@
 // Movies that play a tone, built with our writer, and what comes out of the player for them.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "encode.h"
+#include "player/player.h"
 #include "player/swf/tags.h"
 
 namespace vantorel::player::audio::testing {
@@ -38,9 +41,22 @@ std::vector<std::vector<uint8_t>> stream_tone(const ToneCase& c, double freq, do
 std::vector<uint8_t> movie_of_frames(const std::vector<swf::Tag>& definitions,
                                      const std::vector<std::vector<swf::Tag>>& frames);
 
+// Files to put in the movie's folder beside it: name and bytes.
+using FilesBeside = std::vector<std::pair<std::string, std::string>>;
+
 // Plays the movie through a Player in Pulled mode for `frames` frames, taking kFramesPerTick
-// of sound after each: the sound as it came out (and, when asked, the lines it traced).
+// of sound after each: the sound as it came out (and, when asked, the lines it traced). The
+// movie plays from a folder of its own, with the files given beside it; before_frame, when
+// given, acts on the player before each frame (frame numbers from 0).
 std::vector<int16_t> play_and_capture(const std::vector<uint8_t>& movie, int frames,
-                                      std::vector<std::string>* trace = nullptr);
+                                      std::vector<std::string>* trace = nullptr, const FilesBeside& files = {},
+                                      const std::function<void(Player&, int)>& before_frame = {});
+
+// Plays the movie at path on a made-up clock for `seconds` of movie time, a "device" taking
+// sound 10 ms at a time at (1 + skew) times the real rate; after each step, each(player,
+// seconds of sound taken) when given. Returns the timeline's frame minus the frame whose
+// sound is being played, at the end.
+double play_with_device_clock(const std::string& path, double seconds, double skew,
+                              const std::function<void(Player&, double)>& each = {});
 
 }  // namespace vantorel::player::audio::testing

@@ -10,6 +10,7 @@
 #include "encode.h"
 #include "sound_movies.h"
 #include "tools/swfwriter/action_assembler.h"
+#include "tools/swfwriter/build.h"
 #include "tools/swfwriter/write_tags.h"
 
 namespace vantorel::player::audio::testing {
@@ -109,6 +110,44 @@ TEST(SoundScripts, SoundCompleteFollowsTheEnd) {
   std::vector<std::string> trace;
   play_and_capture(scripted_movie(script), 15, &trace);
   EXPECT_EQ(trace, (std::vector<std::string>{"started", "done 300"}));
+}
+
+// A 100 x 100 button at the stage's corner whose DefineButtonSound plays the tone as the
+// pointer comes over it (idle to over) and nothing for the other changes.
+TEST(ButtonSounds, APointerOverTheButtonPlaysItsSound) {
+  using swfwriter::make_tag;
+  const swf::SoundType mono44{swf::SoundFormat::PcmLittle, 3, true, false};
+  swfwriter::ShapeBuilder square;
+  square.fill1(square.add_fill(swf::FillStyle::solid({0, 0, 255, 255})));
+  square.rect(0, 0, 2000, 2000);
+  swf::DefineButton button;
+  button.version = 2;
+  button.id = 3;
+  swf::ButtonRecord r;
+  r.up = r.over = r.down = r.hit_test = true;
+  r.character_id = 2;
+  r.depth = 1;
+  button.records.push_back(r);
+  swf::DefineButtonSound sounds;
+  sounds.button_id = 3;
+  sounds.idle_to_over_up.sound_id = 1;
+  std::vector<swf::Tag> defs = {make_tag(swf::DefineSound{1, mono44, 13230, pcm16(tone(1000, 44100, 0.3, 1))}),
+                                swfwriter::shape_tag(2, square), make_tag(button), make_tag(sounds),
+                                swfwriter::place(1, 3)};
+  std::vector<std::vector<swf::Tag>> frames(10);
+  const auto movie = movie_of_frames(defs, frames);
+  struct Case {
+    const char* name;
+    double x, y;  // where the pointer goes before frame 3
+    bool heard;
+  } cases[] = {{"over the button", 50, 50, true}, {"beside it", 150, 150, false}};
+  for (const Case& c : cases) {
+    const Peaks p = peaks(play_and_capture(movie, 10, nullptr, {}, [&](Player& player, int frame) {
+      if (frame == 0) player.pointer_move(190, 190);
+      if (frame == 3) player.pointer_move(c.x, c.y);
+    }));
+    EXPECT_EQ(p.left > 8000, c.heard) << c.name << ": peak " << p.left;
+  }
 }
 
 }  // namespace

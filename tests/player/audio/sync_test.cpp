@@ -42,25 +42,7 @@ std::string stream_movie() {
 // time at (1 + skew) times the real rate. Returns the timeline's frame minus the frame whose
 // sound is being played.
 double run_with_skew(const std::string& path, double skew) {
-  Player p;
-  p.set_sound(SoundMode::Pulled);
-  p.load(path);
-  p.play();
-  auto now = Clock::time_point{} + std::chrono::hours(1);
-  const auto tick = std::chrono::milliseconds(10);
-  std::vector<int16_t> buf(4096);
-  double pulled = 0, taken = 0;
-  const double end = (kStreamFrames - 10) / double(kFps);
-  for (double t = 0; t < end / (1 + skew); t += 0.01) {
-    p.advance(now);
-    pulled += kSoundRate * 0.01 * (1 + skew);
-    const size_t n = static_cast<size_t>(pulled - taken);
-    p.pull_sound(buf.data(), n);
-    taken += double(n);
-    now += tick;
-  }
-  const double played_frame = taken / kSoundRate * kFps;
-  return double(p.frame()) - played_frame;
+  return play_with_device_clock(path, (kStreamFrames - 10) / double(kFps), skew);
 }
 
 TEST(StreamSync, TheTimelineKeepsStepWithTheSound) {

@@ -181,6 +181,116 @@ TEST_F(BitmapData, PixelOperations) {
   EXPECT_EQ(pixel32(diff, 1, 0), 0u);
 }
 
+TEST_F(BitmapData, NoiseFollowsFlashsGenerator) {
+  // The first values of seed 1 are 0xa7, 0xf1, 0xd9, 0x2a, 0x82, 0xc8: red, green and blue of
+  // each pixel in turn, row by row.
+  Value b = make({2, 1, Value::boolean(false)});
+  call(b, "noise", {1});
+  EXPECT_EQ(row(b, 0, 2), "ffa7f1d9 ff2a82c8");
+  // A seed not above 0 is 1 - seed: -1 is 2.
+  Value c = make({2, 1, Value::boolean(false)});
+  call(c, "noise", {-1});
+  Value d = make({2, 1, Value::boolean(false)});
+  call(d, "noise", {2});
+  EXPECT_EQ(row(c, 0, 2), row(d, 0, 2));
+  // Grey takes one value a pixel; a high below low gives low.
+  call(b, "noise", {1, 0, 255, 7, Value::boolean(true)});
+  EXPECT_EQ(row(b, 0, 2), "ffa7a7a7 fff1f1f1");
+  call(b, "noise", {1, 10, 2});
+  EXPECT_EQ(row(b, 0, 2), "ff0a0a0a ff0a0a0a");
+  // Alpha comes after blue, and noise rounds its premultiplied colours as Flash does: seed
+  // 128's fifth grey pixel, 0xd6 at alpha 0xf7, reads back as 0xd5.
+  Value t = make({5, 1, Value::boolean(true)});
+  call(t, "noise", {128, 0, 255, 15, Value::boolean(true)});
+  EXPECT_EQ(pixel32(t, 0, 0), 0x907f7f7fu);
+  EXPECT_EQ(pixel32(t, 4, 0), 0xf7d5d5d5u);
+}
+
+TEST_F(BitmapData, ColorBoundsCompareAsTransparencyHasIt) {
+  // Both filled with 0xaabbccdd: stored 0xffbbccdd when opaque.
+  Value transparent = make({3, 3, Value::boolean(true), double(0xaabbccddu)});
+  Value opaque = make({3, 3, Value::boolean(false), double(0xaabbccddu)});
+  struct Case {
+    uint32_t mask, color;
+    bool find;
+    int transparent_width, opaque_width;
+  } cases[] = {
+      {0, 0xff0000, true, 3, 0},                 // opaque: the colour's own bits still count
+      {0, 221, false, 0, 3},
+      {255, 221, true, 0, 3},                    // 0xdd is the opaque blue
+      {0xff000000u, 0xaa000000u, true, 3, 3},    // opaque: alpha is left out
+      {0xffffff, 0xff0000, false, 3, 3},
+  };
+  for (const Case& c : cases) {
+    for (bool is_transparent : {true, false}) {
+      Value r = call(is_transparent ? transparent : opaque, "getColorBoundsRect",
+                     {double(c.mask), double(c.color), Value::boolean(c.find)});
+      EXPECT_EQ(vm.to_number(vm.get_member(r, "width")), is_transparent ? c.transparent_width : c.opaque_width)
+          << std::hex << c.mask << " " << c.color << " " << c.find << (is_transparent ? " transparent" : " opaque");
+    }
+  }
+}
+
+TEST_F(BitmapData, MergeTakesTheSourcesAlphaWholeWithoutAMultiplier) {
+  // Alpha only (no colour to round): the source at 0x80, this bitmap at 0xff.
+  struct Case {
+    std::vector<Value> alpha;  // the seventh argument, when given
+    uint32_t expected;
+  } cases[] = {
+      {{}, 0x80000000u},            // six arguments: all of the source's alpha
+      {{Value()}, 0xff000000u},     // undefined is 0: none of it
+      {{Value(-5)}, 0xff000000u},   // below 0 too
+      {{Value(128)}, 0xbf000000u},  // half of each
+      {{Value(300)}, 0x80000000u},  // at most all
+  };
+  for (const Case& c : cases) {
+    Value dst = make({1, 1, Value::boolean(true), double(0xff000000u)});
+    Value src = make({1, 1, Value::boolean(true), double(0x80000000u)});
+    std::vector<Value> args = {src, rect(0, 0, 1, 1), point(0, 0), 0, 0, 0};
+    args.insert(args.end(), c.alpha.begin(), c.alpha.end());
+    call(dst, "merge", args);
+    EXPECT_EQ(pixel32(dst, 0, 0), c.expected) << (c.alpha.empty() ? "none" : vm.to_string(c.alpha[0]));
+  }
+  // Five arguments do nothing.
+  Value dst = make({1, 1, Value::boolean(true), double(0xff000000u)});
+  call(dst, "merge", {make({1, 1, Value::boolean(true), 0.0}), rect(0, 0, 1, 1), point(0, 0), 0, 0});
+  EXPECT_EQ(pixel32(dst, 0, 0), 0xff000000u);
+}
+
+TEST_F(BitmapData, PaletteMapTakesAnyObjectAsATable) {
+  std::vector<Value> identity;
+  for (int i = 0; i < 256; ++i) identity.push_back(Value(i));
+  Value table(vm.new_array(identity));
+  struct Case {
+    const char* name;
+    std::vector<Value> tables;  // red, green, blue, alpha as given
+    uint32_t expected;
+  } cases[] = {
+      // The red entry is added as it stands (into blue here); green and blue pass through.
+      {"red only", {table}, 0xff003468u},
+      {"an object of no entries", {Value(vm.new_object())}, 0xff003456u},
+      {"null passes through", {Value::null(), table}, 0xff120056u + 0x34u},
+  };
+  for (const Case& c : cases) {
+    Value b = make({1, 1, Value::boolean(false), double(0xff123456u)});
+    std::vector<Value> args = {b, rect(0, 0, 1, 1), point(0, 0)};
+    args.insert(args.end(), c.tables.begin(), c.tables.end());
+    call(b, "paletteMap", args);
+    EXPECT_EQ(pixel32(b, 0, 0), c.expected) << c.name;
+  }
+}
+
+TEST_F(BitmapData, HitTestAgainstABitmapWithoutASecondPointWantsARealPoint) {
+  Value b = make({2, 2, Value::boolean(true), double(0xff000000u)});
+  Value geom = vm.get_member(vm.get(vm.global, "flash"), "geom");
+  const std::vector<Value> origin = {0, 0};
+  Value real = vm.construct(vm.get_member(geom, "Point"), origin);
+  EXPECT_EQ(vm.to_string(call(b, "hitTest", {point(0, 0), 0, b})), "-2");
+  EXPECT_EQ(vm.to_string(call(b, "hitTest", {real, 0, b})), "true");
+  EXPECT_EQ(vm.to_string(call(b, "hitTest", {point(0, 0), 0, b, point(1, 1)})), "true");
+  EXPECT_EQ(vm.to_string(call(b, "hitTest", {real, 0, b, Value::null()})), "-4");
+}
+
 TEST_F(BitmapData, BitmapsMadeInALoopRunInFlatMemory) {
   const size_t one = 1000 * 1000 * 4;
   for (int frame = 0; frame < 40; ++frame) {

@@ -110,6 +110,36 @@ TEST_F(SoundObject, SettingsBelongToTheClipAndAGoneClipAnswersUndefined) {
   EXPECT_EQ(stage.transforms[1].volume, 76);
 }
 
+TEST_F(SoundObject, TakesAnObjectAsItsPathAndServesAsAClassesSuper) {
+  // Any object but a clip is the path its toString gives.
+  Object* o = vm.new_object();
+  vm.set(o, "toString", Value(vm.new_native([](Vm&, const CallInfo&) { return Value("/"); })));
+  call(make({Value(o)}), "setVolume", {Value(40)});
+  EXPECT_EQ(stage.transforms[1].volume, 40);
+  // A toString that throws ends the construction with its exception.
+  vm.set(o, "toString", Value(vm.new_native([](Vm&, const CallInfo&) -> Value { throw ScriptThrow{Value("no")}; })));
+  EXPECT_THROW(make({Value(o)}), ScriptThrow);
+  // Called on an object of a subclass (super() without new), it makes that object a Sound.
+  Object* sub = vm.new_object();
+  vm.call(vm.get(vm.global, "Sound"), Value(sub), {});
+  Object* proto = vm.get(vm.get(vm.global, "Sound").as_object(), "prototype").as_object();
+  EXPECT_EQ(text(vm.call(vm.get(proto, "getVolume"), Value(sub), {})), "100");
+}
+
+TEST_F(SoundObject, DurationAndPositionComeToThePrototypeWithTheFirstSound) {
+  Value root(vm.clip_object(1));
+  Value early = make({root});
+  vm.set_member(early, "duration", Value("x"));  // no such property yet: a plain one
+  Value s = make({root});
+  EXPECT_TRUE(vm.get_member(s, "duration").is_undefined());
+  call(s, "attachSound", {Value("tone")});
+  EXPECT_EQ(text(vm.get_member(s, "duration")), "1452");
+  vm.set_member(s, "duration", Value("y"));  // read-only now
+  EXPECT_EQ(text(vm.get_member(s, "duration")), "1452");
+  call(early, "attachSound", {Value("tone")});
+  EXPECT_EQ(text(vm.get_member(early, "duration")), "x");  // its own stays
+}
+
 TEST_F(SoundObject, StartsAndStopsThroughTheHostAndHearsTheEnd) {
   Value root(vm.clip_object(1));
   Value s = make({root});

@@ -101,6 +101,62 @@ TEST(Fill, LowQualitySamplesPixelCentres) {
   }
 }
 
+// At Low a pixel is in a region when its centre is, and a centre that lies exactly on an edge
+// goes to the region right of a vertical edge and below a horizontal one: a rectangle whose
+// sides fall on centres covers its left column and top row but not its right column and bottom
+// row. Flash's blend-mode and mask images put their edges at half pixels, where either other
+// choice moves whole rows and columns.
+TEST(Fill, LowQualityEdgesOnAndNearPixelCentres) {
+  struct Case {
+    const char* name;
+    float x0, y0, x1, y1;
+    int first_column, last_column, first_row, last_row;  // the covered pixels
+  };
+  const Case cases[] = {
+      {"sides on centres", 2.5f, 2.5f, 5.5f, 5.5f, 2, 4, 2, 4},
+      {"left side just left of a centre", 2.499f, 2, 5, 5, 2, 4, 2, 4},
+      {"left side just right of a centre", 2.501f, 2, 5, 5, 3, 4, 2, 4},
+      {"right side just right of a centre", 2, 2, 5.501f, 5, 2, 5, 2, 4},
+      {"right side just left of a centre", 2, 2, 5.499f, 5, 2, 4, 2, 4},
+      {"top just below a centre", 2, 2.501f, 5, 5, 2, 4, 3, 4},
+      {"top just above a centre", 2, 2.499f, 5, 5, 2, 4, 2, 4},
+      {"bottom just below a centre", 2, 2, 5, 5.501f, 2, 4, 2, 5},
+      {"bottom just above a centre", 2, 2, 5, 5.499f, 2, 4, 2, 4},
+      {"on pixel corners", 2, 2, 5, 5, 2, 4, 2, 4},
+      {"narrower than a pixel, no centre inside", 2.6f, 2, 3.4f, 5, 0, -1, 0, -1},
+      {"narrower than a pixel, around a centre", 3.4f, 2, 3.6f, 5, 3, 3, 2, 4},
+  };
+  DrawOptions low;
+  low.quality = RasterQuality::Low;
+  for (const Case& c : cases) {
+    for (bool reversed : {false, true}) {
+      std::vector<Edge> edges = rect(c.x0, c.y0, c.x1, c.y1);
+      if (reversed) {
+        // The same region as the fill on the left of edges running the other way.
+        for (Edge& e : edges) e = Edge::line(e.to, e.from, 1, 0);
+      }
+      const TestImage image = draw(edges, {SolidPaint{kWhite}}, 8, 8, low);
+      for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+          const bool inside = c.first_column <= x && x <= c.last_column && c.first_row <= y &&
+                              y <= c.last_row;
+          EXPECT_EQ(alpha(image, x, y), inside ? 255 : 0)
+              << c.name << (reversed ? " (reversed)" : "") << " at " << x << "," << y;
+        }
+      }
+    }
+  }
+  // A sliver in twips whose slanted side passes exactly through the centre of (105, 66):
+  // (105.45, 66.4) to (105.9, 67.3) once scaled to pixels, where floats put the crossing a few
+  // millionths right of the centre. The centre belongs right of the side all the same: the
+  // pixel keeps the colour of the region around the sliver.
+  low.transform = Affine{0.05f, 0, 0, 0.05f, 0, 0};
+  std::vector<Edge> sliver = polygon({{2109, 1328}, {2118, 1346}, {2109, 1346}}, 2);
+  for (const Edge& e : rect(2060, 1300, 2160, 1360)) sliver.push_back(e);
+  const TestImage image = draw(sliver, {SolidPaint{kWhite}, SolidPaint{0xff000000}}, 110, 70, low);
+  EXPECT_EQ(image.at(105, 66), kWhite);
+}
+
 // A curve at Low is drawn as its chords in three equal steps of t (the fewest within 0.11 px):
 // pixel centres between the curve and those chords go the chords' way. Two steps or four
 // would each flip one of the pixels checked, and so would the exact curve, which is what a
