@@ -137,6 +137,8 @@ class Vm {
   // (new BitmapData(0, 0)), as Flash's does.
   void refuse_construction() { refused_construction_ = true; }
   // Counts a nested call against the depth budget; throws ScriptAbort past it.
+  // Function calls under way (0 in a frame script's own actions).
+  int call_depth() const { return depth_; }
   struct DepthGuard {
     explicit DepthGuard(Vm& vm);
     ~DepthGuard();
@@ -235,6 +237,10 @@ class Vm {
   void guarded(Run run);
   Value get_clip_special(ClipObject* clip, std::string_view name, bool& found);
   Value call_accessor(Object* fn, const Value& this_value, std::span<const Value> args);
+  // A property's getter or setter, found on owner. Before SWF 7 one that is running is not
+  // run again from inside: reads there give, and writes keep, the value last set.
+  Value run_getter(Object* owner, const std::string& key, const Value& self);
+  void run_setter(Object* owner, const std::string& key, const Value& self, const Value& v);
   Value resolve_missing(Object* self, const std::string& key, std::string_view name);
   // The value a property's watcher keeps instead of v (v itself when there is none).
   Value watched(Object* o, const std::string& key, std::string_view name, Value v);
@@ -246,6 +252,7 @@ class Vm {
   Heap heap_;
   std::unordered_map<ClipId, Object*> clips_;
   int depth_ = 0;
+  int scripts_running_ = 0;  // run_script calls under way (a nested one has its own stack)
   int accessor_depth_ = 0;  // getters and setters running
   uint64_t random_state_ = 0x853c49e6748fea9bull;
   unsigned actions_ = 0;
