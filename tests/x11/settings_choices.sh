@@ -40,8 +40,7 @@ click_twips 120 300 1515 435
 dialog=$(wait_window "Choose a SWF") || fail "the file dialog did not open again"
 press "$dialog" Escape
 wait_gone "$dialog" || fail "Esc did not cancel the file dialog"
-sleep 0.3
-is_green || fail "cancelling the file dialog changed the preview: $(centre)"
+until_true 2 is_green || fail "cancelling the file dialog changed the preview: $(centre)"
 close_settings esc
 expect_settings "$green" -1 0 High
 
@@ -62,8 +61,8 @@ click_twips 120 780 1515 495
 dialog=$(wait_window "Select Color") || fail "the colour dialog did not open again"
 press "$dialog" Escape
 wait_gone "$dialog" || fail "Esc did not cancel the colour dialog"
-sleep 0.3
-band_is ff0000 || fail "cancelling the colour dialog changed the background to $(band)"
+# What the dialog covered is drawn again once the preview hears it is uncovered: wait for it.
+until_true 2 band_is ff0000 || fail "cancelling the colour dialog changed the background to $(band)"
 close_settings button
 expect_settings "$green" 255 0 High
 echo "ok"
