@@ -44,10 +44,13 @@ Value atan2_(Vm& vm, const CallInfo& call) {
   auto [y, x] = args2(vm, call);
   return Value(std::atan2(y, x));
 }
-// NaN in, NaN out: C's pow gives 1 for pow(1, NaN) and pow(NaN, 0), Flash does not.
+// NaN in, NaN out: C's pow gives 1 for pow(1, NaN) and pow(NaN, 0), and Flash does not for
+// numbers (Math.pow(1) is NaN); a base that had to be converted keeps C's answer
+// (Math.pow(true) is 1).
 Value pow_(Vm& vm, const CallInfo& call) {
   auto [x, y] = args2(vm, call);
-  if (std::isnan(x) || std::isnan(y)) return Value(std::nan(""));
+  const bool converted_base = call.args.size() > 0 && call.args[0].is_boolean();
+  if (std::isnan(x) || (std::isnan(y) && !converted_base)) return Value(std::nan(""));
   // Flash takes positive fractional powers of positive numbers through logarithms, a last
   // bit apart from the correctly rounded result (its pow(2, 0.5) is not Math.SQRT2), and a
   // negative power as one over the positive one.

@@ -312,10 +312,11 @@ TEST(ClipGeometry, FiltersToAndFromTheStage) {
 // power is a last bit away from the correctly rounded one, so pow(2, 0.5) is not Math.SQRT2.
 TEST(MathClass, Pow) {
   std::string sqrt2 = "push \"Math\"\ngetVariable\npush \"SQRT2\"\ngetMember\n";
-  EXPECT_EQ(run(show("Math", "pow", {"1", "NaN"}) + show("Math", "pow", {"1"}) + show("Math", "pow", {"2", "10"}) +
+  EXPECT_EQ(run(show("Math", "pow", {"1", "NaN"}) + show("Math", "pow", {"1"}) + show("Math", "pow", {"true"}) +
+                show("Math", "pow", {"false"}) + show("Math", "pow", {"2", "10"}) +
                 show("Math", "pow", {"2", "-2"}) + args({"0.5", "2"}) + "push \"Math\"\ngetVariable\npush \"pow\"\n"
                 "callMethod\n" + sqrt2 + "equals2\ntrace\n"),
-            "NaN\nNaN\n1024\n0.25\nfalse\n");
+            "NaN\nNaN\n1\nNaN\n1024\n0.25\nfalse\n");
 }
 
 // A SWF 6 name is any case: "color = 8" makes a timeline variable and must not replace the
