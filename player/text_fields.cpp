@@ -240,6 +240,7 @@ avm1::FieldFlags FieldHost::flags(avm1::ClipId id) {
   out.password = d.password;
   out.embed_fonts = d.use_outlines;
   out.condense_white = f->condense_white;
+  out.mouse_wheel_enabled = f->mouse_wheel_enabled;
   out.input = !d.read_only;
   out.auto_size = f->auto_size;
   out.border_color = f->border_color;
@@ -267,6 +268,7 @@ void FieldHost::set_flags(avm1::ClipId id, const avm1::FieldFlags& in) {
   d.password = in.password;
   d.use_outlines = in.embed_fonts;
   f->condense_white = in.condense_white;
+  f->mouse_wheel_enabled = in.mouse_wheel_enabled;
   d.read_only = !in.input;
   f->auto_size = in.auto_size;
   d.auto_size = in.auto_size != "none";

@@ -26,6 +26,7 @@ struct FieldFlags {
   bool html = false, border = false, background = false, word_wrap = false, multiline = false;
   bool selectable = true, password = false, embed_fonts = false, condense_white = false;
   bool input = false;
+  bool mouse_wheel_enabled = true;  // kept for scripts: a saver gets no wheel
   std::string auto_size = "none";  // none, left, center, right
   uint32_t border_color = 0, background_color = 0xffffff;
   int max_chars = 0;  // 0: no limit

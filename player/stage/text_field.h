@@ -50,6 +50,7 @@ class TextField {
   uint32_t background_color = 0xffffff;  // RGB
   uint32_t border_color = 0;
   bool condense_white = false;
+  bool mouse_wheel_enabled = true;
   std::optional<std::string> restrict_chars;
   std::string html_source;
   // Its rendering settings as scripts see them (its CSMTextSettings tag's at first).

@@ -149,6 +149,7 @@ bool FieldFlags::*flag_member(Prop p) {
     case Prop::Password: return &FieldFlags::password;
     case Prop::EmbedFonts: return &FieldFlags::embed_fonts;
     case Prop::CondenseWhite: return &FieldFlags::condense_white;
+    case Prop::MouseWheelEnabled: return &FieldFlags::mouse_wheel_enabled;
     default: return nullptr;
   }
 }
@@ -191,7 +192,6 @@ Value get_prop(Vm& vm, ClipObject* f, Prop p) {
     case Prop::MaxHScroll: return Value(text.metrics(id).max_hscroll);
     case Prop::TextWidth: return Value(text.metrics(id).text_width);
     case Prop::TextHeight: return Value(text.metrics(id).text_height);
-    case Prop::MouseWheelEnabled: return Value::boolean(true);
     case Prop::Filters: return Value(vm.new_array());
     case Prop::Sharpness: return Value(text.flags(id).sharpness);
     case Prop::Thickness: return Value(text.flags(id).thickness);

@@ -129,6 +129,8 @@ TEST(TextFields, CreateTextFieldMakesOneAndRemoveTextFieldTakesItAway) {
       "push 10, 20, 5, 6, 3, \"made\", 6, \"_root\"\ngetVariable\npush \"createTextField\"\ncallMethod\ntrace\n" +
       trace_of(member("made", "_x")) + trace_of(member("made", "_width")) + trace_of(member("made", "text")) +
       trace_of(member("made", "type")) + trace_of(member("made", "selectable")) +
+      trace_of(member("made", "mouseWheelEnabled")) + set_member("made", "mouseWheelEnabled", "false") +
+      trace_of(member("made", "mouseWheelEnabled")) +
       trace_of(member("made", "autoSize")) + set_member("made", "autoSize", "true") +
       trace_of(member("made", "autoSize")) +
       "push 0, \"made\"\ngetVariable\npush \"getDepth\"\ncallMethod\ntrace\n" +
@@ -147,7 +149,7 @@ TEST(TextFields, CreateTextFieldMakesOneAndRemoveTextFieldTakesItAway) {
       trace_of(member("odd", "_width"));
   auto tags = {square_font(1), tag(field_def("AB")), place_field("tf"), script(s), show_frame()};
   EXPECT_EQ(traced("create_field.swf", tags, 1),
-            "_level0.made\n6\n20\n\ndynamic\ntrue\nnone\nleft\n3\nundefined\nAB\n2\n3\n5\n2\nA B A B\n3.9\n5\n");
+            "_level0.made\n6\n20\n\ndynamic\ntrue\ntrue\nfalse\nnone\nleft\n3\nundefined\nAB\n2\n3\n5\n2\nA B A B\n3.9\n5\n");
 }
 
 // A copy of a field is placed as the field is but made anew of its definition: what scripts
