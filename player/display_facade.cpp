@@ -136,7 +136,8 @@ avm1::ClipId DisplayFacade::instance_at_depth(avm1::ClipId clip, int depth) {
 std::string DisplayFacade::export_name(avm1::ClipId clip) {
   stage::Timeline* t = stage_.timeline(clip);
   stage::Placement* p = t ? t->placement() : nullptr;
-  return p && p->character_id ? std::string(stage_.library().export_name(p->character_id)) : std::string();
+  stage::Timeline* holder = t ? t->parent() : nullptr;
+  return p && p->character_id && holder ? std::string(holder->library().export_name(p->character_id)) : std::string();
 }
 
 void DisplayFacade::rename(avm1::ClipId clip, const std::string& name) {
@@ -165,7 +166,7 @@ avm1::ClipBounds DisplayFacade::bounds(avm1::ClipId clip, avm1::ClipId space) {
   stage::Timeline* s = space ? stage_.timeline(space) : nullptr;
   Map m = s == t ? Map{} : to_stage(t);
   if (s && s != t) m = to_stage(s).inverse() * m;
-  Box b = timeline_box(*t, m, stage_.library());
+  Box b = timeline_box(*t, m, t->library());
   if (!b.any) return {};
   return {to_pixels(b.x0), to_pixels(b.y0), to_pixels(b.x1), to_pixels(b.y1), false};
 }
@@ -190,14 +191,17 @@ void DisplayFacade::to_local(avm1::ClipId clip, double& x, double& y) {
 bool DisplayFacade::hit_point(avm1::ClipId clip, double x, double y, bool shape) {
   stage::Timeline* t = stage_.timeline(clip);
   if (!t || !std::isfinite(x) || !std::isfinite(y)) return false;
+  // The point is in the root's space: a moved or turned root moves it on the stage.
+  Map root = Map::of(stage_.root().placement()->matrix);
   if (!shape) {
-    Box b = timeline_box(*t, to_stage(t), stage_.library());
+    Box b = timeline_box(*t, root.inverse() * to_stage(t), t->library());
     double px = x * 20, py = y * 20;
     return b.any && px >= b.x0 && px <= b.x1 && py >= b.y0 && py <= b.y1;
   }
   double px = x * 20, py = y * 20;
+  root.apply(px, py);
   to_stage(t).inverse().apply(px, py);
-  return stage::covers_point(*t, stage_.library(), px, py);
+  return stage::covers_point(*t, t->library(), px, py);
 }
 
 }  // namespace vantorel::player

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "player/avm1/convert.h"
 #include "player/avm1/sound_host.h"
 #include "player/stage/damage.h"
 #include "player/stage/drawing.h"
@@ -18,6 +19,8 @@ using stage::DisplayObject;
 using stage::Timeline;
 
 constexpr double kTwips = 20;
+// Focus changes a script may leave for after it (a loop of setFocus calls keeps the first).
+constexpr size_t kMaxLater = 1024;
 
 // onClipEvent flags of the mouse transitions (CLIPEVENTFLAGS).
 constexpr uint32_t kClipPress = 1u << 10;
@@ -134,6 +137,21 @@ bool inside_fills(const stage::ShapeGeometry& g, double x, double y) {
   return false;
 }
 
+}  // namespace
+
+// A tabIndex as Tab orders by it: the value as a 32-bit integer, -1 (and what is not a
+// number) counting as none.
+std::optional<int32_t> Input::tab_index(const avm1::Value& v) const {
+  if (v.is_undefined()) return std::nullopt;
+  double n = vm_.to_number(v);
+  if (std::isnan(n)) return std::nullopt;
+  int32_t i = avm1::to_int32(n);
+  if (i == -1) return std::nullopt;
+  return i;
+}
+
+namespace {
+
 const ButtonCharacter* button_of(const stage::Library& library, const DisplayObject& obj) {
   const stage::Character* ch = library.find(obj.place.character_id);
   return ch ? std::get_if<ButtonCharacter>(ch) : nullptr;
@@ -166,14 +184,6 @@ void Input::forget_gone(std::unordered_map<ClipId, V>& per_clip) {
   std::erase_if(per_clip, [&](const auto& entry) { return !stage_.timeline(entry.first); });
 }
 
-template <typename F>
-void Input::handle(F f) {
-  vm_.begin_frame();
-  vm_.run_guarded([&] { f(); });
-  if (run_queued_) run_queued_();
-  show_focus_frame();
-}
-
 // ---- what scripts ask ----
 
 bool Input::key_toggled(int code) {
@@ -184,10 +194,10 @@ bool Input::key_toggled(int code) {
 Input::Map Input::world(const Timeline& t) const {
   Map m;
   int guard = 0;
-  for (const Timeline* cur = &t; cur && cur->parent() && guard < 1000; cur = cur->parent(), ++guard) {
-    const DisplayObject* obj = cur->display_object();
-    if (!obj) break;
-    m = map_of(obj->place.matrix) * m;
+  for (const Timeline* cur = &t; cur && guard < 1000; cur = cur->parent(), ++guard) {
+    const stage::Placement* place = const_cast<Timeline*>(cur)->placement();
+    if (!place) break;
+    m = map_of(place->matrix) * m;
   }
   return m;
 }
@@ -240,9 +250,11 @@ ClipId Input::drop_target(ClipId clip) {
   return it != drop_targets_.end() && stage_.timeline(it->second) ? it->second : 0;
 }
 
-ClipId Input::focus() { return stage_.timeline(focus_) ? focus_ : 0; }
+ClipId Input::focus() { return stage_.timeline(focus_) || stage_.text_field(focus_) ? focus_ : 0; }
 
 bool Input::focusable(ClipId clip) const {
+  // Any text field takes it.
+  if (stage_.text_field(clip)) return true;
   Timeline* t = stage_.timeline(clip);
   if (!t || t->retired()) return false;
   if (is_button(clip)) return true;
@@ -250,9 +262,31 @@ bool Input::focusable(ClipId clip) const {
   return o && (vm_.to_boolean(vm_.get(o, "focusEnabled")) || handles_mouse(*t));
 }
 
+void Input::hidden(ClipId clip) {
+  ClipId f = focus();
+  if (!f) return;
+  const stage::TextField* field = stage_.text_field(f);
+  const Timeline* t = field ? field->parent() : stage_.timeline(f);
+  bool inside = f == clip;
+  for (int guard = 0; t && !inside && guard < 1000; t = t->parent(), ++guard) inside = t->id() == clip;
+  if (!inside) return;
+  focus_by_key_ = false;
+  move_focus(0);
+}
+
 bool Input::set_focus(ClipId clip) {
   if (clip && !focusable(clip)) return false;
+  // A button (or a clip acting as one) a script focuses is rolled over as Tab would, once the
+  // script is done, and the one it leaves rolled out; again on each call.
+  ClipId old = focus();
+  auto queue = [&](ClipId c, Transition tr) {
+    if (later_.size() < kMaxLater) later_.push_back({c, tr});
+  };
+  if (focus_by_key_ && old && acts_as_button(old)) queue(old, Transition::RollOut);
+  focus_by_key_ = clip && acts_as_button(clip);
+  if (focus_by_key_) queue(clip, Transition::RollOver);
   move_focus(clip);
+  if (stage_.text_field(clip)) select_all_of(clip);
   return true;
 }
 
@@ -260,6 +294,13 @@ void Input::move_focus(ClipId clip) {
   ClipId old = focus();
   if (old == clip) return;
   focus_ = clip;
+  sel_begin_ = sel_end_ = caret_ = 0;
+  // The handlers hear of the change before the new field has a selection.
+  moving_focus_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{moving_focus_};
   avm1::Object* old_obj = old ? vm_.clip_object(old) : nullptr;
   avm1::Object* new_obj = clip ? vm_.clip_object(clip) : nullptr;
   avm1::Value old_v = old_obj ? avm1::Value(old_obj) : avm1::Value::null();
@@ -430,15 +471,21 @@ void Input::show_state(ClipId target) {
 }
 
 void Input::to_every_clip(uint32_t clip_event, std::string_view method) {
-  // Gathered first: the handlers may add and remove clips.
+  // Gathered first: the handlers may add and remove clips. A clip's children hear it before
+  // it does, the topmost first; the root last.
   std::vector<ClipId> clips;
-  std::vector<const Timeline*> todo = {&stage_.root()};
+  std::vector<std::pair<const Timeline*, bool>> todo = {{&stage_.root(), false}};
   while (!todo.empty() && clips.size() < stage::StageContext::kMaxObjects) {
-    const Timeline* t = todo.back();
+    auto [t, expanded] = todo.back();
     todo.pop_back();
-    clips.push_back(t->id());
+    if (expanded) {
+      clips.push_back(t->id());
+      continue;
+    }
+    todo.push_back({t, true});
+    if (todo.size() > stage::StageContext::kMaxObjects) continue;
     for (const auto& [depth, obj] : t->display_list())
-      if (obj.sprite) todo.push_back(obj.sprite.get());
+      if (obj.sprite) todo.push_back({obj.sprite.get(), false});
   }
   for (ClipId id : clips) {
     Timeline* t = stage_.timeline(id);
@@ -500,7 +547,22 @@ bool Input::key_press_actions(int code, uint32_t character) {
 // false) a mouse handler or a tabIndex; tabChildren false hides what a clip holds.
 void Input::tab_stops(const Timeline& t, const Map& m, std::vector<TabStop>& out) const {
   for (const auto& [depth, obj] : t.display_list()) {
-    if (!obj.sprite || !obj.place.visible || obj.place.clip_depth > 0 || out.size() >= 10000) continue;
+    if (!obj.place.visible || obj.place.clip_depth > 0 || out.size() >= 10000) continue;
+    if (obj.field) {
+      // An input field unless tabEnabled says otherwise.
+      avm1::Object* o = vm_.clip_object(obj.field->id());
+      if (!o) continue;
+      avm1::Value enabled_tab = vm_.get(o, "tabEnabled");
+      bool stop = enabled_tab.is_undefined() ? !obj.field->definition().read_only : vm_.to_boolean(enabled_tab);
+      if (!stop) continue;
+      TabStop s;
+      s.clip = obj.field->id();
+      s.index = tab_index(vm_.get(o, "tabIndex"));
+      if (auto box = stage_box(obj.field->id())) s.top = std::round(box->y0), s.left = std::round(box->x0);
+      out.push_back(s);
+      continue;
+    }
+    if (!obj.sprite) continue;
     const Timeline& child = *obj.sprite;
     Map here = m * map_of(obj.place.matrix);
     avm1::Object* o = vm_.clip_object(child.id());
@@ -513,11 +575,11 @@ void Input::tab_stops(const Timeline& t, const Map& m, std::vector<TabStop>& out
     if (stop) {
       TabStop s;
       s.clip = child.id();
-      if (!index.is_undefined()) s.index = vm_.to_number(index);
-      if (auto box = stage_box(child)) {
-        s.top = box->y0, s.left = box->x0;
+      s.index = tab_index(index);
+      if (auto box = stage_box(child.id())) {
+        s.top = std::round(box->y0), s.left = std::round(box->x0);
       } else {
-        s.top = here.ty, s.left = here.tx;
+        s.top = std::round(here.ty), s.left = std::round(here.tx);
       }
       out.push_back(s);
     }
@@ -529,13 +591,16 @@ void Input::tab_stops(const Timeline& t, const Map& m, std::vector<TabStop>& out
 
 void Input::tab(bool backwards) {
   std::vector<TabStop> stops;
-  tab_stops(stage_.root(), Map{}, stops);
+  // The root's tabChildren false leaves Tab nothing to reach.
+  avm1::Object* root = vm_.clip_object(stage_.root().id());
+  avm1::Value children = root ? vm_.get(root, "tabChildren") : avm1::Value();
+  if (children.is_undefined() || vm_.to_boolean(children)) tab_stops(stage_.root(), world(stage_.root()), stops);
   bool custom = std::any_of(stops.begin(), stops.end(), [](const TabStop& s) { return s.index.has_value(); });
   ClipId current = focus();
   ClipId next = 0;
   if (custom) {
     // Only the objects given a tabIndex, by it; equal ones in display-list order.
-    std::erase_if(stops, [](const TabStop& s) { return !s.index || std::isnan(*s.index); });
+    std::erase_if(stops, [](const TabStop& s) { return !s.index; });
     std::stable_sort(stops.begin(), stops.end(), [](const TabStop& a, const TabStop& b) { return *a.index < *b.index; });
     if (stops.empty()) return;
     auto at = std::find_if(stops.begin(), stops.end(), [&](const TabStop& s) { return s.clip == current; });
@@ -607,11 +672,11 @@ void Input::follow_drag() {
   m.tx = Twips::from_pixels(x);
   m.ty = Twips::from_pixels(y);
   forget_gone(drop_targets_);
-  drop_targets_[drag_->clip] = clip_under(stage_.root(), Map{}, drag_->clip);
+  drop_targets_[drag_->clip] = clip_under(stage_.root(), world(stage_.root()), drag_->clip);
 }
 
 void Input::update_hover() {
-  ClipId now = target_at(stage_.root(), Map{});
+  ClipId now = target_at(stage_.root(), world(stage_.root()));
   if (now == hovered_) return;
   ClipId was = hovered_;
   hovered_ = now;
@@ -637,7 +702,7 @@ void Input::pointer_move(double x, double y) {
   if (!std::isfinite(x) || !std::isfinite(y)) return;
   x = std::clamp(x, -1e6, 1e6) * kTwips;
   y = std::clamp(y, -1e6, 1e6) * kTwips;
-  if (pointer_seen_ && x == x_ && y == y_) return;
+  // A move to where the pointer already is still counts: the handlers hear it.
   pointer_seen_ = true;
   end_key_focus();
   x_ = x;
@@ -650,7 +715,15 @@ void Input::pointer_move(double x, double y) {
   });
 }
 
+void Input::fire_later() {
+  // What these handlers queue waits for the next time.
+  std::vector<std::pair<ClipId, Transition>> now = std::exchange(later_, {});
+  for (const auto& [clip, tr] : now)
+    if (stage_.timeline(clip)) fire(clip, tr);
+}
+
 void Input::frame_done() {
+  if (!later_.empty()) handle([] {});
   if (!pointer_seen_) {
     show_focus_frame();
     return;
@@ -677,7 +750,25 @@ void Input::set_focus_rect(ClipId clip, std::optional<bool> shown) {
 }
 
 // A button's box is its hit area's (none: no box); a clip's, what it draws.
-std::optional<stage::TwipsBox> Input::stage_box(const Timeline& t) const {
+std::optional<stage::TwipsBox> Input::stage_box(ClipId clip) const {
+  const Timeline* tp = stage_.timeline(clip);
+  const stage::TextField* field = tp ? nullptr : stage_.text_field(clip);
+  std::optional<Map> field_map = field ? field_world(*field) : std::nullopt;
+  if (field_map) {
+    const swf::Rect& r = field->definition().bounds;
+    double xs[4] = {double(r.x_min.value), double(r.x_max.value), double(r.x_min.value), double(r.x_max.value)};
+    double ys[4] = {double(r.y_min.value), double(r.y_min.value), double(r.y_max.value), double(r.y_max.value)};
+    stage::TwipsBox box{1e30f, 1e30f, -1e30f, -1e30f};
+    for (int i = 0; i < 4; ++i) {
+      double x = 0, y = 0;
+      field_map->apply(xs[i], ys[i], x, y);
+      box.x0 = std::min(box.x0, float(x)), box.y0 = std::min(box.y0, float(y));
+      box.x1 = std::max(box.x1, float(x)), box.y1 = std::max(box.y1, float(y));
+    }
+    return box;
+  }
+  if (!tp) return std::nullopt;
+  const Timeline& t = *tp;
   const DisplayObject* obj = t.display_object();
   if (!obj || !t.parent()) return std::nullopt;
   double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
@@ -711,7 +802,7 @@ void Input::show_focus_frame() {
   Timeline* t = f && focus_by_key_ ? stage_.timeline(f) : nullptr;
   bool shown = t && t->display_object() && t->display_object()->place.visible &&
                focus_rect(f).value_or(focus_rect_);
-  stage_.set_focus_frame(shown ? stage_box(*t) : std::nullopt);
+  stage_.set_focus_frame(shown ? stage_box(f) : std::nullopt);
 }
 
 void Input::pointer_button(bool down, int code) {
@@ -736,7 +827,19 @@ void Input::pointer_button(bool down, int code) {
     to_every_clip(down ? swf::kClipMouseDown : swf::kClipMouseUp, down ? "onMouseDown" : "onMouseUp");
     broadcast("Mouse", down ? "onMouseDown" : "onMouseUp");
     if (down) {
-      hovered_ = target_at(stage_.root(), Map{});
+      hovered_ = target_at(stage_.root(), world(stage_.root()));
+      // A press on a text field gives it the focus, the caret at its end; one elsewhere (a
+      // button or clip included) takes the focus from a field.
+      ClipId field = hovered_ ? 0 : field_at(stage_.root(), world(stage_.root()));
+      if (field) {
+        if (field != focus()) {
+          move_focus(field);
+          select_all_of(field);
+          sel_begin_ = sel_end_;
+        }
+      } else if (stage_.text_field(focus())) {
+        move_focus(0);
+      }
       pressed_ = hovered_;
       if (pressed_) {
         fire(pressed_, Transition::Press);
@@ -773,10 +876,12 @@ void Input::key(int code, uint32_t character, bool down) {
     keys_down_.erase(code);
   }
   handle([&] {
+    // The focused clip or button hears the key first while its focus shows (a text field does
+    // not; once the pointer moves, neither), then the clips' handlers and Key's listeners.
+    ClipId f = focus();
+    if (f && focus_by_key_ && stage_.timeline(f)) vm_.run_event(f, down ? "onKeyDown" : "onKeyUp");
     to_every_clip(down ? swf::kClipKeyDown : swf::kClipKeyUp, "");
     broadcast("Key", down ? "onKeyDown" : "onKeyUp");
-    ClipId f = focus();
-    if (f) vm_.run_event(f, down ? "onKeyDown" : "onKeyUp");
     // A key a button's keyPress condition takes does nothing else.
     if (!down || key_press_actions(code, character)) return;
     // Enter and Space click the button (or a clip acting as one) Tab gave the focus to.

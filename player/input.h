@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -34,6 +35,12 @@ class Input final : public avm1::InputHost {
   void pointer_button(bool down, int code = 1);
   void key(int code, uint32_t character, bool down);
   void window_focus_lost();
+  // Text typed, and the editing keys, for the text field that has the focus.
+  enum class TextEdit : uint8_t { Backspace, Delete, Enter, Left, Right, Home, End, SelectAll, Copy, Cut, Paste };
+  void text_input(uint32_t character);
+  void text_edit(TextEdit edit);
+  // What Paste puts into a field (the host's clipboard).
+  void set_clipboard(std::string text) { clipboard_ = std::move(text); }
   // After each frame: what lies under a pointer that has not moved may have changed (a clip
   // came, went, was hidden or disabled), and rolls over or out as if it had moved.
   void frame_done();
@@ -51,6 +58,13 @@ class Input final : public avm1::InputHost {
   bool set_focus(avm1::ClipId clip) override;
   std::optional<bool> focus_rect(avm1::ClipId clip) override;
   void set_focus_rect(avm1::ClipId clip, std::optional<bool> shown) override;
+  int selection_begin() override;
+  int selection_end() override;
+  int caret() override;
+  void set_selection(int begin, int end) override;
+  void hidden(avm1::ClipId clip) override;
+  // A selection index within the focused field's text; -1 when the focus is not a field.
+  int clamped(size_t at);
 
   // A 2x3 map in twips, kept in doubles: scripts read the pointer to the twentieth of a pixel.
   struct Map {
@@ -89,6 +103,8 @@ class Input final : public avm1::InputHost {
   avm1::ClipId clip_under(const stage::Timeline& t, const Map& world, avm1::ClipId skip) const;
 
   void fire(avm1::ClipId target, Transition tr);
+  // Runs the transitions scripts' focus changes left for after them.
+  void fire_later();
   // The shown state follows the pointer: over, down (pressed and over) or up.
   void show_state(avm1::ClipId target);
   // Every clip's onClipEvent of the event and its handler method, then the listeners of
@@ -105,20 +121,41 @@ class Input final : public avm1::InputHost {
   void end_key_focus();
   struct TabStop {
     avm1::ClipId clip = 0;
-    std::optional<double> index;  // tabIndex, when a script set one
-    double top = 0, left = 0;     // where its drawing begins on the stage, twips
+    std::optional<int32_t> index;  // tabIndex, when a script set one
+    double top = 0, left = 0;     // where its drawing begins on the stage, in whole twips
   };
+  std::optional<int32_t> tab_index(const avm1::Value& v) const;
   void tab_stops(const stage::Timeline& t, const Map& world, std::vector<TabStop>& out) const;
   // Where the clip's drawing lies on the stage, in twips; nullopt when it draws nothing.
-  std::optional<stage::TwipsBox> stage_box(const stage::Timeline& t) const;
+  std::optional<stage::TwipsBox> stage_box(avm1::ClipId clip) const;
   // Tells the stage where to draw the focus frame: around the focus Tab gave, unless its
   // _focusrect (or the movie's) is false.
   void show_focus_frame();
+  // The field's map from its own twips to the stage's; nullopt when it is not on the stage.
+  std::optional<Map> field_world(const stage::TextField& f) const;
+  // The topmost selectable text field under the pointer; 0 when none.
+  avm1::ClipId field_at(const stage::Timeline& t, const Map& world) const;
+  // The focused field when it takes typing (an input field); null otherwise.
+  stage::TextField* editing() const;
+  // Replaces the selection of the focused input field with text (restrict and maxChars
+  // applied) and tells the field's listeners when that changed it.
+  void replace_selection(const std::vector<uint32_t>& text);
+  // A field that comes into focus has all its text selected (Tab, scripts) or the caret at
+  // its end (the pointer).
+  void select_all_of(avm1::ClipId field);
   void follow_drag();
   void update_hover();
   // Runs the movie's reaction to one event under the scripts' budget.
   template <typename F>
-  void handle(F f);
+  void handle(F f) {
+    vm_.begin_frame();
+    vm_.run_guarded([&] {
+      f();
+      fire_later();
+    });
+    if (run_queued_) run_queued_();
+    show_focus_frame();
+  }
   template <typename V>
   void forget_gone(std::unordered_map<avm1::ClipId, V>& per_clip);
 
@@ -145,6 +182,11 @@ class Input final : public avm1::InputHost {
   bool focus_by_key_ = false;  // the focus came with Tab (the pointer moving or pressed ends that)
   bool focus_rect_ = true;     // the movie's _focusrect
   std::unordered_map<avm1::ClipId, bool> focus_rects_;
+  // The selection of the focused field, in characters; caret_ is the end that moves.
+  size_t sel_begin_ = 0, sel_end_ = 0, caret_ = 0;
+  bool moving_focus_ = false;  // onKillFocus, onSetFocus and Selection's listeners are running
+  std::string clipboard_;
+  std::vector<std::pair<avm1::ClipId, Transition>> later_;
 };
 
 }  // namespace vantorel::player

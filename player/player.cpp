@@ -379,6 +379,18 @@ void Player::window_focus_lost() {
   if (engine_->scripts) engine_->scripts->window_focus_lost();
 }
 
+void Player::text_input(uint32_t character) {
+  if (engine_->scripts) engine_->scripts->text_input(character);
+}
+
+void Player::text_edit(TextEdit edit) {
+  if (engine_->scripts) engine_->scripts->text_edit(static_cast<int>(edit));
+}
+
+void Player::set_clipboard(std::string text) {
+  if (engine_->scripts) engine_->scripts->set_clipboard(std::move(text));
+}
+
 void Player::key(int code, uint32_t character, bool down) {
   if (engine_->scripts) engine_->scripts->key(code, character, down);
 }

@@ -114,6 +114,12 @@ class Player {
   // The host's window lost the keyboard: the movie's focus goes (a button Tab rolled over
   // rolls out).
   void window_focus_lost();
+  // Text typed into the text field that has the focus, and the editing keys for it.
+  enum class TextEdit : uint8_t { Backspace, Delete, Enter, Left, Right, Home, End, SelectAll, Copy, Cut, Paste };
+  void text_input(uint32_t character);
+  void text_edit(TextEdit edit);
+  // What the host's clipboard holds, for Paste.
+  void set_clipboard(std::string text);
 
   // The lines the movie's scripts traced since the last call, oldest first.
   std::vector<std::string> take_trace();

@@ -35,7 +35,10 @@ bool declares_network(const swf::Movie& movie) {
 }  // namespace
 
 std::pair<double, double> ScriptHost::stage_size() {
-  const swf::Rect& r = stage_.movie().header.stage;
+  // A movie loaded in place of the stage's own brings its stage size.
+  const stage::LoadedMovie* replaced = stage_.root().loaded_movie();
+  const bool own = replaced && replaced->movie.header.stage.width().value > 0;
+  const swf::Rect& r = own ? replaced->movie.header.stage : stage_.movie().header.stage;
   return {r.width().to_pixels(), r.height().to_pixels()};
 }
 
@@ -82,7 +85,8 @@ ScriptHost::ScriptHost(stage::Stage& stage, std::string folder)
       drawing_(stage),
       fields_(stage),
       files_(std::move(folder), stage.movie().header.file_length, declares_network(stage.movie())),
-      geom_(stage) {}
+      geom_(stage),
+      levels_(stage) {}
 
 avm1::ClipId ScriptHost::root() { return stage_.root().id(); }
 
@@ -189,7 +193,8 @@ avm1::ClipId ScriptHost::create_clip(avm1::ClipId parent, std::string_view name,
   if (!t) return 0;
   stage::Placement place;
   if (!symbol.empty()) {
-    auto id = stage_.library().exported(symbol);
+    // The symbols of the movie the clip is part of.
+    auto id = t->library().exported(symbol);
     if (!id) return 0;
     place.character_id = *id;
   }
@@ -244,7 +249,9 @@ int ScriptHost::depth(avm1::ClipId clip) {
   if (stage::TextField* f = stage_.text_field(clip))
     return f->parent() ? f->parent()->depth_of(f).value_or(0) : 0;
   stage::Timeline* t = stage_.timeline(clip);
-  if (!t || !t->parent()) return 0;
+  if (!t) return 0;
+  // A level lies at the depth of its number.
+  if (!t->parent()) return stage_.level_of(*t).value_or(0);
   return t->depth();
 }
 
@@ -255,7 +262,8 @@ void ScriptHost::extent(avm1::ClipId clip, double& width, double& height) {
   stage::Timeline* t = stage_.timeline(clip);
   const stage::DisplayObject* obj = t ? t->display_object() : field_object(clip);
   stage::TwipsBox box;
-  if (!obj || !stage::object_bounds(*obj, stage_.library(), box)) return;
+  stage::Library& library = t && t->parent() ? t->parent()->library() : stage_.library();
+  if (!obj || !stage::object_bounds(*obj, library, box)) return;
   const swf::Matrix& m = obj->place.matrix;
   double a = m.a.to_double(), b = m.b.to_double(), c = m.c.to_double(), d = m.d.to_double();
   double xs[4] = {box.x0, box.x1, box.x0, box.x1}, ys[4] = {box.y0, box.y0, box.y1, box.y1};

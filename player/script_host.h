@@ -12,6 +12,7 @@
 #include "player/input.h"
 #include "player/avm1/vm.h"
 #include "player/display_facade.h"
+#include "player/level_facade.h"
 #include "player/movie_files.h"
 #include "player/stage/stage.h"
 #include "player/stage_drawing.h"
@@ -70,6 +71,7 @@ class ScriptHost final : public avm1::StageHost {
   // Null: the machine's clock.
   std::unique_ptr<avm1::ScriptClock> clock_;
   avm1::InputHost* input() override { return input_; }
+  avm1::LevelHost* levels() override { return &levels_; }
 
   // The clip whose unload events are running: the one clip off the stage scripts still see.
   avm1::ClipId unloading = 0;
@@ -90,6 +92,7 @@ class ScriptHost final : public avm1::StageHost {
   FieldHost fields_;
   MovieFolderFiles files_;
   ScriptGeom geom_;
+  LevelFacade levels_;
 };
 
 // The scripts of one movie: its machine, and the trace lines and notes it produced.
@@ -108,6 +111,9 @@ class Scripts {
   void pointer_button(bool down, int code) { input_->pointer_button(down, code); }
   void key(int code, uint32_t character, bool down) { input_->key(code, character, down); }
   void window_focus_lost() { input_->window_focus_lost(); }
+  void text_input(uint32_t character) { input_->text_input(character); }
+  void text_edit(int edit) { input_->text_edit(static_cast<Input::TextEdit>(edit)); }
+  void set_clipboard(std::string text) { input_->set_clipboard(std::move(text)); }
   // The movie asked to quit (FSCommand:quit): its timeline stops where it is.
   bool quit() const { return vm_->quit; }
   // Dates read utc_ms in a zone offset_minutes ahead of UTC, and getTimer counts the frames

@@ -101,6 +101,8 @@ bool define_function(Vm& vm, Activation& act, const Action& a, Flow& flow, bool 
   code->v2 = v2;
   code->version = std::max(act.version, 5);
   code->pool = act.pool;
+  code->movie = act.movie;
+  code->movie_version = act.movie_version;
   code->body = act.code.subspan(a.next, size);
   std::string name = code->name;
   FunctionObject* fn = vm.new_script_function(std::move(code), act.scope, act.base_clip);

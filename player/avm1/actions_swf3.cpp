@@ -7,6 +7,7 @@
 #include "player/avm1/actions_url.h"
 #include "player/avm1/builtins/builtins.h"
 #include "player/avm1/convert.h"
+#include "player/avm1/levels.h"
 #include "player/avm1/machine.h"
 #include "player/base/ascii.h"
 #include "player/base/byte_reader.h"
@@ -15,16 +16,17 @@ namespace vantorel::player::avm1 {
 
 namespace {
 
+// A target that names no clip leaves the actions on the root (variables included).
 void set_target(Vm& vm, Activation& act, Object* to) {
   act.target = to;
-  Object* scope_target = to ? to : act.base_clip;
+  Object* scope_target = to ? to : root_of(vm, act.base_clip);
+  if (!scope_target) scope_target = act.base_clip;
   for (auto it = act.scope.rbegin(); it != act.scope.rend(); ++it) {
     if (it->kind == Scope::Kind::Target) {
       it->object = scope_target;
       return;
     }
   }
-  (void)vm;
 }
 
 // "FSCommand:quit" asks the player to stop the movie; other commands and URLs go nowhere.
@@ -142,8 +144,12 @@ bool swf3_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
     }
     case 0x20: {  // SetTarget2
       Value v = pop(vm, act);
-      Object* to = v.is_object() ? v.as_object() : resolve_target(vm, act, vm.to_string(v));
-      if (v.is_string() && v.as_string().empty()) to = act.base_clip;
+      // Anything but a clip is read as a path (an object by its toString).
+      Object* to = vm.as_clip(v) ? v.as_object() : nullptr;
+      if (!to) {
+        std::string path = vm.to_string(v);
+        to = path.empty() ? act.base_clip : resolve_target(vm, act, path);
+      }
       set_target(vm, act, to);
       return true;
     }
@@ -157,7 +163,8 @@ bool swf3_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
       return true;
     }
     case 0x22: {  // GetProperty
-      double index = vm.to_number(pop(vm, act));
+      // The index is truncated: -0.8 is _x.
+      double index = std::trunc(vm.to_number(pop(vm, act)));
       Value target = pop(vm, act);
       Object* o = target.is_object() ? target.as_object() : resolve_target(vm, act, vm.to_string(target));
       if (!vm.as_clip(Value(o)) || std::isnan(index) || index < 0 || index >= kClipPropertyCount) {
@@ -169,7 +176,7 @@ bool swf3_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
     }
     case 0x23: {  // SetProperty
       Value v = pop(vm, act);
-      double index = vm.to_number(pop(vm, act));
+      double index = std::trunc(vm.to_number(pop(vm, act)));
       Value target = pop(vm, act);
       Object* o = target.is_object() ? target.as_object() : resolve_target(vm, act, vm.to_string(target));
       if (vm.as_clip(Value(o)) && !std::isnan(index) && index >= 0 && index < kClipPropertyCount) {

@@ -74,9 +74,7 @@ bool swf5_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
       return true;
     }
     case 0x41: {  // DefineLocal2
-      std::string name = vm.to_string(pop(vm, act));
-      Object* where = act.locals ? act.locals : act.target;
-      if (where && !vm.has(where, name)) define_local(vm, act, name, Value());
+      declare_local(vm, act, vm.to_string(pop(vm, act)));
       return true;
     }
     case 0x3F: {  // Modulo

@@ -4,6 +4,7 @@
 #include "player/avm1/actions_url.h"
 
 #include "player/avm1/builtins/loading.h"
+#include "player/avm1/levels.h"
 #include "player/avm1/machine.h"
 #include "player/base/ascii.h"
 
@@ -15,21 +16,10 @@ namespace {
 constexpr uint8_t kLoadTarget = 0x40;
 constexpr uint8_t kLoadVariables = 0x80;
 
-// "_level3": 3; nothing for any other name.
-std::optional<int> level_number(std::string_view target) {
-  if (target.size() <= 6 || !equal_ignoring_ascii_case(target.substr(0, 6), "_level")) return std::nullopt;
-  int n = 0;
-  for (char c : target.substr(6)) {
-    if (c < '0' || c > '9' || n > 100000) return std::nullopt;
-    n = n * 10 + (c - '0');
-  }
-  return n;
-}
-
 Object* clip_of(Vm& vm, Activation& act, const Value& target) {
   if (vm.as_clip(target)) return target.as_object();
   std::string path = vm.to_string(target);
-  if (level_number(path) == 0) return vm.clip_object(vm.host() ? vm.host()->root() : 0);
+  if (auto level = level_named(vm, path)) return *level;
   return resolve_target(vm, act, path);
 }
 
@@ -48,13 +38,14 @@ bool url_action(Vm& vm, Activation& act, const Value& url, const Value& target, 
     builtins::load_variables(vm, clip, u);
     return true;
   }
-  std::optional<int> level = level_number(t);
+  std::optional<int> level = level_of_name(t);
   if ((flags & kLoadTarget) || level) {
-    Object* clip = level ? (*level == 0 ? clip_of(vm, act, target) : nullptr) : clip_of(vm, act, target);
+    // A level with nothing in it yet is made when the file comes.
+    Object* clip = clip_of(vm, act, target);
     if (u.empty()) {
       builtins::unload_clip(vm, clip);
     } else {
-      builtins::load_movie(vm, clip, u);
+      builtins::load_movie(vm, clip, u, nullptr, clip || !level ? -1 : *level);
     }
     return true;
   }

@@ -24,6 +24,8 @@ class TextHost;
 
 class InputHost;
 
+class LevelHost;
+
 // GetProperty / SetProperty indexes, as the SWF file format numbers them.
 enum class ClipProperty : uint8_t {
   X = 0, Y, XScale, YScale, CurrentFrame, TotalFrames, Alpha, Visible, Width, Height, Rotation,
@@ -99,6 +101,8 @@ class StageHost {
   virtual GeomHost* geom() { return nullptr; }
   // The keyboard, the pointer and the focus; null when the stage has none.
   virtual InputHost* input() { return nullptr; }
+  // Levels and loaded movies (level_host.h); null: the stage shows its own movie only.
+  virtual LevelHost* levels() { return nullptr; }
 };
 
 }  // namespace vantorel::player::avm1

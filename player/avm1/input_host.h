@@ -16,6 +16,13 @@ struct DragBounds {
   double left = 0, top = 0, right = 0, bottom = 0;
 };
 
+class Vm;
+class Value;
+
+// What a value set to _focusrect means: a number (or a string, as a number) shows the frame
+// unless it is 0, NaN included; booleans are themselves; objects hide it.
+bool focus_rect_shown(Vm& vm, const Value& v);
+
 class InputHost {
  public:
   virtual ~InputHost() = default;
@@ -49,6 +56,16 @@ class InputHost {
   // clip's is its own, and unset (nullopt) it follows the movie's.
   virtual std::optional<bool> focus_rect(ClipId clip) = 0;
   virtual void set_focus_rect(ClipId clip, std::optional<bool> shown) = 0;
+
+  // The selection in the text field that has the focus, in characters: where it begins and
+  // ends and where the caret is; -1 each when the focus is not a field.
+  virtual int selection_begin() { return -1; }
+  virtual int selection_end() { return -1; }
+  virtual int caret() { return -1; }
+  // Selects [begin, end) of the focused field (clamped to its text); nothing without one.
+  virtual void set_selection(int, int) {}
+  // A script hid a clip that showed: the focus leaves it and what it holds.
+  virtual void hidden(ClipId) {}
 };
 
 }  // namespace vantorel::player::avm1

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "player/avm1/levels.h"
 #include "player/avm1/limits.h"
 #include "player/avm1/machine.h"
 
@@ -79,11 +80,18 @@ Flow run_range(Vm& vm, Activation& act, size_t begin, size_t end) {
 
 Value execute(Vm& vm, Activation& act) {
   struct VersionScope {
-    VersionScope(Vm& vm, int v) : vm(vm), saved(vm.script_version) { vm.script_version = v; }
-    ~VersionScope() { vm.script_version = saved; }
+    VersionScope(Vm& vm, int v, int movie) : vm(vm), saved(vm.script_version), saved_movie(vm.version()) {
+      vm.script_version = v;
+      if (movie) vm.set_version(movie);
+    }
+    ~VersionScope() {
+      vm.script_version = saved;
+      vm.set_version(saved_movie);
+    }
     Vm& vm;
     int saved;
-  } version_scope(vm, act.version);
+    int saved_movie;
+  } version_scope(vm, act.version, act.movie_version);
   Flow f = run_range(vm, act, 0, act.code.size());
   if (!act.keep_stack) vm.stack.resize(std::min(vm.stack.size(), act.stack_base));
   if (f.kind == Flow::Kind::Jump) {
@@ -141,6 +149,8 @@ Value call_script(Vm& vm, FunctionObject* fn, const Value& this_value, std::span
   Activation act;
   act.code = code.body;
   act.version = code.version;
+  act.movie_version = code.movie_version;
+  act.movie = code.movie;
   act.locals = vm.new_object(nullptr);
   act.scope = fn->scope;
   act.scope.push_back({act.locals, Scope::Kind::Local});
@@ -152,6 +162,15 @@ Value call_script(Vm& vm, FunctionObject* fn, const Value& this_value, std::span
   act.target = fn->base_clip;
   for (const Scope& s : fn->scope) {
     if (s.kind == Scope::Kind::Target) act.target = s.object;
+  }
+  // A function whose clip has left the stage runs in the clip made at its place since, else
+  // in the clip it is called on, else in the root.
+  if (ClipObject* base = vm.as_clip(Value(act.base_clip)); base && vm.host() && !vm.host()->exists(base->id)) {
+    Object* now = vm.live_clip(Value(base));
+    if (!now) now = vm.live_clip(act.this_value);
+    if (!now) now = vm.clip_object(vm.host()->root());
+    if (act.target == act.base_clip) act.target = now;
+    act.base_clip = now;
   }
   act.callee = fn;
   Object* self = act.this_value.as_object();
@@ -177,7 +196,7 @@ Value call_script(Vm& vm, FunctionObject* fn, const Value& this_value, std::span
   uint16_t f = code.flags;
   act.this_by_name = !(f & (kPreloadThis | kSuppressThis));
   act.super_by_name = !(f & (kPreloadSuper | kSuppressSuper));
-  Object* root = vm.host() ? vm.clip_object(vm.host()->root()) : nullptr;
+  Object* root = root_of(vm, act.base_clip);
   // Preloaded and suppressed: the register is taken but left undefined.
   if (f & kPreloadThis) preload(f & kSuppressThis ? Value() : act.this_value);
   if (f & kPreloadArguments) {

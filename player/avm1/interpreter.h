@@ -19,6 +19,10 @@ class Vm;
 struct Activation {
   std::span<const uint8_t> code;
   int version = 0;
+  // The movie the code is part of: its SWF version, by which names and values are read while
+  // the code runs (0: the machine's as it is), and what keeps a loaded movie's bytes alive.
+  int movie_version = 0;
+  std::shared_ptr<const void> movie;
   std::vector<Scope> scope;  // innermost last
   Value this_value;
   Object* target = nullptr;     // SetTarget's clip: where undeclared variables land

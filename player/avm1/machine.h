@@ -51,6 +51,8 @@ Value get_variable(Vm& vm, Activation& act, std::string_view name);
 Object* live_scope(Vm& vm, Object* o);
 void set_variable(Vm& vm, Activation& act, std::string_view name, Value v);
 void define_local(Vm& vm, Activation& act, std::string_view name, Value v);
+// DefineLocal2: the variable is made undefined unless it is there already.
+void declare_local(Vm& vm, Activation& act, std::string_view name);
 bool delete_variable(Vm& vm, Activation& act, std::string_view name);
 // The clip a target string names ("" is the activation's base clip); null when none.
 Object* resolve_target(Vm& vm, Activation& act, std::string_view path);

@@ -132,6 +132,10 @@ struct ScriptCode {
   uint16_t flags = 0;  // DefineFunction2's preload and suppress bits
   int version = 0;
   std::shared_ptr<const std::vector<std::string>> pool;  // the constant pool at definition
+  // The movie whose bytes body points into, kept alive with the function, and its SWF
+  // version (0: the stage's own movie's).
+  std::shared_ptr<const void> movie;
+  int movie_version = 0;
 };
 
 class FunctionObject : public Object {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "player/avm1/levels.h"
 #include "player/avm1/machine.h"
 #include "player/base/ascii.h"
 
@@ -10,7 +11,9 @@ namespace vantorel::player::avm1 {
 
 namespace {
 
-Object* root_object(Vm& vm) { return vm.host() ? vm.clip_object(vm.host()->root()) : nullptr; }
+// The root "/" and _root name for the script running in act: its level's, or its loaded
+// movie's when that locks its root.
+Object* root_object(Vm& vm, Activation& act) { return root_of(vm, act.base_clip ? act.base_clip : act.target); }
 
 Object* parent_of(Vm& vm, Object* o) {
   ClipObject* clip = vm.as_clip(Value(o));
@@ -44,10 +47,11 @@ std::optional<Value> global_name(Vm& vm, Activation& act, std::string_view name,
   auto is = [&](std::string_view n) { return vm.case_sensitive() ? name == n : equal_ignoring_ascii_case(name, n); };
   // SWF 5 has no _global: the name is an ordinary (undefined) variable there.
   if (is("_global") && vm.version() >= 6) return Value(vm.global);
-  if (is("_root") || is("_level0")) {
-    Object* r = root_object(vm);
+  if (is("_root")) {
+    Object* r = root_object(vm, act);
     return r ? Value(r) : Value();
   }
+  if (auto level = level_named(vm, name)) return *level ? Value(*level) : Value();
   if (is("_parent")) {
     Object* p = parent_of(vm, act.target);
     return p ? Value(p) : Value();
@@ -59,18 +63,22 @@ bool has_path_syntax(std::string_view name) {
   return name.find_first_of(":/.") != std::string_view::npos;
 }
 
-// One step of a path from a clip or object: "..", a special name or a member.
-Value step(Vm& vm, Activation& act, const Value& from, std::string_view segment, bool first) {
+// One step of a path from a clip or object: "..", a special name or a member. A clip's
+// child of that name comes before a variable of the clip's.
+Value step(Vm& vm, Activation& act, const Value& from, std::string_view segment, bool first, bool scopes = true) {
   if (segment == "..") {
     Object* p = parent_of(vm, from.as_object());
     return p ? Value(p) : Value();
+  }
+  if (ClipObject* clip = vm.live_clip(from)) {
+    if (ClipId child = vm.host()->child(clip->id, segment, vm.case_sensitive())) return Value(vm.clip_object(child));
   }
   if (first) {
     if (auto v = special_name(vm, act, segment)) return *v;
     if (auto v = global_name(vm, act, segment, true)) return *v;
     // The first name is a child of the current target, else a variable in scope.
     Value own = vm.get(from.as_object(), segment);
-    if (!own.is_undefined()) return own;
+    if (!own.is_undefined() || !scopes) return own;
     for (auto it = act.scope.rbegin(); it != act.scope.rend(); ++it) {
       if (vm.has(it->object, segment)) return vm.get(it->object, segment);
     }
@@ -101,20 +109,27 @@ std::vector<std::string_view> segments(std::string_view path) {
   return out;
 }
 
-// keep_last: the last step's value comes back whatever it is (a string too).
-Value resolve_path_value(Vm& vm, Activation& act, std::string_view path, bool keep_last = false) {
+// keep_last: the last step's value comes back whatever it is (a string too). scopes: a first
+// name not found on the target is looked for along the scope chain too.
+Value resolve_path_value(Vm& vm, Activation& act, std::string_view path, bool keep_last = false,
+                         bool scopes = true) {
   // An empty step between two slashes names nothing.
   if (path.find("//") != std::string_view::npos) return Value();
-  Value cur = act.target ? Value(act.target) : Value();
+  // After a tellTarget to a clip that does not exist (or no longer does), paths start at the
+  // root.
+  Object* start = act.target;
+  if (vm.as_clip(Value(start)) && !vm.live_clip(Value(start))) start = nullptr;
+  if (!start && act.base_clip) start = root_object(vm, act);
+  Value cur = start ? Value(start) : Value();
   bool first = true;
   if (!path.empty() && path[0] == '/') {
-    Object* r = root_object(vm);
+    Object* r = root_object(vm, act);
     cur = r ? Value(r) : Value();
     first = false;
   }
   std::vector<std::string_view> steps = segments(path);
   for (size_t i = 0; i < steps.size(); ++i) {
-    cur = step(vm, act, cur, steps[i], first);
+    cur = step(vm, act, cur, steps[i], first, scopes);
     first = false;
     if (!cur.is_object() && !(keep_last && i + 1 == steps.size())) return Value();
   }
@@ -144,14 +159,17 @@ Value make_super(Vm& vm, Activation& act) {
 }
 
 ClipObject* target_clip(Vm& vm, Activation& act) {
-  ClipObject* c = vm.as_clip(Value(act.target));
+  // A tellTarget whose clip does not exist sends the timeline actions to the root.
+  Object* to = act.target ? act.target : (act.base_clip ? root_object(vm, act) : nullptr);
+  ClipObject* c = vm.as_clip(Value(to));
   if (!c || !vm.host() || !vm.host()->exists(c->id)) return nullptr;
   return c;
 }
 
 Object* resolve_target(Vm& vm, Activation& act, std::string_view path) {
-  if (path.empty()) return act.base_clip;
-  Value v = resolve_path_value(vm, act, path);
+  if (path.empty()) return act.target ? act.target : act.base_clip;
+  // A target path names clips from the target: the scope chain's variables take no part.
+  Value v = resolve_path_value(vm, act, path, false, false);
   return v.as_object();
 }
 
@@ -159,13 +177,15 @@ Object* resolve_target(Vm& vm, Activation& act, std::string_view path) {
 Object* live_scope(Vm& vm, Object* o) {
   ClipObject* clip = vm.as_clip(Value(o));
   if (!clip || !vm.host() || vm.host()->exists(clip->id)) return o;
-  Object* r = root_object(vm);
+  Object* r = vm.clip_object(vm.host()->root());
   return r ? r : o;
 }
 
 Value get_variable(Vm& vm, Activation& act, std::string_view name) {
   if (auto v = special_name(vm, act, name)) return *v;
-  for (auto it = act.scope.rbegin(); it != act.scope.rend(); ++it) {
+  // A name with a path in it is the path's (a local of that very name is not seen).
+  const bool path = has_path_syntax(name) && split_variable(name);
+  for (auto it = act.scope.rbegin(); it != act.scope.rend() && !path; ++it) {
     // SWF 4 code sees no globals (Infinity, NaN... are undefined there).
     if (it->kind == Scope::Kind::Global && act.version < 5) continue;
     Object* o = live_scope(vm, it->object);
@@ -174,7 +194,7 @@ Value get_variable(Vm& vm, Activation& act, std::string_view name) {
   if (auto v = global_name(vm, act, name)) return *v;
   if (has_path_syntax(name)) {
     if (auto parts = split_variable(name)) {
-      Value base = parts->first.empty() ? Value(root_object(vm)) : resolve_path_value(vm, act, parts->first);
+      Value base = parts->first.empty() ? Value(root_object(vm, act)) : resolve_path_value(vm, act, parts->first);
       if (!base.is_object()) return Value();
       return vm.get_member(base, parts->second);
     }
@@ -191,7 +211,7 @@ void set_variable(Vm& vm, Activation& act, std::string_view name, Value v) {
   }
   if (has_path_syntax(name)) {
     if (auto parts = split_variable(name)) {
-      Value base = parts->first.empty() ? Value(root_object(vm)) : resolve_path_value(vm, act, parts->first);
+      Value base = parts->first.empty() ? Value(root_object(vm, act)) : resolve_path_value(vm, act, parts->first);
       vm.set(base.as_object(), parts->second, std::move(v));
       return;
     }
@@ -209,6 +229,15 @@ void set_variable(Vm& vm, Activation& act, std::string_view name, Value v) {
 }
 
 void define_local(Vm& vm, Activation& act, std::string_view name, Value v) {
+  // Outside functions "var /a:x" and "var _root.x" set the variable the path names (inside
+  // one they are locals of that name).
+  if (!act.locals && has_path_syntax(name)) {
+    if (auto parts = split_variable(name)) {
+      Value base = parts->first.empty() ? Value(root_object(vm, act)) : resolve_path_value(vm, act, parts->first);
+      if (base.is_object()) vm.set(base.as_object(), parts->second, std::move(v));
+      return;
+    }
+  }
   // A with block's object that has the name itself takes the value.
   for (auto it = act.scope.rbegin(); it != act.scope.rend() && it->kind == Scope::Kind::With; ++it) {
     if (it->object->own(vm.key(name))) {
@@ -224,10 +253,23 @@ void define_local(Vm& vm, Activation& act, std::string_view name, Value v) {
   vm.set(act.target ? act.target : vm.global, name, std::move(v));
 }
 
+void declare_local(Vm& vm, Activation& act, std::string_view name) {
+  Object* where = act.locals ? act.locals : act.target;
+  std::string_view own = name;
+  if (!act.locals && has_path_syntax(name)) {
+    if (auto parts = split_variable(name)) {
+      Value base = parts->first.empty() ? Value(root_object(vm, act)) : resolve_path_value(vm, act, parts->first);
+      where = base.as_object();
+      own = parts->second;
+    }
+  }
+  if (where && !vm.has(where, own)) define_local(vm, act, name, Value());
+}
+
 bool delete_variable(Vm& vm, Activation& act, std::string_view name) {
   if (has_path_syntax(name)) {
     if (auto parts = split_variable(name)) {
-      Value base = parts->first.empty() ? Value(root_object(vm)) : resolve_path_value(vm, act, parts->first, true);
+      Value base = parts->first.empty() ? Value(root_object(vm, act)) : resolve_path_value(vm, act, parts->first, true);
       // A path to a string, number or boolean deletes nothing, and Flash says why.
       if (base.is_string() || base.is_number() || base.is_boolean()) {
         vm.trace("Parameters of primitive types are no longer coerced into the required type - Object.");

@@ -9,6 +9,8 @@
 #include "player/avm1/convert.h"
 #include "player/avm1/input_host.h"
 #include "player/avm1/interpreter.h"
+#include "player/avm1/level_host.h"
+#include "player/avm1/levels.h"
 #include "player/avm1/limits.h"
 #include "player/avm1/machine.h"
 #include "player/avm1/strings.h"
@@ -136,7 +138,11 @@ void Vm::run_script(ClipId clip, std::span<const uint8_t> actions) {
   guarded([&] {
     Activation act;
     act.code = actions;
-    act.version = version_;
+    // A loaded movie's code runs by its own SWF version, its bytes kept while it runs.
+    LevelHost* levels = host_ ? host_->levels() : nullptr;
+    act.movie_version = levels ? levels->swf_version(clip) : 0;
+    if (levels) act.movie = levels->movie(clip);
+    act.version = act.movie_version ? act.movie_version : version_;
     act.scope = {{global, Scope::Kind::Global}, {target, Scope::Kind::Target}};
     act.this_value = target;
     act.target = act.base_clip = target;
@@ -360,10 +366,12 @@ ClipObject* Vm::live_clip(const Value& v) {
   if (!c || !host_) return nullptr;
   if (host_->exists(c->id)) return c;
   std::string_view path = c->path;
-  constexpr std::string_view kRoot = "_level0";
-  if (path.substr(0, kRoot.size()) != kRoot) return nullptr;
-  path.remove_prefix(kRoot.size());
-  ClipId at = host_->root();
+  // "_level0.a.b": the level, then the names below it.
+  const size_t level_end = path.find('.');
+  std::optional<Object*> level = level_named(*this, path.substr(0, level_end));
+  if (!level || !*level) return nullptr;
+  path.remove_prefix(level_end == std::string_view::npos ? path.size() : level_end);
+  ClipId at = static_cast<ClipObject*>(*level)->id;
   while (at && !path.empty()) {
     path.remove_prefix(1);  // the '.'
     size_t dot = path.find('.');
@@ -532,18 +540,21 @@ std::string Vm::target_path(ClipId clip) {
   if (!host_) return "";
   std::vector<std::string> names;
   ClipId c = clip;
-  for (int guard = 0; c && c != host_->root() && guard < 1000; ++guard) {
+  for (int guard = 0; c && host_->parent(c) && guard < 1000; ++guard) {
     names.push_back(host_->name(c));
     c = host_->parent(c);
   }
-  std::string path = "_level0";
+  std::string path = level_name(*this, c);
   for (auto it = names.rbegin(); it != names.rend(); ++it) path += "." + *it;
   return path;
 }
 
 // _target's slash form: "/" for the root, "/a/b" below it.
 std::string Vm::slash_path(ClipId clip) {
-  std::string slash = target_path(clip).substr(7);
+  std::string slash = target_path(clip);
+  slash.erase(0, std::min(slash.find('.'), slash.size()));
+  // A level above 0 keeps its name in front: "_level1/a".
+  if (top_of(*this, clip) != host_->root()) slash = level_name(*this, top_of(*this, clip)) + slash;
   for (char& c : slash) {
     if (c == '.') c = '/';
   }
@@ -567,9 +578,17 @@ Value Vm::get_clip_special(ClipObject* clip, std::string_view name, bool& found)
     Object* p = clip_object(host_->parent(clip->id));
     return p ? Value(p) : Value();
   }
-  if (l == "_root" || l == "_level0") {
+  if (l == "_root") {
     found = true;
-    return Value(clip_object(host_->root()));
+    return Value(root_of(*this, clip));
+  }
+  if (auto level = level_named(*this, l)) {
+    found = true;
+    return *level ? Value(*level) : Value();
+  }
+  if (l == "_lockroot") {
+    found = true;
+    return Value::boolean(false);
   }
   if (l == "_global" && version_ >= 6) {
     found = true;
@@ -585,7 +604,7 @@ Value Vm::get_clip_special(ClipObject* clip, std::string_view name, bool& found)
     case ClipProperty::TotalFrames:
     case ClipProperty::FramesLoaded: return Value(host_->total_frames(clip->id));
     case ClipProperty::Visible: return Value::boolean(host_->get_property(clip->id, *prop) != 0);
-    case ClipProperty::Url: return Value("");
+    case ClipProperty::Url: return Value(clip_url(*this, clip->id));
     case ClipProperty::DropTarget: {
       InputHost* input = host_->input();
       ClipId under = input ? input->drop_target(clip->id) : 0;
@@ -623,11 +642,18 @@ bool Vm::set_clip_special(ClipObject* clip, std::string_view name, const Value& 
       if (!std::isnan(n)) host_->set_property(clip->id, *prop, n);
       return true;
     }
-    case ClipProperty::Visible: host_->set_property(clip->id, *prop, to_boolean(v) ? 1 : 0); return true;
+    case ClipProperty::Visible: {
+      const bool was = host_->get_property(clip->id, *prop) != 0;
+      host_->set_property(clip->id, *prop, to_boolean(v) ? 1 : 0);
+      if (InputHost* input = host_->input(); input && was && !to_boolean(v)) input->hidden(clip->id);
+      return true;
+    }
     case ClipProperty::FocusRect:
       if (InputHost* input = host_->input()) {
         ClipId on = version_ < 6 ? host_->root() : clip->id;
-        input->set_focus_rect(on, v.is_nullish() && on != host_->root() ? std::nullopt : std::optional<bool>(to_boolean(v)));
+        // null and undefined unset a clip's, and leave the movie's as it is.
+        if (!v.is_nullish() || on != host_->root())
+          input->set_focus_rect(on, v.is_nullish() ? std::nullopt : std::optional<bool>(focus_rect_shown(*this, v)));
       }
       return true;
     case ClipProperty::Name:

@@ -39,6 +39,9 @@ class Vm {
   Vm& operator=(const Vm&) = delete;
 
   int version() const { return version_; }
+  // The SWF version of the movie whose code runs now (a loaded movie has its own), set while
+  // that code runs.
+  void set_version(int version) { version_ = version; }
   // The SWF version of the code running: a function (DefineFunction is SWF 5's) runs as
   // SWF 5 at least, in a SWF 4 movie too.
   int script_version = 0;

@@ -102,7 +102,7 @@ void gather_bounds(const DisplayObject& obj, const render::Affine& m, Library& l
     }
     for (const auto& [depth, child] : obj.sprite->display_list()) {
       if (child.place.clip_depth > 0) continue;
-      gather_bounds(child, m * to_affine(child.place.matrix), library, box, any, nesting + 1);
+      gather_bounds(child, m * to_affine(child.place.matrix), obj.sprite->library(), box, any, nesting + 1);
     }
     return;
   }

@@ -87,6 +87,7 @@ void Drawer::draw_range(const Scene& scene, uint32_t begin, uint32_t end,
   for (uint32_t i = begin; i < end;) {
     while (!active.empty() && active.back().clips_end <= i) pop();
     const SceneItem& item = scene.items[i];
+    if (item.library) t_.library = item.library;
     const render::Mask* current = active.empty() ? mask : active.back().mask;
     if (item.kind == SceneItem::Kind::Clip) {
       render::Mask* layer = acquire_mask();
@@ -425,6 +426,7 @@ void Drawer::draw_mask(const Scene& scene, uint32_t begin, uint32_t end, render:
                        const render::Mask* clip) {
   for (uint32_t i = begin; i < end; ++i) {
     const SceneItem& item = scene.items[i];
+    if (item.library) t_.library = item.library;
     const swf::DefineText* text = nullptr;
     switch (item.kind) {
       case SceneItem::Kind::Shape:

@@ -97,7 +97,7 @@ bool list_covers(const Timeline& t, Library& library, double x, double y, int ne
 // x, y in the space the object is placed in.
 bool object_covers(const DisplayObject& obj, Library& library, double x, double y, int nesting) {
   if (nesting >= StageContext::kMaxNesting || !into(obj.place.matrix, x, y)) return false;
-  if (obj.sprite) return list_covers(*obj.sprite, library, x, y, nesting + 1);
+  if (obj.sprite) return list_covers(*obj.sprite, obj.sprite->library(), x, y, nesting + 1);
   const Character* ch = library.find(obj.place.character_id);
   if (!ch) return false;
   if (auto* s = std::get_if<ShapeCharacter>(ch)) return geometry_covers(s->geometry, x, y);

@@ -61,13 +61,16 @@ std::optional<SceneItem::Kind> leaf_kind(const Character& ch, bool in_mask) {
 
 class Collector {
  public:
-  Collector(Library& library, float k, Scene& scene) : library_(library), k_(k), scene_(scene) {}
+  Collector(Library& library, float k, Scene& scene) : library_(&library), k_(k), scene_(scene) {}
 
   // A timeline's display list: clip layers over the depths up to their clip depth, hidden
   // objects left out, an opaque background under its object.
   void list(const Timeline& t, const render::Affine& to_device, const render::ColorTransform& color,
             int32_t clip, int nesting) {
     if (nesting >= StageContext::kMaxNesting) return;
+    // The objects of a loaded movie are its library's characters.
+    Library* const outer = library_;
+    library_ = &t.library();
     struct Active {
       uint16_t clip_depth;
       int32_t index;
@@ -80,7 +83,7 @@ class Collector {
     for (const auto& [depth, obj] : t.display_list()) {
       while (!active.empty() && active.back().clip_depth < depth) pop();
       const int32_t current = active.empty() ? clip : active.back().index;
-      const render::Affine m = placed_matrix(to_device, obj, library_);
+      const render::Affine m = placed_matrix(to_device, obj, *library_);
       if (obj.place.clip_depth > 0) {
         const int32_t index = static_cast<int32_t>(scene_.items.size());
         add(SceneItem::Kind::Clip, obj, nullptr, m, {}, current, nesting);
@@ -94,6 +97,7 @@ class Collector {
       object(obj, m, concat(color, to_color_transform(obj.place.color)), current, nesting);
     }
     while (!active.empty()) pop();
+    library_ = outer;
   }
 
   // An object through its device matrix: a sprite and what it holds, or one thing drawn.
@@ -118,10 +122,13 @@ class Collector {
     if (nesting >= StageContext::kMaxNesting) return;
     if (obj.sprite) {
       drawing(*obj.sprite, obj, m, {}, -1, nesting + 1, true);
+      Library* const outer = library_;
+      library_ = &obj.sprite->library();
       for (const auto& [depth, child] : obj.sprite->display_list()) {
         if (child.place.clip_depth > 0) continue;
         mask(child, on_twip_grid(m * to_affine(child.place.matrix)), nesting + 1);
       }
+      library_ = outer;
       return;
     }
     leaf(obj, m, {}, -1, nesting, true);
@@ -152,13 +159,13 @@ class Collector {
       return;
     }
     // A text field draws as its script left it.
-    const Character* ch = obj.field ? &obj.field->character(library_) : library_.find(obj.place.character_id);
+    const Character* ch = obj.field ? &obj.field->character(*library_) : library_->find(obj.place.character_id);
     const std::optional<SceneItem::Kind> kind = ch ? leaf_kind(*ch, in_mask) : std::nullopt;
     if (!kind) return;
     SceneItem& item = add(*kind, obj, ch, m, color, clip, nesting);
     item.in_mask = in_mask;
     if (obj.field) item.revision = obj.field->revision();
-    item.bounds = character_reach(*ch, obj.place, m, library_, k_);
+    item.bounds = character_reach(*ch, obj.place, m, *library_, k_);
   }
 
   uint32_t size() const { return static_cast<uint32_t>(scene_.items.size()); }
@@ -177,6 +184,7 @@ class Collector {
     item.color = color;
     item.object = &obj;
     item.character = ch;
+    item.library = library_;
     return item;
   }
 
@@ -185,10 +193,10 @@ class Collector {
     c.a = 255;
     SceneItem& item = add(SceneItem::Kind::Background, obj, nullptr, m, {}, clip, nesting);
     item.background = to_argb(c);
-    item.bounds = background_reach(obj, m, library_);
+    item.bounds = background_reach(obj, m, *library_);
   }
 
-  Library& library_;
+  Library* library_;
   float k_;
   Scene& scene_;
 };
@@ -202,7 +210,7 @@ render::Affine on_twip_grid(render::Affine m) {
 }
 
 bool SceneItem::same_look(const SceneItem& o) const {
-  return kind == o.kind && character_id == o.character_id && ratio == o.ratio &&
+  return kind == o.kind && character_id == o.character_id && library == o.library && ratio == o.ratio &&
          in_mask == o.in_mask && clip == o.clip && end == o.end && clips_end == o.clips_end &&
          geometry == o.geometry && script_bitmap == o.script_bitmap && revision == o.revision &&
          background == o.background && same_affine(matrix, o.matrix) && same_color(color, o.color);

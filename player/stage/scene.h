@@ -43,6 +43,8 @@ struct SceneItem {
   // For the drawing: valid only until the timelines next change.
   const DisplayObject* object = nullptr;
   const Character* character = nullptr;
+  // The library the character is of (a loaded movie has its own).
+  Library* library = nullptr;
   // A drawing scripts made (a Shape item with no character), or a bitmap they attached (a
   // Bitmap item), and the revision they had, or a text field's count of changes: a later one
   // draws different pixels.

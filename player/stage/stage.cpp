@@ -5,6 +5,8 @@
 
 #include "player/stage/damage.h"
 #include "player/stage/draw.h"
+#include "player/stage/loaded_movie.h"
+#include "player/stage/paints.h"
 
 namespace vantorel::player::stage {
 
@@ -39,6 +41,7 @@ Stage::Stage(swf::Movie movie, text::DeviceFontSource* device_fonts)
     : movie_(std::move(movie)),
       library_(movie_, device_fonts),
       main_tags_{swf::split_frames(movie_.tags), movie_.header.frame_count},
+      device_fonts_(device_fonts),
       pool_(std::make_unique<base::WorkerPool>(base::machine_threads())) {
   context_.library = &library_;
   context_.version = movie_.header.version;
@@ -47,6 +50,7 @@ Stage::Stage(swf::Movie movie, text::DeviceFontSource* device_fonts)
 }
 
 void Stage::restart() {
+  levels_.clear();
   root_.reset();
   context_.created_this_frame = 0;
   context_.sound_cues.clear();
@@ -65,7 +69,9 @@ void Stage::step() {
   context_.created_this_frame = 0;
   Timeline::drop_lingering(context_);
   context_.unloaded.clear();
+  context_.replaced_movies.clear();
   root_->advance();
+  for (auto& [n, level] : levels_) level->advance();
 }
 
 Timeline* Stage::timeline(uint64_t id) {
@@ -103,7 +109,9 @@ render::IntRect Stage::draw(render::Frame& out, int width, int height, const Dra
   }
   const render::Affine to_device = show_all(movie_.header.stage, width, height);
   library_.begin_frame();
-  Scene scene = collect_scene(*root_, to_device, library_, to_device.a);
+  Scene scene = collect_scene(*root_, to_device * to_affine(root_->placement()->matrix), library_, to_device.a);
+  for (const auto& [n, level] : levels_)
+    append_scene(scene, collect_scene(*level, to_device * to_affine(level->placement()->matrix), library_, to_device.a));
   const render::IntRect whole{0, 0, width, height};
   auto same_box = [](const std::optional<TwipsBox>& a, const std::optional<TwipsBox>& b) {
     return a.has_value() == b.has_value() &&

@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -83,6 +85,21 @@ class Stage {
   // draws none.
   static constexpr float kFocusFrameWidth = 3 * 20;
   void set_focus_frame(std::optional<TwipsBox> box) { focus_frame_ = box; }
+  // Levels (_level1, _level2, ...): loaded movies shown over the stage's own timeline
+  // (level 0), each with its own timeline, drawn in the order of their numbers.
+  static constexpr size_t kMaxLevels = 64;
+  // The root for 0; null when nothing is loaded at n.
+  Timeline* level(int n);
+  // The number of a level's timeline (0 for the root); nullopt for any other.
+  std::optional<int> level_of(const Timeline& t) const;
+  // Shows movie at level n (above 0), replacing what was there; null past kMaxLevels.
+  Timeline* load_level(int n, std::shared_ptr<const LoadedMovie> movie);
+  // Takes level n (above 0) off the stage; its unload events follow.
+  void unload_level(int n);
+  const std::map<int, std::unique_ptr<Timeline>>& levels() const { return levels_; }
+  // The fonts text fields of loaded movies take when they embed none.
+  text::DeviceFontSource* device_fonts() const { return device_fonts_; }
+
   // The movie's SetBackgroundColor (white when it has none), opaque ARGB.
   uint32_t background() const { return background_; }
 
@@ -96,6 +113,8 @@ class Stage {
   TimelineTags main_tags_;
   StageContext context_;
   std::unique_ptr<Timeline> root_;
+  std::map<int, std::unique_ptr<Timeline>> levels_;
+  text::DeviceFontSource* device_fonts_ = nullptr;
   uint32_t background_ = 0xffffffff;
   // What one band of a frame draws with, kept from frame to frame.
   struct Band {

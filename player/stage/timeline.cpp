@@ -73,7 +73,10 @@ size_t shown_frames(const TimelineTags& tags) {
 }  // namespace
 
 Timeline::Timeline(const TimelineTags* tags, StageContext* context, int nesting, Timeline* parent)
-    : tags_(tags), context_(context), nesting_(nesting), parent_(parent), id_(context->next_id++) {
+    : tags_(tags), context_(context), nesting_(nesting), parent_(parent), id_(context->next_id++),
+      library_(parent ? parent->library_ : context->library),
+      version_(parent ? parent->version_ : context->version),
+      movie_(parent ? parent->movie_ : nullptr) {
   context_->timelines[id_] = this;
 }
 
@@ -131,7 +134,7 @@ Timeline* Timeline::child_named(std::string_view name, bool case_sensitive) cons
     if (case_sensitive ? obj.place.name == name : equal_ignoring_ascii_case(obj.place.name, name)) {
       if (obj.sprite) return obj.sprite.get();
       // A named shape or static text stands for the clip holding it.
-      const Character* ch = context_->library->find(obj.place.character_id);
+      const Character* ch = library_->find(obj.place.character_id);
       bool text_field = ch && std::holds_alternative<EditTextCharacter>(*ch);
       if (!text_field) return const_cast<Timeline*>(this);
     }
@@ -209,7 +212,7 @@ bool Timeline::remove_field(const TextField* field) {
 
 Placement* Timeline::placement() {
   if (retired_) return &kept_;
-  if (!parent_) return nullptr;
+  if (!parent_) return &root_place_;
   const DisplayObject* obj = slot_in_parent();
   return obj ? &const_cast<DisplayObject*>(obj)->place : nullptr;
 }
@@ -218,7 +221,7 @@ Timeline* Timeline::add_clip(Depth depth, const Placement& place) {
   if (!context_->may_create() || nesting_ + 1 >= StageContext::kMaxNesting) return nullptr;
   const TimelineTags* tags = &context_->empty_clip;
   if (place.character_id) {
-    const Character* ch = context_->library->find(place.character_id);
+    const Character* ch = library_->find(place.character_id);
     auto* sprite = ch ? std::get_if<SpriteCharacter>(ch) : nullptr;
     if (!sprite) return nullptr;
     tags = &sprite->timeline;
@@ -326,8 +329,9 @@ void Timeline::queue_init_actions(size_t index) {
     auto* init = tag.as<swf::DoInitAction>();
     if (!init) continue;
     auto& done = context_->initialized;
-    if (std::find(done.begin(), done.end(), init->sprite_id) != done.end()) continue;
-    done.push_back(init->sprite_id);
+    const std::pair<const Library*, uint16_t> key{library_, init->sprite_id};
+    if (std::find(done.begin(), done.end(), key) != done.end()) continue;
+    done.push_back(key);
     context_->init_actions.push_back({id_, init->actions});
   }
 }
@@ -373,13 +377,18 @@ void Timeline::collect_clips(std::vector<Timeline*>& out) {
   for (auto& [depth, obj] : list_) {
     obj.fresh = false;
     if (!obj.sprite || obj.sprite->retired_) continue;
-    if (!obj.sprite->entered_) continue;
+    // A clip a movie was just loaded into shows that movie's first frame now.
+    if (!obj.sprite->entered_ && !obj.sprite->shows_movie_) continue;
     out.push_back(obj.sprite.get());
     obj.sprite->collect_clips(out);
   }
 }
 
 void Timeline::advance_own() {
+  if (!entered_) {
+    enter_first_frame();
+    return;
+  }
   // Every timeline already on the stage gets its enterFrame event, stopped or not, before
   // its frame's scripts.
   size_t n = frame_count();
@@ -444,7 +453,7 @@ DisplayObject Timeline::make_object(const Placement& p, Depth depth) {
   obj.fresh = true;
   obj.place_frame = current_;
   ++context_->created_this_frame;
-  const Character* ch = context_->library->find(p.character_id);
+  const Character* ch = library_->find(p.character_id);
   const TimelineTags* tags = nullptr;
   if (auto* sprite = ch ? std::get_if<SpriteCharacter>(ch) : nullptr) tags = &sprite->timeline;
   auto* button = ch ? std::get_if<ButtonCharacter>(ch) : nullptr;
@@ -529,7 +538,7 @@ void Timeline::place(const swf::PlaceObject& p) {
     if (it == list_.end()) return;
     Placement& cur = it->second.place;
     bool new_character = p.character_id && *p.character_id != cur.character_id;
-    apply_fields(p, cur, context_->version);
+    apply_fields(p, cur, version_);
     // Replacing the character keeps the placement but starts the new character afresh.
     if (new_character && context_->may_create()) {
       retire(it->second);
@@ -539,7 +548,7 @@ void Timeline::place(const swf::PlaceObject& p) {
   }
   if (!p.character_id || !context_->may_create()) return;
   Placement fresh;
-  apply_fields(p, fresh, context_->version);
+  apply_fields(p, fresh, version_);
   if (it != list_.end()) {
     retire(it->second);
     it->second = make_object(fresh, p.depth);
@@ -600,7 +609,7 @@ void Timeline::rebuild_to(size_t index) {
   for (size_t f = 0; f <= index; ++f) {
     for (const swf::Tag& tag : tags_->frames[f]) {
       if (auto* p = tag.as<swf::PlaceObject>()) {
-        replay(*p, f, layout, context_->version);
+        replay(*p, f, layout, version_);
       } else if (auto* r = tag.as<swf::RemoveObject>()) {
         layout.erase(r->depth);
       }

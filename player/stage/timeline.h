@@ -28,6 +28,7 @@
 namespace vantorel::player::stage {
 
 class Timeline;
+struct LoadedMovie;
 
 // A place in a display list, as the SWF file format numbers them: a timeline's tags use 1 to
 // 65535; scripts see depth - 16384 and reach far beyond in both directions, and a clip taken
@@ -70,7 +71,8 @@ struct StageContext {
   // itself again and again over an occupied depth builds and throws away whole trees.
   static constexpr size_t kMaxCreatedPerFrame = 20000;
 
-  const Library* library = nullptr;
+  // The stage's own movie's characters; a loaded movie's timelines use their movie's own.
+  Library* library = nullptr;
   // What an empty clip plays: one frame of nothing.
   TimelineTags empty_clip{{std::span<const swf::Tag>()}, 1};
   size_t live_objects = 0;
@@ -101,8 +103,8 @@ struct StageContext {
   std::vector<std::unique_ptr<Timeline>> unloaded;
   // The movie's SWF version (how its clip events are stored).
   int version = 0;
-  // Sprites whose DoInitAction has run (once per movie).
-  std::vector<uint16_t> initialized;
+  // Sprites whose DoInitAction has run (once per movie), by the library that defines them.
+  std::vector<std::pair<const Library*, uint16_t>> initialized;
   // Objects placed without a name are called instance1, instance2, ... in the order made.
   uint64_t next_instance = 1;
   // Whether scripts gave a clip (by timeline id) an onUnload handler; unset: none did.
@@ -110,6 +112,10 @@ struct StageContext {
   // Clips the timeline removed that wait, at their negative depth, for the next frame:
   // their parent's id and their depth there.
   std::vector<std::pair<uint64_t, Depth>> lingering;
+
+  // Movies no timeline shows any more, kept until the next frame: scripts queued before
+  // they were replaced may still point into their bytes.
+  std::vector<std::shared_ptr<const LoadedMovie>> replaced_movies;
 
   bool may_create() const { return created_this_frame < kMaxCreatedPerFrame; }
 };
@@ -195,7 +201,8 @@ class Timeline {
   // it), so that lookups by name see the new one.
   void names_changed() { names_dirty_ = true; }
   // This timeline's placement in its parent's display list (what it had when it was taken
-  // off the stage, once retired), and the entry holding it; null for the root.
+  // off the stage, once retired), and the entry holding it. A root's is its own: scripts
+  // move, scale and turn the whole movie with it.
   Placement* placement();
   const DisplayObject* display_object() const;
   // Where the parent holds it (where it waits for its unload events once retired).
@@ -228,6 +235,24 @@ class Timeline {
   bool remove_field(const TextField* field);
   // The clip's onClipEvent handlers (null: none).
   const ClipHandlers& handlers() const { return handlers_; }
+
+  // The characters this timeline shows (its movie's), and that movie's SWF version: the
+  // stage's own movie, or the one loaded into it or into a clip above it.
+  Library& library() const { return *library_; }
+  int version() const { return version_; }
+  // The loaded movie this timeline belongs to; null for the stage's own (loaded_movie.h).
+  const LoadedMovie* loaded_movie() const { return movie_.get(); }
+  const std::shared_ptr<const LoadedMovie>& loaded_movie_kept() const { return movie_; }
+  // It shows a loaded movie itself (its main timeline), rather than being a clip inside one.
+  bool shows_movie() const { return shows_movie_; }
+  // Shows a loaded movie instead of what the timeline had (loaded_movie.cpp): its children
+  // leave the stage (their unload events follow), its drawing goes, and the movie's first
+  // frame shows on the next advance. The clip keeps its id, name, depth and placement.
+  void show_movie(std::shared_ptr<const LoadedMovie> movie);
+  // Shows nothing from now on (unloadMovie): children and drawing go, one empty frame plays.
+  void clear_content();
+  // A level taken off the stage: its unload events run, then it goes.
+  static void leave_stage(std::unique_ptr<Timeline> level);
 
  private:
   // The parent's entry holding this clip (the parent must be there).
@@ -274,7 +299,12 @@ class Timeline {
   bool lingering_ = false;
   Depth depth_ = 0;
   Placement kept_;  // the placement a retired clip had
+  Placement root_place_;
   std::unique_ptr<Drawing> drawing_;
+  Library* library_;
+  int version_;
+  std::shared_ptr<const LoadedMovie> movie_;  // kept alive while one of its timelines is
+  bool shows_movie_ = false;
   // Every change to the list or to a name in it marks the index stale.
   mutable std::unordered_map<std::string, std::vector<Depth>> names_;
   mutable bool names_dirty_ = true;

@@ -78,6 +78,23 @@ bool read_key(const Json& key, InputEvent& e) {
   return false;
 }
 
+// The editing commands a case names; the line-wise moves are the caret's to the line's ends.
+bool read_edit(const std::string& name, player::Player::TextEdit& out) {
+  using E = player::Player::TextEdit;
+  static const std::pair<const char*, E> kEdits[] = {
+      {"Backspace", E::Backspace}, {"Delete", E::Delete},       {"Enter", E::Enter},
+      {"MoveLeft", E::Left},       {"MoveRight", E::Right},     {"MoveLeftLine", E::Home},
+      {"MoveRightLine", E::End},   {"SelectAll", E::SelectAll}, {"Copy", E::Copy},
+      {"Cut", E::Cut},             {"Paste", E::Paste}};
+  for (const auto& [n, e] : kEdits) {
+    if (name == n) {
+      out = e;
+      return true;
+    }
+  }
+  return false;
+}
+
 bool read_position(const Json& ev, InputEvent& e) {
   auto it = ev.find("pos");
   if (it == ev.end() || !it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
@@ -115,6 +132,20 @@ Expected<std::vector<InputEvent>> parse_input_script(const std::string& text) {
       if (!ev.contains("key") || !read_key(ev["key"], e)) continue;
     } else if (t == "FocusLost") {
       e.kind = InputEvent::Kind::FocusLost;
+    } else if (t == "TextInput") {
+      e.kind = InputEvent::Kind::TextInput;
+      auto c = ev.find("codepoint");
+      if (c == ev.end() || !c->is_string()) continue;
+      e.character = first_code_point(c->get<std::string>());
+    } else if (t == "TextControl") {
+      e.kind = InputEvent::Kind::TextEdit;
+      auto c = ev.find("code");
+      if (c == ev.end() || !c->is_string() || !read_edit(c->get<std::string>(), e.edit)) continue;
+    } else if (t == "SetClipboardText") {
+      e.kind = InputEvent::Kind::Clipboard;
+      auto c = ev.find("text");
+      if (c == ev.end() || !c->is_string()) continue;
+      e.text = c->get<std::string>();
     } else {
       continue;
     }

@@ -94,10 +94,18 @@ bool parse_args(int argc, char** argv, Options& o) {
 }
 
 // A reason may quote a movie's trace, which need not be UTF-8: broken sequences become
-// U+FFFD, so that the file is always valid JSON.
+// U+FFFD, so that the file is always valid JSON. Surrogates written out one by one (as a
+// string of UTF-16 units may be) are paired again; a lone one is U+FFFD too.
 std::string json_escape(const std::string& s) {
   std::string out;
-  for (uint32_t c : vantorel::player::utf8_code_points(s)) {
+  const std::vector<uint32_t> points = vantorel::player::utf8_code_points(s);
+  for (size_t i = 0; i < points.size(); ++i) {
+    uint32_t c = points[i];
+    if (c >= 0xd800 && c <= 0xdbff && i + 1 < points.size() && points[i + 1] >= 0xdc00 && points[i + 1] <= 0xdfff) {
+      c = 0x10000 + ((c - 0xd800) << 10) + (points[++i] - 0xdc00);
+    } else if (c >= 0xd800 && c <= 0xdfff) {
+      c = 0xfffd;
+    }
     if (c == '"' || c == '\\') {
       out.push_back('\\');
       out.push_back(static_cast<char>(c));

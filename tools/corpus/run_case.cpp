@@ -101,6 +101,17 @@ std::string check_audio(const TestCase& tc, const std::vector<double>& loudest) 
   return "";
 }
 
+// Whether the last pointer event before events[i] left the pointer at (x, y).
+bool pointer_at(const std::vector<InputEvent>& events, size_t i, double x, double y) {
+  while (i-- > 0) {
+    const InputEvent& e = events[i];
+    if (e.kind == InputEvent::Kind::MouseMove || e.kind == InputEvent::Kind::MouseDown ||
+        e.kind == InputEvent::Kind::MouseUp)
+      return e.x == x && e.y == y;
+  }
+  return false;
+}
+
 // Gives the player the events up to the next Wait (or the end), from next on. Positions are
 // the viewport's, which shows the whole stage.
 void feed_input(player::Player& p, const std::vector<InputEvent>& events, size_t& next, int w, int h) {
@@ -113,12 +124,16 @@ void feed_input(player::Player& p, const std::vector<InputEvent>& events, size_t
       case InputEvent::Kind::MouseMove: p.pointer_move(e.x * sx, e.y * sy); break;
       case InputEvent::Kind::MouseDown:
       case InputEvent::Kind::MouseUp:
-        p.pointer_move(e.x * sx, e.y * sy);
+        // A press where the pointer already is does not move it.
+        if (!pointer_at(events, next, e.x, e.y)) p.pointer_move(e.x * sx, e.y * sy);
         p.pointer_button(e.kind == InputEvent::Kind::MouseDown, static_cast<player::Player::PointerButton>(e.button));
         break;
       case InputEvent::Kind::KeyDown: p.key(e.key_code, e.character, true); break;
       case InputEvent::Kind::KeyUp: p.key(e.key_code, e.character, false); break;
       case InputEvent::Kind::FocusLost: p.window_focus_lost(); break;
+      case InputEvent::Kind::TextInput: p.text_input(e.character); break;
+      case InputEvent::Kind::TextEdit: p.text_edit(e.edit); break;
+      case InputEvent::Kind::Clipboard: p.set_clipboard(e.text); break;
     }
   }
 }

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "player/avm1/builtins/class_kit.h"
+#include "player/avm1/builtins/builtins.h"
 #include "player/avm1/geom_host.h"
+#include "player/avm1/machine.h"
 
 namespace vantorel::player::avm1::builtins {
 
@@ -37,11 +39,11 @@ void apply(const ClipMatrix& m, double& x, double& y) {
 
 double twips(double v) { return std::round(v * 20) / 20; }
 
-// Moves the point object's x and y (both numbers) through the matrix, to whole twips as
-// Flash gives them; anything else is left as it is.
+// Moves the point object's x and y (both numbers, its own) through the matrix, to whole
+// twips as Flash gives them; anything else is left as it is.
 void move_point(Vm& vm, const Value& point, const ClipMatrix& m) {
   Object* p = point.as_object();
-  if (!p) return;
+  if (!p || !p->own("x") || !p->own("y")) return;
   Value vx = vm.get(p, "x"), vy = vm.get(p, "y");
   if (!vx.is_number() || !vy.is_number()) return;
   double x = vx.as_number(), y = vy.as_number();
@@ -80,7 +82,16 @@ Value bounds(Vm& vm, const CallInfo& call) {
   }
   ClipMatrix to_target;
   if (!call.args.empty()) {
-    auto t = clip_of(vm, call.args[0]);
+    // A clip, or a target path from this one ("/", "/a", "a:b"); an empty path is none.
+    Value space = call.args[0];
+    if (!vm.as_clip(space)) {
+      std::string path = vm.to_string(space);
+      if (path.empty()) return Value();
+      Activation act = clip_activation(vm, vm.as_clip(call.this_value));
+      Object* found = resolve_target(vm, act, path);
+      space = found ? Value(found) : Value();
+    }
+    auto t = clip_of(vm, space);
     if (!t) return Value();
     auto from = c->geom->concatenated_matrix(c->id);
     auto target = t->geom->concatenated_matrix(t->id);

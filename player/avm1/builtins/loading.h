@@ -24,7 +24,7 @@ inline constexpr size_t kMaxPendingLoadBytes = size_t{64} << 20;
 // more than kMaxPendingLoadBytes with it; what does not come is noted in the log.
 LoadedFile read_for_script(Vm& vm, const std::string& url);
 // The kinds of work a load leaves: one of each kind is on its way into an object at a time.
-enum LoadKind : int { kTextLoad = 1, kClipLoad, kClipInit, kClipError };
+enum LoadKind : int { kTextLoad = 1, kClipLoad, kClipInit, kClipError, kClipUnload };
 // Runs run after frames frames, in place of any work of that kind still waiting for the
 // same owner; the owner and keep stay alive until then.
 void defer_for(Vm& vm, Object* owner, LoadKind kind, std::function<void(Vm&)> run, int frames = 1,
@@ -66,10 +66,11 @@ namespace vantorel::player::avm1::builtins {
 
 // loadVariables into a clip: the pairs are set on it on arrival, then its onData runs.
 void load_variables(Vm& vm, Object* clip, const std::string& url);
-// loadMovie and MovieClipLoader.loadClip into a clip (null: a level that does not exist).
-// loader, when set, hears onLoadStart, onLoadProgress, onLoadComplete and onLoadInit, or
-// onLoadError when the file does not come. A later load into the same clip replaces this one.
-void load_movie(Vm& vm, Object* clip, const std::string& url, Object* loader = nullptr);
+// loadMovie and MovieClipLoader.loadClip into a clip, or (clip null) into level `level`,
+// made when the file comes. loader, when set, hears onLoadStart, onLoadProgress,
+// onLoadComplete and onLoadInit, or onLoadError when the file does not come. A later load
+// into the same clip replaces this one.
+void load_movie(Vm& vm, Object* clip, const std::string& url, Object* loader = nullptr, int level = -1);
 // unloadMovie and unloadClip: what a load on its way would still put into the clip is dropped
 // (its loader hears onLoadStart and no more, as from Flash).
 void unload_clip(Vm& vm, Object* clip);

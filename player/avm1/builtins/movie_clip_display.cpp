@@ -2,7 +2,10 @@
 // bounds and coordinate spaces (getBounds, localToGlobal, globalToLocal) and hitTest.
 #include <cmath>
 
+#include <algorithm>
+
 #include "player/avm1/builtins/builtins.h"
+#include "player/avm1/geom_host.h"
 #include "player/avm1/convert.h"
 #include "player/avm1/machine.h"
 
@@ -104,7 +107,19 @@ Value global_to_local(Vm& vm, const CallInfo& call) {
   return Value();
 }
 
-// hitTest(x, y, shapeFlag) on a stage point; hitTest(clip) on the two clips' stage bounds.
+ClipBounds box_through(const ClipMatrix& m, const ClipBounds& in) {
+  ClipBounds out{INFINITY, INFINITY, -INFINITY, -INFINITY, false};
+  for (double x : {in.x0, in.x1}) {
+    for (double y : {in.y0, in.y1}) {
+      double sx = m.a * x + m.c * y + m.tx, sy = m.b * x + m.d * y + m.ty;
+      out.x0 = std::min(out.x0, sx), out.x1 = std::max(out.x1, sx);
+      out.y0 = std::min(out.y0, sy), out.y1 = std::max(out.y1, sy);
+    }
+  }
+  return out;
+}
+
+// hitTest(x, y, shapeFlag) on a point of the root's; hitTest(clip) on the two clips' bounds.
 Value hit_test(Vm& vm, const CallInfo& call) {
   Self s = self(vm, call);
   if (!s || call.args.empty()) return Value::boolean(false);
@@ -113,10 +128,20 @@ Value hit_test(Vm& vm, const CallInfo& call) {
     bool shape = call.args.size() >= 3 && vm.to_boolean(call.args[2]);
     return Value::boolean(s.display->hit_point(s.clip->id, x, y, shape));
   }
+  // An empty path names no clip here.
+  if (call.args[0].is_string() && call.args[0].as_string().empty()) return Value::boolean(false);
   ClipObject* other = clip_arg(vm, s.clip, call.args[0]);
   if (!other) return Value::boolean(false);
-  ClipBounds a = s.display->bounds(s.clip->id, 0), b = s.display->bounds(other->id, 0);
+  // Each box in the root's space, then the box of that on the stage: a turned root widens it.
+  ClipId root = vm.host()->root();
+  ClipBounds a = s.display->bounds(s.clip->id, root), b = s.display->bounds(other->id, root);
   if (a.empty || b.empty) return Value::boolean(false);
+  if (GeomHost* g = vm.host()->geom()) {
+    if (auto m = g->matrix(root)) {
+      a = box_through(*m, a);
+      b = box_through(*m, b);
+    }
+  }
   return Value::boolean(a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1);
 }
 

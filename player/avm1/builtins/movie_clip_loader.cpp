@@ -5,6 +5,7 @@
 
 #include "player/avm1/builtins/builtins.h"
 #include "player/avm1/builtins/loading.h"
+#include "player/avm1/levels.h"
 
 namespace vantorel::player::avm1::builtins {
 
@@ -18,10 +19,10 @@ Value loader_ctor(Vm& vm, const CallInfo& call) {
   return Value();
 }
 
-// The clip a loadClip target names: a clip, a level number (only _level0 is here) or a path
-// from the root ("mc1", "_root.a.b", "_level0/a"). Null when it names none; none is also
-// what a level other than 0 gives, which is not an error.
-bool target_clip(Vm& vm, const Value& target, Object*& clip) {
+// The clip a loadClip target names: a clip, a level number or a path from the root ("mc1",
+// "_root.a.b", "_level0/a"). Null when it names none; none is also what an empty level
+// gives (level says which), which is not an error.
+bool target_clip(Vm& vm, const Value& target, Object*& clip, int* level = nullptr) {
   clip = nullptr;
   if (vm.as_clip(target)) {
     clip = target.as_object();
@@ -30,10 +31,18 @@ bool target_clip(Vm& vm, const Value& target, Object*& clip) {
   if (target.is_number()) {
     double n = target.as_number();
     if (!std::isfinite(n) || n < 0) return false;
-    if (static_cast<int>(n) == 0) clip = vm.clip_object(vm.host() ? vm.host()->root() : 0);
+    if (n > 1e9) return false;
+    const int number = static_cast<int>(n);
+    if (std::optional<Object*> at = level_named(vm, "_level" + std::to_string(number))) clip = *at;
+    if (!clip && level) *level = number;
     return true;
   }
   if (!target.is_string() || !vm.host()) return false;
+  if (std::optional<int> n = level_of_name(target.as_string())) {
+    clip = *level_named(vm, target.as_string());
+    if (!clip && level) *level = *n;
+    return clip || level;
+  }
   Value at(vm.clip_object(vm.host()->root()));
   std::string path = target.as_string();
   size_t start = 0;
@@ -55,8 +64,9 @@ Value load_clip(Vm& vm, const CallInfo& call) {
   if (!self || call.args.size() < 2) return Value();
   if (!call.args[0].is_string()) return Value::boolean(false);
   Object* clip = nullptr;
-  if (!target_clip(vm, call.args[1], clip)) return Value::boolean(false);
-  load_movie(vm, clip, call.args[0].as_string(), self);
+  int level = -1;
+  if (!target_clip(vm, call.args[1], clip, &level)) return Value::boolean(false);
+  load_movie(vm, clip, call.args[0].as_string(), self, level);
   return Value::boolean(true);
 }
 

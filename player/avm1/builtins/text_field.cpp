@@ -2,12 +2,14 @@
 // stage's (its _x, _name and _parent work as a clip's); the prototype's properties are
 // getter and setter pairs that read and change the field through the text interface, and
 // do nothing on anything else. A field with a variable follows it both ways.
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "player/avm1/builtins/builtins.h"
 #include "player/avm1/builtins/text_format.h"
 #include "player/avm1/convert.h"
+#include "player/avm1/input_host.h"
 #include "player/avm1/interpreter.h"
 #include "player/avm1/machine.h"
 #include "player/avm1/strings.h"
@@ -422,9 +424,21 @@ Value replace_sel(Vm& vm, const CallInfo& call) {
   ClipObject* f = field_of(vm, call.this_value);
   if (!f || call.args.empty()) return Value();
   TextHost& text = text_host(vm);
-  std::string s = text.text(f->id) + vm.to_string(call.args[0]);
+  // The text replaces the selection (a field without the focus has its caret at the start),
+  // and the caret follows it.
+  InputHost* in = vm.host()->input();
+  bool focused = in && in->focus() == f->id;
+  std::vector<uint32_t> chars = decode_utf8(text.text(f->id));
+  size_t begin = focused ? static_cast<size_t>(std::max(in->selection_begin(), 0)) : 0;
+  size_t end = focused ? static_cast<size_t>(std::max(in->selection_end(), 0)) : 0;
+  begin = std::min(begin, chars.size()), end = std::clamp(end, begin, chars.size());
+  std::vector<uint32_t> put = decode_utf8(vm.to_string(call.args[0]));
+  chars.erase(chars.begin() + static_cast<std::ptrdiff_t>(begin), chars.begin() + static_cast<std::ptrdiff_t>(end));
+  chars.insert(chars.begin() + static_cast<std::ptrdiff_t>(begin), put.begin(), put.end());
+  std::string s = encode_utf8(chars);
   text.set_text(f->id, s);
   push_variable(vm, f->id, s);
+  if (focused) in->set_selection(static_cast<int>(begin + put.size()), static_cast<int>(begin + put.size()));
   return Value();
 }
 

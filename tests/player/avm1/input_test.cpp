@@ -55,9 +55,10 @@ swf::Tag button(uint16_t id, uint16_t shape, std::vector<std::pair<uint16_t, std
 
 // One step of a test: an event, then the lines it traced.
 struct Step {
-  enum Kind { Move, Down, Up, KeyDown, KeyUp, Frame, FocusLost } kind;
-  double x = 0, y = 0;  // Move: where; keys: x is the code, y the character
+  enum Kind { Move, Down, Up, KeyDown, KeyUp, Frame, FocusLost, Type, Edit, Clipboard } kind;
+  double x = 0, y = 0;  // Move: where; keys: x is the code, y the character; Type: x the character; Edit: x the edit
   std::string traced;
+  std::string text = "";  // Clipboard's
 };
 
 Step move_to(double x, double y, std::string traced = "") { return {Step::Move, x, y, std::move(traced)}; }
@@ -71,6 +72,9 @@ Step key_up(int code, int character, std::string traced = "") {
 }
 Step frame(std::string traced = "") { return {Step::Frame, 0, 0, std::move(traced)}; }
 Step focus_lost(std::string traced = "") { return {Step::FocusLost, 0, 0, std::move(traced)}; }
+Step type(uint32_t c, std::string traced = "") { return {Step::Type, double(c), 0, std::move(traced)}; }
+Step edit(Player::TextEdit e, std::string traced = "") { return {Step::Edit, double(e), 0, std::move(traced)}; }
+Step clipboard(std::string text) { return {Step::Clipboard, 0, 0, "", std::move(text)}; }
 
 // A step's numbers as the key call takes them; hostile ones (negative, huge, NaN) wrap as an
 // integer would rather than converting out of range.
@@ -107,6 +111,9 @@ void play_steps(const char* file, std::vector<swf::Tag> tags, const std::vector<
       case Step::KeyUp: p.key(key_code(s.x), character(s.y), false); break;
       case Step::Frame: p.step_frame(); break;
       case Step::FocusLost: p.window_focus_lost(); break;
+      case Step::Type: p.text_input(static_cast<uint32_t>(s.x)); break;
+      case Step::Edit: p.text_edit(static_cast<Player::TextEdit>(s.x)); break;
+      case Step::Clipboard: p.set_clipboard(s.text); break;
     }
     EXPECT_EQ(taken(), s.traced) << file << ", step " << i;
   }
@@ -305,7 +312,8 @@ TEST(ClipMouse, HandlersMakeAClipTakeThePointerForWhatItHolds) {
 }
 
 TEST(ClipMouse, EveryClipHearsMouseAndKeyEventsAndListenersAfter) {
-  // onClipEvent(mouseDown), the onMouseDown method, then Mouse's listeners; keys likewise.
+  // onClipEvent(mouseDown), the onMouseDown method, then Mouse's listeners; keys likewise. The
+  // topmost clip hears it first, and a clip's children before it: the root last.
   std::vector<swf::Tag> tags = {sprite(1, {show_frame()})};
   swf::PlaceObject p;
   p.depth = 1;
@@ -327,8 +335,11 @@ TEST(ClipMouse, EveryClipHearsMouseAndKeyEventsAndListenersAfter) {
   u32(0);
   p.clip_actions = events;
   tags.push_back(tag(p));
+  tags.push_back(place_named(2, 1, "d"));
   tags.push_back(script(
       "push \"c\"\ngetVariable\npush \"onMouseDown\"\nfunction ()\npush \"method\"\ntrace\nend\nsetMember\n"
+      "push \"d\"\ngetVariable\npush \"onMouseDown\"\nfunction ()\npush \"d\"\ntrace\nend\nsetMember\n"
+      "push \"_root\"\ngetVariable\npush \"onMouseDown\"\nfunction ()\npush \"root\"\ntrace\nend\nsetMember\n"
       "push \"l\", 0, \"Object\"\nnewObject\nsetVariable\n"
       "push \"l\"\ngetVariable\npush \"onMouseDown\"\nfunction ()\npush \"listener\"\ntrace\nend\nsetMember\n"
       "push \"l\"\ngetVariable\npush \"onKeyDown\"\nfunction ()\npush \"key \"\npush 0, \"Key\"\ngetVariable\n"
@@ -338,7 +349,7 @@ TEST(ClipMouse, EveryClipHearsMouseAndKeyEventsAndListenersAfter) {
       "push \"l\"\ngetVariable\npush 1, \"Key\"\ngetVariable\npush \"addListener\"\ncallMethod\npop"));
   tags.push_back(show_frame());
   play_steps("every_clip.swf", tags,
-             {move_to(50, 50), down("clip event mouseDown\nmethod\nlistener\n"), up(),
+             {move_to(50, 50), down("d\nclip event mouseDown\nmethod\nroot\nlistener\n"), up(),
               key_down(65, 'a', "clip event keyDown\nkey 65 97\n")});
 }
 
@@ -431,6 +442,8 @@ TEST(Focus, TabOrder) {
        false,
        "c1 c0 c2 c1 "},
       {"tabEnabled false", {{10, 10}, {20, 20}}, {"tabEnabled 0", ""}, 2, false, "c1 "},
+      {"tabIndex as a 32-bit integer, -1 none", {{10, 10}, {20, 20}, {30, 30}},
+       {"tabIndex 4294967293", "tabIndex -2", "tabIndex -1"}, 3, false, "c0 c1 c0 "},
       {"a tabIndex makes a plain clip a stop", {{10, 10}, {20, 20}, {30, 30}}, {"bare tabIndex 2", "bare", "tabIndex 1"},
        3, false, "c2 c0 c2 "},
   };
@@ -559,6 +572,194 @@ TEST(Focus, SelectionSetsAndReportsIt) {
              "push 0, \"Selection\"\ngetVariable\npush \"setFocus\"\ncallMethod\ntrace"),
       show_frame()};
   play_steps("selection.swf", tags, {}, "false\ntrue\n_level0.a\na loses to null\ntrue\nnull\nfalse\n");
+}
+
+TEST(Focus, AScriptFocusingAButtonRollsItOverOnceItIsDone) {
+  // setFocus rolls the button over after the frame's script, and the next setFocus rolls it
+  // out; the focused button hears a key before Key's listeners do.
+  std::vector<swf::Tag> tags = {
+      solid_rect(1, 0, 0, 20, 20, rgb(255, 0, 0)),
+      button(2, 1, {{kRollOver, trace_of("over")}, {kRollOut, trace_of("out")}}),
+      place_named(1, 2, "b", 10, 10),
+      script("push \"b\"\ngetVariable\npush 1, \"Selection\"\ngetVariable\npush \"setFocus\"\ncallMethod\npop\n"
+             "push \"b\"\ngetVariable\npush \"onKeyDown\"\nfunction ()\npush \"b down\"\ntrace\nend\nsetMember\n"
+             "push \"l\", 0, \"Object\"\nnewObject\nsetVariable\n"
+             "push \"l\"\ngetVariable\npush \"onKeyDown\"\nfunction ()\npush \"listener\"\ntrace\nend\nsetMember\n"
+             "push \"l\"\ngetVariable\npush 1, \"Key\"\ngetVariable\npush \"addListener\"\ncallMethod\npop\n" +
+             trace_of("done")),
+      show_frame(),
+      script("push null, 1, \"Selection\"\ngetVariable\npush \"setFocus\"\ncallMethod\npop\n" + trace_of("unset") +
+             "\nstop"),
+      show_frame()};
+  play_steps("focus_rolls.swf", tags, {key_down(65, 'a', "b down\nlistener\n"), frame("unset\nout\n")},
+             "done\nover\n", 6);
+}
+
+TEST(Focus, HidingTheFocusOrItsParentTakesItAway) {
+  // "p" holds "c"; hiding a clip elsewhere keeps the focus, hiding p takes it from c, and
+  // hiding p again (hidden already) keeps it.
+  auto focus_of = [](const char* path) {
+    return "push \"" + std::string(path) +
+           "\"\ngetVariable\npush 1, \"Selection\"\ngetVariable\npush \"setFocus\"\ncallMethod\npop\n";
+  };
+  auto hide = [](const char* path) { return "push \"" + std::string(path) + "\"\ngetVariable\npush \"_visible\", false\nsetMember\n"; };
+  const char* focus = "push 0, \"Selection\"\ngetVariable\npush \"getFocus\"\ncallMethod\ntrace\n";
+  std::vector<swf::Tag> tags = {
+      solid_rect(1, 0, 0, 20, 20, rgb(255, 0, 0)),
+      button(2, 1, {}),
+      sprite(3, {place_named(1, 2, "c"), show_frame()}),
+      place_named(1, 3, "p", 10, 10),
+      place_named(2, 2, "other", 50, 50),
+      script(focus_of("p.c") + focus + hide("other") + focus + hide("p") + focus + focus_of("p.c") + hide("p") +
+             focus),
+      show_frame()};
+  play_steps("focus_hidden.swf", tags, {}, "_level0.p.c\n_level0.p.c\nnull\n_level0.p.c\n", 6);
+}
+
+// An input field (unless read_only) named `name`, w x h px at (x, y), its text given.
+std::vector<swf::Tag> field(uint16_t id, uint16_t depth, const std::string& name, int x, int y, int w, int h,
+                            const std::string& text = "", bool read_only = false) {
+  swf::DefineEditText e;
+  e.id = id;
+  e.bounds = {Twips(0), Twips(w * 20), Twips(0), Twips(h * 20)};
+  e.read_only = read_only;
+  e.initial_text = text;
+  return {tag(e), place_named(depth, id, name, x, y)};
+}
+
+// Traces "onChanged <text>" when the field changes, and "<old> -> <new>" when the focus moves.
+const char* kFieldListeners =
+    "push \"f\"\ngetVariable\npush \"onChanged\"\nfunction (t)\npush \"onChanged \"\npush \"t\"\ngetVariable\n"
+    "push \"text\"\ngetMember\nadd2\ntrace\nend\nsetMember\n"
+    "push \"l\", 0, \"Object\"\nnewObject\nsetVariable\n"
+    "push \"l\"\ngetVariable\npush \"onSetFocus\"\nfunction (was, now)\npush \"was\"\ngetVariable\npush \" -> \"\n"
+    "add2\npush \"now\"\ngetVariable\nadd2\ntrace\nend\nsetMember\n"
+    "push \"l\"\ngetVariable\npush 1, \"Selection\"\ngetVariable\npush \"addListener\"\ncallMethod\npop\n";
+
+std::string traced_selection() {
+  std::string out;
+  for (const char* m : {"getBeginIndex", "getEndIndex", "getCaretIndex"})
+    out += std::string("push 0, \"Selection\"\ngetVariable\npush \"") + m + "\"\ncallMethod\ntrace\n";
+  return out;
+}
+
+TEST(Focus, TextFieldsTakeItFromThePointerAndTab) {
+  // Two input fields and a read-only one, which Tab passes over but a press still focuses.
+  std::vector<swf::Tag> tags;
+  for (auto& t : field(1, 1, "a", 10, 10, 40, 20)) tags.push_back(std::move(t));
+  for (auto& t : field(2, 2, "b", 10, 50, 40, 20)) tags.push_back(std::move(t));
+  for (auto& t : field(3, 3, "f", 60, 10, 40, 20, "", true)) tags.push_back(std::move(t));
+  tags.push_back(script(kFieldListeners));
+  tags.push_back(show_frame());
+  play_steps("field_focus.swf", tags,
+             {key_down(9, 9, "null -> _level0.a\n"), key_down(9, 9, "_level0.a -> _level0.b\n"),
+              key_down(9, 9, "_level0.b -> _level0.a\n"), key_down(16, 0),
+              key_down(9, 9, "_level0.a -> _level0.b\n"), key_up(16, 0),
+              move_to(70, 15), down("_level0.b -> _level0.f\n"), up(),
+              move_to(5, 95), down("_level0.f -> null\n"), up(), frame()});
+}
+
+TEST(Focus, TypingGoesIntoTheFocusedInputField) {
+  struct Case {
+    const char* name;
+    std::string setup;  // run on field f before the steps
+    std::vector<Step> steps;
+  };
+  using E = Player::TextEdit;
+  const Case cases[] = {
+      {"typed at the caret, editing keys move it and delete",
+       "",
+       {type('a', "onChanged a\n"), type('b', "onChanged ab\n"), edit(E::Left), type('c', "onChanged acb\n"),
+        edit(E::Home), edit(E::Delete, "onChanged cb\n"), edit(E::End), edit(E::Backspace, "onChanged c\n"),
+        edit(E::Backspace, "onChanged \n"), edit(E::Backspace), type(7)}},
+      {"restrict: ranges, ^ refuses, a backslash escapes",
+       "push \"restrict\", \"a-c\\\\-^b\"\nsetMember\n",
+       {type('a', "onChanged a\n"), type('b'), type('-', "onChanged a-\n"), type('z')}},
+      {"a letter refused goes in as its other case when that is allowed",
+       "push \"restrict\", \"bc\"\nsetMember\n",
+       {type('B', "onChanged b\n"), type('c', "onChanged bc\n"), type('A')}},
+      {"an empty clipboard pastes nothing, leaving the selection",
+       "",
+       {type('a', "onChanged a\n"), edit(E::SelectAll), clipboard(""), edit(E::Paste), type('b', "onChanged b\n")}},
+      {"a restrict beginning with ^ allows the rest",
+       "push \"restrict\", \"^0-9\"\nsetMember\n",
+       {type('5'), type('x', "onChanged x\n")}},
+      {"maxChars, pasting too",
+       "push \"maxChars\", 3\nsetMember\n",
+       {type('a', "onChanged a\n"), clipboard("xyz"), edit(E::Paste, "onChanged axy\n"), type('q')}},
+      {"Enter is a new paragraph in a multiline field only",
+       "push \"multiline\", true\nsetMember\n",
+       {type('a', "onChanged a\n"), edit(E::Enter, "onChanged a\r\n")}},
+      {"nor in a single-line one",
+       "",
+       {type('a', "onChanged a\n"), edit(E::Enter)}},
+      {"a password field's text is not copied or cut",
+       "push \"password\", true\nsetMember\n",
+       {type('p', "onChanged p\n"), edit(E::SelectAll), clipboard("kept"), edit(E::Copy), edit(E::Cut), edit(E::End),
+        edit(E::Paste, "onChanged pkept\n")}},
+  };
+  for (const Case& c : cases) {
+    std::vector<swf::Tag> tags = field(1, 1, "f", 10, 10, 80, 20);
+    tags.push_back(script(std::string(kFieldListeners) + "push \"f\"\ngetVariable\n" + c.setup +
+                          (c.setup.empty() ? "pop\n" : "")));
+    tags.push_back(show_frame());
+    std::vector<Step> steps = {move_to(20, 15), down("null -> _level0.f\n"), up()};
+    steps.insert(steps.end(), c.steps.begin(), c.steps.end());
+    SCOPED_TRACE(c.name);
+    play_steps("field_typing.swf", tags, steps);
+  }
+}
+
+TEST(Focus, SelectionIsTheFocusedFieldsAndNothingOtherwise) {
+  std::vector<swf::Tag> tags = field(1, 1, "f", 10, 10, 80, 20, "hello");
+  for (auto& t : field(2, 2, "g", 10, 50, 80, 20, "", true)) tags.push_back(std::move(t));
+  std::string s = traced_selection();
+  // Nothing has the focus: -1 each. setFocus selects all of a field; setSelection takes both
+  // ends (one alone changes nothing) and clamps them, as does the field's text getting shorter.
+  tags.push_back(script(s + "push \"f\"\ngetVariable\npush 1, \"Selection\"\ngetVariable\npush \"setFocus\"\n"
+                            "callMethod\npop\n" + s +
+                        "push 4, 1, 2, \"Selection\"\ngetVariable\npush \"setSelection\"\ncallMethod\npop\n" + s +
+                        "push 99, -5, 2, \"Selection\"\ngetVariable\npush \"setSelection\"\ncallMethod\npop\n" + s +
+                        "push 3, 1, \"Selection\"\ngetVariable\npush \"setSelection\"\ncallMethod\npop\n" + s +
+                        "push \"f\"\ngetVariable\npush \"text\", \"hi\"\nsetMember\n" + s));
+  tags.push_back(show_frame());
+  play_steps("field_selection.swf", tags,
+             {type('!'), frame()}, "-1\n-1\n-1\n0\n5\n5\n1\n4\n4\n0\n5\n5\n0\n5\n5\n0\n2\n2\n");
+}
+
+TEST(Focus, AFieldHasItsSelectionOnceTheListenersHaveHeard) {
+  // Even a field that cannot be selected takes the focus from a script; while Selection's
+  // listeners hear of it, the selection is not yet there (-1).
+  std::vector<swf::Tag> tags = field(1, 1, "f", 10, 10, 80, 20, "abc", true);
+  auto& def = std::get<swf::DefineEditText>(tags[0].body);
+  def.no_select = true;
+  const char* begin = "push 0, \"Selection\"\ngetVariable\npush \"getBeginIndex\"\ncallMethod\ntrace\n";
+  tags.push_back(script(std::string("push \"l\", 0, \"Object\"\nnewObject\nsetVariable\n"
+                                    "push \"l\"\ngetVariable\npush \"onSetFocus\"\nfunction ()\n") +
+                        begin +
+                        "end\nsetMember\n"
+                        "push \"l\"\ngetVariable\npush 1, \"Selection\"\ngetVariable\npush \"addListener\"\ncallMethod\npop\n"
+                        "push \"f\"\ngetVariable\npush 1, \"Selection\"\ngetVariable\npush \"setFocus\"\ncallMethod\ntrace\n" +
+                        begin + "push 0, \"Selection\"\ngetVariable\npush \"getEndIndex\"\ncallMethod\ntrace\n"));
+  tags.push_back(show_frame());
+  play_steps("field_selection_later.swf", tags, {}, "-1\ntrue\n0\n3\n");
+}
+
+TEST(Focus, ReplaceSelPutsTextInTheSelection) {
+  // Without the focus a field's caret is at its start; with it, the selection is replaced and
+  // the caret follows what went in.
+  std::vector<swf::Tag> tags = field(1, 1, "f", 10, 10, 80, 20, "hello");
+  auto replace = [](const char* with) {
+    return "push \"" + std::string(with) + "\", 1, \"f\"\ngetVariable\npush \"replaceSel\"\ncallMethod\npop\n"
+           "push \"f\"\ngetVariable\npush \"text\"\ngetMember\ntrace\n";
+  };
+  tags.push_back(script(replace("<") +
+                        "push \"f\"\ngetVariable\npush 1, \"Selection\"\ngetVariable\npush \"setFocus\"\ncallMethod\npop\n"
+                        "push 4, 2, 2, \"Selection\"\ngetVariable\npush \"setSelection\"\ncallMethod\npop\n" +
+                        replace("X") + replace("Y") +
+                        "push 0, \"Selection\"\ngetVariable\npush \"getCaretIndex\"\ncallMethod\ntrace\n"));
+  tags.push_back(show_frame());
+  play_steps("replace_sel.swf", tags, {}, "<hello\n<hXlo\n<hXYlo\n4\n");
 }
 
 TEST(Input, HostileEventsAndActionListsChangeNothingElse) {

@@ -293,6 +293,28 @@ TEST(DisplayScripts, BoundsPointsAndHitTests) {
   EXPECT_EQ(traced("geometry.swf", tags, 1), "340\n102\n54\ntrue\nfalse\ntrue\ntrue\nfalse\ntrue\ntrue\n");
 }
 
+TEST(DisplayScripts, TheRootsOwnPlacementMovesEverything) {
+  // The root moved by (100, 10) and scaled by 2: a clip at (5, 5) in it lands on (110, 20) and
+  // its point (1, 1) on (112, 22); hitTest's points are the root's, not the stage's. getBounds
+  // takes a target path for its space ("/" the root; "" none).
+  auto square = solid_rect(1, 0, 0, 10, 10, rgb(255, 0, 0));
+  auto box = sprite(2, {place(1, 1), show_frame()});
+  std::string frame1 =
+      "push \"_root\"\ngetVariable\npush \"_x\", 100\nsetMember\n"
+      "push \"_root\"\ngetVariable\npush \"_y\", 10\nsetMember\n"
+      "push \"_root\"\ngetVariable\npush \"_xscale\", 200\nsetMember\n"
+      "push \"_root\"\ngetVariable\npush \"_yscale\", 200\nsetMember\n"
+      "push \"_root\"\ngetVariable\npush \"_x\"\ngetMember\ntrace\n"
+      "push \"x\", 1, \"y\", 1, 2\ninitObject\nstore r:2\npush 1, \"box\"\ngetVariable\n"
+      "push \"localToGlobal\"\ncallMethod\npop\npush r:2\npush \"x\"\ngetMember\ntrace\n"
+      "push r:2\npush \"y\"\ngetMember\ntrace\n" +
+      call_traced("box", "hitTest", "true, 8, 8", 3) + call_traced("box", "hitTest", "true, 112, 22", 3) +
+      "push \"/\", 1, \"box\"\ngetVariable\npush \"getBounds\"\ncallMethod\npush \"xMax\"\ngetMember\ntrace\n"
+      "push \"\", 1, \"box\"\ngetVariable\npush \"getBounds\"\ncallMethod\ntypeOf\ntrace\nstop";
+  auto tags = {square, box, place_sprite(1, 2, "box", at(5, 5)), script(frame1.c_str()), show_frame()};
+  EXPECT_EQ(traced("root_placement.swf", tags, 1), "100\n112\n22\ntrue\nfalse\n15\nundefined\n");
+}
+
 TEST(DisplayScripts, RegisteredClassesAndSoftReferences) {
   // Clips of a registered symbol are instances of its class: a script's at once, after their
   // init object; the timeline's before the frame's scripts. A reference to a removed clip

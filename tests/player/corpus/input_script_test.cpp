@@ -30,6 +30,7 @@ TEST(InputScript, EventsKeysAndButtons) {
     { "type": "KeyDown", "key": { "Char": "\"" } },
     { "type": "KeyDown", "key": "NoSuchKey" },
     { "type": "SetClipboardText", "text": "x" },
+    { "type": "TextControl", "code": "Paste" }, { "type": "TextControl", "code": "NoSuchEdit" },
     { "type": "MouseUp", "pos": [3, 4], "btn": "Left" }
   ])");
   ASSERT_TRUE(events) << events.error().message;
@@ -41,7 +42,8 @@ TEST(InputScript, EventsKeysAndButtons) {
   };
   const Expected expected[] = {
       {Kind::MouseMove, 12.5, 7, 0, 0, 0}, {Kind::MouseDown, 1, 2, 2, 0, 0}, {Kind::Wait, 0, 0, 0, 0, 0},
-      {Kind::KeyDown, 0, 0, 0, 13, 13},    {Kind::KeyUp, 0, 0, 0, 65, 'a'},  {Kind::KeyDown, 0, 0, 0, 222, '"'},
+      {Kind::KeyDown, 0, 0, 0, 13, 13},    {Kind::TextInput, 0, 0, 0, 0, '\n'}, {Kind::KeyUp, 0, 0, 0, 65, 'a'},
+      {Kind::KeyDown, 0, 0, 0, 222, '"'},  {Kind::Clipboard, 0, 0, 0, 0, 0},   {Kind::TextEdit, 0, 0, 0, 0, 0},
       {Kind::MouseUp, 3, 4, 0, 0, 0},
   };
   ASSERT_EQ(events->size(), std::size(expected));
@@ -55,6 +57,8 @@ TEST(InputScript, EventsKeysAndButtons) {
     EXPECT_EQ(e.key_code, x.code) << i;
     EXPECT_EQ(e.character, x.character) << i;
   }
+  EXPECT_EQ((*events)[7].text, "x");
+  EXPECT_EQ((*events)[8].edit, player::Player::TextEdit::Paste);
 }
 
 TEST(InputScript, MalformedScriptsAreErrors) {

@@ -1,0 +1,83 @@
+// Target paths as GetProperty, SetProperty, tellTarget and path variables read them: clips by
+// name from the target, a child before a variable of the same name, odd property indexes,
+// and targets that do not exist.
+#include <gtest/gtest.h>
+
+#include "player/player.h"
+#include "tests/player/stage/fixtures.h"
+#include "tools/swfwriter/action_assembler.h"
+
+namespace vantorel::player {
+namespace {
+
+using namespace stage::fixtures;
+
+swf::Tag script(const std::string& source) {
+  auto bytes = swfwriter::assemble_actions(source);
+  EXPECT_TRUE(bytes) << bytes.error().message;
+  return tag(swf::DoAction{bytes ? *bytes : swf::ByteVector{0}});
+}
+
+// The root holds clip a (at _x 7, with a variable b) holding clip b; _global.g is a.
+const char* kClips =
+    "push 1, \"a\", 2, \"_root\"\ngetVariable\npush \"createEmptyMovieClip\"\ncallMethod\npop\n"
+    "push 1, \"b\", 2, \"a\"\ngetVariable\npush \"createEmptyMovieClip\"\ncallMethod\npop\n"
+    "push \"a\"\ngetVariable\npush \"_x\", 7\nsetMember\n"
+    "push \"a\"\ngetVariable\npush \"b\", \"text\"\nsetMember\n"
+    "push \"_global\"\ngetVariable\npush \"g\", \"a\"\ngetVariable\nsetMember\n";
+
+// The lines the first frame traces (its script stops the root there).
+std::string traced(const std::string& source) {
+  Player player;
+  player.load(write_file("paths.swf", movie({script(std::string(kClips) + source + "\nstop"), show_frame(),
+                                             script("push \"root at 2\"\ntrace"), show_frame()})));
+  player.play();
+  player.step_frame();
+  std::string out;
+  for (const auto& line : player.take_trace()) out += line + "\n";
+  return out;
+}
+
+TEST(TargetPaths, ReadAsFlashReadsThem) {
+  struct Case {
+    const char* what;
+    const char* source;
+    const char* trace;
+  } cases[] = {
+      {"an index is truncated", "push \"a\", -0.8\ngetProperty\ntrace\npush \"a\", -1\ngetProperty\ntrace",
+       "7\nundefined\n"},
+      {"a child comes before a variable on the way, not at the end",
+       "push \"a.b\"\ngetVariable\ntrace\npush \"a.b\", 13\ngetProperty\ntrace\npush \"a/b\", 11\ngetProperty\ntrace",
+       "text\nb\n/a/b\n"},
+      {"a variable in scope is no target", "push \"g\", 0\ngetProperty\ntrace\npush \"g\"\ngetVariable\npush \"_x\"\ngetMember\ntrace",
+       "undefined\n7\n"},
+      {"an empty path is the current target", "setTarget \"a\"\npush \"\", 13\ngetProperty\ntrace\nsetTarget \"\"",
+       "a\n"},
+      {"timeline actions to a clip that does not exist go to the root",
+       "setTarget \"nothere\"\ngotoFrame 1\nsetTarget \"\"\npush \"_currentframe\"\ngetVariable\ntrace", "2\nroot at 2\n"},
+      {"variables under a target that names nothing are the root's; an object names its toString",
+       "push \"n\", \"root\"\nsetVariable\npush \"a\"\ngetVariable\npush \"n\", \"in a\"\nsetMember\n"
+       "setTarget \"nothere\"\npush \"n\"\ngetVariable\ntrace\nsetTarget \"\"\n"
+       "push \"o\", 0, \"Object\"\nnewObject\nsetVariable\npush \"o\"\ngetVariable\npush \"toString\"\n"
+       "function ()\npush \"a\"\nreturn\nend\nsetMember\n"
+       "push \"o\"\ngetVariable\nsetTarget2\npush \"n\"\ngetVariable\ntrace\nsetTarget \"\"",
+       "root\nin a\n"},
+      {"var with a path sets the variable it names, and a second var keeps it",
+       "push \"a/:v\", \"set\"\ndefineLocal\npush \"a/:v\"\ndefineLocal2\n"
+       "push \"a\"\ngetVariable\npush \"v\"\ngetMember\ntrace",
+       "set\n"},
+      {"a path from a target that is gone starts at the root",
+       "push 2, \"c\", 2, \"_root\"\ngetVariable\npush \"createEmptyMovieClip\"\ncallMethod\npop\n"
+       "push \"a\"\ngetVariable\nsetTarget2\n"
+       "push 0, \"_root\"\ngetVariable\npush \"a\"\ngetMember\npush \"removeMovieClip\"\ncallMethod\npop\n"
+       "push \"c\", 13\ngetProperty\ntrace\nsetTarget \"\"",
+       "c\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(traced(c.source), c.trace);
+  }
+}
+
+}  // namespace
+}  // namespace vantorel::player
