@@ -350,6 +350,7 @@ Scripts::Scripts(stage::Stage& stage, std::string folder) : stage_(stage), host_
   vm_ = std::make_unique<avm1::Vm>(stage.movie().header.version, &host_);
   input_ = std::make_unique<Input>(stage, *vm_, [this] { run_pending(); });
   host_.input_ = input_.get();
+  host_.on_call_returned = [this] { run_placement_events(); };
   for (const swf::Tag& tag : stage.movie().tags) {
     if (auto* l = tag.as<swf::ScriptLimits>()) {
       vm_->max_depth = std::min<int>(avm1::limits::kMaxRecursion, std::max<int>(1, l->max_recursion_depth));
@@ -404,6 +405,11 @@ void Scripts::run_pending() {
     queue.insert(queue.begin(), more.begin(), more.end());
   };
   take(true);
+  running_queue_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{running_queue_};
   while (!queue.empty() || (take(true), !queue.empty())) {
     const stage::FrameScript s = queue.front();
     queue.pop_front();
@@ -413,26 +419,39 @@ void Scripts::run_pending() {
       vm_->collect_if_due();
       return;
     }
-    stage::Timeline* t = stage_.timeline(s.timeline);
-    if (!t) continue;
-    // A clip taken off the stage is still itself to its own unload events.
-    bool unload = s.unload || s.event == stage::ClipEvent::Unload;
-    // What a clip queued before something took it off the stage does not run.
-    if (t->retired() && !unload) continue;
-    host_.unloading = t->retired() && unload ? s.timeline : 0;
-    switch (s.event) {
-      case stage::ClipEvent::None: vm_->run_script(s.timeline, s.actions); break;
-      case stage::ClipEvent::Unload: vm_->run_event(s.timeline, "onUnload"); break;
-      case stage::ClipEvent::EnterFrame: vm_->run_event(s.timeline, "onEnterFrame"); break;
-      case stage::ClipEvent::Load: vm_->run_event(s.timeline, "onLoad"); break;
-      case stage::ClipEvent::Construct:
-        vm_->run_guarded([&] { avm1::builtins::construct_clip(*vm_, s.timeline, avm1::Value()); });
-        break;
-    }
-    host_.unloading = 0;
+    run_one(s);
     take(false);
   }
   vm_->collect_if_due();
+}
+
+void Scripts::run_one(const stage::FrameScript& s) {
+  stage::Timeline* t = stage_.timeline(s.timeline);
+  if (!t) return;
+  // A clip taken off the stage is still itself to its own unload events.
+  bool unload = s.unload || s.event == stage::ClipEvent::Unload;
+  // What a clip queued before something took it off the stage does not run.
+  if (t->retired() && !unload) return;
+  avm1::ClipId was_unloading = host_.unloading;
+  host_.unloading = t->retired() && unload ? s.timeline : 0;
+  switch (s.event) {
+    case stage::ClipEvent::None: vm_->run_script(s.timeline, s.actions); break;
+    case stage::ClipEvent::Unload: vm_->run_event(s.timeline, "onUnload"); break;
+    case stage::ClipEvent::EnterFrame: vm_->run_event(s.timeline, "onEnterFrame"); break;
+    case stage::ClipEvent::Load: vm_->run_event(s.timeline, "onLoad"); break;
+    case stage::ClipEvent::Construct:
+      vm_->run_guarded([&] { avm1::builtins::construct_clip(*vm_, s.timeline, avm1::Value()); });
+      break;
+  }
+  host_.unloading = was_unloading;
+}
+
+void Scripts::run_placement_events() {
+  // Not again from within: what those events' own calls queue waits for the script's end.
+  if (placing_ || !running_queue_) return;
+  placing_ = true;
+  for (const stage::FrameScript& s : stage_.take_placement_events()) run_one(s);
+  placing_ = false;
 }
 
 std::vector<std::string> Scripts::take_trace() {

@@ -2,6 +2,7 @@
 // The facade's join between the stage and ActionScript: the stage's timelines as avm1 sees
 // them, and one frame's scripts run in order after the frame's display list is built.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +77,11 @@ class ScriptHost final : public avm1::StageHost {
   // The clip whose unload events are running: the one clip off the stage scripts still see.
   avm1::ClipId unloading = 0;
   Input* input_ = nullptr;
+  // Runs when a function of the movie returns to its caller.
+  std::function<void()> on_call_returned;
+  void script_call_returned() override {
+    if (on_call_returned) on_call_returned();
+  }
   avm1::SoundHost* sound_host = nullptr;
 
  private:
@@ -106,6 +112,9 @@ class Scripts {
   void run_queued();
   // Runs the scripts the stage has queued, and those they queue in turn.
   void run_pending();
+  // Runs the initialize and construct events the stage queued for clips a goto placed, there
+  // and then (a script's goto calls them when its next function call returns).
+  void run_placement_events();
   // The host's pointer (stage pixels) and keys; the movie reacts at once.
   void pointer_move(double x, double y) { input_->pointer_move(x, y); }
   void pointer_button(bool down, int code) { input_->pointer_button(down, code); }
@@ -132,6 +141,10 @@ class Scripts {
   size_t trace_bytes_ = 0;
   uint64_t frames_run_ = 0;
   bool fixed_clock_ = false;
+  bool placing_ = false;        // run_placement_events under way
+  bool running_queue_ = false;  // run_pending under way
+  // Runs one queued script or event; false when its clip is gone.
+  void run_one(const stage::FrameScript& s);
 };
 
 }  // namespace vantorel::player

@@ -52,7 +52,10 @@ Value call_with_home(Vm& vm, const Value& fn, const Value& this_value, std::span
   if (!o || o->kind() != Object::Kind::Function) return Value();
   auto* f = static_cast<FunctionObject*>(o);
   if (f->native) return vm.call(fn, this_value, args);
-  return call_script(vm, f, this_value, args, home);
+  Value result = call_script(vm, f, this_value, args, home);
+  // Back in a frame script's own actions.
+  if (vm.host() && vm.call_depth() == 0) vm.host()->script_call_returned();
+  return result;
 }
 
 // super(...): the constructor the home prototype inherits from, on the same this.

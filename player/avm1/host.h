@@ -85,6 +85,10 @@ class StageHost {
   // nothing.
   virtual ClipColor color_transform(ClipId) { return {}; }
   virtual void set_color_transform(ClipId, const ClipColor&) {}
+  // A function of the movie's returned to the frame script or event that called it: the host
+  // may run what the stage queued to run as soon as it can (the construct events of clips a
+  // goto placed).
+  virtual void script_call_returned() {}
   // Depths, bounds, coordinate spaces and hit tests; null when the host has no stage to ask.
   virtual DisplayHost* display() { return nullptr; }
   // The movie's sounds for Sound objects; null: none (they play nothing).

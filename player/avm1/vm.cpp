@@ -149,9 +149,16 @@ void Vm::run_script(ClipId clip, std::span<const uint8_t> actions) {
     act.registers.resize(4);
     act.pool = constant_pool;
     // The frame's scripts share one operand stack: what one leaves, the next can pop (Flash's
-    // own behaviour, which some movies rely on). begin_frame trims it.
-    act.stack_base = 0;
-    act.keep_stack = true;
+    // own behaviour, which some movies rely on). begin_frame trims it. One run while another
+    // script is under way keeps off that script's operands.
+    const bool nested = scripts_running_ > 0;
+    act.stack_base = nested ? stack.size() : 0;
+    act.keep_stack = !nested;
+    ++scripts_running_;
+    struct Done {
+      int& count;
+      ~Done() { --count; }
+    } done{scripts_running_};
     execute(*this, act);
   });
 }

@@ -137,6 +137,8 @@ class Vm {
   // (new BitmapData(0, 0)), as Flash's does.
   void refuse_construction() { refused_construction_ = true; }
   // Counts a nested call against the depth budget; throws ScriptAbort past it.
+  // Function calls under way (0 in a frame script's own actions).
+  int call_depth() const { return depth_; }
   struct DepthGuard {
     explicit DepthGuard(Vm& vm);
     ~DepthGuard();
@@ -246,6 +248,7 @@ class Vm {
   Heap heap_;
   std::unordered_map<ClipId, Object*> clips_;
   int depth_ = 0;
+  int scripts_running_ = 0;  // run_script calls under way (a nested one has its own stack)
   int accessor_depth_ = 0;  // getters and setters running
   uint64_t random_state_ = 0x853c49e6748fea9bull;
   unsigned actions_ = 0;

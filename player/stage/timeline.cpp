@@ -611,20 +611,26 @@ void Timeline::rebuild_to(size_t index) {
       if (auto* p = tag.as<swf::PlaceObject>()) {
         replay(*p, f, layout, version_);
       } else if (auto* r = tag.as<swf::RemoveObject>()) {
-        layout.erase(r->depth);
+        // Flash starts again from the first frame's list and takes the later frames' tags
+        // as placements to make: a removal takes only what the first frame placed, so a
+        // character placed and removed after it, by the frame jumped to, comes back.
+        auto laid = layout.find(r->depth);
+        if (laid != layout.end() && laid->second.frame == 0) layout.erase(laid);
       }
     }
   }
   for (auto it = list_.begin(); it != list_.end();) {
     auto target = layout.find(it->first);
-    // What scripts made stays where scripts own the depths (0 and up as they count), and what
-    // they moved stays anywhere; what they made among the timeline's depths goes unless the
-    // timeline has its character there.
+    // What scripts made or moved stays where scripts own the depths (0 and up as they
+    // count). Among the timeline's depths what they made goes unless the timeline has its
+    // character there, and what they moved stays if the first frame placed it or the timeline
+    // has something at the depth it is at now.
     const DisplayObject& obj = it->second;
     bool lingers = obj.sprite && obj.sprite->lingering_;
     bool matches = target != layout.end() && target->second.place.character_id == obj.place.character_id &&
                    obj.place_frame <= target->second.frame;
-    bool keep = lingers || (obj.dynamic && (!obj.scripted || it->first >= kFirstScriptDepth)) || matches;
+    bool moved = obj.dynamic && !obj.scripted && (obj.place_frame == 0 || target != layout.end());
+    bool keep = lingers || (obj.dynamic && it->first >= kFirstScriptDepth) || moved || matches;
     if (keep) {
       if (!it->second.dynamic) {
         // The name given when it was made stays (instanceN included).

@@ -131,6 +131,39 @@ TEST(FrameOrder, ScriptsClipsAmongTheTimelinesDepths) {
   EXPECT_EQ(traced("loop_dup.swf", looped, 3), "undefined\nmovieclip\n_level0.m\n");
 }
 
+TEST(FrameOrder, JumpingBackRebuildsFromTheFirstFrame) {
+  // Going back, the first frame's list is the start and the later frames' placements are
+  // made again: a clip placed and removed after the first frame, by the frame jumped to,
+  // comes back, while one the first frame placed stays removed. A clip a script moved to a
+  // depth the timeline leaves empty goes, and the frame's placement makes its clip anew.
+  auto kid = sprite(2, {show_frame()});
+  struct Case {
+    const char* what;
+    std::vector<swf::Tag> tags;
+    const char* trace;
+  };
+  const std::string jump_back = "push \"back\"\ngetVariable\nif done\npush \"back\", 1\nsetVariable\n"
+                                "gotoFrame 2\ndone:\n" + type_of("kid") + "stop";
+  const Case cases[] = {
+      {"placed after the first frame",
+       {kid, show_frame(), place_named(1, 2, "kid"), show_frame(), remove(1), show_frame(), script(jump_back),
+        show_frame()},
+       "movieclip\n"},
+      {"placed by the first frame",
+       {kid, place_named(1, 2, "kid"), show_frame(), show_frame(), remove(1), show_frame(), script(jump_back),
+        show_frame()},
+       "undefined\n"},
+      {"moved by a script to an empty depth",
+       {kid, show_frame(), place_named(1, 2, "kid"), show_frame(), show_frame(),
+        script(call("kid", "swapDepths", "-16000", 1) + "push \"kid\"\ngetVariable\npush \"moved\", 1\nsetMember\n" +
+               "gotoFrame 2\npush \"kid\"\ngetVariable\npush \"moved\"\ngetMember\ntrace\n" + depth_of("kid") +
+               "push -16000, 1, \"_root\"\ngetVariable\npush \"getInstanceAtDepth\"\ncallMethod\ntypeOf\ntrace\nstop"),
+        show_frame()},
+       "undefined\n-16383\nundefined\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(traced("rewind.swf", c.tags, 6), c.trace) << c.what;
+}
+
 TEST(FrameOrder, TagsAfterTheLastShowFrameRunOnce) {
   // Two shown frames loop even when the header declares one; a frame the file never shows
   // (tags after the last ShowFrame) runs once, after the shown frame, which then stays.

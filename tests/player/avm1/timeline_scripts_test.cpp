@@ -386,5 +386,22 @@ TEST(FrameScripts, AGotosConstructEventsRunBeforeTheNextScript) {
   EXPECT_EQ(traced("goto_construct.swf", tags, 3), "construct\nf1\nf2\nconstruct\nafter\nf1\n");
 }
 
+TEST(FrameScripts, AGotosConstructEventsRunWhenItsNextCallReturns) {
+  // Within the script that jumped, the construct event waits for the first function the
+  // script itself calls to return; what that function calls in turn does not count.
+  swf::PlaceObject place;
+  place.depth = 1;
+  place.character_id = 2;
+  place.clip_actions = clip_actions({{swf::kClipConstruct, "construct"}});
+  const std::string define =
+      "function inner()\npush \"inner\"\ntrace\nend\n"
+      "function outer()\npush 0, \"inner\"\ncallFunction\npop\npush \"outer\"\ntrace\nend\n";
+  auto tags = {sprite(2, {show_frame()}), script(define.c_str()), show_frame(), tag(place), show_frame(), remove(1),
+               show_frame(),
+               script("gotoFrame 1\nstop\npush \"jumped\"\ntrace\npush 0, \"outer\"\ncallFunction\npop\n"
+                      "push \"after\"\ntrace")};
+  EXPECT_EQ(traced("goto_call.swf", tags, 4), "construct\njumped\ninner\nouter\nconstruct\nafter\n");
+}
+
 }  // namespace
 }  // namespace vantorel::player
