@@ -1,12 +1,17 @@
 // libFuzzer target over the action decoder and the interpreter: the first byte picks the SWF
 // version (4 to 10), the rest runs as a frame script, twice (the second run meets what the
-// first left: variables, prototypes, functions), with a collection between.
+// first left: variables, prototypes, functions), with a collection between. Bytes that start
+// like an FLV file are played instead by a NetStream (as a file beside the movie), with
+// handlers for its status and script data, seeks and pauses, for some frames.
 //   fuzz/run.sh [SECONDS] avm1_fuzzer
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
+#include <vector>
 
+#include "player/avm1/files.h"
 #include "player/avm1/host.h"
 #include "player/avm1/vm.h"
 
@@ -36,15 +41,64 @@ class OneClip final : public StageHost {
   void remove_clip(ClipId) override {}
   int depth(ClipId) override { return 0; }
   void set_property(ClipId, ClipProperty, double) override {}
+  MovieFiles* files() override { return file_ ? &file_server_ : nullptr; }
+  // Every name a script loads reads these bytes.
+  void serve(std::string bytes) {
+    file_server_.bytes = std::move(bytes);
+    file_ = true;
+  }
 
  private:
+  struct OneFile final : MovieFiles {
+    std::string bytes;
+    LoadedFile read(std::string_view) override { return {LoadedFile::Status::Ok, bytes, ""}; }
+  } file_server_;
+  bool file_ = false;
   int frame_ = 1;
 };
+
+// What the handlers hear is looked at, so its values are all built and read.
+Value look(Vm& vm, const CallInfo& call) {
+  if (Object* o = call.arg(0).as_object()) (void)vm.to_string(vm.get(o, "code"));
+  (void)vm.to_string(call.arg(0));
+  return Value();
+}
+
+void play_stream(std::span<const uint8_t> data) {
+  OneClip host;
+  host.serve(std::string(data.begin(), data.end()));
+  Vm vm(8, &host);
+  vm.frame_time = std::chrono::milliseconds(50);
+  Value nc = vm.construct(vm.get(vm.global, "NetConnection"), {});
+  vm.call(vm.get_member(nc, "connect"), nc, std::vector<Value>{Value::null()});
+  Value stream = vm.construct(vm.get(vm.global, "NetStream"), std::vector<Value>{nc});
+  vm.set(vm.global, "ns", stream);  // held as a script would hold it, through collections
+  for (const char* handler : {"onStatus", "onMetaData", "onCuePoint"})
+    vm.set(stream.as_object(), handler, Value(vm.new_native(look)));
+  auto call = [&](const char* method, std::vector<Value> args) {
+    vm.call(vm.get_member(stream, method), stream, args);
+  };
+  // The last byte picks a time to seek to, in tenths of a second.
+  const double seek_to = data.back() / 10.0;
+  for (int frame = 0; frame < 40; ++frame) {
+    vm.begin_frame();
+    vm.run_timers(83);
+    if (frame == 0) call("play", {Value("f.flv")});
+    if (frame == 10 || frame == 30) call("seek", {Value(seek_to)});
+    if (frame == 20 || frame == 25) call("pause", {});
+    vm.run_deferred();
+    if (frame % 10 == 9) vm.collect();
+  }
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
+  if (size >= 3 && data[0] == 'F' && data[1] == 'L' && data[2] == 'V') {
+    play_stream({data, size});
+    return 0;
+  }
   OneClip host;
   Vm vm(4 + data[0] % 7, &host);
   vm.frame_time = std::chrono::milliseconds(50);  // an endless loop ends quickly

@@ -189,6 +189,31 @@ const char* kXmlScripts[] = {
     "push \"a=1&b=%20+c\", 1, 0, \"LoadVars\"\nnewObject\npush \"decode\"\ncallMethod\ntrace",
 };
 
+// A stream file: onMetaData with a number, a string and an array, then six video frames
+// (a key frame every third) and a sound tag, 100 ms apart.
+std::vector<uint8_t> flv_seed() {
+  std::vector<uint8_t> out = {'F', 'L', 'V', 1, 5, 0, 0, 0, 9, 0, 0, 0, 0};
+  auto be = [&](uint64_t v, int n) {
+    for (int i = n - 1; i >= 0; --i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  auto tag = [&](uint8_t type, uint32_t ms, const std::vector<uint8_t>& body) {
+    out.push_back(type);
+    be(body.size(), 3);
+    be(ms & 0xffffff, 3);
+    out.push_back(static_cast<uint8_t>(ms >> 24));
+    be(0, 3);
+    out.insert(out.end(), body.begin(), body.end());
+    be(11 + body.size(), 4);
+  };
+  std::vector<uint8_t> meta = {2, 0, 10, 'o', 'n', 'M', 'e', 't', 'a', 'D', 'a', 't', 'a', 8, 0, 0, 0, 3,
+                               0, 8, 'd', 'u', 'r', 'a', 't', 'i', 'o', 'n', 0, 0x3f, 0xe0, 0, 0, 0, 0, 0, 0,
+                               0, 1, 'n', 2, 0, 2, 's', 'q', 0, 1, 'l', 10, 0, 0, 0, 1, 1, 1, 0, 0, 9};
+  tag(18, 0, meta);
+  for (uint32_t i = 0; i < 6; ++i) tag(9, i * 100, {static_cast<uint8_t>(i % 3 ? 0x22 : 0x12), 0, 0, 0x84, 0});
+  tag(8, 50, {0x2e, 0xff, 0xfb, 0x90, 0});
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -211,5 +236,6 @@ int main(int argc, char** argv) {
     std::copy(actions->begin(), actions->end(), bytes.begin() + 1);
     if (!sw::write_file(std::string(argv[1]) + "/xml" + std::to_string(n++) + ".avm1", bytes)) return 1;
   }
+  if (!sw::write_file(std::string(argv[1]) + "/stream.flv", flv_seed())) return 1;
   return 0;
 }

@@ -884,8 +884,10 @@ void Input::key(int code, uint32_t character, bool down) {
     broadcast("Key", down ? "onKeyDown" : "onKeyUp");
     // A key a button's keyPress condition takes does nothing else.
     if (!down || key_press_actions(code, character)) return;
-    // Enter and Space click the button (or a clip acting as one) Tab gave the focus to.
-    if ((code == 13 || code == 32) && f && focus_by_key_ && stage_.timeline(f) && acts_as_button(f)) {
+    // Enter and Space click the button (or a clip acting as one) Tab gave the focus to, while
+    // _focusrect lets its frame show.
+    if ((code == 13 || code == 32) && f && focus_by_key_ && stage_.timeline(f) && acts_as_button(f) &&
+        focus_rect(f).value_or(focus_rect_)) {
       fire(f, Transition::Press);
       if (stage_.timeline(f)) fire(f, Transition::Release);
     }

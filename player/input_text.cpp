@@ -136,6 +136,13 @@ void Input::replace_selection(const std::vector<uint32_t>& typed) {
       if (other == c || !allowed(flags.restrict_chars, other)) continue;
       c = other;
     }
+    // The field's text counts UTF-16 units, so a character beyond U+FFFF goes in as its
+    // pair of surrogates, whole or not at all, and the caret lands after both.
+    if (c >= 0x10000) {
+      if (in.size() + 2 > room) break;
+      in.push_back(0xd800 | ((c - 0x10000) >> 10));
+      c = 0xdc00 | ((c - 0x10000) & 0x3ff);
+    }
     in.push_back(c);
   }
   if (in.empty() && begin == end) return;
@@ -150,7 +157,7 @@ void Input::replace_selection(const std::vector<uint32_t>& typed) {
 }
 
 void Input::text_input(uint32_t character) {
-  if (character < 32 || character == 127 || !editing()) return;
+  if (character < 32 || character == 127 || character > 0x10ffff || !editing()) return;
   handle([&] { replace_selection({character}); });
 }
 

@@ -38,6 +38,7 @@ std::optional<std::string> LevelFacade::url(avm1::ClipId clip) {
 
 double LevelFacade::bytes_total(avm1::ClipId clip) {
   stage::Timeline* t = stage_.timeline(clip);
+  if (t && t->sprite_bytes() && !t->shows_movie()) return static_cast<double>(t->sprite_bytes());
   if (!t || !t->loaded_movie()) return static_cast<double>(stage_.movie().header.file_length);
   return static_cast<double>(t->loaded_movie()->bytes);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <limits>
 
 #include "player/avm1/builtins/builtins.h"
 #include "player/avm1/limits.h"
@@ -95,13 +96,14 @@ stage::DisplayObject* ScriptHost::field_object(avm1::ClipId id) {
   return f && f->parent() ? f->parent()->object_of(f) : nullptr;
 }
 
-// A text field's _x and _y are where its box begins, which its bounds may put off its origin.
+// A text field's _x and _y are where its box begins, which its bounds may put off its origin
+// (twips).
 std::pair<double, double> ScriptHost::field_origin(avm1::ClipId id) {
   stage::TextField* f = stage_.text_field(id);
   if (!f) return {0, 0};
   f->character(stage_.library());  // a field that sizes itself has its box once laid out
   const swf::Rect& b = f->definition().bounds;
-  return {b.x_min.to_pixels(), b.y_min.to_pixels()};
+  return {b.x_min.value, b.y_min.value};
 }
 
 stage::Placement* ScriptHost::placement_of(avm1::ClipId id) {
@@ -286,8 +288,9 @@ double ScriptHost::get_property(avm1::ClipId clip, avm1::ClipProperty p) {
   switch (p) {
     case avm1::ClipProperty::Width: return width;
     case avm1::ClipProperty::Height: return height;
-    case avm1::ClipProperty::X: return m.tx.to_pixels() + field_origin(clip).first;
-    case avm1::ClipProperty::Y: return m.ty.to_pixels() + field_origin(clip).second;
+    // Added in twips: a place and a box each in whole twips read as one number of pixels.
+    case avm1::ClipProperty::X: return (double(m.tx.value) + field_origin(clip).first) / 20;
+    case avm1::ClipProperty::Y: return (double(m.ty.value) + field_origin(clip).second) / 20;
     case avm1::ClipProperty::XScale: return std::sqrt(a * a + b * b) * 100;
     case avm1::ClipProperty::YScale: return std::sqrt(c * c + d * d) * 100;
     case avm1::ClipProperty::Rotation: return std::atan2(b, a) * 180 / kPi;
@@ -301,7 +304,13 @@ double ScriptHost::get_property(avm1::ClipId clip, avm1::ClipProperty p) {
 
 void ScriptHost::set_property(avm1::ClipId clip, avm1::ClipProperty p, double value) {
   stage::Placement* place = placement_of(clip);
-  if (!place || !std::isfinite(value)) return;
+  if (!place || std::isnan(value)) return;
+  // An endless position is the farthest a twip coordinate reaches.
+  if (std::isinf(value) && (p == avm1::ClipProperty::X || p == avm1::ClipProperty::Y)) {
+    (p == avm1::ClipProperty::X ? place->matrix.tx : place->matrix.ty) = Twips(std::numeric_limits<int32_t>::min());
+    return;
+  }
+  if (std::isinf(value)) return;
   // A text field's width and height are its box's, in its own pixels: it grows, not scales.
   stage::TextField* field = stage_.text_field(clip);
   if (field && (p == avm1::ClipProperty::Width || p == avm1::ClipProperty::Height)) {
@@ -335,8 +344,8 @@ void ScriptHost::set_property(avm1::ClipId clip, avm1::ClipProperty p, double va
     case avm1::ClipProperty::Height:
       if (height > 0) rebuild(sx, sy * value / height, rot);
       break;
-    case avm1::ClipProperty::X: m.tx = Twips::from_pixels(value - field_origin(clip).first); break;
-    case avm1::ClipProperty::Y: m.ty = Twips::from_pixels(value - field_origin(clip).second); break;
+    case avm1::ClipProperty::X: m.tx = Twips::from_pixels(value - field_origin(clip).first / 20); break;
+    case avm1::ClipProperty::Y: m.ty = Twips::from_pixels(value - field_origin(clip).second / 20); break;
     case avm1::ClipProperty::XScale: rebuild(value / 100, sy, rot); break;
     case avm1::ClipProperty::YScale: rebuild(sx, value / 100, rot); break;
     case avm1::ClipProperty::Rotation: rebuild(sx, sy, value * kPi / 180); break;

@@ -16,14 +16,9 @@ constexpr const char* kDefaultFont = "Times New Roman";
 constexpr size_t kMaxText = 1u << 20;
 
 std::string to_script_newlines(std::string s) {
-  // "\r\n" is one break; each break reads as "\r".
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') continue;
-    out += s[i] == '\n' ? '\r' : s[i];
-  }
-  return out;
+  // Each break reads as "\r" ("\r\n" is two).
+  std::replace(s.begin(), s.end(), '\n', '\r');
+  return s;
 }
 
 // At most kMaxText bytes, cut at a character's start.
@@ -137,6 +132,11 @@ void FieldHost::set_text(avm1::ClipId id, std::string_view text) {
   if (!f) return;
   swf::DefineEditText& d = f->edit();
   std::string t = capped(text);
+  // The new text takes the format new text is given.
+  if (auto it = extras_.find(id); it != extras_.end() && it->second.new_format) {
+    const avm1::FieldFormat next = *it->second.new_format;
+    set_format(id, next);
+  }
   if (d.initial_text == t && !d.html) return;
   d.initial_text = std::move(t);
   d.html = false;
@@ -446,9 +446,9 @@ avm1::FieldMetrics FieldHost::metrics(avm1::ClipId id) {
   const swf::DefineEditText& d = f->definition();
   const stage::TextExtent& extent = field.extent;
   out.lines = std::max(1, extent.lines);
-  // Flash gives them in whole pixels.
-  out.text_width = std::round(extent.width / 20);
-  out.text_height = std::round(extent.height / 20);
+  // Flash gives them in whole pixels, cut.
+  out.text_width = std::floor(extent.drawn_width / 20);
+  out.text_height = std::floor(extent.height / 20);
   const double line = extent.lines > 0 ? std::max(1.0, extent.height / extent.lines)
                                        : d.font_height.value_or(kDefaultHeight) * 1.15;
   const double room = d.bounds.y_max.value - d.bounds.y_min.value - 80;

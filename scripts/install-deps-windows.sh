@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building the Windows saver and testing it under Wine
 # need: the MinGW-w64 cross compilers (the POSIX thread model, for std::thread), zlib built for
-# them, googletest's sources (built with them for the platform's tests), and Wine with its
-# 32-bit half (which needs the i386 architecture).
+# them, googletest's sources (built with them for the platform's tests), what unpacking and
+# building Debian's xz-utils and ffmpeg sources for them takes (scripts/build-windows-deps.sh),
+# and Wine with its 32-bit half (which needs the i386 architecture).
 # Safe to run again: apt-get skips what is already there.
 set -euo pipefail
 
 packages=(
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64
-  libz-mingw-w64-dev googletest
+  libz-mingw-w64-dev googletest dpkg-dev make
   wine wine64 wine32:i386
   xvfb xdotool x11-utils imagemagick
 )

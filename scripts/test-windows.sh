@@ -9,5 +9,5 @@ out=${VANTOREL_WIN_BUILD_DIR:-$here}
 
 "$here/scripts/install-deps-windows.sh"
 VANTOREL_BUILD_DIR="$build" VANTOREL_WIN_BUILD_DIR="$out" "$here/scripts/build-windows.sh" i686 x86_64
-cmake --build "$build" --target vantorel-render sound_probe --parallel "${VANTOREL_JOBS:-$(nproc)}"
+cmake --build "$build" --target vantorel-render sound_probe wine_movies --parallel "${VANTOREL_JOBS:-$(nproc)}"
 "$here/tests/win32/run.sh" "$build" "$out/build-win-i686/bin" "$out/build-win-x86_64/bin"

@@ -21,6 +21,7 @@ void push_values(Vm& vm, Activation& act, const Action& a) {
       case 0: {
         std::string s = r.cstring();
         if (!r.ok()) return;
+        if (act.version <= 5) s = from_code_page(s);
         push(vm, Value(std::move(s)));
         break;
       }
@@ -207,7 +208,7 @@ bool swf4_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
       return true;
     }
     case 0x26:  // Trace
-      vm.trace(trace_text(vm, pop(vm, act)));
+      vm.trace(act.version <= 5 ? to_code_page_log(trace_text(vm, pop(vm, act))) : trace_text(vm, pop(vm, act)));
       return true;
     case 0x30: {  // RandomNumber
       double max = vm.to_number(pop(vm, act));

@@ -6,6 +6,7 @@
 #include "player/avm1/convert.h"
 #include "player/avm1/limits.h"
 #include "player/avm1/machine.h"
+#include "player/avm1/strings.h"
 #include "player/avm1/operators.h"
 #include "player/base/byte_reader.h"
 
@@ -240,7 +241,7 @@ bool swf5_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
       for (uint16_t i = 0; i < count && r.ok() && r.remaining() > 0; ++i) {
         std::string s = r.cstring();
         if (!r.ok()) break;
-        pool->push_back(std::move(s));
+        pool->push_back(act.version <= 5 ? from_code_page(s) : std::move(s));
       }
       act.pool = std::move(pool);
       vm.constant_pool = act.pool;

@@ -1,5 +1,7 @@
 #include "player/avm1/object.h"
 
+#include <algorithm>
+
 namespace vantorel::player::avm1 {
 
 bool visible_in(uint16_t flags, int version) {
@@ -30,7 +32,13 @@ Property& Object::put(std::string_view key, std::string_view name, Value v, uint
     return *p;
   }
   index_.emplace(std::string(key), static_cast<uint32_t>(props_.size()));
-  props_.push_back(Property{std::string(key), std::string(name), std::move(v), nullptr, nullptr, flags});
+  uint32_t born = 0;
+  if (kind_ == Kind::Array) {
+    auto* a = static_cast<ArrayObject*>(this);
+    a->stamp_new();
+    born = ++a->clock;
+  }
+  props_.push_back(Property{std::string(key), std::string(name), std::move(v), nullptr, nullptr, flags, born});
   return props_.back();
 }
 
@@ -80,9 +88,25 @@ void ArrayObject::resize(size_t n) {
 }
 
 void ArrayObject::set_element(size_t i, Value v) {
+  bool made = !has_element(i);
   if (i >= elements.size()) resize(i + 1);
   elements[i] = std::move(v);
   if (i < holes.size()) holes[i] = false;
+  if (made) {
+    stamp_new();
+    born[i] = ++clock;
+  }
+}
+
+void ArrayObject::stamp_new() {
+  if (born.size() > elements.size()) born.resize(elements.size());
+  while (born.size() < elements.size()) born.push_back(++clock);
+}
+
+void ArrayObject::restamp(size_t low) {
+  born.resize(elements.size());
+  for (size_t i = born.size(); i-- > std::min(low, born.size());) born[i] = ++clock;
+  for (size_t i = 0; i < low && i < born.size(); ++i) born[i] = ++clock;
 }
 
 void ArrayObject::make_hole(size_t i) {

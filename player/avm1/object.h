@@ -49,6 +49,8 @@ struct Property {
   Object* getter = nullptr;  // addProperty's pair; the value is unused when set
   Object* setter = nullptr;
   uint16_t flags = 0;
+  uint32_t born = 0;  // an array's: when it was made, among its elements (for-in's order)
+  bool busy = false;  // its getter or setter is running (before SWF 7: the value stands in)
 };
 
 class Object {
@@ -174,6 +176,15 @@ class ArrayObject : public Object {
   void make_hole(size_t i);
   // Every index up to the length holds an element (undefined where there was a hole).
   void fill_holes() { holes.clear(); }
+
+  // When each element was made, on the clock its named properties share: for-in lists the
+  // latest first. Elements added straight to the store are stamped here, in index order.
+  std::vector<uint32_t> born;
+  uint32_t clock = 0;
+  void stamp_new();
+  // Every element made again as Flash's moving methods leave them: from the top down to
+  // low, then the ones below low upwards.
+  void restamp(size_t low = 0);
 };
 
 using ClipId = uint64_t;

@@ -107,4 +107,57 @@ bool string_less(std::string_view a, std::string_view b) {
   return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end());
 }
 
+namespace {
+
+  // 0x80 to 0x9f are Windows-1252's own; the rest of the upper half is Latin-1. The five
+  // codes it leaves unassigned stand for themselves.
+constexpr uint16_t kHigh[32] = {
+    0x20ac, 0x81,   0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021, 0x02c6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x8d,   0x017d, 0x8f,   0x90,   0x2018, 0x2019, 0x201c, 0x201d, 0x2022,
+    0x2013, 0x2014, 0x02dc, 0x2122, 0x0161, 0x203a, 0x0153, 0x9d,   0x017e, 0x0178};
+
+bool valid_utf8(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    auto c = static_cast<unsigned char>(s[i]);
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (n == 0 || (n == 2 && c < 0xc2) || i + n > s.size()) return false;
+    for (size_t k = 1; k < n; ++k) {
+      if ((static_cast<unsigned char>(s[i + k]) & 0xc0) != 0x80) return false;
+    }
+    i += n;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string from_code_page(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (unsigned char c : bytes) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      append_utf8(out, c < 0xa0 ? kHigh[c - 0x80] : c);
+    }
+  }
+  return out;
+}
+
+std::string to_code_page_log(std::string_view text) {
+  std::string bytes;
+  bool high = false;
+  for (uint32_t c : decode_utf8(text)) {
+    if (c >= 0x80) high = true;
+    if (c < 0x80 || (c >= 0xa0 && c < 0x100)) {
+      bytes += static_cast<char>(c);
+      continue;
+    }
+    const uint16_t* at = std::find(std::begin(kHigh), std::end(kHigh), c);
+    if (at == std::end(kHigh)) return std::string(text);
+    bytes += static_cast<char>(0x80 + (at - std::begin(kHigh)));
+  }
+  return high && valid_utf8(bytes) ? bytes : std::string(text);
+}
+
 }  // namespace vantorel::player::avm1

@@ -645,7 +645,8 @@ bool Vm::set_clip_special(ClipObject* clip, std::string_view name, const Value& 
     case ClipProperty::Rotation:
     case ClipProperty::Width:
     case ClipProperty::Height: {
-      double n = to_number(v);
+      // undefined and null leave the property as it is, in every version.
+      double n = v.is_nullish() ? std::nan("") : to_number(v);
       if (!std::isnan(n)) host_->set_property(clip->id, *prop, n);
       return true;
     }
@@ -658,9 +659,12 @@ bool Vm::set_clip_special(ClipObject* clip, std::string_view name, const Value& 
     case ClipProperty::FocusRect:
       if (InputHost* input = host_->input()) {
         ClipId on = version_ < 6 ? host_->root() : clip->id;
-        // null and undefined unset a clip's, and leave the movie's as it is.
-        if (!v.is_nullish() || on != host_->root())
-          input->set_focus_rect(on, v.is_nullish() ? std::nullopt : std::optional<bool>(focus_rect_shown(*this, v)));
+        // null and undefined unset a clip's, and leave the movie's as it is. A clip's other
+        // than the root's is the value as a boolean.
+        const bool root = on == host_->root();
+        if (!v.is_nullish() || !root)
+          input->set_focus_rect(on, v.is_nullish() ? std::nullopt
+                                                   : std::optional<bool>(root ? focus_rect_shown(*this, v) : to_boolean(v)));
       }
       return true;
     case ClipProperty::Name:
@@ -696,7 +700,7 @@ Value Vm::lookup(Object* o, std::string_view name, bool resolve) {
       if (auto i = array_index(k); i && a->has_element(*i)) return a->elements[*i];
     }
     if (const Property* p = cur->own(k); p && visible_in(p->flags, version_)) {
-      if (p->getter) return call_accessor(p->getter, Value(self), {});
+      if (p->getter) return run_getter(cur, k, Value(self));
       if (p->setter) return Value();
       return p->value;
     }
@@ -792,10 +796,10 @@ void Vm::set(Object* o, std::string_view name, Value v) {
       }
     }
     if (p->setter) {
-      Value arg[1] = {v};
-      call_accessor(p->setter, Value(o), arg);
+      run_setter(o, k, Value(o), v);
       return;
     }
+    if (p->getter && version_ < 7 && p->busy) p->value = std::move(v);
     if (p->getter || (p->flags & kReadOnly)) return;
     p->value = std::move(v);
     return;
@@ -806,14 +810,57 @@ void Vm::set(Object* o, std::string_view name, Value v) {
     // the property is kept for SWF 8 and later.
     if (Property* p = cur->own(k);
         p && visible_in(p->flags & ~(kHiddenIn6 | kOnlyFrom7), version_) && (p->setter || p->getter)) {
-      if (p->setter) {
-        Value arg[1] = {v};
-        call_accessor(p->setter, Value(o), arg);
-      }
+      if (p->setter) run_setter(cur, k, Value(o), v);
       return;
     }
   }
   o->put(k, name, std::move(v));
+}
+
+Value Vm::run_getter(Object* owner, const std::string& key, const Value& self) {
+  Property* p = owner->own(key);
+  if (!p || !p->getter) return Value();
+  if (version_ >= 7) return call_accessor(p->getter, self, {});
+  if (p->busy) return p->value;
+  p->busy = true;
+  Object* getter = p->getter;
+  struct Leave {
+    Object* owner;
+    const std::string& key;
+    ~Leave() {
+      if (Property* q = owner->own(key)) q->busy = false;
+    }
+  } leave{owner, key};
+  return call_accessor(getter, self, {});
+}
+
+void Vm::run_setter(Object* owner, const std::string& key, const Value& self, const Value& v) {
+  Property* p = owner->own(key);
+  if (!p || !p->setter) return;
+  Value arg[1] = {v};
+  if (version_ >= 7) {
+    call_accessor(p->setter, self, arg);
+    return;
+  }
+  if (p->busy) {
+    p->value = v;
+    return;
+  }
+  // The value set is kept once the setter is done, whatever it set meanwhile.
+  p->busy = true;
+  Object* setter = p->setter;
+  struct Leave {
+    Object* owner;
+    const std::string& key;
+    const Value& v;
+    ~Leave() {
+      if (Property* q = owner->own(key)) {
+        q->busy = false;
+        if (q->setter) q->value = v;
+      }
+    }
+  } leave{owner, key, v};
+  call_accessor(setter, self, arg);
 }
 
 // A movie's getters and setters nest only so deep (Flash's limit, below the recursion
@@ -855,8 +902,17 @@ Value Vm::watched(Object* o, const std::string& key, std::string_view name, Valu
   Value args[4] = {Value(std::string(name)), std::move(old), std::move(v), w->user_data};
   Value callback(w->callback);
   // The callback may watch or unwatch, so the watcher is looked for again afterwards.
+  // Before SWF 7 the property's own getter and setter rest while its watcher runs.
+  auto accessors = [&]() -> Property* {
+    Property* p = version_ < 7 ? o->own(key) : nullptr;
+    return p && (p->getter || p->setter) ? p : nullptr;
+  };
+  Property* resting = accessors();
+  bool was_busy = resting && resting->busy;
+  if (resting) resting->busy = true;
   auto done = [&] {
     if (Object::Watcher* again = find()) again->running = false;
+    if (Property* p = accessors(); p && !was_busy) p->busy = false;
   };
   try {
     Value kept = call(callback, Value(o), args);
@@ -925,12 +981,22 @@ std::vector<std::string> Vm::enumerate(Object* o) {
   int guard = 0;
   for (Object* cur = o; cur && guard < 1000; cur = cur->proto(), ++guard) {
     if (cur->kind() == Object::Kind::Array) {
+      // Elements and named properties alike in the order they were made.
       auto* a = static_cast<ArrayObject*>(cur);
+      a->stamp_new();
+      std::vector<std::pair<uint32_t, std::string>> made;
       for (size_t i = 0; i < a->elements.size(); ++i) {
         if (!a->has_element(i)) continue;
         std::string n = std::to_string(i);
-        if (seen.insert(n).second) pushed.push_back(n);
+        if (seen.insert(n).second) made.emplace_back(a->born[i], std::move(n));
       }
+      for (const Property& p : cur->properties()) {
+        if (!seen.insert(p.key).second) continue;
+        if (!(p.flags & kDontEnum)) made.emplace_back(p.born, p.name);
+      }
+      std::stable_sort(made.begin(), made.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+      for (auto& m : made) pushed.push_back(std::move(m.second));
+      continue;
     }
     for (const Property& p : cur->properties()) {
       if (!seen.insert(p.key).second) continue;
@@ -945,7 +1011,9 @@ bool Vm::instance_of(const Value& v, Object* constructor) {
   if (!o || !constructor) return false;
   Value proto = get(constructor, "prototype");
   Object* p = proto.as_object();
-  if (!p) return false;
+  // new with no prototype (TextField's before SWF 6) leaves __proto__ undefined: the same
+  // undefined the constructor's prototype is.
+  if (!p) return proto.is_undefined() && !o->proto() && o->kind() == Object::Kind::Plain;
   // A prototype also stands for the interfaces it implements, and theirs in turn.
   std::vector<Object*> seen;
   std::function<bool(Object*, int)> implements = [&](Object* proto, int depth) {

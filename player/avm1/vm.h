@@ -237,6 +237,10 @@ class Vm {
   void guarded(Run run);
   Value get_clip_special(ClipObject* clip, std::string_view name, bool& found);
   Value call_accessor(Object* fn, const Value& this_value, std::span<const Value> args);
+  // A property's getter or setter, found on owner. Before SWF 7 one that is running is not
+  // run again from inside: reads there give, and writes keep, the value last set.
+  Value run_getter(Object* owner, const std::string& key, const Value& self);
+  void run_setter(Object* owner, const std::string& key, const Value& self, const Value& v);
   Value resolve_missing(Object* self, const std::string& key, std::string_view name);
   // The value a property's watcher keeps instead of v (v itself when there is none).
   Value watched(Object* o, const std::string& key, std::string_view name, Value v);

@@ -2,6 +2,7 @@
 // libavcodec and libavutil, opened on first use instead of at start-up. Linked in, they cost
 // every start of the program some 25 ms (Debian's builds bring dozens of codec libraries with
 // them), while most movies need neither: a saver shows its first frame that much sooner.
+// On Windows they are linked in, static (base/libav_static.cpp), and the table is never empty.
 //
 //   const base::Libav* av = base::libav();
 //   if (!av) return false;                       // not installed: that sound stays silent

@@ -18,8 +18,7 @@ constexpr int kGutter = 40;  // twips
 constexpr size_t kMaxLines = 10000;
 
 // Where a wrapped line starting at glyph `from` ends: after the last space that lets it fit in
-// `width`. A word too wide for a line of its own is not broken: it runs on past the edge to
-// the next space, as Flash lays it out (and its field's bounds then cut it off).
+// `width`; a word too wide for a line of its own ends the line at the edge.
 template <typename Placed>
 size_t line_end(const std::vector<Placed>& glyphs, size_t from, double width) {
   double x = 0;
@@ -31,6 +30,9 @@ size_t line_end(const std::vector<Placed>& glyphs, size_t from, double width) {
       continue;
     }
     if (x + glyphs[i].advance > width && after_space) return after_space;
+    // A word too wide for a line of its own breaks before its first glyph past the edge,
+    // on a line with room for a glyph at all (on one without, it runs on whole).
+    if (x + glyphs[i].advance > width && i > from && glyphs[from].advance <= width) return i;
     x += glyphs[i].advance;
   }
   return glyphs.size();
@@ -81,22 +83,26 @@ class FieldLayout {
         styles_.push_back(&run.style);
       }
     }
+    // No text is no line: its extent is nothing.
+    if (chars_.empty()) return std::move(text_);
     size_t start = 0;
     while (start <= chars_.size()) {
       size_t end = start;
       while (end < chars_.size() && chars_[end] != '\n' && chars_[end] != '\r') ++end;
       lay_out_paragraph(start, end);
       if (end >= chars_.size() || text_.records.size() > kMaxLines) break;
-      // "\r\n" is one break.
+      // Each of "\r" and "\n" is a break, "\r\n" two.
       start = end + 1;
-      if (chars_[end] == '\r' && start < chars_.size() && chars_[start] == '\n') ++start;
     }
     return std::move(text_);
   }
 
   bool spills() const { return spills_; }
   TextExtent extent() const {
-    return {widest_, last_bottom_ - (field_.bounds.y_min.value + kGutter), lines_};
+    // Lines measure whole twips of ascent and descent, with the leading between them; a
+    // single line counts its own.
+    const double height = lines_ == 1 ? measured_ + last_leading_ : measured_;
+    return {widest_, height, widest_drawn_, lines_};
   }
 
  private:
@@ -162,9 +168,10 @@ class FieldLayout {
   // left at its end among its inner spaces.
   void emit_line(const std::vector<Placed>& line, size_t from, size_t to, double indent,
                  const Paragraph& p, bool last) {
-    double width = 0, ascent = 0, descent = 0;
+    double width = 0, drawn = 0, ascent = 0, descent = 0;  // drawn: as the glyphs' records advance
     for (size_t i = from; i < to; ++i) {
       width += line[i].advance;
+      drawn += std::floor(line[i].advance);
       ascent = std::max(ascent, ascent_of(line[i].height));
       descent = std::max(descent, descent_of(line[i].height));
     }
@@ -172,7 +179,7 @@ class FieldLayout {
       ascent = ascent_of(*field_.font_height);
       descent = descent_of(*field_.font_height);
     }
-    // A line wrapped at spaces does not count them at its end.
+    // A line does not count the spaces at its end for its place (what scripts measure does).
     size_t trailing = to;
     for (; trailing > from && line[trailing - 1].space; --trailing) width -= line[trailing - 1].advance;
     double stretch = 0;  // added to each inner space
@@ -208,7 +215,10 @@ class FieldLayout {
       text_.records.back().glyphs.push_back({line[i].index, static_cast<int32_t>(std::floor(advance))});
     }
     widest_ = std::max(widest_, width);
-    last_bottom_ = line_top_ + ascent + descent;
+    widest_drawn_ = std::max(widest_drawn_, drawn);
+    if (lines_) measured_ += last_leading_;
+    measured_ += std::floor(ascent) + std::floor(descent);
+    last_leading_ = p.leading;
     ++lines_;
     line_top_ += ascent + descent + p.leading;
   }
@@ -225,7 +235,7 @@ class FieldLayout {
   double line_top_;
   swf::DefineText text_;
   bool spills_ = false;
-  double widest_ = 0, last_bottom_ = 0;
+  double widest_ = 0, widest_drawn_ = 0, measured_ = 0, last_leading_ = 0;
   int lines_ = 0;
 };
 

@@ -18,9 +18,11 @@ struct FontCharacter;
 // field has no embedded font. The drawer cuts what runs past the bounds off; spills, when
 // given, says whether any line (by its advances and the font's ascent and descent) does.
 // The text's extent as laid out (twips): its widest line, the height of its lines (their
-// ascents, descents and leading between them) and how many there are.
+// ascents, descents and leading between them) and how many there are; drawn_width is the
+// widest line with the spaces at its end, as its glyph records advance (whole twips), what
+// scripts' textWidth and a field sizing itself to its text measure.
 struct TextExtent {
-  double width = 0, height = 0;
+  double width = 0, height = 0, drawn_width = 0;
   int lines = 0;
 };
 swf::DefineText layout_edit_text(const swf::DefineEditText& field, const swf::DefineFont* font,

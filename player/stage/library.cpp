@@ -209,7 +209,7 @@ void Library::define(const swf::Tag& tag) {
   } else if (auto* t = tag.as<swf::JpegTables>()) {
     if (!jpeg_tables_) jpeg_tables_ = t;
   } else if (auto* sp = tag.as<swf::DefineSprite>()) {
-    add(sp->id, SpriteCharacter{TimelineTags{swf::split_frames(sp->tags), sp->frame_count}});
+    add(sp->id, SpriteCharacter{TimelineTags{swf::split_frames(sp->tags), sp->frame_count, sp->list_bytes}});
   } else if (auto* f = tag.as<swf::DefineFont>()) {
     if (!characters_.count(f->id)) add(f->id, font_character(*f));
   } else if (auto* t = tag.as<swf::DefineText>()) {

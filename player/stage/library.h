@@ -32,6 +32,9 @@ struct TimelineTags {
   // The frame count the movie's header or the DefineSprite declares (what scripts read as
   // _totalframes); tags after the last ShowFrame make a frame beyond it.
   size_t declared = 0;
+  // A sprite's tag list's length in its file (what scripts read as its getBytesTotal); 0 for
+  // a movie's own timeline.
+  size_t bytes = 0;
 };
 
 struct ShapeCharacter {

@@ -68,7 +68,7 @@ void TextField::lay_out(const Library& library) {
   const int32_t height = static_cast<int32_t>(std::lround(e.height)) + 2 * kGutter;
   b.y_max = Twips(b.y_min.value + height);
   if (!def_.word_wrap) {
-    const int32_t width = static_cast<int32_t>(std::lround(e.width)) + 2 * kGutter;
+    const int32_t width = static_cast<int32_t>(std::lround(e.drawn_width)) + 2 * kGutter;
     const int32_t old = b.x_max.value - b.x_min.value;
     if (auto_size == "center") b.x_min = Twips(b.x_min.value + (old - width) / 2);
     if (auto_size == "right") b.x_min = Twips(b.x_max.value - width);

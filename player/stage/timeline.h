@@ -178,6 +178,8 @@ class Timeline {
   size_t frame_count() const { return tags_ ? tags_->frames.size() : 0; }
   // What the timeline's tag declares, which scripts see.
   size_t declared_frames() const { return tags_ ? tags_->declared : 0; }
+  // The length of the sprite's tags in its file; 0 for a movie's root and an empty clip.
+  size_t sprite_bytes() const { return tags_ ? tags_->bytes : 0; }
   const std::map<Depth, DisplayObject>& display_list() const { return list_; }
 
   // What scripts see and do: a stopped timeline stays on its frame (its children still play).

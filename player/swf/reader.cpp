@@ -80,6 +80,7 @@ class TagListReader {
     s.id = r.u16();
     s.frame_count = r.u16();
     if (!r.ok()) return make_error(r.error());
+    s.list_bytes = static_cast<uint32_t>(r.remaining());
     read_list(r, s.tags, depth + 1);
     return TagBody(std::move(s));
   }

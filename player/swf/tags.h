@@ -132,6 +132,7 @@ struct DefineSprite {
   uint16_t id = 0;
   uint16_t frame_count = 0;
   std::vector<Tag> tags;  // without the End tag
+  uint32_t list_bytes = 0;  // of its tag list in the file, End included (0: not read from a file)
   friend bool operator==(const DefineSprite&, const DefineSprite&) = default;
 };
 

@@ -8,15 +8,14 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
-#include <list>
 #include <optional>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "player/text/device_font.h"
+#include "player/text/font_cache.h"
 #include "player/text/freetype_glyph.h"
+#include "player/text/glyph_outline.h"
 
 namespace vantorel::player::text {
 
@@ -48,7 +47,7 @@ struct CachedFace {
   FT_Face face = nullptr;  // nullptr: the system has nothing for this request
   GlyphStyle style;        // bold or italic asked of a face that has neither
   float ascent = 0, descent = 0;
-  std::unordered_map<uint32_t, std::optional<DeviceGlyph>> glyphs;  // nullopt: no such glyph
+  GlyphMap glyphs;
   // A request's face: what it asked, and fontconfig's fonts for characters it lacks (sorted
   // on first need).
   std::string family;
@@ -77,23 +76,10 @@ void set_metrics(CachedFace& f) {
   f.descent = std::max<float>(-f.face->descender, 0);
 }
 
-// The glyph in another face's units.
-DeviceGlyph scaled(DeviceGlyph g, float k) {
-  g.advance *= k;
-  for (Contour& c : g.contours) {
-    c.start = {c.start.x * k, c.start.y * k};
-    for (OutlineSegment& s : c.segments) {
-      s.control = {s.control.x * k, s.control.y * k};
-      s.to = {s.to.x * k, s.to.y * k};
-    }
-  }
-  return g;
-}
-
 class FreeTypeSource final : public DeviceFontSource {
  public:
   ~FreeTypeSource() override {
-    for (CachedFace& f : faces_) close(f);
+    faces_.clear();
     if (library_) FT_Done_FreeType(library_);
     if (config_) FcConfigDestroy(config_);
   }
@@ -102,23 +88,16 @@ class FreeTypeSource final : public DeviceFontSource {
     if (!start()) return make_error("no font system");
     const std::string family = clean_family_name(request.family);
     const std::string key = std::string(request.bold ? "b" : "-") + (request.italic ? "i" : "-") + family;
-    CachedFace* f = face_for(key, [&] { return open_family(family, request.bold, request.italic); });
+    CachedFace* f = faces_.get(key, [&] { return open_family(family, request.bold, request.italic); });
     if (!f->face) return make_error("no system font for the family");
     DeviceFont out;
     out.units_per_em = float(f->face->units_per_EM);
     out.ascent = f->ascent;
     out.descent = f->descent;
-    std::unordered_set<uint32_t> seen;
     std::vector<std::string> fallbacks_used;
-    for (uint32_t code : request.codes) {
-      if (seen.size() >= kMaxGlyphsPerFont) break;
-      if (!seen.insert(code).second) continue;
-      if (const std::optional<DeviceGlyph>& g = glyph(*f, code)) {
-        out.glyphs.push_back(*g);
-      } else if (std::optional<DeviceGlyph> fb = fallback_glyph(*f, code, fallbacks_used)) {
-        out.glyphs.push_back(std::move(*fb));
-      }
-    }
+    out.glyphs = collect_glyphs(
+        request.codes, [&](uint32_t code) -> const std::optional<DeviceGlyph>& { return glyph(*f, code); },
+        [&](uint32_t code) { return fallback_glyph(*f, code, fallbacks_used); });
     if (request.kerning) add_kerning(*f, out);
     return out;
   }
@@ -131,25 +110,6 @@ class FreeTypeSource final : public DeviceFontSource {
     config_ = FcInitLoadConfigAndFonts();
     if (FT_Init_FreeType(&library_)) library_ = nullptr;
     return library_ && config_;
-  }
-
-  // The cached face of the key, or the one open() gives, now the most recently used. Faces
-  // used by one request stay put while it runs: it touches fewer than kMaxFaces of them.
-  template <typename Open>
-  CachedFace* face_for(const std::string& key, Open&& open) {
-    for (auto it = faces_.begin(); it != faces_.end(); ++it) {
-      if (it->key != key) continue;
-      faces_.splice(faces_.begin(), faces_, it);
-      return &faces_.front();
-    }
-    faces_.push_front(open());
-    faces_.front().key = key;
-    if (faces_.size() > kMaxFaces) {
-      forget_segments(faces_.back());
-      close(faces_.back());
-      faces_.pop_back();
-    }
-    return &faces_.front();
   }
 
   // The request as a pattern fontconfig has completed, ready to match; nullptr on failure.
@@ -230,36 +190,19 @@ class FreeTypeSource final : public DeviceFontSource {
         if (used.size() >= kMaxFallbackFaces) return std::nullopt;
         used.push_back(key);
       }
-      CachedFace* fb = face_for(key, [&] {
+      CachedFace* fb = faces_.get(key, [&] {
         CachedFace c;
         open_font(font, bold, italic, c);
         return c;
       });
       if (!fb->face) continue;
-      if (const std::optional<DeviceGlyph>& g = glyph(*fb, code)) return scaled(*g, em / float(fb->face->units_per_EM));
+      if (const std::optional<DeviceGlyph>& g = glyph(*fb, code)) return scaled_glyph(*g, em / float(fb->face->units_per_EM));
     }
     return std::nullopt;
   }
 
   const std::optional<DeviceGlyph>& glyph(CachedFace& f, uint32_t code) {
-    if (auto it = f.glyphs.find(code); it != f.glyphs.end()) return it->second;
-    std::optional<DeviceGlyph> g = freetype_glyph(f.face, code, f.style);
-    size_t segments = 0;
-    if (g)
-      for (const Contour& c : g->contours) segments += c.segments.size() + 1;
-    if (cached_segments_ + segments > kMaxCachedSegments) {
-      for (CachedFace& other : faces_) forget_segments(other);
-    }
-    cached_segments_ += segments;
-    return f.glyphs.emplace(code, std::move(g)).first->second;
-  }
-
-  void forget_segments(CachedFace& f) {
-    for (const auto& [code, g] : f.glyphs) {
-      if (!g) continue;
-      for (const Contour& c : g->contours) cached_segments_ -= std::min(cached_segments_, c.segments.size() + 1);
-    }
-    f.glyphs.clear();
+    return faces_.glyph(f, code, [](CachedFace& face, uint32_t c) { return freetype_glyph(face.face, c, face.style); });
   }
 
   // The old kern table's pairs, among the few characters a short text needs.
@@ -280,8 +223,7 @@ class FreeTypeSource final : public DeviceFontSource {
   bool started_ = false;
   FcConfig* config_ = nullptr;
   FT_Library library_ = nullptr;
-  std::list<CachedFace> faces_;  // most recently used first
-  size_t cached_segments_ = 0;
+  FontCache<CachedFace, close> faces_{kMaxFaces, kMaxCachedSegments};
 };
 
 }  // namespace

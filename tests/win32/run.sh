@@ -4,9 +4,10 @@
 # The Windows saver under Wine on a private Xvfb, driven with xdotool:
 #   tests/win32/run.sh LINUX_BUILD WINDOWS_BIN...
 # WINDOWS_BIN: a folder with vantorel.scr, plane.swf, preview_host.exe, window_tool.exe,
-# win32_platform_tests.exe, win32_saver_tests.exe and render_frame.exe
+# win32_platform_tests.exe, win32_saver_tests.exe, win32_text_tests.exe and render_frame.exe
 # (build-win-i686/bin, build-win-x86_64/bin). LINUX_BUILD holds bin/vantorel-render, whose
-# frame the Windows engine must match. One Wine prefix for the run (wineboot once), the
+# frames the Windows engine must match, bin/sound_probe, and bin/wine_movies, which writes the
+# ZWS, device-text, video and MP3 movies the cases play. One Wine prefix for the run (wineboot once), the
 # settings key emptied before each case; prints one line a case and fails when any case did.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -123,10 +124,29 @@ start() {
   pid=$!
 }
 
+# use_movie FILE: the saver's movie setting, as the settings dialog stores it.
+use_movie() {
+  wine reg add 'HKCU\Software\Vantorel\File' /v Anim /t REG_SZ /d "Z:$(echo "$1" | tr / '\\')" /f >/dev/null 2>&1
+}
+
+# saver_screenshot SCR OUT.png: runs the saver full screen, takes the screen after 2 s and
+# ends it with Esc.
+saver_screenshot() {
+  start "$1" /S
+  local id
+  id=$(window_id Form1) || { echo "no full-screen window"; return 1; }
+  sleep 2
+  import -window root "$2"
+  key "$id" Escape
+  wait_exit "$pid" || { echo "Esc did not end the saver"; return 1; }
+}
+
 # --- cases --------------------------------------------------------------------------------
 
-# /S covers the screen with the movie playing; Esc ends it with status 0.
+# /S covers the screen with the movie playing; Esc ends it with status 0. With an argument,
+# that movie plays instead of plane.swf.
 case_saver() {
+  [ $# -eq 0 ] || use_movie "$1"
   start "$bin/vantorel.scr" /S
   local id
   id=$(window_id Form1) || { echo "no full-screen window"; return 1; }
@@ -148,15 +168,21 @@ case_saver() {
   [ "$status" -eq 0 ] || { echo "the saver ended with status $status"; return 1; }
 }
 
+# A ZWS movie (plane.swf, LZMA-compressed) plays full screen as plane.swf does.
+case_saver_zws() { case_saver "$movies/zws.swf"; }
+
 # /S with a movie that plays sound (a blip, then a 1 kHz tone twice) goes through waveOut to
 # Wine's sound driver: on a private PulseAudio with a null sink (when the machine has one) the
 # tone comes out at its frequency; without a server Wine has no device, one line says so and
-# the movie plays silently. Either way Esc ends the saver at once while its sound plays.
+# the movie plays silently. Either way Esc ends the saver at once while its sound plays. With
+# an argument, that movie (a 1 kHz tone from the second second on) plays instead.
 case_saver_sound() {
-  "$linux_build/bin/sound_probe" movie "$work/tone.swf" >>"$log" 2>&1 || { echo "sound_probe failed"; return 1; }
-  local movie
-  movie="Z:$(echo "$work/tone.swf" | tr / '\\')"
-  wine reg add 'HKCU\Software\Vantorel\File' /v Anim /t REG_SZ /d "$movie" /f >/dev/null 2>&1
+  if [ $# -eq 0 ]; then
+    "$linux_build/bin/sound_probe" movie "$work/tone.swf" >>"$log" 2>&1 || { echo "sound_probe failed"; return 1; }
+    use_movie "$work/tone.swf"
+  else
+    use_movie "$1"
+  fi
   local pulse="$work/pulse" pulse_pid="" parec_pid=""
   if command -v pulseaudio >/dev/null && command -v parec >/dev/null; then
     mkdir -p "$pulse/home" "$pulse/run"
@@ -196,22 +222,32 @@ case_saver_sound() {
     { echo "no 1 kHz tone came out of Wine's sound driver: $(tr '\n' ';' <"$work/stretches")"; return 1; }
 }
 
+# The same tone in MP3, decoded by the libavcodec linked into the saver.
+case_saver_mp3() { case_saver_sound "$movies/mp3.swf"; }
+
+# Text fields of device fonts only, black, on the white the settings give the saver: the
+# system's fonts draw their text, a good part of the screen dark (without a font source the
+# screen would stay white).
+case_device_text() {
+  use_movie "$movies/text.swf"
+  wine reg add 'HKCU\Software\Vantorel\Option' /v BackColor /t REG_SZ /d 16777215 /f >/dev/null 2>&1
+  saver_screenshot "$bin/vantorel.scr" "$work/device_text.png" || return 1
+  local dark
+  dark=$(convert "$work/device_text.png" -colorspace Gray -threshold 40% -negate -format "%[fx:mean]" info:)
+  awk -v d="$dark" 'BEGIN { exit !(d > 0.02 && d < 0.5) }' ||
+    { echo "$dark of the screen is dark: no text drawn"; return 1; }
+}
+
 # Installed in a folder whose name is not ASCII, the saver still finds and plays plane.swf
 # beside it (the path goes from the system's wide texts to the engine's UTF-8 and back).
 case_unicode_folder() {
   local folder="$work/Vantorel Ä ö 日本"
   mkdir -p "$folder"
   cp "$bin/vantorel.scr" "$bin/plane.swf" "$folder/"
-  start "$folder/vantorel.scr" /S
-  local id
-  id=$(window_id Form1) || { echo "no full-screen window"; return 1; }
-  sleep 2
-  import -window root "$work/unicode.png"
+  saver_screenshot "$folder/vantorel.scr" "$work/unicode.png" || return 1
   local m
   m=$(mean "$work/unicode.png")
   awk -v m="$m" 'BEGIN { exit !(m > 0.1) }' || { echo "no movie: the screen is dark (mean $m)"; return 1; }
-  key "$id" Escape
-  wait_exit "$pid" || { echo "Esc did not end the saver"; return 1; }
 }
 
 # A second saver while one runs marks itself "Ovrin"; a third finds that window and ends at
@@ -402,26 +438,45 @@ case_preview_no_host() {
   [ "$status" -eq 0 ] || { echo "status $status"; return 1; }
 }
 
-# googletest programs built for Windows: the platform's services on the real Win32 calls, and
-# the saver's behaviour over the recording platform.
+# googletest programs built for Windows: the platform's services on the real Win32 calls, the
+# saver's behaviour over the recording platform, and the device-font source over GDI.
 gtest_case() {
   wine "$bin/$1" --gtest_brief=1 >>"$log" 2>&1 ||
     { echo "$1: $(tr -d '\r' <"$log" | grep -a '^\[  FAILED  \] [A-Za-z]' | head -5 | tr '\n' ' ')"; return 1; }
 }
 case_platform_tests() { gtest_case win32_platform_tests.exe; }
 case_saver_tests() { gtest_case win32_saver_tests.exe; }
+case_text_tests() { gtest_case win32_text_tests.exe; }
 
-# The Windows build of the engine draws plane.swf's frame 30 as the Linux build does.
-case_render() {
-  wine "$bin/render_frame.exe" "$bin/plane.swf" "$work/frame30.ppm" 30 >>"$log" 2>&1 ||
-    { echo "render_frame failed"; return 1; }
-  "$linux_build/bin/vantorel-render" "$bin/plane.swf" "$work/linux30.png" --frame 30 >>"$log" 2>&1 ||
-    { echo "vantorel-render failed"; return 1; }
+# same_frame MOVIE FRAME [LINUX_MOVIE]: the Windows build of the engine draws the movie's frame
+# as the Linux build draws it (or LINUX_MOVIE's), within 1 per channel.
+same_frame() {
+  local name
+  name=$(basename "$1" .swf)-$2
+  wine "$bin/render_frame.exe" "$1" "$work/$name.ppm" "$2" >>"$log" 2>&1 ||
+    { echo "render_frame failed on $1"; return 1; }
+  "$linux_build/bin/vantorel-render" "${3:-$1}" "$work/$name.png" --frame "$2" >>"$log" 2>&1 ||
+    { echo "vantorel-render failed on ${3:-$1}"; return 1; }
   local most
-  most=$(convert "$work/linux30.png" -alpha off "$work/frame30.ppm" -compose difference -composite \
+  most=$(convert "$work/$name.png" -alpha off "$work/$name.ppm" -compose difference -composite \
     -format "%[fx:round(maxima*255)]" info:)
-  [ "$most" -le 1 ] || { echo "channels differ by up to $most"; return 1; }
+  [ "$most" -le 1 ] || { echo "$name: channels differ by up to $most"; return 1; }
 }
+
+# plane.swf's frame 30; the same from its ZWS form (the linked liblzma); the video movie's
+# Sorenson H.263 and Screen Video streams (the linked libavcodec) at their eighth frame; and,
+# when the corpus sits beside the checkout, its VP6 movie (no encoder writes VP6).
+case_render() {
+  local vp6="$root/../shared/corpus/ruffle/visual/video/vp6_dispsize/test.swf"
+  same_frame "$bin/plane.swf" 30 &&
+    same_frame "$movies/zws.swf" 30 "$bin/plane.swf" &&
+    same_frame "$movies/video.swf" 8 &&
+    { [ ! -f "$vp6" ] || same_frame "$vp6" 2; }
+}
+
+movies="$work/fixtures"
+mkdir -p "$movies"
+"$linux_build/bin/wine_movies" "$movies" "$1/plane.swf" || { echo "FAIL  wine_movies could not write the movies"; exit 1; }
 
 for bin in "$@"; do
   bin=$(cd "$bin" && pwd)
@@ -431,8 +486,12 @@ for bin in "$@"; do
   run_case render case_render
   run_case platform-tests case_platform_tests
   run_case saver-tests case_saver_tests
+  run_case text-tests case_text_tests
   run_case saver case_saver
+  run_case saver-zws case_saver_zws
   run_case saver-sound case_saver_sound
+  run_case saver-mp3 case_saver_mp3
+  run_case device-text case_device_text
   run_case instances case_instances
   run_case unicode-folder case_unicode_folder
   run_case settings-written case_settings_written

@@ -53,6 +53,7 @@ Value push_method(Vm& vm, const CallInfo& call) {
   if (!a) return Value();
   check_growth(vm, a->elements.size(), call.args.size());
   a->elements.insert(a->elements.end(), call.args.begin(), call.args.end());
+  a->stamp_new();
   return Value(static_cast<double>(a->elements.size()));
 }
 
@@ -71,6 +72,7 @@ Value shift_method(Vm&, const CallInfo& call) {
   a->elements.erase(a->elements.begin());
   // Moving each element down makes one at every index.
   a->fill_holes();
+  a->restamp(a->elements.size());
   return v;
 }
 
@@ -80,6 +82,7 @@ Value unshift_method(Vm& vm, const CallInfo& call) {
   check_growth(vm, a->elements.size(), call.args.size());
   a->elements.insert(a->elements.begin(), call.args.begin(), call.args.end());
   a->fill_holes();
+  a->restamp(call.args.size());
   return Value(static_cast<double>(a->elements.size()));
 }
 
@@ -173,6 +176,7 @@ Value concat_method(Vm& vm, const CallInfo& call) {
   std::vector<Value> out;
   if (a) out = a->elements;
   for (const Value& v : call.args) {
+    vm.tick();
     Object* o = v.as_object();
     if (o && o->kind() == Object::Kind::Array) {
       auto& e = static_cast<ArrayObject*>(o)->elements;
@@ -259,6 +263,32 @@ Value sort_method(Vm& vm, const CallInfo& call) {
   return call.this_value;
 }
 
+// The methods called on an object that is no array (Array.prototype.pop.call(o)): its
+// length and indexed properties are read into an array, the method runs on that, and what
+// it changed is written back.
+template <NativeFunction method, bool changes>
+Value on_array_like(Vm& vm, const CallInfo& call) {
+  Object* o = call.this_value.as_object();
+  if (!o || o->kind() == Object::Kind::Array) return method(vm, call);
+  double length = vm.to_number(vm.get(o, "length"));
+  size_t n = length > 0 ? static_cast<size_t>(std::min<double>(length, limits::kMaxDenseArray)) : 0;
+  vm.charge(n * sizeof(Value));
+  std::vector<Value> values;
+  values.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    vm.tick();
+    values.push_back(vm.get(o, std::to_string(i)));
+  }
+  ArrayObject* copy = vm.new_array(std::move(values));
+  Value result = method(vm, CallInfo{Value(copy), call.args, call.callee, false});
+  if (!changes) return result;
+  if (result.as_object() == copy) result = Value(o);
+  for (size_t i = 0; i < copy->elements.size(); ++i) vm.set(o, std::to_string(i), copy->elements[i]);
+  for (size_t i = copy->elements.size(); i < n; ++i) vm.remove(o, std::to_string(i));
+  vm.set(o, "length", Value(static_cast<double>(copy->elements.size())));
+  return result;
+}
+
 }  // namespace
 
 void install_array(Vm& vm) {
@@ -269,17 +299,17 @@ void install_array(Vm& vm) {
   link_constructor(vm, ctor, vm.array_proto);
   vm.define(vm.global, "Array", Value(ctor));
   Object* p = vm.array_proto;
-  vm.define_method(p, "push", push_method);
-  vm.define_method(p, "pop", pop_method);
-  vm.define_method(p, "shift", shift_method);
-  vm.define_method(p, "unshift", unshift_method);
+  vm.define_method(p, "push", on_array_like<push_method, true>);
+  vm.define_method(p, "pop", on_array_like<pop_method, true>);
+  vm.define_method(p, "shift", on_array_like<shift_method, true>);
+  vm.define_method(p, "unshift", on_array_like<unshift_method, true>);
   vm.define_method(p, "join", join_method);
   vm.define_method(p, "toString", to_string_method);
-  vm.define_method(p, "slice", slice_method);
-  vm.define_method(p, "splice", splice_method);
-  vm.define_method(p, "concat", concat_method);
-  vm.define_method(p, "reverse", reverse_method);
-  vm.define_method(p, "sort", sort_method);
+  vm.define_method(p, "slice", on_array_like<slice_method, false>);
+  vm.define_method(p, "splice", on_array_like<splice_method, true>);
+  vm.define_method(p, "concat", on_array_like<concat_method, false>);
+  vm.define_method(p, "reverse", on_array_like<reverse_method, true>);
+  vm.define_method(p, "sort", on_array_like<sort_method, true>);
   vm.define(ctor, "CASEINSENSITIVE", Value(kCaseInsensitive));
   vm.define(ctor, "DESCENDING", Value(kDescending));
   vm.define(ctor, "UNIQUESORT", Value(kUniqueSort));

@@ -126,8 +126,12 @@ void load_movie(Vm& vm, Object* clip, const std::string& url, Object* loader, in
     }
     Object* target = v.clip_object(shown);
     if (!target) return;
-    // What scripts kept on the clip goes with its content.
+    // What scripts kept on the clip goes with its content; the variables of the URL's query
+    // are the loaded movie's own.
     forget_variables(target);
+    if (const size_t q = url.find('?'); q != std::string::npos) {
+      decode_variables(v, target, std::string_view(url).substr(q + 1, url.find('#', q) - q - 1));
+    }
     if (!loader) return;
     const double total = levels->bytes_total(shown);
     tell(v, loader, "onLoadStart", {Value(target)});

@@ -24,7 +24,7 @@ inline constexpr size_t kMaxPendingLoadBytes = size_t{64} << 20;
 // more than kMaxPendingLoadBytes with it; what does not come is noted in the log.
 LoadedFile read_for_script(Vm& vm, const std::string& url);
 // The kinds of work a load leaves: one of each kind is on its way into an object at a time.
-enum LoadKind : int { kTextLoad = 1, kClipLoad, kClipInit, kClipError, kClipUnload };
+enum LoadKind : int { kTextLoad = 1, kClipLoad, kClipInit, kClipError, kClipUnload, kStreamPlay };
 // Runs run after frames frames, in place of any work of that kind still waiting for the
 // same owner; the owner and keep stay alive until then.
 void defer_for(Vm& vm, Object* owner, LoadKind kind, std::function<void(Vm&)> run, int frames = 1,

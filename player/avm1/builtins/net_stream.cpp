@@ -1,10 +1,18 @@
 // NetStream (SWF 6 and later), as far as a movie without network needs it: a stream on a
-// connection keeps its buffer time, and none plays anything (a note goes to the trace log). NetConnection is in
-// connections.cpp.
+// connection keeps its buffer time and plays FLV files from the movie's own folder, on the
+// movie's clock: its status events, the script data of the file (onMetaData) as the stream
+// reaches it, seek, pause and time. NetConnection is in connections.cpp.
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "player/avm1/builtins/builtins.h"
+#include "player/avm1/builtins/loading.h"
+#include "player/swf/flv.h"
 
 namespace vantorel::player::avm1::builtins {
 
@@ -22,7 +30,186 @@ bool connected(Vm& vm, const Value& v) {
   return false;
 }
 
+// What a playing stream holds: the file, where playback stands, and the status events
+// waiting for the next frame.
+struct StreamState final : NativeState {
+  StreamState(std::string file, std::shared_ptr<Vm::OutsideBytes> account)
+      : bytes(std::move(file)), account_(std::move(account)) {}
+  ~StreamState() override { account_->live -= std::min(account_->live, bytes.size()); }
+  std::string bytes;
+  swf::FlvFile flv;
+  uint32_t duration_ms = 0;  // the file's last timestamp
+  double time_ms = 0;
+  int64_t clock = 0;     // the movie's clock when playback last moved
+  size_t next_tag = 0;   // the first tag playback has not reached
+  bool started = false, paused = false, ended = false;
+  std::vector<std::pair<const char*, const char*>> statuses;  // level, code
+
+ private:
+  std::shared_ptr<Vm::OutsideBytes> account_;
+};
+
+StreamState* state_of(const Value& v) {
+  Object* o = v.as_object();
+  return o ? dynamic_cast<StreamState*>(o->native_state.get()) : nullptr;
+}
+
+// AMF0, the encoding of an FLV file's script data, to script values. A value of a kind
+// scripts cannot hold, or one cut short, ends the reading (ok turns false).
+class Amf0Reader {
+ public:
+  Amf0Reader(Vm& vm, std::span<const uint8_t> b) : vm_(vm), b_(b) {}
+  bool ok = true;
+  bool at_end() const { return at_ >= b_.size(); }
+
+  Value value(int depth = 0) {
+    if (!ok || at_end() || depth > 32) return fail();
+    const uint8_t type = b_[at_++];
+    switch (type) {
+      case 0: return Value(number());
+      case 1: return need(1) ? Value::boolean(b_[at_++] != 0) : fail();
+      case 2: return Value(string(2));
+      case 3: return properties(vm_.new_object(), depth);
+      case 5: return Value::null();
+      case 6: return Value();
+      case 8: {  // an ECMA array: a count (often wrong), then named values as an object's
+        if (!need(4)) return fail();
+        at_ += 4;
+        return properties(vm_.new_array(), depth);
+      }
+      case 10: {  // a strict array
+        const uint32_t n = static_cast<uint32_t>(uint_be(4));
+        std::vector<Value> items;
+        for (uint32_t i = 0; i < n && ok && !at_end(); ++i) items.push_back(value(depth + 1));
+        return ok ? Value(vm_.new_array(std::move(items))) : Value();
+      }
+      case 11: {  // a date: ms since 1970 and a time zone the player ignores
+        const double ms = number();
+        if (!need(2)) return fail();
+        at_ += 2;
+        return vm_.construct(vm_.get(vm_.global, "Date"), std::vector<Value>{Value(ms)});
+      }
+      case 12: return Value(string(4));
+      default: return fail();
+    }
+  }
+
+  std::string string(int length_bytes) {
+    const size_t n = static_cast<size_t>(uint_be(length_bytes));
+    if (!ok || !need(n)) return fail(), std::string();
+    std::string s(reinterpret_cast<const char*>(b_.data() + at_), n);
+    at_ += n;
+    return s;
+  }
+
+ private:
+  Value fail() {
+    ok = false;
+    return Value();
+  }
+  bool need(size_t n) const { return b_.size() - std::min(at_, b_.size()) >= n; }
+  uint64_t uint_be(int n) {
+    if (!need(static_cast<size_t>(n))) return fail(), 0;
+    uint64_t v = 0;
+    for (int i = 0; i < n; ++i) v = (v << 8) | b_[at_++];
+    return v;
+  }
+  double number() {
+    const uint64_t bits = uint_be(8);
+    return ok ? std::bit_cast<double>(bits) : 0;
+  }
+  // Named values up to the end marker (an empty name, then 9).
+  Value properties(Object* o, int depth) {
+    while (ok) {
+      std::string name = string(2);
+      if (!ok) break;
+      if (name.empty() && need(1) && b_[at_] == 9) {
+        ++at_;
+        break;
+      }
+      Value v = value(depth + 1);
+      if (ok) vm_.set(o, name, v);
+    }
+    return Value(o);
+  }
+
+  Vm& vm_;
+  std::span<const uint8_t> b_;
+  size_t at_ = 0;
+};
+
+void send_status(Vm& vm, Object* stream, const char* level, const char* code) {
+  Object* info = vm.new_object();
+  vm.set(info, "code", Value(std::string(code)));
+  vm.set(info, "level", Value(std::string(level)));
+  Value handler = vm.get(stream, "onStatus");
+  if (handler.as_object()) vm.call(handler, Value(stream), std::vector<Value>{Value(info)});
+}
+
+// A script data tag: a handler's name, then its argument (onMetaData(info)).
+void send_script_data(Vm& vm, Object* stream, std::span<const uint8_t> body) {
+  Amf0Reader r(vm, body);
+  if (body.empty() || body[0] != 2) return;
+  Value name = r.value();
+  if (!r.ok) return;
+  Value arg = r.value();
+  if (!r.ok) return;
+  Value handler = vm.get(stream, vm.to_string(name));
+  if (handler.as_object()) vm.call(handler, Value(stream), std::vector<Value>{arg});
+}
+
+void schedule(Vm& vm, Object* stream);
+
+// A frame of playback: the waiting status events, the movie's time passed on to the stream,
+// the script data it reached, and the stream's end.
+void play_frame(Vm& vm, Object* stream) {
+  StreamState* s = state_of(Value(stream));
+  if (!s) return;
+  if (!s->started) {
+    s->started = true;
+    s->statuses.insert(s->statuses.begin(), {{"status", "NetStream.Play.Start"}, {"status", "NetStream.Buffer.Full"}});
+  } else if (!s->paused && !s->ended) {
+    s->time_ms += static_cast<double>(std::max<int64_t>(vm.movie_clock - s->clock, 0));
+  }
+  s->clock = vm.movie_clock;
+  const auto statuses = std::move(s->statuses);
+  s->statuses.clear();
+  for (const auto& [level, code] : statuses) send_status(vm, stream, level, code);
+  // A handler may have closed the stream or played another file.
+  if (state_of(Value(stream)) != s) return;
+  const uint32_t duration = s->duration_ms;
+  s->time_ms = std::min(s->time_ms, static_cast<double>(duration));
+  while (s->next_tag < s->flv.tags.size() && s->flv.tags[s->next_tag].time_ms <= s->time_ms) {
+    const swf::FlvTag tag = s->flv.tags[s->next_tag++];
+    if (tag.type != swf::FlvTagType::Script) continue;
+    send_script_data(vm, stream, tag.body);
+    if (state_of(Value(stream)) != s) return;
+  }
+  if (!s->ended && s->next_tag >= s->flv.tags.size() && s->time_ms >= duration) {
+    s->ended = true;
+    for (const char* code : {"NetStream.Buffer.Flush", "NetStream.Play.Stop", "NetStream.Buffer.Empty"}) {
+      send_status(vm, stream, "status", code);
+      if (state_of(Value(stream)) != s) return;
+    }
+  }
+  if (!s->ended || !s->statuses.empty()) schedule(vm, stream);
+}
+
+void schedule(Vm& vm, Object* stream) {
+  defer_for(vm, stream, kStreamPlay, [stream](Vm& v) { play_frame(v, stream); }, 1, {stream});
+}
+
 Value zero(Vm&, const CallInfo&) { return Value(0); }
+
+Value time(Vm&, const CallInfo& call) {
+  StreamState* s = state_of(call.this_value);
+  return Value(s ? s->time_ms / 1000.0 : 0.0);
+}
+
+Value bytes_of_file(Vm&, const CallInfo& call) {
+  StreamState* s = state_of(call.this_value);
+  return Value(s ? static_cast<double>(s->bytes.size()) : 0.0);
+}
 Value ignore(Vm&, const CallInfo&) { return Value(); }
 
 // A stream on a connection holds its buffer time (seconds) in its primitive slot; one on
@@ -46,15 +233,91 @@ Value construct(Vm& vm, const CallInfo& call) {
          {"currentFps", "bufferLength", "bufferTime", "time", "liveDelay", "bytesLoaded", "bytesTotal"}) {
       if (proto->own(vm.key(name))) continue;
       Property& p = proto->put(vm.key(name), name, Value(), kDontEnum | kDontDelete);
-      p.getter = vm.new_native(std::string_view(name) == "bufferTime" ? buffer_time : zero);
+      const std::string_view n = name;
+      p.getter = vm.new_native(n == "bufferTime" ? buffer_time
+                               : n == "time"     ? time
+                               : n == "bytesLoaded" || n == "bytesTotal" ? bytes_of_file
+                                                                         : zero);
       p.setter = vm.new_native(ignore);
     }
   }
   return call.this_value;
 }
 
+// play(name): an FLV file beside the movie, read now; playback starts with the next frame.
+// A stream not on a connection plays nothing; a file that does not come, or is no FLV
+// file, gives NetStream.Play.StreamNotFound.
 Value play(Vm& vm, const CallInfo& call) {
-  vm.note("NetStream.play(\"" + vm.to_string(call.arg(0)) + "\") ignored: the movie has no network");
+  Object* self = call.this_value.as_object();
+  if (!self || !self->primitive.is_number()) return Value();
+  const std::string url = vm.to_string(call.arg(0));
+  LoadedFile file = read_for_script(vm, url);
+  cancel_for(vm, self, kStreamPlay);
+  self->native_state.reset();
+  std::optional<swf::FlvFile> flv;
+  std::string why;
+  if (file.status == LoadedFile::Status::Ok) {
+    vm.charge_outside(file.bytes.size());
+  }
+  auto state = std::make_unique<StreamState>(std::move(file.bytes), vm.outside);
+  if (file.status == LoadedFile::Status::Ok) {
+    flv = swf::read_flv({reinterpret_cast<const uint8_t*>(state->bytes.data()), state->bytes.size()}, &why);
+    if (!flv) vm.note("NetStream.play(\"" + url + "\"): " + why);
+  }
+  if (!flv) {
+    defer_for(vm, self, kStreamPlay, [self](Vm& v) {
+      send_status(v, self, "error", "NetStream.Play.StreamNotFound");
+    }, 1, {self});
+    return Value();
+  }
+  state->flv = std::move(*flv);
+  state->duration_ms = state->flv.duration_ms();
+  state->clock = vm.movie_clock;
+  self->native_state = std::move(state);
+  schedule(vm, self);
+  return Value();
+}
+
+// seek(seconds): playback moves to the last key frame at or before that time (the first
+// frame when there is none), and NetStream.Seek.Notify comes with the next frame.
+Value seek(Vm& vm, const CallInfo& call) {
+  Object* self = call.this_value.as_object();
+  StreamState* s = state_of(call.this_value);
+  if (!s) return Value();
+  double ms = vm.to_number(call.arg(0)) * 1000.0;
+  if (!(ms > 0)) ms = 0;
+  uint32_t to = 0;
+  bool any_video = false;
+  for (const swf::FlvTag& t : s->flv.tags) {
+    if (t.type != swf::FlvTagType::Video) continue;
+    any_video = true;
+    if (t.key_frame() && t.time_ms <= ms) to = std::max(to, t.time_ms);
+  }
+  if (!any_video) to = static_cast<uint32_t>(std::min(ms, static_cast<double>(s->duration_ms)));
+  s->time_ms = to;
+  s->next_tag = 0;
+  while (s->next_tag < s->flv.tags.size() && s->flv.tags[s->next_tag].time_ms <= to) ++s->next_tag;
+  s->ended = false;
+  s->statuses.emplace_back("status", "NetStream.Seek.Notify");
+  s->clock = vm.movie_clock;
+  schedule(vm, self);
+  return Value();
+}
+
+// pause(): switches between paused and playing; pause(flag) pauses (true) or resumes.
+Value pause(Vm& vm, const CallInfo& call) {
+  StreamState* s = state_of(call.this_value);
+  if (!s) return Value();
+  s->paused = call.arg(0).is_boolean() ? call.arg(0).as_boolean() : !s->paused;
+  s->clock = vm.movie_clock;
+  return Value();
+}
+
+Value close(Vm& vm, const CallInfo& call) {
+  Object* self = call.this_value.as_object();
+  if (!state_of(call.this_value)) return Value();
+  cancel_for(vm, self, kStreamPlay);
+  self->native_state.reset();
   return Value();
 }
 
@@ -77,7 +340,10 @@ void install_net_stream(Vm& vm) {
   vm.define(vm.global, "NetStream", Value(stream_ctor));
   vm.define_method(stream, "play", play);
   vm.define_method(stream, "setBufferTime", set_buffer_time);
-  for (const char* name : {"close", "pause", "seek", "receiveAudio", "receiveVideo", "attachAudio",
+  vm.define_method(stream, "seek", seek);
+  vm.define_method(stream, "pause", pause);
+  vm.define_method(stream, "close", close);
+  for (const char* name : {"receiveAudio", "receiveVideo", "attachAudio",
                            "attachVideo", "publish", "send"}) {
     vm.define_method(stream, name, nothing);
   }

@@ -1,6 +1,8 @@
 // The built-ins, called the way a script's CallMethod calls them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/player/avm1/script_fixture.h"
 
 namespace vantorel::player::avm1 {
@@ -36,6 +38,97 @@ TEST_F(Builtins, Array) {
   EXPECT_EQ(call(a, "concat", {array({7, 8}), 9}), "0,x,y,z,4,7,8,9");
   EXPECT_EQ(call(a, "reverse"), "4,z,y,x,0");
   EXPECT_EQ(call(array({Value(), Value::null(), Value::boolean(true)}), "join"), "undefined,null,true");
+}
+
+// for-in lists an array's elements and other properties alike, the latest made first; the
+// methods that move elements make them all again, each in its own order.
+TEST_F(Builtins, ArrayForInOrder) {
+  auto keys = [&](const Value& a) {
+    std::string out;
+    for (const std::string& k : vm.enumerate(a.as_object())) out += k + ",";
+    return out;
+  };
+  Value sparse = Value(vm.new_array());
+  vm.set(sparse.as_object(), "length", 16);
+  vm.set(sparse.as_object(), "1", Value());
+  vm.set(sparse.as_object(), "0", "a");
+  vm.set(sparse.as_object(), "foo", "b");
+  vm.set(sparse.as_object(), "5", "c");
+  EXPECT_EQ(keys(sparse), "5,foo,0,1,");
+  vm.remove(sparse.as_object(), "0");
+  vm.set(sparse.as_object(), "0", "again");
+  EXPECT_EQ(keys(sparse), "0,5,foo,1,");
+
+  Value pushed = array({1, 2});
+  vm.set(pushed.as_object(), "x", 0);
+  call(pushed, "push", {3});
+  EXPECT_EQ(keys(pushed), "2,x,1,0,");
+
+  Value shifted = array({1, 2, 3, 4});
+  call(shifted, "shift");
+  EXPECT_EQ(keys(shifted), "2,1,0,");
+
+  Value holes = Value(vm.new_array());
+  vm.set(holes.as_object(), "4", 4);
+  call(holes, "unshift", {42, 43, 44});
+  EXPECT_EQ(keys(holes), "2,1,0,3,4,5,6,7,");
+}
+
+// Array's methods called on an object that is no array work on its length and indices.
+TEST_F(Builtins, ArrayMethodsOnArrayLikes) {
+  Value proto = vm.get_member(global("Array"), "prototype");
+  auto like = [&](std::vector<Value> e) {
+    Object* o = vm.new_object();
+    for (size_t i = 0; i < e.size(); ++i) vm.set(o, std::to_string(i), e[i]);
+    vm.set(o, "length", static_cast<double>(e.size()));
+    return Value(o);
+  };
+  auto apply = [&](const Value& self, const char* method, std::vector<Value> args) {
+    return vm.to_string(vm.call(vm.get_member(proto, method), self, args));
+  };
+  auto state = [&](const Value& o) {
+    return vm.to_string(vm.get_member(o, "length")) + ":" + vm.to_string(vm.get_member(o, "0")) + "," +
+           vm.to_string(vm.get_member(o, "1")) + "," + vm.to_string(vm.get_member(o, "2"));
+  };
+  struct Case {
+    const char* method;
+    std::vector<Value> args;
+    const char* result;
+    const char* after;
+  } cases[] = {
+      {"pop", {}, "b", "1:a,undefined,undefined"},
+      {"push", {"c"}, "3", "3:a,b,c"},
+      {"shift", {}, "a", "1:b,undefined,undefined"},
+      {"unshift", {"z"}, "3", "3:z,a,b"},
+      {"slice", {1}, "b", "2:a,b,undefined"},
+      {"splice", {1, 1, "x", "y"}, "b", "3:a,x,y"},
+      {"concat", {array({1}), 2}, "a,b,1,2", "2:a,b,undefined"},
+      {"reverse", {}, "[object Object]", "2:b,a,undefined"},
+  };
+  for (const Case& c : cases) {
+    Value o = like({"a", "b"});
+    EXPECT_EQ(apply(o, c.method, c.args), c.result) << c.method;
+    EXPECT_EQ(state(o), c.after) << c.method;
+  }
+  // A length past reason reads a bounded number of indices.
+  Value huge = like({"a"});
+  vm.set(huge.as_object(), "length", 1e12);
+  EXPECT_EQ(apply(huge, "slice", {0, 2}), "a,undefined");
+}
+
+// SWF 5 shows no prototype on TextField: new builds an object with none, one instanceof
+// takes for a TextField, as it does no other object.
+TEST(BuiltinClasses, TextFieldBeforeSwf6HasNoPrototype) {
+  for (int version : {5, 6}) {
+    testing::OneClipStage stage;
+    Vm vm{version, &stage};
+    Value ctor = vm.get(vm.global, "TextField");
+    Value made = vm.construct(ctor, {});
+    EXPECT_EQ(vm.get_member(ctor, "prototype").is_undefined(), version == 5) << version;
+    EXPECT_TRUE(vm.instance_of(made, ctor.as_object())) << version;
+    EXPECT_FALSE(vm.instance_of(Value(vm.new_object()), ctor.as_object())) << version;
+    EXPECT_EQ(vm.get_member(made, "replaceSel").is_undefined(), version == 5) << version;
+  }
 }
 
 TEST_F(Builtins, ArraySort) {
@@ -291,6 +384,60 @@ TEST_F(Builtins, AddPropertyGettersAndSetters) {
     trace
   )";
   EXPECT_EQ(testing::run_script(source, 7).trace, "set 9\ngot\n");
+}
+
+// Before SWF 7 a getter or setter that is running is not run again from inside it, nor
+// while the property's watcher runs: reads there give the value last set, and the value set
+// is kept once the setter is done. SWF 7 runs them again, up to its nesting limit.
+TEST(BuiltinAccessors, RunningAccessorsRestBeforeSwf7) {
+  auto source = R"(
+    push "o", 0
+    initObject
+    setVariable
+    push "o"
+    getVariable
+    function2 (r:1 v) regs 2 flags 0
+      push "set "
+      push r:1
+      add2
+      trace
+      push "o"
+      getVariable
+      push "p", "inner"
+      setMember
+    end
+    function2 () regs 1 flags 0
+      push "get "
+      push "o"
+      getVariable
+      push "p"
+      getMember
+      add2
+      trace
+      push "o"
+      getVariable
+      push "p"
+      getMember
+      return
+    end
+    push "p", 3, "o"
+    getVariable
+    push "addProperty"
+    callMethod
+    pop
+    push "o"
+    getVariable
+    push "p", "outer"
+    setMember
+    push "o"
+    getVariable
+    push "p"
+    getMember
+    trace
+  )";
+  EXPECT_EQ(testing::run_script(source, 6).trace, "set outer\nget outer\nouter\n");
+  std::string deep = testing::run_script(source, 7).trace;
+  EXPECT_GT(std::count(deep.begin(), deep.end(), '\n'), 10);
 }
 
 }  // namespace

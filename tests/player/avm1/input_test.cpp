@@ -189,6 +189,13 @@ TEST(Buttons, EnterAndSpaceClickTheOneTabFocused) {
   play_steps("button_enter.swf", tags,
              {key_down(9, 9), key_down(13, 13, "press\nrelease\n"), key_up(13, 13), key_down(32, 32, "press\nrelease\n"),
               key_down(65, 'a'), move_to(90, 90), key_down(13, 13)});
+  // Nor while _focusrect (the movie's, or the button's own) hides its frame.
+  for (const char* hide : {"push \"_focusrect\", false\nsetVariable", "push \"a\"\ngetVariable\npush \"_focusrect\", false\nsetMember"}) {
+    std::vector<swf::Tag> hidden = tags;
+    hidden.insert(hidden.end() - 1, script(hide));
+    SCOPED_TRACE(hide);
+    play_steps("button_enter_no_frame.swf", hidden, {key_down(9, 9), key_down(13, 13), key_down(32, 32)});
+  }
   // A button with a keyPress condition for the key takes it first, and then nothing clicks
   // (a Tab it takes moves no focus either).
   tags.insert(tags.end() - 1, button(3, 1, {{key_press(13), trace_of("keyPress enter")}, {key_press(18), trace_of("keyPress tab")}}));
@@ -532,6 +539,32 @@ TEST(Focus, TabShowsAYellowFrameUnlessFocusRectSaysNo) {
   }
 }
 
+TEST(Focus, AClipsFocusRectIsTheValueAsABoolean) {
+  // Unlike the movie's, a clip's _focusrect takes what it is set to as a boolean would: a
+  // number beyond 32 bits is not 0, and from SWF 7 on any non-empty string is true.
+  struct Case {
+    const char* value;  // pushed
+    const char* swf6;
+    const char* swf7;
+  };
+  const Case cases[] = {
+      {"4294967296.0", "true", "true"}, {"\"\"", "false", "false"},   {"\"test\"", "false", "true"},
+      {"\"0\"", "false", "true"},     {"0.0, 0.0\ndivide", "false", "false"}, {"\"1\"", "true", "true"},
+  };
+  for (int version : {6, 7}) {
+    for (const Case& c : cases) {
+      std::vector<swf::Tag> tags = {
+          solid_rect(1, 0, 0, 40, 40, rgb(0, 0, 255)), sprite(2, {place(1, 1), show_frame()}),
+          place_named(1, 2, "c", 20, 20),
+          script(std::string("push \"c\"\ngetVariable\npush \"_focusrect\", ") + c.value +
+                 "\nsetMember\npush \"c\"\ngetVariable\npush \"_focusrect\"\ngetMember\ntrace\nstop"),
+          show_frame()};
+      SCOPED_TRACE(std::string(c.value) + " in SWF " + std::to_string(version));
+      play_steps("clip_focusrect.swf", tags, {}, std::string(version == 6 ? c.swf6 : c.swf7) + "\n", version);
+    }
+  }
+}
+
 TEST(Focus, AButtonsFrameIsItsHitArea) {
   // Shown 40 x 40 at (20, 20), hit in its first 10 x 10 only: the frame goes round the hit area.
   swf::DefineButton b = one_shape_button(3, 2);
@@ -687,6 +720,13 @@ TEST(Focus, TypingGoesIntoTheFocusedInputField) {
       {"maxChars, pasting too",
        "push \"maxChars\", 3\nsetMember\n",
        {type('a', "onChanged a\n"), clipboard("xyz"), edit(E::Paste, "onChanged axy\n"), type('q')}},
+      {"a character beyond U+FFFF goes in whole, the caret after both its halves",
+       "",
+       {type(0x10414, "onChanged \xF0\x90\x90\x94\n"), type(0x1F600, "onChanged \xF0\x90\x90\x94\xF0\x9F\x98\x80\n"),
+        type('a', "onChanged \xF0\x90\x90\x94\xF0\x9F\x98\x80" "a\n"), type(0x110000)}},
+      {"maxChars counts its two halves, taking both or neither",
+       "push \"maxChars\", 3\nsetMember\n",
+       {type('a', "onChanged a\n"), type(0x10414, "onChanged a\xF0\x90\x90\x94\n"), type(0x10414)}},
       {"Enter is a new paragraph in a multiline field only",
        "push \"multiline\", true\nsetMember\n",
        {type('a', "onChanged a\n"), edit(E::Enter, "onChanged a\r\n")}},

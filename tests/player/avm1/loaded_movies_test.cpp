@@ -93,6 +93,23 @@ TEST(LoadedMovies, ShownInTheirClipAndLevelWithTheirOwnCharacters) {
   EXPECT_EQ(pixel(run.frame, 20, 70), 0xffffffffu);
 }
 
+// The variables of a load's query are the loaded movie's root variables, decoded, in place of
+// those scripts gave the clip; a fragment is no part of them.
+TEST(LoadedMovies, QueryVariablesBecomeTheRootsOwn) {
+  fs::create_directories(fs::path(test_dir()) / "query");
+  write_file("query/vars.swf",
+             movie({script("push \"kept\"\ngetVariable\npush \" \"\nadd2\npush \"b\"\ngetVariable\nadd2\n"
+                           "push \" \"\nadd2\npush \"old\"\ngetVariable\nadd2\ntrace\nstop"),
+                    show_frame()}));
+  std::string first =
+      "push 5, \"holder\", 2, \"_root\"\ngetVariable\npush \"createEmptyMovieClip\"\ncallMethod\npop\n"
+      "push \"holder\"\ngetVariable\npush \"old\", \"yes\"\nsetMember\n" +
+      load_movie("vars.swf?kept=a%26b+c&b=http%3A%2F%2Fx%2F#frag", "holder") +
+      load_movie_num("vars.swf?b=2", 1);
+  std::string path = write_file("query/main.swf", movie({script(first), show_frame(), show_frame()}));
+  EXPECT_EQ(play(path, 2).trace, "a&b c http://x/ undefined\nundefined 2 undefined\n");
+}
+
 // A clip that locks its root is _root to the movie loaded into it; unloading empties the
 // clip (its onUnload runs) and takes the level away, each once the frame's scripts have run.
 TEST(LoadedMovies, LockedRootsAndUnloading) {

@@ -334,6 +334,46 @@ TEST(TextFields, FormatOfTheField) {
   EXPECT_EQ(traced("field_format.swf", tags, 1), "Squares\n10\n13107200\nleft\n13107200\n20\nright\n-5\n0\n255\n65280\n");
 }
 
+// A field sizing itself to text a script sets: the text takes the format new text is given
+// (here 20 px, not the field's 10), the spaces ending a line count in textWidth and in the
+// box, both measuring the glyphs as drawn (whole twips each: 468 of 468.75), textWidth in
+// whole pixels cut; the leading between lines counts, and a single line's own (here 2 px);
+// no text is no line at all.
+TEST(TextFields, AutoSizedFieldMeasuresTheNewFormatAndItsEndingSpaces) {
+  swf::DefineFont f;
+  f.id = 1;
+  f.version = 2;
+  f.name = "Spaced";
+  f.has_layout = true;
+  f.ascent = 1024;
+  for (uint16_t code : {uint16_t('A'), uint16_t(' ')}) {
+    swf::Glyph g;
+    g.code = code;
+    g.advance = 1200;
+    f.glyphs.push_back(g);
+  }
+  const std::string format = "push \"f\", 0, \"TextFormat\"\nnewObject\nsetVariable\n" + set_member("f", "size", "20") +
+                             set_member("f", "leading", "2") +
+                             "push \"f\"\ngetVariable\npush 1, \"tf\"\ngetVariable\npush \"setNewTextFormat\"\ncallMethod\npop\n" +
+                             set_member("tf", "autoSize", "\"left\"");
+  struct Case {
+    const char* text;
+    const char* expected;  // textWidth, textHeight, _width, _height
+  } cases[] = {
+      {"A ", "46\n22\n50.8\n26\n"},
+      {" A", "46\n22\n50.8\n26\n"},
+      {"A\rA", "23\n42\n27.4\n46\n"},
+      {"", "0\n0\n4\n4\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string s = format + set_member("tf", "text", "\"" + std::string(c.text) + "\"") +
+                          trace_of(member("tf", "textWidth")) + trace_of(member("tf", "textHeight")) +
+                          trace_of(member("tf", "_width")) + trace_of(member("tf", "_height"));
+    auto tags = {tag(f), tag(field_def("AB")), place_field("tf"), script(s), show_frame()};
+    EXPECT_EQ(traced("field_autosize.swf", tags, 1), c.expected) << '"' << c.text << '"';
+  }
+}
+
 // A field's rendering settings start as its CSMTextSettings tag gives them and take only the
 // values Flash knows; an HTML field's format has what all its text has (here kerning), the
 // format new text takes only the definition's; turning html off keeps the HTML text until

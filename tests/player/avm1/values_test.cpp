@@ -1,6 +1,8 @@
 // Conversions between primitives as Flash makes them.
 #include <gtest/gtest.h>
 
+#include "player/avm1/strings.h"
+
 #include <cmath>
 #include <limits>
 
@@ -113,6 +115,27 @@ TEST(Int32, ModuloTwoToThe32) {
   EXPECT_EQ(to_int32(NAN), 0);
   EXPECT_EQ(to_int32(INFINITY), 0);
   EXPECT_EQ(to_uint32(-1), 4294967295u);
+}
+
+// A SWF 5 movie's strings are bytes of Windows-1252, one character each; the log shows them
+// as UTF-8, or as the bytes themselves where those spell UTF-8 (a UTF-8 movie read as bytes).
+TEST(CodePage, SwfFiveStringsAndTheirLog) {
+  struct Case {
+    std::string bytes, text, log;
+  } cases[] = {
+      {"plain", "plain", "plain"},
+      {"test\xc5test", "test\u00c5test", "test\u00c5test"},
+      {"\x80\x9f\x81", "\u20ac\u0178\u0081", "\u20ac\u0178\u0081"},
+      {"\xc3\xb6", "\u00c3\u00b6", "\xc3\xb6"},
+  };
+  for (const Case& c : cases) {
+    std::string text = avm1::from_code_page(c.bytes);
+    EXPECT_EQ(text, c.text) << c.bytes;
+    EXPECT_EQ(avm1::char_count(text), c.bytes.size()) << c.bytes;
+    EXPECT_EQ(avm1::to_code_page_log(text), c.log) << c.bytes;
+  }
+  // A character the code page has no byte for leaves the text as it is.
+  EXPECT_EQ(avm1::to_code_page_log("\u00c3\u00b6\u4e2d"), "\u00c3\u00b6\u4e2d");
 }
 
 }  // namespace

@@ -129,8 +129,9 @@ TEST(EditText, LinesAlignmentAndMissingGlyphs) {
   EXPECT_EQ(t.records[0].y_offset->value, 353);
   ASSERT_EQ(t.records[0].glyphs.size(), 2u);
   EXPECT_EQ(t.records[0].glyphs[0].advance, 200);
-  // Second line: one line step lower ((800 + 224) * 400/1024 = 400), '?' left out.
-  EXPECT_EQ(t.records[1].y_offset->value, 753);
+  // "\r\n" is two breaks, an empty line between: the text goes on two line steps lower
+  // ((800 + 224) * 400/1024 = 400 each), '?' left out.
+  EXPECT_EQ(t.records[1].y_offset->value, 1153);
   ASSERT_EQ(t.records[1].glyphs.size(), 2u);
   EXPECT_EQ(t.records[1].glyphs[0].index, 1u);
 
@@ -174,23 +175,27 @@ TEST(EditText, KerningOnlyWhereTheHtmlAsksForIt) {
 }
 
 // A wrapping field breaks a paragraph after the last space that lets a line fit; a word too
-// wide for a line runs on whole. Glyphs are 200 twips; the field leaves 920 for a line.
-TEST(EditText, WordWrapBreaksAtSpacesAndKeepsLongWordsWhole) {
+// wide for a line breaks before its first glyph past the edge, unless the line has no room for
+// one glyph (then the word runs on whole). Glyphs are 200 twips; the field leaves 920 for a
+// line, or 170.
+TEST(EditText, WordWrapBreaksAtSpacesAndLongWordsAtTheEdge) {
   swf::DefineFont font = font_of({'a', 'b', ' '});
   struct Case {
     const char* text;
     bool wrap;
     std::vector<size_t> glyphs_per_line;
+    int32_t right = 1000;
   };
   const Case cases[] = {
       {"ab ab abab", true, {3, 3, 4}},
-      {"abababab ab", true, {9, 2}},
+      {"abababab ab", true, {4, 5, 2}},
       {"ab ab abab", false, {10}},
       {"ab\nab ab ab", true, {2, 3, 3, 2}},
+      {"abab", true, {4}, 250},
   };
   for (const Case& c : cases) {
     swf::DefineEditText e = field(c.text);
-    e.bounds.x_max = Twips(1000);
+    e.bounds.x_max = Twips(c.right);
     e.word_wrap = c.wrap;
     const swf::DefineText t = layout_edit_text(e, &font);
     std::vector<size_t> got;
@@ -238,7 +243,7 @@ TEST(EditText, IndentMovesFirstLinesAndStopsAtTheGutter) {
   };
   for (const Case& c : cases) {
     swf::DefineEditText e = field("aaaa aaaa\na");
-    e.bounds.x_max = Twips(1000);
+    e.bounds.x_max = Twips(1200);  // room for "aaaa" on each line, margin and indent as they are
     e.word_wrap = true;
     swf::EditTextLayout l;
     l.left_margin = c.left_margin;

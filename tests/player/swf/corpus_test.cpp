@@ -72,7 +72,10 @@ TEST(SwfCorpus, EveryMovieReadsWithoutCrashing) {
 void clear_offsets(std::vector<Tag>& tags) {
   for (Tag& t : tags) {
     t.offset = 0;
-    if (auto* s = std::get_if<DefineSprite>(&t.body)) clear_offsets(s->tags);
+    if (auto* s = std::get_if<DefineSprite>(&t.body)) {
+      s->list_bytes = 0;
+      clear_offsets(s->tags);
+    }
   }
 }
 

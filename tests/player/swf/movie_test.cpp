@@ -168,6 +168,7 @@ TEST(MovieTags, ProblemsInsideSpritesCarryFileOffsets) {
   ASSERT_TRUE(s);
   EXPECT_EQ(s->tags.size(), 1u);
   EXPECT_EQ(s->tags[0].offset, 19u);
+  EXPECT_EQ(s->list_bytes, 6u);  // three tags of a short header each, End among them
 }
 
 TEST(MovieTags, TagLongerThanTheFileEndsTheList) {

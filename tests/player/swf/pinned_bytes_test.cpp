@@ -289,8 +289,10 @@ Bytes movie_around(const Bytes& tag) {
 // The reader notes where each tag stood, down into sprites; records made here say nothing.
 void clear_offsets(Tag& t) {
   t.offset = 0;
-  if (auto* s = std::get_if<DefineSprite>(&t.body))
+  if (auto* s = std::get_if<DefineSprite>(&t.body)) {
+    s->list_bytes = 0;
     for (Tag& inner : s->tags) clear_offsets(inner);
+  }
 }
 
 void check_tag(const PinnedTag& t) {

@@ -532,6 +532,7 @@ std::vector<Case> cases() {
 void clear_offsets(Tag& t) {
   t.offset = 0;
   if (auto* s = std::get_if<DefineSprite>(&t.body)) {
+    s->list_bytes = 0;
     for (auto& inner : s->tags) clear_offsets(inner);
   }
 }
