@@ -4,33 +4,19 @@
 #include <cstring>
 
 #include "player/render/pixel.h"
+#include "player/render/simd.h"
 
 namespace vantorel::player::render {
 
 namespace {
 
-typedef uint8_t Bytes16 __attribute__((vector_size(16)));
-typedef uint16_t Words16 __attribute__((vector_size(32)));
+using simd::u8x16;
 
 // The end of the run of full coverage starting at i.
 int full_run_end(const uint8_t* coverage, int i, int length) {
   while (i < length && coverage[i] == 255) ++i;
   return i;
 }
-
-// Four pixels of dst scaled channel by channel by factors (0..256), as scale_pixel does.
-Bytes16 scale4(Bytes16 d, const Words16& factors) {
-  const Words16 wide = __builtin_convertvector(d, Words16);
-  return __builtin_convertvector((wide * factors) >> 8, Bytes16);
-}
-
-Bytes16 load4(const uint32_t* p) {
-  Bytes16 v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-void store4(uint32_t* p, Bytes16 v) { std::memcpy(p, &v, sizeof v); }
 
 // One colour over a run of pixels at full coverage.
 void over_run(uint32_t* dst, int n, uint32_t color) {
@@ -39,31 +25,23 @@ void over_run(uint32_t* dst, int n, uint32_t color) {
     std::fill(dst, dst + n, color);
     return;
   }
-  const uint16_t inverse = uint16_t(over_factor(a));
-  Words16 factors;
-  for (int k = 0; k < 16; ++k) factors[k] = inverse;
   const uint32_t colors[4] = {color, color, color, color};
-  const Bytes16 source = load4(colors);
+  const u8x16 source = simd::load<u8x16>(colors);
   int i = 0;
-  for (; i + 4 <= n; i += 4) store4(dst + i, source + scale4(load4(dst + i), factors));
-  for (; i < n; ++i) dst[i] = color + scale_pixel(dst[i], inverse);
+  for (; i + 4 <= n; i += 4) simd::store(dst + i, simd::over(source, simd::load<u8x16>(dst + i)));
+  for (; i < n; ++i) dst[i] = color + scale_pixel(dst[i], over_factor(a));
 }
 
 // Colours over a run of pixels at full coverage.
 void over_run(uint32_t* dst, int n, const uint32_t* colors) {
   int i = 0;
   for (; i + 4 <= n; i += 4) {
-    const uint32_t a0 = alpha_of(colors[i]), a1 = alpha_of(colors[i + 1]);
-    const uint32_t a2 = alpha_of(colors[i + 2]), a3 = alpha_of(colors[i + 3]);
-    if ((a0 & a1 & a2 & a3) == 255) {
+    // Opaque sources are copied; over_factor is 256 - alpha, as scale_pixel takes it.
+    if ((colors[i] & colors[i + 1] & colors[i + 2] & colors[i + 3]) >= 0xff000000u) {
       std::memcpy(dst + i, colors + i, 16);
       continue;
     }
-    const uint16_t f[4] = {uint16_t(over_factor(a0)), uint16_t(over_factor(a1)),
-                           uint16_t(over_factor(a2)), uint16_t(over_factor(a3))};
-    Words16 factors;
-    for (int k = 0; k < 16; ++k) factors[k] = f[k / 4];
-    store4(dst + i, load4(colors + i) + scale4(load4(dst + i), factors));
+    simd::store(dst + i, simd::over(simd::load<u8x16>(colors + i), simd::load<u8x16>(dst + i)));
   }
   for (; i < n; ++i) dst[i] = colors[i] + scale_pixel(dst[i], over_factor(alpha_of(colors[i])));
 }
@@ -110,5 +88,17 @@ void blend_colors_run(uint32_t* dst, int length, uint8_t coverage, const uint32_
   }
   for (int i = 0; i < length; ++i) dst[i] = blend_over(dst[i], colors[i], coverage);
 }
+
+namespace scalar {
+
+void blend_solid(uint32_t* dst, int length, const uint8_t* coverage, uint32_t color) {
+  for (int i = 0; i < length; ++i) dst[i] = blend_over(dst[i], color, coverage[i]);
+}
+
+void blend_colors(uint32_t* dst, int length, const uint8_t* coverage, const uint32_t* colors) {
+  for (int i = 0; i < length; ++i) dst[i] = blend_over(dst[i], colors[i], coverage[i]);
+}
+
+}  // namespace scalar
 
 }  // namespace vantorel::player::render

@@ -28,12 +28,17 @@ void Shader::shade(int x, int y, int length, uint32_t* out) const {
       std::fill(out, out + length, solid_);
       return;
     case Kind::Gradient:
-      shade_gradient(x, y, length, out);
+      shade_gradient(x, y, length, out, true);
       return;
     case Kind::Bitmap:
       shade_bitmap(x, y, length, out);
       return;
   }
+}
+
+void Shader::shade_scalar(int x, int y, int length, uint32_t* out) const {
+  if (kind_ == Kind::Gradient) return shade_gradient(x, y, length, out, false);
+  shade(x, y, length, out);
 }
 
 }  // namespace vantorel::player::render

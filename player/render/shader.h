@@ -25,6 +25,8 @@ class Shader {
   bool invisible() const { return invisible_; }
 
   void shade(int x, int y, int length, uint32_t* out) const;
+  // The same without the vector paths (simd.h), one pixel at a time: what they must match.
+  void shade_scalar(int x, int y, int length, uint32_t* out) const;
 
  private:
   // Each paint's setup and shading is in a file of its own: solid in shader.cpp, gradients in
@@ -34,7 +36,7 @@ class Shader {
   void set_gradient(const GradientPaint& paint, const ColorTransform& color);
   void set_bitmap(const BitmapPaint& paint, bool low_quality);
 
-  void shade_gradient(int x, int y, int length, uint32_t* out) const;
+  void shade_gradient(int x, int y, int length, uint32_t* out, bool vector) const;
   void shade_bitmap(int x, int y, int length, uint32_t* out) const;
   bool shade_bitmap_fixed(float u, float v, float du, float dv, int length, uint32_t* out) const;
   void transform_colors(int length, uint32_t* out) const;

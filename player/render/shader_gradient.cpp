@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "player/render/shader_util.h"
+#include "player/render/simd.h"
 
 namespace vantorel::player::render {
 
@@ -11,6 +12,8 @@ namespace {
 
 // Gradient positions are in 1/65536ths of the ramp (65536 is its end), kept within this.
 constexpr int kPositionLimit = 1 << 30;
+
+constexpr float kInvHalfSize = 1.0f / kGradientHalfSize;
 
 // The position of t (0..1 across the ramp), rounded down. Pad clamps it to the ramp here, which
 // is cheaper than clamping it later, and makes truncation the floor (NaN lands on 0).
@@ -85,12 +88,45 @@ inline uint32_t ramp_color(const uint32_t* ramp, int position) {
   return (((e[0] + e[1] * w) >> 8) & kPair) | ((e[2] + e[3] * w) & ~kPair);
 }
 
+// ramp_position for four values of t at once, the same bit for bit.
+template <Spread spread>
+inline simd::i32x4 ramp_positions(simd::f32x4 t) {
+  using simd::f32x4;
+  using simd::i32x4;
+  const f32x4 f = t * 65536.0f;
+  if constexpr (spread == Spread::Pad) {
+    // Zero where f is not above 0 (NaN too) before converting, so every lane converts in range.
+    const f32x4 held = simd::select(f32x4(simd::splat(65535.0f)) < f, simd::splat(65535.0f), f);
+    return __builtin_convertvector(simd::select(f > 0.0f, held, simd::splat(0)), i32x4);
+  }
+  const f32x4 limit = simd::splat(float(kPositionLimit));
+  const f32x4 b = simd::select(f > -limit, simd::select(f < limit, f, limit), -limit);
+  const i32x4 p = __builtin_convertvector(b, i32x4);
+  return p + (b < __builtin_convertvector(p, f32x4));  // a true comparison is -1
+}
+
 // Fills out[0..length) with the ramp colours of positions along a row: position(gx, gy) gives
-// t for a point of gradient space, which steps by (dx, dy) from pixel to pixel.
-template <Spread spread, bool blend, typename Position>
+// t for a point of gradient space, which steps by (dx, dy) from pixel to pixel. Position is
+// called on floats or on vectors of four. The points are stepped one by one as the scalar
+// loop does (a sum of n steps rounds differently from n times the step), then four ratios are
+// taken at once; vector is false for the reference path.
+template <Spread spread, bool blend, bool vector, typename Position>
 void shade_row(const uint32_t* ramp, float gx, float gy, float dx, float dy, int length,
                uint32_t* out, Position position) {
-  for (int i = 0; i < length; ++i, gx += dx, gy += dy) {
+  int i = 0;
+  if constexpr (vector) {
+    for (; i + 4 <= length; i += 4) {
+      const float x1 = gx + dx, x2 = x1 + dx, x3 = x2 + dx;
+      const float y1 = gy + dy, y2 = y1 + dy, y3 = y2 + dy;
+      const simd::f32x4 u{gx, x1, x2, x3}, v{gy, y1, y2, y3};
+      gx = x3 + dx;
+      gy = y3 + dy;
+      int32_t p[4];
+      simd::store(p, ramp_positions<spread>(position(u, v)));
+      for (int k = 0; k < 4; ++k) out[i + k] = ramp_color<spread, blend>(ramp, p[k]);
+    }
+  }
+  for (; i < length; ++i, gx += dx, gy += dy) {
     out[i] = ramp_color<spread, blend>(ramp, ramp_position<spread>(position(gx, gy)));
   }
 }
@@ -117,24 +153,38 @@ void shade_linear_spread(Spread spread, const uint32_t* colors, int64_t position
   }
 }
 
-template <bool blend, typename Position>
+template <bool blend, bool vector, typename Position>
 void shade_spread(Spread spread, const uint32_t* colors, float gx, float gy, float dx, float dy,
                   int length, uint32_t* out, Position position) {
   switch (spread) {
     case Spread::Pad:
-      return shade_row<Spread::Pad, blend>(colors, gx, gy, dx, dy, length, out, position);
+      return shade_row<Spread::Pad, blend, vector>(colors, gx, gy, dx, dy, length, out, position);
     case Spread::Repeat:
-      return shade_row<Spread::Repeat, blend>(colors, gx, gy, dx, dy, length, out, position);
+      return shade_row<Spread::Repeat, blend, vector>(colors, gx, gy, dx, dy, length, out, position);
     case Spread::Reflect:
-      return shade_row<Spread::Reflect, blend>(colors, gx, gy, dx, dy, length, out, position);
+      return shade_row<Spread::Reflect, blend, vector>(colors, gx, gy, dx, dy, length, out, position);
   }
 }
 
 template <typename Position>
-void shade_ramp(bool blend, Spread spread, const uint32_t* colors, float gx, float gy, float dx,
-                float dy, int length, uint32_t* out, Position position) {
-  if (blend) return shade_spread<true>(spread, colors, gx, gy, dx, dy, length, out, position);
-  shade_spread<false>(spread, colors, gx, gy, dx, dy, length, out, position);
+void shade_ramp(bool blend, bool vector, Spread spread, const uint32_t* colors, float gx,
+                float gy, float dx, float dy, int length, uint32_t* out, Position position) {
+  if (vector) {
+    if (blend) return shade_spread<true, true>(spread, colors, gx, gy, dx, dy, length, out, position);
+    return shade_spread<false, true>(spread, colors, gx, gy, dx, dy, length, out, position);
+  }
+  if (blend) return shade_spread<true, false>(spread, colors, gx, gy, dx, dy, length, out, position);
+  shade_spread<false, false>(spread, colors, gx, gy, dx, dy, length, out, position);
+}
+
+// The square root of floats or of vectors of them.
+inline float root(float v) { return std::sqrt(v); }
+inline simd::f32x4 root(simd::f32x4 v) { return simd::sqrt(v); }
+
+// a / d where d is above 0, else 0 (NaN too), on floats or on vectors of them.
+inline float ratio_or_zero(float a, float d) { return d > 0 ? a / d : 0.0f; }
+inline simd::f32x4 ratio_or_zero(simd::f32x4 a, simd::f32x4 d) {
+  return simd::select(d > 0.0f, a / d, simd::splat(0));
 }
 
 }  // namespace
@@ -152,12 +202,11 @@ void Shader::set_gradient(const GradientPaint& g, const ColorTransform& color) {
   invisible_ = g.stops.empty();
 }
 
-void Shader::shade_gradient(int x, int y, int length, uint32_t* out) const {
+void Shader::shade_gradient(int x, int y, int length, uint32_t* out, bool vector) const {
   const Affine& m = to_paint_;
   const float gx = m.a * (float(x) + 0.5f) + m.c * (float(y) + 0.5f) + m.tx;
   const float gy = m.b * (float(x) + 0.5f) + m.d * (float(y) + 0.5f) + m.ty;
   const uint32_t* colors = blend_ramp_ ? blend_table_.data() : ramp_.colors.data();
-  constexpr float kInvHalf = 1.0f / kGradientHalfSize;
   switch (gradient_kind_) {
     case GradientKind::Linear: {
       // Stepped in fixed point when the row stays within range, which saves a float
@@ -170,26 +219,26 @@ void Shader::shade_gradient(int x, int y, int length, uint32_t* out) const {
         if (blend_ramp_) return shade_linear_spread<true>(spread_, colors, fixed_start, fixed_step, length, out);
         return shade_linear_spread<false>(spread_, colors, fixed_start, fixed_step, length, out);
       }
-      shade_ramp(blend_ramp_, spread_, colors, gx, gy, m.a, m.b, length, out,
-                 [](float u, float) { return (u * kInvHalf + 1) * 0.5f; });
+      shade_ramp(blend_ramp_, vector, spread_, colors, gx, gy, m.a, m.b, length, out,
+                 [](auto u, auto) { return (u * kInvHalfSize + 1) * 0.5f; });
       return;
     }
     case GradientKind::Radial:
-      shade_ramp(blend_ramp_, spread_, colors, gx, gy, m.a, m.b, length, out,
-                 [](float u, float v) { return std::sqrt(u * u + v * v) * kInvHalf; });
+      // Blending entries, the scalar loop measures a little faster here (shader_bench).
+      shade_ramp(blend_ramp_, vector && !blend_ramp_, spread_, colors, gx, gy, m.a, m.b, length,
+                 out, [](auto u, auto v) { return root(u * u + v * v) * kInvHalfSize; });
       return;
     case GradientKind::Focal: {
       // The ratio of a point p is how far along the ray from the focal point F through p it
       // lies, the circle being at 1: solve |F + s (p - F)| = R for s, and the ratio is 1 / s.
       const float fx = focal_ * kGradientHalfSize;
       const float c = fx * fx - kGradientHalfSize * kGradientHalfSize;
-      shade_ramp(blend_ramp_, spread_, colors, gx, gy, m.a, m.b, length, out,
-                 [fx, c](float u, float v) {
-        const float dx = u - fx;
-        const float a = dx * dx + v * v;
-        const float b = fx * dx;
-        const float denominator = std::sqrt(b * b - a * c) - b;
-        return denominator > 0 ? a / denominator : 0.0f;
+      shade_ramp(blend_ramp_, vector, spread_, colors, gx, gy, m.a, m.b, length, out,
+                 [fx, c](auto u, auto v) {
+        const auto dx = u - fx;
+        const auto a = dx * dx + v * v;
+        const auto b = fx * dx;
+        return ratio_or_zero(a, root(b * b - a * c) - b);
       });
       return;
     }

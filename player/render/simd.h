@@ -1,0 +1,61 @@
+#pragma once
+// Small fixed-width vectors for the rasterizer's inner loops, through the compiler's vector
+// extensions (GCC and Clang): SSE2 on x86-64, plain code on targets without vector units. The
+// few operations the extensions lack (a square root) use intrinsics where the target has them
+// and a lane-by-lane loop elsewhere; either way the results are the same, bit for bit.
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
+namespace vantorel::player::render::simd {
+
+typedef uint8_t u8x16 __attribute__((vector_size(16)));
+typedef uint16_t u16x16 __attribute__((vector_size(32)));
+typedef uint32_t u32x4 __attribute__((vector_size(16)));
+typedef int32_t i32x4 __attribute__((vector_size(16)));
+typedef float f32x4 __attribute__((vector_size(16)));
+
+template <typename V, typename T>
+inline V load(const T* p) {
+  V v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+template <typename T, typename V>
+inline void store(T* p, V v) {
+  std::memcpy(p, &v, sizeof v);
+}
+
+// Four premultiplied pixels src over four dst at full coverage, each channel of dst scaled by
+// (256 - src's alpha) / 256 rounded down, as scale_pixel and over_factor do it for one.
+inline u8x16 over(u8x16 src, u8x16 dst) {
+  const u16x16 wide = __builtin_convertvector(src, u16x16);
+  const u16x16 factors = 256 - __builtin_shufflevector(wide, wide, 3, 3, 3, 3, 7, 7, 7, 7, 11,
+                                                       11, 11, 11, 15, 15, 15, 15);
+  return src + __builtin_convertvector((__builtin_convertvector(dst, u16x16) * factors) >> 8, u8x16);
+}
+
+inline f32x4 sqrt(f32x4 v) {
+#if defined(__SSE__)
+  return f32x4(_mm_sqrt_ps(__m128(v)));
+#else
+  for (int k = 0; k < 4; ++k) v[k] = std::sqrt(v[k]);
+  return v;
+#endif
+}
+
+// a where mask is set (all ones), otherwise b; masks come from vector comparisons.
+inline f32x4 select(i32x4 mask, f32x4 a, f32x4 b) {
+  const i32x4 ia = i32x4(a), ib = i32x4(b);
+  return f32x4((ia & mask) | (ib & ~mask));
+}
+
+inline f32x4 splat(float v) { return f32x4{v, v, v, v}; }
+
+}  // namespace vantorel::player::render::simd
