@@ -3,6 +3,7 @@
 // movie has no network.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "player/avm1/actions_url.h"
 #include "player/avm1/builtins/builtins.h"
@@ -78,6 +79,43 @@ void goto_frame_value(Vm& vm, Activation& act, ClipObject* clip, Value frame, bo
   vm.host()->goto_frame(clip->id, f, play);
 }
 
+namespace {
+
+// Every frame of a movie is loaded before it plays, so a frame waited for is there unless it
+// lies past the last frame a movie may have (16000, counting from 0).
+constexpr int64_t kLastLoadableFrame = 16000;
+
+// WaitForFrame(2): when the frame is not loaded, the next `skip` actions are passed over.
+void skip_unless(bool loaded, const Activation& act, const Action& a, uint8_t skip, Flow& flow) {
+  if (loaded) return;
+  size_t pc = a.next;
+  for (uint8_t i = 0; i < skip; ++i) {
+    Action next;
+    if (!decode_action(act.code, pc, next)) break;
+    pc = next.next;
+  }
+  flow.kind = Flow::Kind::Jump;
+  flow.target = pc;
+}
+
+// WaitForFrame2's frame: a whole number is a frame counting from 1, taken in 32 bits (a
+// number past them wraps); anything else is a label, and a label the clip lacks waits for
+// nothing.
+bool frame_value_loaded(const Value& frame) {
+  double n = frame.is_number() ? frame.as_number() : std::nan("");
+  if (frame.is_string()) {
+    const std::string& text = frame.as_string();
+    char* end = nullptr;
+    double parsed = std::strtod(text.c_str(), &end);
+    if (!text.empty() && end && *end == 0) n = parsed;
+  }
+  if (!std::isfinite(n) || n != std::trunc(n)) return true;
+  const int32_t index = static_cast<int32_t>(static_cast<uint32_t>(to_int32(n)) - 1u);
+  return index <= kLastLoadableFrame;
+}
+
+}  // namespace
+
 bool swf3_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
   (void)flow;
   switch (a.code) {
@@ -131,11 +169,19 @@ bool swf3_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
       if (!url_action(vm, act, url, target, flags) && url.is_string()) fs_command(vm, url.as_string());
       return true;
     }
-    case 0x8A:  // WaitForFrame: every frame is loaded, nothing is skipped
+    case 0x8A: {  // WaitForFrame
+      ByteReader r(a.payload);
+      uint16_t frame = r.u16();
+      uint8_t skip = r.u8();
+      if (r.ok()) skip_unless(frame <= kLastLoadableFrame, act, a, skip, flow);
       return true;
-    case 0x8D:  // WaitForFrame2
-      pop(vm, act);
+    }
+    case 0x8D: {  // WaitForFrame2
+      uint8_t skip = a.payload.empty() ? 0 : a.payload[0];
+      Value frame = pop(vm, act);
+      skip_unless(frame_value_loaded(frame), act, a, skip, flow);
       return true;
+    }
     case 0x8B: {  // SetTarget
       ByteReader r(a.payload);
       std::string path = r.cstring();

@@ -55,6 +55,28 @@ TEST(Swf4Actions, StackMachine) {
   });
 }
 
+// Every frame is loaded before a movie plays: a wait skips its actions only for a frame past
+// the last one a movie may have. WaitForFrame2 takes a whole number as a frame from 1 in 32
+// bits (wrapping) and anything else as a label, which waits for nothing when missing.
+TEST(Swf4Actions, WaitForFrameSkipsOnlyPastTheLastPossibleFrame) {
+  auto wait2 = [](const std::string& frame, const char* word) {
+    // WaitForFrame2 skipping the two actions that trace WORD.
+    return "push " + frame + "\nraw 8D 01 00 02\npush \"" + word + "\"\ntrace\n";
+  };
+  run_table({
+      {"WaitForFrame2", 5,
+       (wait2("1", "a") + wait2("16001", "b") + wait2("16002", "c") + wait2("16002.5", "d") +
+        wait2("2147483648", "e") + wait2("2147483649", "f") + wait2("\"abc\"", "g") + wait2("-43", "h"))
+           .c_str(),
+       "a\nb\nd\nf\ng\nh\n"},
+      // WaitForFrame counts frames from 0: 16000 is the last there may be; four actions skipped.
+      {"WaitForFrame", 4,
+       "raw 8A 03 00 80 3E 02\npush \"a\"\ntrace\nraw 8A 03 00 81 3E 04\npush \"b\"\ntrace\npush \"c\"\ntrace\n"
+       "push \"d\"\ntrace",
+       "a\nd\n"},
+  });
+}
+
 TEST(Swf5Actions, ConversionsPerVersion) {
   run_table({
       {"undefined concatenates as nothing", 6, "push \"a\", undefined\nadd2\ntrace", "a\n"},
