@@ -381,6 +381,26 @@ TEST(HostileValues, FarDatesAndSelfHoldingObjects) {
   EXPECT_FALSE(notes.empty());
 }
 
+// What a script traces while it runs, and then what the work it left for after the frame
+// traces.
+std::pair<std::string, std::string> run_then_defer(const std::string& source) {
+  auto bytes = swfwriter::assemble_actions(source);
+  if (!bytes) {
+    ADD_FAILURE() << bytes.error().message << "\n" << source;
+    return {};
+  }
+  ClockStage stage;
+  Vm vm(8, &stage);
+  std::string trace;
+  vm.on_trace = [&](const std::string& line) { trace += line + "\n"; };
+  vm.begin_frame();
+  vm.run_script(1, *bytes);
+  std::string during = std::move(trace);
+  trace.clear();
+  vm.run_deferred();
+  return {during, trace};
+}
+
 // f.NAME = function (a) { trace(WORD + a); }
 std::string traces(const std::string& var, const std::string& name, const std::string& word, const std::string& what = "a") {
   return "push \"" + var + "\"\ngetVariable\npush \"" + name + "\"\nfunction (a)\npush \"" + word +
@@ -401,19 +421,10 @@ TEST(LocalConnectionClass, DeliversWithinTheMovie) {
       show("tx", "send", {"\"nowhere\"", "\"test\""}) + show("tx", "send", {"\"ch\"", "\"connect\""}) +
       show("tx", "send", {"\"\"", "\"test\""}) + show("tx", "send", {"\"ch\"", "\"test\"", "6"}) + show("rx", "close") +
       show("other", "connect", {"\"ch\""}) + show("other", "connect", {"\"a:b\""});
-  auto bytes = swfwriter::assemble_actions(source);
-  ASSERT_TRUE(bytes);
-  ClockStage stage;
-  Vm vm(8, &stage);
-  std::string trace;
-  vm.on_trace = [&](const std::string& line) { trace += line + "\n"; };
-  vm.begin_frame();
-  vm.run_script(1, *bytes);
-  EXPECT_EQ(trace, "true\nfalse\ntrue\ntrue\nfalse\nfalse\ntrue\nundefined\ntrue\nfalse\n");
-  trace.clear();
-  vm.run_deferred();
+  const auto [during, after] = run_then_defer(source);
+  EXPECT_EQ(during, "true\nfalse\ntrue\ntrue\nfalse\nfalse\ntrue\nundefined\ntrue\nfalse\n");
   // By then rx had closed and other held the name: both "ch" messages reach other.
-  EXPECT_EQ(trace, "status status\nother 5\nstatus error\nstatus status\nother 6\n");
+  EXPECT_EQ(after, "status status\nother 5\nstatus error\nstatus status\nother 6\n");
 }
 
 // LoadVars.toString encodes with whatever _global.escape is when it runs.
@@ -434,17 +445,9 @@ TEST(InertClasses, FileDialogsAreCancelledAfterTheScripts) {
                    "push \"f\"\ngetVariable\npush \"onCancel\"\nfunction ()\npush \"cancelled\"\ntrace\nend\nsetMember\n" +
                    "push \"f\"\ngetVariable\npush 1\npush \"f\"\ngetVariable\npush \"addListener\"\ncallMethod\npop\n" +
                    show("f", "browse") + "push \"x\"\npush 1\npush \"f\"\ngetVariable\npush \"browse\"\ncallMethod\ntrace\n";
-  auto bytes = swfwriter::assemble_actions(fr);
-  ASSERT_TRUE(bytes);
-  ClockStage stage;
-  Vm vm(8, &stage);
-  std::string trace;
-  vm.on_trace = [&](const std::string& line) { trace += line + "\n"; };
-  vm.begin_frame();
-  vm.run_script(1, *bytes);
-  EXPECT_EQ(trace, "true\nfalse\n");
-  vm.run_deferred();
-  EXPECT_EQ(trace, "true\nfalse\ncancelled\n");
+  const auto [during, after] = run_then_defer(fr);
+  EXPECT_EQ(during, "true\nfalse\n");
+  EXPECT_EQ(after, "cancelled\n");
 }
 
 // Every way out these classes have is taken; the process must open no socket and write no

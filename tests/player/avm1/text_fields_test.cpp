@@ -6,6 +6,7 @@
 
 #include "player/player.h"
 #include "player/swf/tag_code.h"
+#include "tests/player/avm1/movie_trace.h"
 #include "tests/player/stage/fixtures.h"
 #include "tools/swfwriter/action_assembler.h"
 #include "tools/swfwriter/shape_builder.h"
@@ -73,18 +74,7 @@ swf::Tag place_field(const std::string& name, uint16_t depth = 1) {
 }
 
 std::string traced(const char* file, std::vector<swf::Tag> tags, int frames, int version = 8) {
-  swf::Movie m = movie(std::move(tags));
-  m.header.version = static_cast<uint8_t>(version);
-  Player p;
-  p.load(write_file(file, m));
-  EXPECT_EQ(p.notice(), "");
-  p.play();
-  std::string out;
-  for (int i = 0; i < frames; ++i) {
-    p.step_frame();
-    for (const std::string& line : p.take_trace()) out += line + "\n";
-  }
-  return out;
+  return testing::traced_movie(file, std::move(tags), frames, version);
 }
 
 // Pushes tf.<member> (a getVariable of the field, then getMember).
