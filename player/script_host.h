@@ -16,6 +16,7 @@
 #include "player/level_facade.h"
 #include "player/movie_files.h"
 #include "player/stage/stage.h"
+#include "player/script_video.h"
 #include "player/stage_drawing.h"
 #include "player/text_fields.h"
 
@@ -73,6 +74,7 @@ class ScriptHost final : public avm1::StageHost {
   std::unique_ptr<avm1::ScriptClock> clock_;
   avm1::InputHost* input() override { return input_; }
   avm1::LevelHost* levels() override { return &levels_; }
+  avm1::VideoHost* videos() override { return &videos_; }
 
   // The clip whose unload events are running: the one clip off the stage scripts still see.
   avm1::ClipId unloading = 0;
@@ -99,6 +101,7 @@ class ScriptHost final : public avm1::StageHost {
   MovieFolderFiles files_;
   ScriptGeom geom_;
   LevelFacade levels_;
+  ScriptVideos videos_;
 };
 
 // The scripts of one movie: its machine, and the trace lines and notes it produced.

@@ -136,7 +136,7 @@ Timeline* Timeline::child_named(std::string_view name, bool case_sensitive) cons
       // A named shape or static text stands for the clip holding it.
       const Character* ch = library_->find(obj.place.character_id);
       bool text_field = ch && std::holds_alternative<EditTextCharacter>(*ch);
-      if (!text_field) return const_cast<Timeline*>(this);
+      if (!text_field && !obj.video) return const_cast<Timeline*>(this);
     }
   }
   return nullptr;
@@ -167,6 +167,25 @@ TextField* Timeline::field_named(std::string_view name, bool case_sensitive) con
     if (it == list_.end() || !it->second.field) continue;
     const std::string& own = it->second.place.name;
     if (case_sensitive ? own == name : equal_ignoring_ascii_case(own, name)) return it->second.field.get();
+  }
+  return nullptr;
+}
+
+VideoObject* Timeline::video_named(std::string_view name, bool case_sensitive) const {
+  const std::vector<Depth>* depths = depths_named(name);
+  if (!depths) return nullptr;
+  for (Depth depth : *depths) {
+    auto it = list_.find(depth);
+    if (it == list_.end() || !it->second.video) continue;
+    const std::string& own = it->second.place.name;
+    if (case_sensitive ? own == name : equal_ignoring_ascii_case(own, name)) return it->second.video.get();
+  }
+  return nullptr;
+}
+
+DisplayObject* Timeline::object_of(const VideoObject* video) {
+  for (auto& [depth, obj] : list_) {
+    if (obj.video.get() == video) return &obj;
   }
   return nullptr;
 }
@@ -460,6 +479,7 @@ DisplayObject Timeline::make_object(const Placement& p, Depth depth) {
   if (button) tags = &button->timeline;
   if (auto* field = ch ? std::get_if<EditTextCharacter>(ch) : nullptr)
     obj.field = std::make_unique<TextField>(context_, this, *field->tag);
+  if (ch && std::holds_alternative<VideoCharacter>(*ch)) obj.video = std::make_unique<VideoObject>(context_, this);
   bool scriptable = tags || (ch && std::holds_alternative<EditTextCharacter>(*ch));
   if (scriptable && !p.named) {
     obj.place.name = "instance" + std::to_string(context_->next_instance++);

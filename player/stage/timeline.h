@@ -21,6 +21,7 @@
 #include "player/stage/drawing.h"
 #include "player/stage/library.h"
 #include "player/stage/text_field.h"
+#include "player/stage/video_object.h"
 #include "player/swf/basic_types.h"
 #include "player/swf/clip_actions.h"
 #include "player/swf/tags.h"
@@ -85,6 +86,8 @@ struct StageContext {
   std::unordered_map<uint64_t, Timeline*> timelines;
   // Every text field on the stage by its id, from the same count.
   std::unordered_map<uint64_t, TextField*> fields;
+  // Every video character on the stage by its id, from the same count.
+  std::unordered_map<uint64_t, VideoObject*> videos;
   uint64_t next_id = 1;
   // Frame scripts in the order they run: DoInitAction before the frame's DoAction, a parent's
   // before those of the children its frame places.
@@ -142,6 +145,7 @@ struct DisplayObject {
   Placement place;
   std::unique_ptr<Timeline> sprite;  // set for sprites, and buttons (their up state)
   std::unique_ptr<TextField> field;  // set for text fields
+  std::unique_ptr<VideoObject> video;  // set for video characters
   // Placed during the frame being run: a new sprite shows its first frame and does not
   // advance until the next one.
   bool fresh = false;
@@ -235,6 +239,9 @@ class Timeline {
   std::optional<Depth> depth_of(const TextField* field) const;
   TextField* add_field(Depth depth, const Placement& place, const swf::DefineEditText& definition);
   bool remove_field(const TextField* field);
+  // Video objects: by instance name, and the entry holding one.
+  VideoObject* video_named(std::string_view name, bool case_sensitive) const;
+  DisplayObject* object_of(const VideoObject* video);
   // The clip's onClipEvent handlers (null: none).
   const ClipHandlers& handlers() const { return handlers_; }
 
