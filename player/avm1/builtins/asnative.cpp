@@ -1,5 +1,5 @@
 // ASnative(family, index): the built-in functions by Flash's own numbers, for the families
-// the engine has (101: Object.prototype's methods, 103: Date's, 200: Math; of 901, 2:
+// the engine has (101: Object.prototype's methods, 103: Date's, 200: Math; of 901, 0:
 // MovieClip's createEmptyMovieClip). An index that names no function still gives one:
 // Math's converts two arguments and answers NaN, any other does nothing. ASSetNative and
 // ASSetNativeAccessor put a run of them on an object by a list of names; ASconstructor gives
@@ -17,7 +17,7 @@ constexpr const char* kObjectMethods[] = {"watch",    "unwatch",        "addProp
 constexpr const char* kMathFunctions[] = {"abs", "min",   "max",    "sin",   "cos",  "atan2",
                                           "tan", "exp",   "log",    "sqrt",  "round", "random",
                                           "floor", "ceil", "atan", "asin", "acos", "pow"};
-// MovieClip.prototype's createEmptyMovieClip, of family 901 at 2.
+// MovieClip.prototype's createEmptyMovieClip, of family 901 at 0 (SWF 5 movies reach it so).
 constexpr const char* kClipCreate[] = {"createEmptyMovieClip"};
 // Date.prototype's, from 0; its UTC forms from 128.
 constexpr const char* kDateMethods[] = {
@@ -175,7 +175,7 @@ void install_native_ids(Vm& vm) {
   Object* date = proto_of(vm, "Date");
   fill(vm, table, date, 103, 0, kDateMethods);
   fill(vm, table, date, 103, 128, kDateUtcMethods);
-  fill(vm, table, vm.clip_proto, 901, 2, kClipCreate);
+  fill(vm, table, vm.clip_proto, 901, 0, kClipCreate);
 }
 
 }  // namespace vantorel::player::avm1::builtins
