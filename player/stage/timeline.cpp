@@ -303,7 +303,12 @@ bool Timeline::remove_clip(const Timeline* child) {
   if (!child || child->retired_ || child->parent_ != this) return false;
   auto it = list_.find(child->depth_);
   if (it == list_.end() || it->second.sprite.get() != child) return false;
-  erase(it);
+  // Before SWF 6 a script's onUnload is no handler: the clip goes at once.
+  if (version_ < 6) {
+    erase(it);
+  } else {
+    remove(child->depth_);
+  }
   return true;
 }
 

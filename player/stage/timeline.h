@@ -216,7 +216,8 @@ class Timeline {
   // Scripts' clips: a new clip of a sprite character (0: an empty clip) at depth, replacing
   // what is there, at its first frame; null when the stage is full or it is no sprite.
   Timeline* add_clip(Depth depth, const Placement& place);
-  // Takes a child clip off the stage (its unload events follow).
+  // Takes a child clip off the stage (its unload events follow); from SWF 6, one with an
+  // unload handler waits at its negative depth for the next frame, as one its timeline removes.
   bool remove_clip(const Timeline* child);
   // Moves a child to another depth; what was there takes the child's old depth. Both belong
   // to scripts from then on.
