@@ -316,6 +316,13 @@ Value load_sound(Vm& vm, const CallInfo& call) {
     if (!sound) vm.note("not played: " + url + ": no MP3 sound the player can play in it");
   }
   give_prototype_properties(vm);
+  // A streaming sound of a file beside the movie is there before loadSound returns: onID3 and
+  // onLoad have run and it plays. A file that failed says so with the next frame.
+  if (streaming && sound) {
+    cancel_for(vm, self, kSoundLoad);
+    sound_arrived(vm, self, sound, streaming, bytes);
+    return Value();
+  }
   // Counted as on its way until it arrives: the loads of one frame stay bounded.
   defer_for(vm, self, kSoundLoad, [self, sound = std::move(sound), streaming, bytes](Vm& v) {
     sound_arrived(v, self, sound, streaming, bytes);
