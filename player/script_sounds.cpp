@@ -79,8 +79,17 @@ std::optional<double> ScriptSounds::duration_ms(uint16_t sound) {
   return double(it->second->sample_count) * 1000.0 / rate;
 }
 
+uint64_t ScriptSounds::start_silent(uint16_t sound, avm1::ClipId owner, double offset, int loops) {
+  const std::optional<double> length = duration_ms(sound);
+  if (!length || !(*length > 0) || silent_.size() >= kMaxSilent) return 0;
+  const uint64_t instance = next_silent_++;
+  const double in = std::isfinite(offset) ? std::clamp(offset * 1000.0, 0.0, *length) : 0.0;
+  silent_[instance] = {sound, owner, movie_ms_ - in, *length, std::max(loops, 1)};
+  return instance;
+}
+
 uint64_t ScriptSounds::start(uint16_t sound, avm1::ClipId owner, double offset, int loops) {
-  if (!live_ || !live_()) return 0;
+  if (!live_ || !live_()) return start_silent(sound, owner, offset, loops);
   std::optional<audio::EventSound> event;
   if (auto f = file_of_sound_.find(sound); f != file_of_sound_.end()) {
     event = files_[f->second].sound;
@@ -98,6 +107,9 @@ uint64_t ScriptSounds::start(uint16_t sound, avm1::ClipId owner, double offset, 
 }
 
 void ScriptSounds::stop(std::optional<uint16_t> sound, avm1::ClipId owner) {
+  std::erase_if(silent_, [&](const auto& e) {
+    return sound ? e.second.sound == *sound : (owner == 0 || e.second.owner == owner);
+  });
   if (sound) {
     mixer_.stop(*sound);
   } else if (owner == 0) {
@@ -108,12 +120,30 @@ void ScriptSounds::stop(std::optional<uint16_t> sound, avm1::ClipId owner) {
 }
 
 std::optional<double> ScriptSounds::position_ms(uint64_t instance) {
+  if (auto it = silent_.find(instance); it != silent_.end()) {
+    const Silent& q = it->second;
+    return std::fmod(std::max(movie_ms_ - q.started_ms, 0.0), q.length_ms);
+  }
   auto s = mixer_.position(instance);
   if (!s) return std::nullopt;
   return *s * 1000.0;
 }
 
-std::vector<uint64_t> ScriptSounds::take_finished() { return mixer_.take_finished(); }
+std::vector<uint64_t> ScriptSounds::take_finished() {
+  std::vector<uint64_t> done = mixer_.take_finished();
+  const double rate = stage_.movie().header.frame_rate.to_double();
+  movie_ms_ += 1000.0 / (rate > 0 ? rate : 12.0);
+  for (auto it = silent_.begin(); it != silent_.end();) {
+    const Silent& q = it->second;
+    if (movie_ms_ - q.started_ms < q.length_ms * q.loops) {
+      ++it;
+      continue;
+    }
+    done.push_back(it->first);
+    it = silent_.erase(it);
+  }
+  return done;
+}
 
 void ScriptSounds::button_changed(avm1::ClipId button, ButtonChange change) {
   const stage::Timeline* t = stage_.timeline(button);

@@ -2,7 +2,9 @@
 // The facade's join between Sound objects and the mixer: the movie's exported sounds started
 // for a clip, and each clip's volume and speaker transform turned into the gains of the
 // sounds it owns, through its parents up to the movie's own (a Sound on a clip scales what
-// that clip and the clips inside it play).
+// that clip and the clips inside it play). When sound goes nowhere (no server, or the sound
+// is off), a sound a script starts plays silently on the movie's clock: it has a position and
+// it ends when it would have, so a movie waiting for onSoundComplete goes on.
 
 #include <deque>
 #include <functional>
@@ -55,6 +57,22 @@ class ScriptSounds final : public avm1::SoundHost {
   std::map<uint16_t, size_t> file_of_sound_;
   size_t file_bytes_ = 0;
   std::map<avm1::ClipId, avm1::SoundTransform> transforms_;
+
+  // Sounds playing silently, by instance (numbered apart from the mixer's), and the movie's
+  // time they count on: one frame period for each frame (each take_finished()).
+  static constexpr uint64_t kSilentInstances = uint64_t{1} << 62;
+  static constexpr size_t kMaxSilent = 64;
+  struct Silent {
+    uint16_t sound = 0;
+    avm1::ClipId owner = 0;
+    double started_ms = 0;  // on the movie's time, less the offset it started at
+    double length_ms = 0;   // of one pass
+    int loops = 1;
+  };
+  uint64_t start_silent(uint16_t sound, avm1::ClipId owner, double offset, int loops);
+  std::map<uint64_t, Silent> silent_;
+  uint64_t next_silent_ = kSilentInstances;
+  double movie_ms_ = 0;
 };
 
 }  // namespace vantorel::player

@@ -112,6 +112,31 @@ TEST(SoundScripts, SoundCompleteFollowsTheEnd) {
   EXPECT_EQ(trace, (std::vector<std::string>{"started", "done 300"}));
 }
 
+TEST(SoundScripts, WithoutSoundASoundPlaysSilentlyOnTheMoviesClock) {
+  // The same with the sound off (no server): the tone still takes its 300 ms of the movie's
+  // time, 7.5 frames at 25 fps from the first, and onSoundComplete comes with the frame after
+  // it ended; getPosition (traced each frame from the second) reads how far it is meanwhile,
+  // and its length once it has ended.
+  const std::string script = make_sound("s") + call("s", "attachSound", "\"tone\"", 1) +
+                             "function done()\npush \"done\"\ntrace\nend\n"
+                             "push \"s\"\ngetVariable\npush \"onSoundComplete\", \"done\"\ngetVariable\nsetMember\n" +
+                             call("s", "start", "", 0) + "push \"_root\"\ngetVariable\npush \"onEnterFrame\"\n"
+                             "function ()\npush 0, \"s\"\ngetVariable\npush \"getPosition\"\ncallMethod\ntrace\nend\nsetMember\n";
+  std::vector<std::pair<int, std::string>> heard;
+  play_and_capture(scripted_movie(script), 12, nullptr, {}, [&](Player& p, int frame) {
+    if (frame == 0) p.set_sound(SoundMode::Off);
+    for (std::string& line : p.take_trace()) heard.emplace_back(frame - 1, std::move(line));
+  });
+  std::vector<std::string> lines;
+  int done_at = -1;
+  for (const auto& [frame, line] : heard) {
+    lines.push_back(line);
+    if (line == "done") done_at = frame;
+  }
+  EXPECT_EQ(done_at, 8);
+  EXPECT_EQ(lines, (std::vector<std::string>{"40", "80", "120", "160", "200", "240", "280", "done", "300", "300", "300"}));
+}
+
 // A 100 x 100 button at the stage's corner whose DefineButtonSound plays the tone as the
 // pointer comes over it (idle to over) and nothing for the other changes.
 TEST(ButtonSounds, APointerOverTheButtonPlaysItsSound) {
