@@ -60,7 +60,7 @@ class ScriptSounds final : public avm1::SoundHost {
 
   // Sounds playing silently, by instance (numbered apart from the mixer's), and the movie's
   // time they count on: one frame period for each frame (each take_finished()).
-  static constexpr uint64_t kSilentInstances = uint64_t{1} << 62;
+  static constexpr uint64_t kSilentInstances = uint64_t{1} << 40;  // scripts hold them as doubles
   static constexpr size_t kMaxSilent = 64;
   struct Silent {
     uint16_t sound = 0;
