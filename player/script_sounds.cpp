@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "player/audio/mp3_file.h"
+#include "player/stage/loaded_movie.h"
 #include "player/stage/sounds.h"
 
 namespace vantorel::player {
@@ -47,8 +48,7 @@ std::optional<avm1::LoadedSound> ScriptSounds::add_sound_file(std::string bytes)
   auto mp3 = audio::read_mp3_file(data);
   if (!mp3 || !mp3->format.valid() || mp3->sample_count == 0) return std::nullopt;
   // Numbered from the top down, past those the movie's own sounds have.
-  uint16_t id = 0xffff;
-  while (id > 0 && (sounds_.count(id) || file_of_sound_.count(id))) --id;
+  const uint16_t id = free_number();
   if (id == 0) return std::nullopt;
   FileSound& f = files_.emplace_back();
   f.bytes = std::move(bytes);
@@ -62,6 +62,43 @@ std::optional<avm1::LoadedSound> ScriptSounds::add_sound_file(std::string bytes)
   file_of_sound_[id] = files_.size() - 1;
   file_bytes_ += f.bytes.size();
   return f.loaded;
+}
+
+uint16_t ScriptSounds::free_number() const {
+  uint16_t id = 0xffff;
+  while (id > 0 && (sounds_.count(id) || file_of_sound_.count(id))) --id;
+  return id;
+}
+
+std::optional<uint16_t> ScriptSounds::exported_sound(std::string_view name, avm1::ClipId clip) {
+  const stage::Timeline* t = stage_.timeline(clip);
+  const std::shared_ptr<const stage::LoadedMovie>& movie = t ? t->loaded_movie_kept() : nullptr;
+  if (!movie) return exported_sound(name);
+  auto id = movie->library.exported(name);
+  if (!id) return std::nullopt;
+  if (auto it = movie_sounds_.find({movie.get(), *id}); it != movie_sounds_.end()) return it->second;
+  const swf::DefineSound* sound = nullptr;
+  for (const swf::Tag& tag : movie->movie.tags) {
+    if (auto* s = tag.as<swf::DefineSound>(); s && s->id == *id) {
+      sound = s;
+      break;
+    }
+  }
+  if (!sound) return std::nullopt;
+  const bool kept = std::any_of(sound_movies_.begin(), sound_movies_.end(),
+                                [&](const SoundMovie& m) { return m.movie == movie; });
+  if (!kept && sound_movies_.size() >= kMaxSoundMovies) return std::nullopt;
+  const uint16_t number = free_number();
+  if (number == 0) return std::nullopt;
+  if (!kept) {
+    const stage::Timeline* shown = t;
+    while (shown && !(shown->shows_movie() && shown->loaded_movie() == movie.get())) shown = shown->parent();
+    if (!shown) return std::nullopt;
+    sound_movies_.push_back({movie, shown->id()});
+  }
+  sounds_.emplace(number, sound);
+  movie_sounds_[{movie.get(), *id}] = number;
+  return number;
 }
 
 std::optional<uint16_t> ScriptSounds::exported_sound(std::string_view name) {
@@ -180,6 +217,25 @@ audio::Gains ScriptSounds::gains_of(avm1::ClipId owner) {
 }
 
 void ScriptSounds::refresh_gains() {
+  // A loaded movie no clip shows any more takes its sounds with it.
+  for (auto it = sound_movies_.begin(); it != sound_movies_.end();) {
+    const stage::Timeline* shown = stage_.timeline(it->shown_in);
+    if (shown && !shown->retired() && shown->loaded_movie() == it->movie.get()) {
+      ++it;
+      continue;
+    }
+    for (auto s = movie_sounds_.begin(); s != movie_sounds_.end();) {
+      if (s->first.first != it->movie.get()) {
+        ++s;
+        continue;
+      }
+      mixer_.stop(s->second);
+      std::erase_if(silent_, [&](const auto& e) { return e.second.sound == s->second; });
+      sounds_.erase(s->second);
+      s = movie_sounds_.erase(s);
+    }
+    it = sound_movies_.erase(it);
+  }
   if (transforms_.empty()) return;
   for (uint64_t owner : mixer_.owners()) mixer_.set_gains(owner, gains_of(owner));
 }

@@ -9,7 +9,10 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "player/audio/mixer.h"
 #include "player/avm1/sound_host.h"
@@ -25,6 +28,7 @@ class ScriptSounds final : public avm1::SoundHost {
 
   std::optional<avm1::LoadedSound> add_sound_file(std::string bytes) override;
   std::optional<uint16_t> exported_sound(std::string_view name) override;
+  std::optional<uint16_t> exported_sound(std::string_view name, avm1::ClipId clip) override;
   std::optional<double> duration_ms(uint16_t sound) override;
   uint64_t start(uint16_t sound, avm1::ClipId owner, double offset, int loops) override;
   void stop(std::optional<uint16_t> sound, avm1::ClipId owner) override;
@@ -34,7 +38,8 @@ class ScriptSounds final : public avm1::SoundHost {
   avm1::SoundTransform transform(avm1::ClipId clip) override;
   void set_transform(avm1::ClipId clip, const avm1::SoundTransform& t) override;
 
-  // Gives the mixer the gains of every owner of a sound playing (clips move and go).
+  // Gives the mixer the gains of every owner of a sound playing (clips move and go), and
+  // stops the sounds of loaded movies no clip shows any more.
   void refresh_gains();
 
  private:
@@ -57,6 +62,18 @@ class ScriptSounds final : public avm1::SoundHost {
   std::map<uint16_t, size_t> file_of_sound_;
   size_t file_bytes_ = 0;
   std::map<avm1::ClipId, avm1::SoundTransform> transforms_;
+
+  // The sounds of loaded movies, numbered like the files' (the movie kept while the player
+  // lives: the mixer plays from its bytes); at most so many movies.
+  static constexpr size_t kMaxSoundMovies = 16;
+  std::map<std::pair<const stage::LoadedMovie*, uint16_t>, uint16_t> movie_sounds_;
+  struct SoundMovie {
+    std::shared_ptr<const stage::LoadedMovie> movie;
+    uint64_t shown_in = 0;  // the timeline showing it: once that has gone, its sounds stop
+  };
+  std::vector<SoundMovie> sound_movies_;
+  // A number no sound has yet; 0 when all are taken.
+  uint16_t free_number() const;
 
   // Sounds playing silently, by instance (numbered apart from the mixer's), and the movie's
   // time they count on: one frame period for each frame (each take_finished()).

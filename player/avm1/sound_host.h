@@ -42,6 +42,11 @@ class SoundHost {
 
   // The DefineSound an ExportAssets names (compared without case); nullopt when none.
   virtual std::optional<uint16_t> exported_sound(std::string_view name) = 0;
+  // The same among the sounds of the movie the clip is part of (a loaded movie has its own).
+  virtual std::optional<uint16_t> exported_sound(std::string_view name, ClipId clip) {
+    (void)clip;
+    return exported_sound(name);
+  }
   // Its length in milliseconds.
   virtual std::optional<double> duration_ms(uint16_t sound) = 0;
 

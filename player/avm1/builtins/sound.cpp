@@ -171,7 +171,7 @@ Value attach_sound(Vm& vm, const CallInfo& call) {
   auto t = target_of(vm, call);
   Object* state = state_of(call);
   if (!t || !state || call.args.empty()) return Value();
-  auto id = t->host->exported_sound(vm.to_string(call.args[0]));
+  auto id = t->host->exported_sound(vm.to_string(call.args[0]), t->clip);
   if (!id) return Value();
   give_prototype_properties(vm);
   vm.set(state, "sound", Value(double(*id)));
@@ -245,7 +245,7 @@ Value stop(Vm& vm, const CallInfo& call) {
     t->host->stop(std::nullopt, t->clip);
     return Value();
   }
-  if (auto id = t->host->exported_sound(vm.to_string(call.args[0]))) t->host->stop(*id, t->clip);
+  if (auto id = t->host->exported_sound(vm.to_string(call.args[0]), t->clip)) t->host->stop(*id, t->clip);
   return Value();
 }
 

@@ -137,6 +137,40 @@ TEST(SoundScripts, WithoutSoundASoundPlaysSilentlyOnTheMoviesClock) {
   EXPECT_EQ(lines, (std::vector<std::string>{"40", "80", "120", "160", "200", "240", "280", "done", "300", "300", "300"}));
 }
 
+TEST(SoundScripts, ALoadedMoviesSoundStopsWithTheMovie) {
+  // child.swf exports its own tone and starts it, looping, on a clip of its own, which it then
+  // replaces at its depth: the sound plays on. The movie loads it into "holder" and removes
+  // that on frame 10: the sound stops with the movie that had it.
+  using swfwriter::make_tag;
+  const swf::SoundType mono44{swf::SoundFormat::PcmLittle, 3, true, false};
+  auto child_script = swfwriter::assemble_actions(
+      std::string("push \"mc\"\npush 1, \"mc\", 2, \"this\"\ngetVariable\npush \"createEmptyMovieClip\"\n"
+                  "callMethod\nsetVariable\n") +
+      make_sound("s", "mc") + call("s", "attachSound", "\"tone\"", 1) + call("s", "start", "10, 0", 2) +
+      "push 1, \"other\", 2, \"this\"\ngetVariable\npush \"createEmptyMovieClip\"\ncallMethod\npop\nstop\n");
+  ASSERT_TRUE(child_script);
+  const std::vector<uint8_t> child = movie_of_frames(
+      {make_tag(swf::DefineSound{1, mono44, 13230, pcm16(tone(1000, 44100, 0.3, 1))}),
+       make_tag(swf::ExportAssets{{{1, "tone"}}})},
+      {{make_tag(swf::DoAction{*child_script})}});
+  auto load = swfwriter::assemble_actions(
+      "push 1, \"holder\", 2, \"_root\"\ngetVariable\npush \"createEmptyMovieClip\"\ncallMethod\npop\n"
+      "push \"child.swf\", 1, \"holder\"\ngetVariable\npush \"loadMovie\"\ncallMethod\npop\n");
+  auto remove = swfwriter::assemble_actions(call("holder", "removeMovieClip", "", 0));
+  ASSERT_TRUE(load && remove);
+  std::vector<std::vector<swf::Tag>> frames(16);
+  frames[0].push_back(make_tag(swf::DoAction{*load}));
+  frames[10].push_back(make_tag(swf::DoAction{*remove}));
+  const std::vector<int16_t> out = play_and_capture(movie_of_frames({}, frames), 16, nullptr,
+                                                    {{"child.swf", std::string(child.begin(), child.end())}});
+  auto frame_peak = [&](int f) {
+    const std::vector<int16_t> part(out.begin() + f * 2 * long(kFramesPerTick), out.begin() + (f + 1) * 2 * long(kFramesPerTick));
+    return peaks(part).left;
+  };
+  for (int f = 3; f < 10; ++f) EXPECT_NEAR(frame_peak(f), 16384, 200) << "frame " << f;
+  for (int f = 11; f < 16; ++f) EXPECT_EQ(frame_peak(f), 0) << "frame " << f;
+}
+
 // A 100 x 100 button at the stage's corner whose DefineButtonSound plays the tone as the
 // pointer comes over it (idle to over) and nothing for the other changes.
 TEST(ButtonSounds, APointerOverTheButtonPlaysItsSound) {
