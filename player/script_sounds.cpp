@@ -40,6 +40,8 @@ ScriptSounds::ScriptSounds(stage::Stage& stage, audio::Mixer& mixer, std::functi
   }
 }
 
+ScriptSounds::~ScriptSounds() { mixer_.stop_all(); }
+
 std::optional<avm1::LoadedSound> ScriptSounds::add_sound_file(std::string bytes) {
   for (const FileSound& f : files_)
     if (f.bytes == bytes) return f.loaded;
@@ -214,6 +216,50 @@ audio::Gains ScriptSounds::gains_of(avm1::ClipId owner) {
   }
   if (auto it = transforms_.find(0); it != transforms_.end()) g = then(g, gains_of_transform(it->second));
   return g;
+}
+
+uint64_t ScriptSounds::open_stream_audio() { return ++next_stream_; }
+
+// An FLV audio tag: the format byte of a SoundStreamHead's stream (format, rate, size,
+// channels), then the block, MP3 frames as they are.
+void ScriptSounds::stream_audio(uint64_t key, std::shared_ptr<const std::string> file, std::span<const uint8_t> body) {
+  if (!live_ || !live_() || body.size() < 2 || !file) return;
+  const uint8_t b = body[0];
+  swf::SoundType type;
+  type.format = static_cast<swf::SoundFormat>(b >> 4);
+  type.rate_code = (b >> 2) & 3;
+  type.sixteen_bit = (b & 2) != 0;
+  type.stereo = (b & 1) != 0;
+  const audio::Format format = stage::audio_format(type);
+  const Bytes data = body.subspan(1);
+  uint32_t frames = 0;
+  switch (format.codec) {
+    case audio::Codec::Mp3:
+      if (auto mp3 = audio::read_mp3_file(data)) frames = mp3->sample_count;
+      break;
+    case audio::Codec::PcmNative:
+    case audio::Codec::PcmLittle:
+      frames = static_cast<uint32_t>(data.size() / (size_t(format.channels) * (format.sixteen_bit ? 2 : 1)));
+      break;
+    case audio::Codec::G711ALaw:
+    case audio::Codec::G711MuLaw:
+      frames = static_cast<uint32_t>(data.size() / size_t(format.channels));
+      break;
+    case audio::Codec::Adpcm:
+    case audio::Codec::Nellymoser:
+    case audio::Codec::Speex:
+    case audio::Codec::Unknown:
+      break;
+  }
+  if (!format.valid()) return;
+  // The block lies in the file: kept here until the stream ends (the mixer reads it in place).
+  stream_files_[key] = std::move(file);
+  mixer_.stream_block(key, format, data, frames);
+}
+
+void ScriptSounds::end_stream_audio(uint64_t key) {
+  mixer_.end_stream(key);
+  stream_files_.erase(key);
 }
 
 void ScriptSounds::refresh_gains() {

@@ -25,6 +25,11 @@ class ScriptSounds final : public avm1::SoundHost {
  public:
   // live: whether sound goes anywhere now (when not, nothing is started).
   ScriptSounds(stage::Stage& stage, audio::Mixer& mixer, std::function<bool()> live);
+  // The mixer plays out of the bytes this keeps (files, loaded movies, streams): it is
+  // silenced first.
+  ~ScriptSounds() override;
+  ScriptSounds(const ScriptSounds&) = delete;
+  ScriptSounds& operator=(const ScriptSounds&) = delete;
 
   std::optional<avm1::LoadedSound> add_sound_file(std::string bytes) override;
   std::optional<uint16_t> exported_sound(std::string_view name) override;
@@ -37,6 +42,9 @@ class ScriptSounds final : public avm1::SoundHost {
   void button_changed(avm1::ClipId button, ButtonChange change) override;
   avm1::SoundTransform transform(avm1::ClipId clip) override;
   void set_transform(avm1::ClipId clip, const avm1::SoundTransform& t) override;
+  uint64_t open_stream_audio() override;
+  void stream_audio(uint64_t key, std::shared_ptr<const std::string> file, std::span<const uint8_t> tag_body) override;
+  void end_stream_audio(uint64_t key) override;
 
   // Gives the mixer the gains of every owner of a sound playing (clips move and go), and
   // stops the sounds of loaded movies no clip shows any more.
@@ -89,6 +97,12 @@ class ScriptSounds final : public avm1::SoundHost {
   uint64_t start_silent(uint16_t sound, avm1::ClipId owner, double offset, int loops);
   std::map<uint64_t, Silent> silent_;
   uint64_t next_silent_ = kSilentInstances;
+
+  // Scripts' streams: their mixer keys (apart from the timelines' ids, which key the
+  // timelines' streams) and the files their blocks are in, kept until each stream ends.
+  static constexpr uint64_t kStreamKeys = uint64_t{1} << 63;
+  uint64_t next_stream_ = kStreamKeys;
+  std::map<uint64_t, std::shared_ptr<const std::string>> stream_files_;
   double movie_ms_ = 0;
 };
 

@@ -14,6 +14,7 @@
 #include "player/avm1/builtins/builtins.h"
 #include "player/avm1/builtins/loading.h"
 #include "player/avm1/builtins/net_stream.h"
+#include "player/avm1/sound_host.h"
 #include "player/avm1/video_host.h"
 #include "player/swf/flv.h"
 
@@ -43,14 +44,25 @@ struct PictureStream {
   uint64_t id;
 };
 
+// The host's sound of a stream's file, ended when its state goes.
+struct StreamAudio {
+  StreamAudio(SoundHost* h, uint64_t k) : host(h), key(k) {}
+  ~StreamAudio() { host->end_stream_audio(key); }
+  StreamAudio(const StreamAudio&) = delete;
+  StreamAudio& operator=(const StreamAudio&) = delete;
+  SoundHost* host;
+  uint64_t key;
+};
+
 // What a playing stream holds: the file, where playback stands, and the status events
 // waiting for the next frame. A stream a video was attached to before it played holds an
 // empty file and has not started.
 struct StreamState final : NativeState {
   StreamState(std::string file, std::shared_ptr<Vm::OutsideBytes> account)
-      : bytes(std::move(file)), account_(std::move(account)) {}
-  ~StreamState() override { account_->live -= std::min(account_->live, bytes.size()); }
-  std::string bytes;
+      : bytes(std::make_shared<const std::string>(std::move(file))), account_(std::move(account)) {}
+  ~StreamState() override { account_->live -= std::min(account_->live, bytes->size()); }
+  // Shared with the host's sound, which plays out of it.
+  std::shared_ptr<const std::string> bytes;
   swf::FlvFile flv;
   uint32_t duration_ms = 0;  // the file's last timestamp
   double time_ms = 0;
@@ -60,10 +72,12 @@ struct StreamState final : NativeState {
   bool idle = false;  // holds attached videos only: no file plays
   std::vector<std::pair<const char*, const char*>> statuses;  // level, code
   std::shared_ptr<PictureStream> pictures;  // null: no video was attached yet
+  std::unique_ptr<StreamAudio> audio;       // null: the file's sound plays nowhere
 
   // Hands the stream's video packet to the videos showing it.
   void show(const swf::FlvTag& tag) const {
     if (pictures && tag.type == swf::FlvTagType::Video) pictures->host->stream_packet(pictures->id, tag.body);
+    if (audio && tag.type == swf::FlvTagType::Audio) audio->host->stream_audio(audio->key, bytes, tag.body);
   }
 
  private:
@@ -181,6 +195,17 @@ void send_script_data(Vm& vm, Object* stream, std::span<const uint8_t> body) {
 
 void schedule(Vm& vm, Object* stream);
 
+// The file's sound plays through the host from where playback stands (a new key each time:
+// what the last one had queued goes silent).
+void open_audio(Vm& vm, StreamState& s) {
+  s.audio.reset();
+  SoundHost* host = vm.host() ? vm.host()->sounds() : nullptr;
+  const bool any = std::any_of(s.flv.tags.begin(), s.flv.tags.end(),
+                               [](const swf::FlvTag& t) { return t.type == swf::FlvTagType::Audio; });
+  if (!host || !any) return;
+  if (const uint64_t key = host->open_stream_audio()) s.audio = std::make_unique<StreamAudio>(host, key);
+}
+
 // A frame of playback: the waiting status events, the movie's time passed on to the stream,
 // the script data it reached, and the stream's end.
 void play_frame(Vm& vm, Object* stream) {
@@ -230,7 +255,7 @@ Value time(Vm&, const CallInfo& call) {
 
 Value bytes_of_file(Vm&, const CallInfo& call) {
   StreamState* s = state_of(call.this_value);
-  return Value(s ? static_cast<double>(s->bytes.size()) : 0.0);
+  return Value(s ? static_cast<double>(s->bytes->size()) : 0.0);
 }
 Value ignore(Vm&, const CallInfo&) { return Value(); }
 
@@ -287,7 +312,7 @@ Value play(Vm& vm, const CallInfo& call) {
   auto state = std::make_unique<StreamState>(std::move(file.bytes), vm.outside);
   state->pictures = std::move(pictures);
   if (file.status == LoadedFile::Status::Ok) {
-    flv = swf::read_flv({reinterpret_cast<const uint8_t*>(state->bytes.data()), state->bytes.size()}, &why);
+    flv = swf::read_flv({reinterpret_cast<const uint8_t*>(state->bytes->data()), state->bytes->size()}, &why);
     if (!flv) vm.note("NetStream.play(\"" + url + "\"): " + why);
   }
   if (!flv) {
@@ -306,6 +331,7 @@ Value play(Vm& vm, const CallInfo& call) {
   state->flv = std::move(*flv);
   state->duration_ms = state->flv.duration_ms();
   state->clock = vm.movie_clock;
+  open_audio(vm, *state);
   self->native_state = std::move(state);
   schedule(vm, self);
   return Value();
@@ -331,6 +357,7 @@ Value seek(Vm& vm, const CallInfo& call) {
   s->next_tag = 0;
   while (s->next_tag < s->flv.tags.size() && s->flv.tags[s->next_tag].time_ms <= to) ++s->next_tag;
   s->ended = false;
+  open_audio(vm, *s);
   // The key frame playback lands on shows at once.
   for (size_t i = 0; i < s->next_tag; ++i)
     if (s->flv.tags[i].time_ms >= to) s->show(s->flv.tags[i]);

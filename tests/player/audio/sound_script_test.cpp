@@ -171,6 +171,40 @@ TEST(SoundScripts, ALoadedMoviesSoundStopsWithTheMovie) {
   for (int f = 11; f < 16; ++f) EXPECT_EQ(frame_peak(f), 0) << "frame " << f;
 }
 
+TEST(SoundScripts, ANetStreamPlaysItsFilesSound) {
+  // An FLV file beside the movie of a second of the tone in 40 ms blocks of 16-bit PCM: a
+  // NetStream playing it is heard while it plays, and close() silences it.
+  auto be = [](uint64_t v, int n) {
+    std::string out;
+    for (int i = n - 1; i >= 0; --i) out += char((v >> (8 * i)) & 0xff);
+    return out;
+  };
+  const std::vector<uint8_t> pcm = pcm16(tone(1000, 44100, 1.0, 1));
+  std::string flv = std::string("FLV\x01\x04", 5) + be(9, 4) + be(0, 4);
+  constexpr size_t kBlock = 1764 * 2;
+  for (size_t at = 0, i = 0; at < pcm.size(); at += kBlock, ++i) {
+    const std::string body = char(0x3e) + std::string(pcm.begin() + long(at), pcm.begin() + long(std::min(at + kBlock, pcm.size())));
+    flv += char(8) + be(body.size(), 3) + be(i * 40, 3) + char(0) + be(0, 3) + body + be(11 + body.size(), 4);
+  }
+  using swfwriter::make_tag;
+  auto play = swfwriter::assemble_actions(
+      "push \"nc\", 0, \"NetConnection\"\nnewObject\nsetVariable\n" + call("nc", "connect", "null", 1) +
+      "push \"ns\", \"nc\"\ngetVariable\npush 1, \"NetStream\"\nnewObject\nsetVariable\n" +
+      call("ns", "play", "\"tone.flv\"", 1));
+  auto close = swfwriter::assemble_actions(call("ns", "close", "", 0));
+  ASSERT_TRUE(play && close);
+  std::vector<std::vector<swf::Tag>> frames(20);
+  frames[0].push_back(make_tag(swf::DoAction{*play}));
+  frames[12].push_back(make_tag(swf::DoAction{*close}));
+  const std::vector<int16_t> out = play_and_capture(movie_of_frames({}, frames), 20, nullptr, {{"tone.flv", flv}});
+  auto frame_peak = [&](int f) {
+    const std::vector<int16_t> part(out.begin() + f * 2 * long(kFramesPerTick), out.begin() + (f + 1) * 2 * long(kFramesPerTick));
+    return peaks(part).left;
+  };
+  for (int f = 3; f < 12; ++f) EXPECT_NEAR(frame_peak(f), 16384, 200) << "frame " << f;
+  for (int f = 13; f < 20; ++f) EXPECT_EQ(frame_peak(f), 0) << "frame " << f;
+}
+
 // A 100 x 100 button at the stage's corner whose DefineButtonSound plays the tone as the
 // pointer comes over it (idle to over) and nothing for the other changes.
 TEST(ButtonSounds, APointerOverTheButtonPlaysItsSound) {
