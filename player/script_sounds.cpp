@@ -232,24 +232,9 @@ void ScriptSounds::stream_audio(uint64_t key, std::shared_ptr<const std::string>
   type.stereo = (b & 1) != 0;
   const audio::Format format = stage::audio_format(type);
   const Bytes data = body.subspan(1);
-  uint32_t frames = 0;
-  switch (format.codec) {
-    case audio::Codec::Mp3:
-      if (auto mp3 = audio::read_mp3_file(data)) frames = mp3->sample_count;
-      break;
-    case audio::Codec::PcmNative:
-    case audio::Codec::PcmLittle:
-      frames = static_cast<uint32_t>(data.size() / (size_t(format.channels) * (format.sixteen_bit ? 2 : 1)));
-      break;
-    case audio::Codec::G711ALaw:
-    case audio::Codec::G711MuLaw:
-      frames = static_cast<uint32_t>(data.size() / size_t(format.channels));
-      break;
-    case audio::Codec::Adpcm:
-    case audio::Codec::Nellymoser:
-    case audio::Codec::Speex:
-    case audio::Codec::Unknown:
-      break;
+  uint32_t frames = stage::frames_by_length(format, data.size()).value_or(0);
+  if (format.codec == audio::Codec::Mp3) {
+    if (auto mp3 = audio::read_mp3_file(data)) frames = mp3->sample_count;
   }
   if (!format.valid()) return;
   // The block lies in the file: kept here until the stream ends (the mixer reads it in place).

@@ -19,8 +19,9 @@ stage::DisplayObject* video_entry(stage::Stage& stage, uint64_t id);
 
 class ScriptVideos final : public avm1::VideoHost {
  public:
-  // Streams playing at once at most: a movie making streams in a loop gets no more.
-  static constexpr size_t kMaxStreams = 32;
+  // Streams with pictures at once at most: a movie making streams in a loop gets no more
+  // (each holds a picture of up to video::kMaxPixels, and its decoder's own).
+  static constexpr size_t kMaxStreams = 4;
 
   explicit ScriptVideos(stage::Stage& stage) : stage_(stage) {}
 

@@ -84,6 +84,16 @@ struct StreamState final : NativeState {
   std::shared_ptr<Vm::OutsideBytes> account_;
 };
 
+// A stream that plays no file and holds the pictures its videos show (null: none yet).
+StreamState* make_idle(Vm& vm, Object* stream, std::shared_ptr<PictureStream> pictures) {
+  auto idle = std::make_unique<StreamState>(std::string(), vm.outside);
+  idle->idle = true;
+  idle->pictures = std::move(pictures);
+  StreamState* s = idle.get();
+  stream->native_state = std::move(idle);
+  return s;
+}
+
 StreamState* state_of(const Value& v) {
   Object* o = v.as_object();
   return o ? dynamic_cast<StreamState*>(o->native_state.get()) : nullptr;
@@ -317,12 +327,7 @@ Value play(Vm& vm, const CallInfo& call) {
   }
   if (!flv) {
     // The attached videos stay with the stream for the next file.
-    if (state->pictures) {
-      auto idle = std::make_unique<StreamState>(std::string(), vm.outside);
-      idle->idle = true;
-      idle->pictures = std::move(state->pictures);
-      self->native_state = std::move(idle);
-    }
+    if (state->pictures) make_idle(vm, self, std::move(state->pictures));
     defer_for(vm, self, kStreamPlay, [self](Vm& v) {
       send_status(v, self, "error", "NetStream.Play.StreamNotFound");
     }, 1, {self});
@@ -383,12 +388,7 @@ Value close(Vm& vm, const CallInfo& call) {
   // The attached videos stay with the stream (they keep its last picture).
   std::shared_ptr<PictureStream> pictures = state_of(call.this_value)->pictures;
   self->native_state.reset();
-  if (pictures) {
-    auto idle = std::make_unique<StreamState>(std::string(), vm.outside);
-    idle->idle = true;
-    idle->pictures = std::move(pictures);
-    self->native_state = std::move(idle);
-  }
+  if (pictures) make_idle(vm, self, std::move(pictures));
   return Value();
 }
 
@@ -410,10 +410,7 @@ uint64_t stream_pictures(Vm& vm, const Value& stream) {
   StreamState* s = state_of(stream);
   if (!s) {
     // Not played yet: an idle stream holds the pictures until it plays.
-    auto idle = std::make_unique<StreamState>(std::string(), vm.outside);
-    idle->idle = true;
-    s = idle.get();
-    self->native_state = std::move(idle);
+    s = make_idle(vm, self, nullptr);
   }
   if (!s->pictures) {
     const uint64_t id = host->open_stream();

@@ -68,6 +68,12 @@ Peaks peaks(const std::vector<int16_t>& s) {
   return p;
 }
 
+// The left speaker's peak over movie frame f of what play_and_capture heard.
+int frame_peak(const std::vector<int16_t>& out, int f) {
+  const auto from = out.begin() + f * 2 * long(kFramesPerTick);
+  return peaks(std::vector<int16_t>(from, from + 2 * long(kFramesPerTick))).left;
+}
+
 TEST(SoundScripts, VolumesPansAndStopsReachTheMix) {
   struct Case {
     const char* name;
@@ -163,12 +169,8 @@ TEST(SoundScripts, ALoadedMoviesSoundStopsWithTheMovie) {
   frames[10].push_back(make_tag(swf::DoAction{*remove}));
   const std::vector<int16_t> out = play_and_capture(movie_of_frames({}, frames), 16, nullptr,
                                                     {{"child.swf", std::string(child.begin(), child.end())}});
-  auto frame_peak = [&](int f) {
-    const std::vector<int16_t> part(out.begin() + f * 2 * long(kFramesPerTick), out.begin() + (f + 1) * 2 * long(kFramesPerTick));
-    return peaks(part).left;
-  };
-  for (int f = 3; f < 10; ++f) EXPECT_NEAR(frame_peak(f), 16384, 200) << "frame " << f;
-  for (int f = 11; f < 16; ++f) EXPECT_EQ(frame_peak(f), 0) << "frame " << f;
+  for (int f = 3; f < 10; ++f) EXPECT_NEAR(frame_peak(out, f), 16384, 200) << "frame " << f;
+  for (int f = 11; f < 16; ++f) EXPECT_EQ(frame_peak(out, f), 0) << "frame " << f;
 }
 
 TEST(SoundScripts, ANetStreamPlaysItsFilesSound) {
@@ -197,12 +199,8 @@ TEST(SoundScripts, ANetStreamPlaysItsFilesSound) {
   frames[0].push_back(make_tag(swf::DoAction{*play}));
   frames[12].push_back(make_tag(swf::DoAction{*close}));
   const std::vector<int16_t> out = play_and_capture(movie_of_frames({}, frames), 20, nullptr, {{"tone.flv", flv}});
-  auto frame_peak = [&](int f) {
-    const std::vector<int16_t> part(out.begin() + f * 2 * long(kFramesPerTick), out.begin() + (f + 1) * 2 * long(kFramesPerTick));
-    return peaks(part).left;
-  };
-  for (int f = 3; f < 12; ++f) EXPECT_NEAR(frame_peak(f), 16384, 200) << "frame " << f;
-  for (int f = 13; f < 20; ++f) EXPECT_EQ(frame_peak(f), 0) << "frame " << f;
+  for (int f = 3; f < 12; ++f) EXPECT_NEAR(frame_peak(out, f), 16384, 200) << "frame " << f;
+  for (int f = 13; f < 20; ++f) EXPECT_EQ(frame_peak(out, f), 0) << "frame " << f;
 }
 
 // A 100 x 100 button at the stage's corner whose DefineButtonSound plays the tone as the
