@@ -304,11 +304,7 @@ bool Timeline::remove_clip(const Timeline* child) {
   auto it = list_.find(child->depth_);
   if (it == list_.end() || it->second.sprite.get() != child) return false;
   // Before SWF 6 a script's onUnload is no handler: the clip goes at once.
-  if (version_ < 6) {
-    erase(it);
-  } else {
-    remove(child->depth_);
-  }
+  if (version_ < 6 || !linger(it)) erase(it);
   return true;
 }
 
@@ -588,12 +584,15 @@ void Timeline::remove(Depth depth) {
   names_dirty_ = true;
   auto it = list_.find(depth);
   if (it == list_.end()) return;
+  if (!linger(it)) erase(it);
+}
+
+bool Timeline::linger(std::map<Depth, DisplayObject>::iterator it) {
+  const Depth depth = it->first;
   Timeline* clip = it->second.sprite.get();
   Depth waits_at = -depth - 1;
-  if (!clip || depth <= 0 || list_.count(waits_at) || !clip->has_unload_handler()) {
-    erase(it);
-    return;
-  }
+  if (!clip || depth <= 0 || list_.count(waits_at) || !clip->has_unload_handler()) return false;
+  names_dirty_ = true;
   // It stays where scripts can find it, at its negative depth, until the next frame.
   clip->queue_unload();
   clip->lingering_ = true;
@@ -602,6 +601,7 @@ void Timeline::remove(Depth depth) {
   obj.dynamic = true;
   list_.emplace(waits_at, std::move(obj));
   context_->lingering.push_back({id_, waits_at});
+  return true;
 }
 
 void Timeline::drop_lingering(StageContext& context) {

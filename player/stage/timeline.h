@@ -283,6 +283,9 @@ class Timeline {
   // Starts an object for a character: a sprite gets its own timeline at its first frame.
   DisplayObject make_object(const Placement& p, Depth depth);
   void erase(std::map<Depth, DisplayObject>::iterator it);
+  // A clip with an unload handler taken off goes to wait at its negative depth for the next
+  // frame (its unload events queued); false, and nothing done, for anything else.
+  bool linger(std::map<Depth, DisplayObject>::iterator it);
   // Takes an object's sprite off the stage: its unload events are queued (children first)
   // and the timeline lives on until they have run.
   void retire(DisplayObject& obj);
