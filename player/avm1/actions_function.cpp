@@ -5,6 +5,7 @@
 
 #include "player/avm1/limits.h"
 #include "player/avm1/machine.h"
+#include "player/base/ascii.h"
 #include "player/base/byte_reader.h"
 
 namespace vantorel::player::avm1 {
@@ -79,6 +80,25 @@ Value call_super_constructor(Vm& vm, SuperObject* s, std::span<const Value> args
   return call_with_home(vm, ctor, s->this_value, args, home ? home->proto() : nullptr);
 }
 
+// Whether a function's body could name `arguments`: the word in its bytes (a literal, a
+// constant pool of its own, a function inside that sees it through the scope chain) or in
+// the constant pool it starts with, in any case.
+bool may_name_arguments(std::span<const uint8_t> body, const std::vector<std::string>* pool) {
+  static constexpr std::string_view kWord = "arguments";
+  auto contains = [](std::string_view text) {
+    auto it = std::search(text.begin(), text.end(), kWord.begin(), kWord.end(),
+                          [](char a, char b) { return ascii_lower(a) == b; });
+    return it != text.end();
+  };
+  if (contains({reinterpret_cast<const char*>(body.data()), body.size()})) return true;
+  if (pool) {
+    for (const std::string& s : *pool) {
+      if (contains(s)) return true;
+    }
+  }
+  return false;
+}
+
 // A function's body follows the action; the outer flow continues after it.
 bool define_function(Vm& vm, Activation& act, const Action& a, Flow& flow, bool v2) {
   ByteReader r(a.payload);
@@ -107,6 +127,7 @@ bool define_function(Vm& vm, Activation& act, const Action& a, Flow& flow, bool 
   code->movie = act.movie;
   code->movie_version = act.movie_version;
   code->body = act.code.subspan(a.next, size);
+  code->names_arguments = may_name_arguments(code->body, code->pool.get());
   std::string name = code->name;
   FunctionObject* fn = vm.new_script_function(std::move(code), act.scope, act.base_clip);
   if (name.empty()) {

@@ -183,7 +183,7 @@ Value call_script(Vm& vm, FunctionObject* fn, const Value& this_value, std::span
     for (size_t i = 0; i < code.params.size(); ++i) {
       define_local(vm, act, code.params[i].name, i < args.size() ? args[i] : Value());
     }
-    vm.define(act.locals, "arguments", arguments_object(vm, fn, args), 0);
+    if (code.names_arguments) vm.define(act.locals, "arguments", arguments_object(vm, fn, args), 0);
     return execute(vm, act);
   }
 
@@ -201,7 +201,7 @@ Value call_script(Vm& vm, FunctionObject* fn, const Value& this_value, std::span
   if (f & kPreloadThis) preload(f & kSuppressThis ? Value() : act.this_value);
   if (f & kPreloadArguments) {
     preload(arguments_object(vm, fn, args));
-  } else if (!(f & kSuppressArguments)) {
+  } else if (!(f & kSuppressArguments) && code.names_arguments) {
     vm.define(act.locals, "arguments", arguments_object(vm, fn, args), 0);
   }
   if (f & kPreloadSuper) preload(f & kSuppressSuper ? Value() : make_super(vm, act));

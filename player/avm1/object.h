@@ -132,6 +132,9 @@ struct ScriptCode {
   bool v2 = false;
   uint8_t register_count = 0;
   uint16_t flags = 0;  // DefineFunction2's preload and suppress bits
+  // Whether the body can name `arguments` (in its bytes or its constant pool): a call of one
+  // that cannot is spared building the object.
+  bool names_arguments = true;
   int version = 0;
   std::shared_ptr<const std::vector<std::string>> pool;  // the constant pool at definition
   // The movie whose bytes body points into, kept alive with the function, and its SWF

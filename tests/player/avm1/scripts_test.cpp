@@ -183,6 +183,23 @@ TEST(Functions, DefineCallReturn) {
        "function g()\npush 0, \"f\"\ncallFunction\npop\nend\n"
        "push 3, 2, 1, 3, \"f\"\ncallFunction\npop\npush 0, \"g\"\ncallFunction\npop",
        "3\nnull\n0\n[type Function]\n"},
+      // A call builds `arguments` only for a body that can name it; these name it in the ways
+      // that do not show the word in the body's own push.
+      {"arguments named from the constant pool", 6,
+       "constants \"arguments\", \"length\"\n"
+       "function f()\npush c:0\ngetVariable\npush c:1\ngetMember\ntrace\nend\n"
+       "push 7, 8, 2, \"f\"\ncallFunction\npop",
+       "2\n"},
+      {"arguments in another case before SWF 7", 6,
+       "function f()\npush \"ARGUMENTS\"\ngetVariable\npush \"length\"\ngetMember\ntrace\nend\n"
+       "push 7, 1, \"f\"\ncallFunction\npop",
+       "1\n"},
+      {"an inner function that suppresses its own sees the outer one's", 7,
+       "function f()\n"
+       "function2 g() regs 1 flags 8\npush \"arguments\"\ngetVariable\npush 0\ngetMember\ntrace\nend\n"
+       "push 0, \"g\"\ncallFunction\npop\nend\n"
+       "push \"outer\", 1, \"f\"\ncallFunction\npop",
+       "outer\n"},
       {"this in a method", 6,
        "push \"o\", \"v\", 4, 1\ninitObject\nsetVariable\n"
        "push \"o\"\ngetVariable\npush \"m\"\nfunction ()\npush \"this\"\ngetVariable\npush \"v\"\ngetMember\nreturn\nend\nsetMember\n"
