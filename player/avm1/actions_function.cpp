@@ -39,7 +39,8 @@ MethodOperands pop_method(Vm& vm, Activation& act) {
 
 // The object along o's prototype chain that holds name itself: a method's home.
 Object* holder_of(Vm& vm, Object* o, std::string_view name) {
-  std::string k = vm.key(name);
+  std::string k_buf;
+  const std::string_view k = vm.key_view(name, k_buf);
   int guard = 0;
   for (Object* cur = o; cur && guard < 1000; cur = cur->proto(), ++guard) {
     if (cur->own(k)) return cur;

@@ -96,10 +96,21 @@ class Object {
   bool marked = false;
 
  private:
+  // Hashes std::string and std::string_view alike, so a lookup by a view copies nothing.
+  struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  // An object with few properties finds them by a plain search; the index is built once it
+  // has more, and kept from then on.
+  static constexpr size_t kIndexFrom = 8;
+  void build_index();
+
   Object* proto_;
   Kind kind_;
+  bool indexed_ = false;
   std::vector<Property> props_;
-  std::unordered_map<std::string, uint32_t> index_;
+  std::unordered_map<std::string, uint32_t, KeyHash, std::equal_to<>> index_;
 };
 
 // One link of a scope chain, innermost last.

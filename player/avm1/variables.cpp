@@ -239,15 +239,17 @@ void define_local(Vm& vm, Activation& act, std::string_view name, Value v) {
     }
   }
   // A with block's object that has the name itself takes the value.
+  std::string k_buf;
+  const std::string_view k = vm.key_view(name, k_buf);
   for (auto it = act.scope.rbegin(); it != act.scope.rend() && it->kind == Scope::Kind::With; ++it) {
-    if (it->object->own(vm.key(name))) {
+    if (it->object->own(k)) {
       vm.set(it->object, name, std::move(v));
       return;
     }
   }
   // A function's var cannot be deleted.
   if (act.locals) {
-    act.locals->put(vm.key(name), name, std::move(v), kDontDelete);
+    act.locals->put(k, name, std::move(v), kDontDelete);
     return;
   }
   vm.set(act.target ? act.target : vm.global, name, std::move(v));

@@ -69,6 +69,13 @@ std::string Vm::key(std::string_view name) const {
   return case_sensitive() ? std::string(name) : ascii_lower(name);
 }
 
+std::string_view Vm::key_view(std::string_view name, std::string& buf) const {
+  if (case_sensitive() || std::none_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
+    return name;
+  buf = ascii_lower(name);
+  return buf;
+}
+
 void Vm::trace(const std::string& line) {
   if (on_trace) on_trace(line);
 }
@@ -389,7 +396,8 @@ ClipObject* Vm::live_clip(const Value& v) {
 }
 
 void Vm::define(Object* on, std::string_view name, Value v, uint16_t flags) {
-  Property& p = on->put(key(name), name, std::move(v), flags);
+  std::string k_buf;
+  Property& p = on->put(key_view(name, k_buf), name, std::move(v), flags);
   p.flags = flags;
 }
 
@@ -683,7 +691,8 @@ Value Vm::lookup(Object* o, std::string_view name, bool resolve) {
     o = live_clip(Value(o));
     if (!o) return Value();
   }
-  std::string k = key(name);
+  std::string k_buf;
+  std::string_view k = key_view(name, k_buf);
   if (k == "__proto__") {
     // super stands for the prototype its methods come from: its __proto__ is that one's.
     Object* p = o->proto();
@@ -716,7 +725,7 @@ Value Vm::lookup(Object* o, std::string_view name, bool resolve) {
 // A name found nowhere goes to the first __resolve along the chain that is an object: a
 // function is asked for the value (with the name), anything else gives undefined. A
 // primitive or a clip there is passed over, and so is a getter.
-Value Vm::resolve_missing(Object* self, const std::string& key, std::string_view name) {
+Value Vm::resolve_missing(Object* self, std::string_view key, std::string_view name) {
   if (key == "__resolve") return Value();
   int guard = 0;
   for (Object* cur = self; cur && guard < 1000; cur = cur->proto(), ++guard) {
@@ -734,7 +743,8 @@ Value Vm::resolve_missing(Object* self, const std::string& key, std::string_view
 
 Value Vm::get_member(const Value& base, std::string_view name) {
   if (base.is_string()) {
-    if (key(name) == "length") return Value(static_cast<double>(utf8_length(base.as_string())));
+    std::string k_buf;
+    if (key_view(name, k_buf) == "length") return Value(static_cast<double>(utf8_length(base.as_string())));
     // A String a script put in _global's place boxes the string: its object is asked.
     Value ctor = lookup(global, "String", false);
     if (Object* c = ctor.as_object(); c && c != string_ctor && c->kind() == Object::Kind::Function) {
@@ -755,7 +765,8 @@ void Vm::set(Object* o, std::string_view name, Value v) {
     if (!o) return;
   }
   if (o->kind() == Object::Kind::Clip && set_clip_special(static_cast<ClipObject*>(o), name, v)) return;
-  std::string k = key(name);
+  std::string k_buf;
+  std::string_view k = key_view(name, k_buf);
   if (k == "__proto__") {
     Object* p = v.as_object();
     // A chain that loops back would make every lookup endless.
@@ -817,7 +828,7 @@ void Vm::set(Object* o, std::string_view name, Value v) {
   o->put(k, name, std::move(v));
 }
 
-Value Vm::run_getter(Object* owner, const std::string& key, const Value& self) {
+Value Vm::run_getter(Object* owner, std::string_view key, const Value& self) {
   Property* p = owner->own(key);
   if (!p || !p->getter) return Value();
   if (version_ >= 7) return call_accessor(p->getter, self, {});
@@ -826,7 +837,7 @@ Value Vm::run_getter(Object* owner, const std::string& key, const Value& self) {
   Object* getter = p->getter;
   struct Leave {
     Object* owner;
-    const std::string& key;
+    std::string_view key;
     ~Leave() {
       if (Property* q = owner->own(key)) q->busy = false;
     }
@@ -834,7 +845,7 @@ Value Vm::run_getter(Object* owner, const std::string& key, const Value& self) {
   return call_accessor(getter, self, {});
 }
 
-void Vm::run_setter(Object* owner, const std::string& key, const Value& self, const Value& v) {
+void Vm::run_setter(Object* owner, std::string_view key, const Value& self, const Value& v) {
   Property* p = owner->own(key);
   if (!p || !p->setter) return;
   Value arg[1] = {v};
@@ -851,7 +862,7 @@ void Vm::run_setter(Object* owner, const std::string& key, const Value& self, co
   Object* setter = p->setter;
   struct Leave {
     Object* owner;
-    const std::string& key;
+    std::string_view key;
     const Value& v;
     ~Leave() {
       if (Property* q = owner->own(key)) {
@@ -878,7 +889,7 @@ Value Vm::call_accessor(Object* fn, const Value& this_value, std::span<const Val
   return call(Value(fn), this_value, args);
 }
 
-Value Vm::watched(Object* o, const std::string& key, std::string_view name, Value v) {
+Value Vm::watched(Object* o, std::string_view key, std::string_view name, Value v) {
   auto find = [&]() -> Object::Watcher* {
     for (Object::Watcher& w : o->watchers) {
       if (w.key == key) return &w;
@@ -934,7 +945,8 @@ void Vm::set_member(const Value& base, std::string_view name, Value v) {
 }
 
 bool Vm::has(Object* o, std::string_view name) {
-  std::string k = key(name);
+  std::string k_buf;
+  std::string_view k = key_view(name, k_buf);
   if (k == "__proto__" && o && o->proto()) return true;
   int guard = 0;
   for (Object* cur = o; cur && guard < 1000; cur = cur->proto(), ++guard) {
@@ -955,7 +967,8 @@ bool Vm::has(Object* o, std::string_view name) {
 
 bool Vm::remove(Object* o, std::string_view name) {
   if (!o) return false;
-  std::string k = key(name);
+  std::string k_buf;
+  std::string_view k = key_view(name, k_buf);
   if (o->kind() == Object::Kind::Array) {
     auto* a = static_cast<ArrayObject*>(o);
     if (auto i = array_index(k); i && *i < a->elements.size()) {

@@ -48,6 +48,8 @@ class Vm {
   bool case_sensitive() const { return version_ >= 7; }
   // A name as property lookups compare it.
   std::string key(std::string_view name) const;
+  // The same, as a view of name itself when that needs no change, else of buf.
+  std::string_view key_view(std::string_view name, std::string& buf) const;
   StageHost* host() const { return host_; }
 
   // Trace lines go here; notes about ended scripts go to the note sink.
@@ -239,11 +241,11 @@ class Vm {
   Value call_accessor(Object* fn, const Value& this_value, std::span<const Value> args);
   // A property's getter or setter, found on owner. Before SWF 7 one that is running is not
   // run again from inside: reads there give, and writes keep, the value last set.
-  Value run_getter(Object* owner, const std::string& key, const Value& self);
-  void run_setter(Object* owner, const std::string& key, const Value& self, const Value& v);
-  Value resolve_missing(Object* self, const std::string& key, std::string_view name);
+  Value run_getter(Object* owner, std::string_view key, const Value& self);
+  void run_setter(Object* owner, std::string_view key, const Value& self, const Value& v);
+  Value resolve_missing(Object* self, std::string_view key, std::string_view name);
   // The value a property's watcher keeps instead of v (v itself when there is none).
-  Value watched(Object* o, const std::string& key, std::string_view name, Value v);
+  Value watched(Object* o, std::string_view key, std::string_view name, Value v);
   bool set_clip_special(ClipObject* clip, std::string_view name, const Value& v);
 
   int version_;
