@@ -84,7 +84,7 @@ Value call_super_constructor(Vm& vm, SuperObject* s, std::span<const Value> args
 // Whether a function's body could name `arguments`: the word in its bytes (a literal, a
 // constant pool of its own, a function inside that sees it through the scope chain) or in
 // the constant pool it starts with, in any case.
-bool may_name_arguments(std::span<const uint8_t> body, const std::vector<std::string>* pool) {
+bool may_name_arguments(std::span<const uint8_t> body, const std::vector<Value>* pool) {
   static constexpr std::string_view kWord = "arguments";
   auto contains = [](std::string_view text) {
     auto it = std::search(text.begin(), text.end(), kWord.begin(), kWord.end(),
@@ -93,8 +93,8 @@ bool may_name_arguments(std::span<const uint8_t> body, const std::vector<std::st
   };
   if (contains({reinterpret_cast<const char*>(body.data()), body.size()})) return true;
   if (pool) {
-    for (const std::string& s : *pool) {
-      if (contains(s)) return true;
+    for (const Value& s : *pool) {
+      if (contains(s.as_string())) return true;
     }
   }
   return false;

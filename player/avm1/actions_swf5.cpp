@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "player/avm1/action_cache.h"
 #include "player/avm1/convert.h"
 #include "player/avm1/limits.h"
 #include "player/avm1/machine.h"
@@ -235,15 +236,7 @@ bool swf5_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
       return true;
     }
     case 0x88: {  // ConstantPool
-      ByteReader r(a.payload);
-      uint16_t count = r.u16();
-      auto pool = std::make_shared<std::vector<std::string>>();
-      for (uint16_t i = 0; i < count && r.ok() && r.remaining() > 0; ++i) {
-        std::string s = r.cstring();
-        if (!r.ok()) break;
-        pool->push_back(act.version <= 5 ? from_code_page(s) : std::move(s));
-      }
-      act.pool = std::move(pool);
+      act.pool = vm.action_cache().pool(a.payload, act.version <= 5);
       vm.constant_pool = act.pool;
       return true;
     }

@@ -147,7 +147,7 @@ struct ScriptCode {
   // that cannot is spared building the object.
   bool names_arguments = true;
   int version = 0;
-  std::shared_ptr<const std::vector<std::string>> pool;  // the constant pool at definition
+  std::shared_ptr<const std::vector<Value>> pool;  // the constant pool at definition
   // The movie whose bytes body points into, kept alive with the function, and its SWF
   // version (0: the stage's own movie's).
   std::shared_ptr<const void> movie;

@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "player/avm1/action_cache.h"
 #include "player/avm1/builtins/builtins.h"
 #include "player/avm1/convert.h"
 #include "player/avm1/input_host.h"
@@ -54,7 +55,8 @@ size_t utf8_length(const std::string& s) { return char_count(s); }
 
 const char* clip_property_name(ClipProperty p) { return kClipPropertyNames[static_cast<int>(p)]; }
 
-Vm::Vm(int version, StageHost* host) : script_version(version), version_(version), host_(host) {
+Vm::Vm(int version, StageHost* host)
+    : script_version(version), version_(version), host_(host), action_cache_(std::make_unique<ActionCache>()) {
   heap_.set_cap(limits::kMaxObjects);
   started = std::chrono::steady_clock::now();
   max_depth = limits::kMaxRecursion;

@@ -21,6 +21,8 @@ namespace vantorel::player::avm1 {
 
 // Ends the running scripts of this frame (a budget ran out, the heap is full). Never leaves
 // the Vm: run_script catches it and notes why.
+class ActionCache;
+
 struct ScriptAbort {
   std::string why;
 };
@@ -154,7 +156,9 @@ class Vm {
   // The operand stack all running scripts share; each activation pops only its own part.
   std::vector<Value> stack;
   // The constant pool last defined: Flash keeps it from one action list to the next.
-  std::shared_ptr<const std::vector<std::string>> constant_pool;
+  std::shared_ptr<const std::vector<Value>> constant_pool;
+  // Push and ConstantPool records decoded before.
+  ActionCache& action_cache() { return *action_cache_; }
   // The script functions running, innermost last, and whether each was called by new.
   std::vector<FunctionObject*> callers;
   std::vector<bool> constructing;
@@ -252,6 +256,7 @@ class Vm {
   bool refused_construction_ = false;
   StageHost* host_;
   Heap heap_;
+  std::unique_ptr<ActionCache> action_cache_;
   std::unordered_map<ClipId, Object*> clips_;
   int depth_ = 0;
   int scripts_running_ = 0;  // run_script calls under way (a nested one has its own stack)

@@ -1,7 +1,10 @@
 // Small scripts and what they trace, a table for each family of actions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/player/avm1/script_fixture.h"
+#include "tools/swfwriter/action_assembler.h"
 
 namespace vantorel::player::avm1 {
 namespace {
@@ -232,6 +235,26 @@ TEST(Functions, DefineCallReturn) {
        "push 5, 1\ninitArray\npush \"o\"\ngetVariable\npush 2, \"f\"\ngetVariable\npush \"apply\"\ncallMethod\ntrace",
        "3\n6\n"},
   });
+}
+
+// Push and ConstantPool records are decoded once and kept; bytes that change in place (a
+// buffer freed and made again for other actions) are read again, not served from before.
+TEST(Swf5Actions, RecordsThatChangeInPlaceAreReadAgain) {
+  auto first = swfwriter::assemble_actions("constants \"one\"\npush c:0, \"red\"\ntrace\ntrace");
+  auto second = swfwriter::assemble_actions("constants \"two\"\npush c:0, \"tan\"\ntrace\ntrace");
+  ASSERT_TRUE(first && second);
+  ASSERT_EQ(first->size(), second->size());
+  testing::OneClipStage stage;
+  Vm vm(6, &stage);
+  std::string trace;
+  vm.on_trace = [&](const std::string& line) { trace += line + "\n"; };
+  std::vector<uint8_t> bytes = *first;
+  vm.begin_frame();
+  vm.run_script(1, bytes);
+  vm.run_script(1, bytes);
+  std::copy(second->begin(), second->end(), bytes.begin());
+  vm.run_script(1, bytes);
+  EXPECT_EQ(trace, "red\none\nred\none\ntan\ntwo\n");
 }
 
 TEST(Swf6And7Actions, StrictEqualityClassesExceptions) {
