@@ -1,6 +1,7 @@
 #include "player/avm1/convert.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -98,9 +99,9 @@ std::string number_to_string(double n) {
   if (std::isinf(n)) return n > 0 ? "Infinity" : "-Infinity";
   if (n == 0) return "0";
   if (std::fabs(n) < 1e15 && n == std::trunc(n)) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.0f", n);
-    return buf;
+    char buf[24];
+    auto end = std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(n)).ptr;
+    return std::string(buf, end);
   }
   // Fifteen significant digits. Written out (from 1e-5 to 1e15) they are the nearest ones;
   // with an exponent they are Flash's own: the number brought to [1, 10) by a power of ten
@@ -108,8 +109,10 @@ std::string number_to_string(double n) {
   // taken off it one by one, and the sixteenth rounding the fifteenth half up, unless that
   // rounds past the largest number.
   double a = std::fabs(n);
+  // Correctly rounded, as printf's "%.14e" writes them.
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%.14e", a);
+  char* end = std::to_chars(buf, buf + sizeof buf - 1, a, std::chars_format::scientific, 14).ptr;
+  *end = 0;
   std::string sig = std::string(1, buf[0]) + std::string(buf + 2, 14);
   int sig_exp = std::atoi(std::strchr(buf, 'e') + 1);
   if (sig_exp < -5 || sig_exp >= 15) exponent_digits(a, sig, sig_exp);
