@@ -150,14 +150,16 @@ bool function_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
     case 0x3D: {  // CallFunction
       std::string name = vm.to_string(pop(vm, act));
       std::vector<Value> args = pop_args(vm, act);
-      Value fn = get_variable(vm, act, name);
+      const Scope* found = nullptr;
+      Value fn = get_variable(vm, act, name, &found);
       if (SuperObject* s = as_super(fn)) {
         push(vm, call_super_constructor(vm, s, args));
         return true;
       }
       Value self = act.target ? Value(act.target) : Value();
       // A function found on an object of with is called on that object.
-      for (auto it = act.scope.rbegin(); it != act.scope.rend(); ++it) {
+      if (found && found->kind == Scope::Kind::With) self = Value(live_scope(vm, found->object));
+      for (auto it = act.scope.rbegin(); it != act.scope.rend() && !found; ++it) {
         if (it->kind == Scope::Kind::Global && act.version < 5) continue;
         Object* o = live_scope(vm, it->object);
         if (!vm.has(o, name)) continue;

@@ -80,7 +80,7 @@ Value step(Vm& vm, Activation& act, const Value& from, std::string_view segment,
     Value own = vm.get(from.as_object(), segment);
     if (!own.is_undefined() || !scopes) return own;
     for (auto it = act.scope.rbegin(); it != act.scope.rend(); ++it) {
-      if (vm.has(it->object, segment)) return vm.get(it->object, segment);
+      if (Value v; vm.get_if_present(it->object, segment, v)) return v;
     }
     return Value();
   }
@@ -181,7 +181,8 @@ Object* live_scope(Vm& vm, Object* o) {
   return r ? r : o;
 }
 
-Value get_variable(Vm& vm, Activation& act, std::string_view name) {
+Value get_variable(Vm& vm, Activation& act, std::string_view name, const Scope** found) {
+  if (found) *found = nullptr;
   if (auto v = special_name(vm, act, name)) return *v;
   // A name with a path in it is the path's (a local of that very name is not seen).
   const bool path = has_path_syntax(name) && split_variable(name);
@@ -189,7 +190,10 @@ Value get_variable(Vm& vm, Activation& act, std::string_view name) {
     // SWF 4 code sees no globals (Infinity, NaN... are undefined there).
     if (it->kind == Scope::Kind::Global && act.version < 5) continue;
     Object* o = live_scope(vm, it->object);
-    if (vm.has(o, name)) return vm.get(o, name);
+    if (Value v; vm.get_if_present(o, name, v)) {
+      if (found) *found = &*it;
+      return v;
+    }
   }
   if (auto v = global_name(vm, act, name)) return *v;
   if (has_path_syntax(name)) {

@@ -587,27 +587,29 @@ Value Vm::get_clip_special(ClipObject* clip, std::string_view name, bool& found)
     found = true;
     return Value(clip_object(child));
   }
-  std::string l = case_sensitive() ? std::string(name) : ascii_lower(name);
+  // Every name below starts with an underscore.
+  if (name.empty() || name[0] != '_') return Value();
+  auto is = [&](std::string_view n) { return case_sensitive() ? name == n : equal_ignoring_ascii_case(name, n); };
   // A SWF 4 movie has no such names: they are its own variables.
-  if (version_ < 5 && (l == "_parent" || l == "_root" || l == "_level0" || l == "_global")) return Value();
-  if (l == "_parent") {
+  if (version_ < 5 && (is("_parent") || is("_root") || is("_level0") || is("_global"))) return Value();
+  if (is("_parent")) {
     found = true;
     Object* p = clip_object(host_->parent(clip->id));
     return p ? Value(p) : Value();
   }
-  if (l == "_root") {
+  if (is("_root")) {
     found = true;
     return Value(root_of(*this, clip));
   }
-  if (auto level = level_named(*this, l)) {
+  if (auto level = level_named(*this, name)) {
     found = true;
     return *level ? Value(*level) : Value();
   }
-  if (l == "_lockroot") {
+  if (is("_lockroot")) {
     found = true;
     return Value::boolean(false);
   }
-  if (l == "_global" && version_ >= 6) {
+  if (is("_global") && version_ >= 6) {
     found = true;
     return Value(global);
   }
@@ -965,6 +967,24 @@ bool Vm::has(Object* o, std::string_view name) {
     }
   }
   return false;
+}
+
+bool Vm::get_if_present(Object* o, std::string_view name, Value& out) {
+  // An own property that holds a plain value is the one lookup would give (a clip that is
+  // gone reads through to another one: that takes the long way).
+  if (o && o->kind() != Object::Kind::Array && (o->kind() != Object::Kind::Clip || (host_ && host_->exists(static_cast<ClipObject*>(o)->id)))) {
+    std::string k_buf;
+    std::string_view k = key_view(name, k_buf);
+    if (k != "__proto__") {
+      if (const Property* p = o->own(k); p && visible_in(p->flags, version_) && !p->getter && !p->setter) {
+        out = p->value;
+        return true;
+      }
+    }
+  }
+  if (!has(o, name)) return false;
+  out = get(o, name);
+  return true;
 }
 
 bool Vm::remove(Object* o, std::string_view name) {

@@ -129,6 +129,8 @@ class Vm {
   void set(Object* o, std::string_view name, Value v);
   void set_member(const Value& base, std::string_view name, Value v);
   bool has(Object* o, std::string_view name);
+  // has, then get when it is there (out is left alone when it is not).
+  bool get_if_present(Object* o, std::string_view name, Value& out);
   bool remove(Object* o, std::string_view name);
   // Enumerable names of o and its prototypes in the order for-in yields them, each once.
   std::vector<std::string> enumerate(Object* o);
