@@ -54,20 +54,25 @@ bool decode_push(std::span<const uint8_t> payload, bool code_page, std::vector<P
 }  // namespace
 
 ActionCache::Entry& ActionCache::entry(std::span<const uint8_t> payload, bool code_page, bool is_pool, bool& fresh) {
-  auto it = entries_.find(payload.data());
-  if (it != entries_.end()) {
-    Entry& e = it->second;
-    if (e.code_page == code_page && e.is_pool == is_pool && e.bytes.size() == payload.size() &&
-        std::equal(payload.begin(), payload.end(), e.bytes.begin())) {
-      fresh = false;
-      return e;
-    }
+  Slot& slot = slots_[(reinterpret_cast<uintptr_t>(payload.data()) * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits)];
+  Entry* found = slot.key == payload.data() ? slot.entry : nullptr;
+  if (!found) {
+    auto it = entries_.find(payload.data());
+    if (it != entries_.end()) found = &it->second;
+  }
+  if (found && found->code_page == code_page && found->is_pool == is_pool && found->bytes.size() == payload.size() &&
+      std::equal(payload.begin(), payload.end(), found->bytes.begin())) {
+    slot = {payload.data(), found};
+    fresh = false;
+    return *found;
   }
   if (bytes_ > kMaxCachedBytes) {
     entries_.clear();
+    slots_.fill({});
     bytes_ = 0;
   }
   Entry& e = entries_[payload.data()];
+  slot = {payload.data(), &e};
   e = Entry{};
   e.bytes.assign(payload.begin(), payload.end());
   e.code_page = code_page;

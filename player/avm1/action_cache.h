@@ -5,6 +5,7 @@
 // copy of the bytes it was decoded from and is used only while they are still the same, so
 // action bytes that are freed and whose memory holds other actions later are decoded again.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -48,6 +49,13 @@ class ActionCache {
   Entry& entry(std::span<const uint8_t> payload, bool code_page, bool is_pool, bool& fresh);
 
   std::unordered_map<const uint8_t*, Entry> entries_;
+  // The entries last found, by a hash of their address: most lookups end here.
+  struct Slot {
+    const uint8_t* key = nullptr;
+    Entry* entry = nullptr;
+  };
+  static constexpr int kSlotBits = 10;
+  std::array<Slot, size_t{1} << kSlotBits> slots_{};
   size_t bytes_ = 0;  // kept in entries, about: their bytes and strings
 };
 
