@@ -148,7 +148,9 @@ bool function_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
     case 0x9B: return define_function(vm, act, a, flow, false);  // DefineFunction
     case 0x8E: return define_function(vm, act, a, flow, true);   // DefineFunction2
     case 0x3D: {  // CallFunction
-      std::string name = vm.to_string(pop(vm, act));
+      const Value top = pop(vm, act);
+      std::string buf;
+      const std::string& name = name_of(vm, top, buf);
       std::vector<Value> args = pop_args(vm, act);
       const Scope* found = nullptr;
       Value fn = get_variable(vm, act, name, &found);

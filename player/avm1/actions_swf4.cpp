@@ -215,13 +215,17 @@ bool swf4_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
       push(vm, Value(static_cast<double>(to_int32(vm.to_number(pop(vm, act))))));
       return true;
     case 0x1C: {  // GetVariable
-      std::string name = vm.to_string(pop(vm, act));
+      const Value top = pop(vm, act);
+      std::string buf;
+      const std::string& name = name_of(vm, top, buf);
       push(vm, get_variable(vm, act, name));
       return true;
     }
     case 0x1D: {  // SetVariable
       Value v = pop(vm, act);
-      std::string name = vm.to_string(pop(vm, act));
+      const Value n = pop(vm, act);
+      std::string buf;
+      const std::string& name = name_of(vm, n, buf);
       set_variable(vm, act, name, std::move(v));
       return true;
     }

@@ -171,7 +171,8 @@ bool swf5_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
     case 0x4E: {  // GetMember
       Value name = pop(vm, act);
       Value obj = pop(vm, act);
-      std::string n = vm.to_string(name);
+      std::string buf;
+      const std::string& n = name_of(vm, name, buf);
       Object* o = obj.as_object();
       if (obj.is_object() || obj.is_string() || obj.is_number() || obj.is_boolean()) {
         push(vm, o && !obj.is_string() ? vm.get(o, n) : vm.get_member(obj, n));
@@ -182,7 +183,9 @@ bool swf5_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
     }
     case 0x4F: {  // SetMember
       Value v = pop(vm, act);
-      std::string name = vm.to_string(pop(vm, act));
+      const Value n = pop(vm, act);
+      std::string buf;
+      const std::string& name = name_of(vm, n, buf);
       Value obj = pop(vm, act);
       vm.set_member(obj, name, std::move(v));
       return true;

@@ -152,7 +152,8 @@ Value call_script(Vm& vm, FunctionObject* fn, const Value& this_value, std::span
   act.movie_version = code.movie_version;
   act.movie = code.movie;
   act.locals = vm.new_object(nullptr);
-  act.scope = fn->scope;
+  act.scope.reserve(fn->scope.size() + 2);
+  act.scope.assign(fn->scope.begin(), fn->scope.end());
   act.scope.push_back({act.locals, Scope::Kind::Local});
   // A method called on a primitive sees a box of it (a new one each call).
   act.this_value = this_value.is_string() || this_value.is_number() || this_value.is_boolean()

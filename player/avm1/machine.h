@@ -19,6 +19,13 @@ struct Flow {
   Value value;        // Return
 };
 
+// A value as a name: a string's own text, anything else converted into buf.
+inline const std::string& name_of(Vm& vm, const Value& v, std::string& buf) {
+  if (v.is_string()) return v.as_string();
+  buf = vm.to_string(v);
+  return buf;
+}
+
 // Pops the running activation's top value; undefined when it has none of its own.
 Value pop(Vm& vm, Activation& act);
 void push(Vm& vm, Value v);

@@ -580,9 +580,9 @@ std::string Vm::slash_path(ClipId clip) {
 
 // ---- properties ----
 
-Value Vm::get_clip_special(ClipObject* clip, std::string_view name, bool& found) {
+Value Vm::get_clip_special(ClipObject* clip, std::string_view name, bool& found, bool live) {
   found = false;
-  if (!host_ || !host_->exists(clip->id)) return Value();
+  if (!host_ || !(live || host_->exists(clip->id))) return Value();
   if (ClipId child = host_->child(clip->id, name, case_sensitive())) {
     found = true;
     return Value(clip_object(child));
@@ -644,10 +644,10 @@ Value Vm::get_clip_special(ClipObject* clip, std::string_view name, bool& found)
   }
 }
 
-bool Vm::set_clip_special(ClipObject* clip, std::string_view name, const Value& v) {
+bool Vm::set_clip_special(ClipObject* clip, std::string_view name, const Value& v, bool live) {
   auto prop = clip_property_named(name);
   if (!prop) return false;
-  if (!host_ || !host_->exists(clip->id)) return true;
+  if (!host_ || !(live || host_->exists(clip->id))) return true;
   switch (*prop) {
     case ClipProperty::X:
     case ClipProperty::Y:
@@ -719,7 +719,7 @@ Value Vm::lookup(Object* o, std::string_view name, bool resolve) {
     }
     if (cur->kind() == Object::Kind::Clip && cur == self) {
       bool found = false;
-      Value v = get_clip_special(static_cast<ClipObject*>(cur), name, found);
+      Value v = get_clip_special(static_cast<ClipObject*>(cur), name, found, true);
       if (found) return v;
     }
   }
@@ -768,7 +768,7 @@ void Vm::set(Object* o, std::string_view name, Value v) {
     o = live_clip(Value(o));
     if (!o) return;
   }
-  if (o->kind() == Object::Kind::Clip && set_clip_special(static_cast<ClipObject*>(o), name, v)) return;
+  if (o->kind() == Object::Kind::Clip && set_clip_special(static_cast<ClipObject*>(o), name, v, true)) return;
   std::string k_buf;
   std::string_view k = key_view(name, k_buf);
   if (k == "__proto__") {

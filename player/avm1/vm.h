@@ -243,7 +243,8 @@ class Vm {
   // an exception no try block caught.
   template <typename Run>
   void guarded(Run run);
-  Value get_clip_special(ClipObject* clip, std::string_view name, bool& found);
+  // live: the caller has just found the clip on the stage.
+  Value get_clip_special(ClipObject* clip, std::string_view name, bool& found, bool live = false);
   Value call_accessor(Object* fn, const Value& this_value, std::span<const Value> args);
   // A property's getter or setter, found on owner. Before SWF 7 one that is running is not
   // run again from inside: reads there give, and writes keep, the value last set.
@@ -252,7 +253,7 @@ class Vm {
   Value resolve_missing(Object* self, std::string_view key, std::string_view name);
   // The value a property's watcher keeps instead of v (v itself when there is none).
   Value watched(Object* o, std::string_view key, std::string_view name, Value v);
-  bool set_clip_special(ClipObject* clip, std::string_view name, const Value& v);
+  bool set_clip_special(ClipObject* clip, std::string_view name, const Value& v, bool live = false);
 
   int version_;
   bool refused_construction_ = false;
