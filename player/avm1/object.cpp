@@ -58,6 +58,12 @@ Property& Object::put(std::string_view key, std::string_view name, Value v, uint
   return props_.back();
 }
 
+void Object::clear_properties() {
+  props_.clear();
+  index_.clear();
+  indexed_ = false;
+}
+
 bool Object::remove(std::string_view key) {
   const Property* p = own(key);
   if (!p) return false;

@@ -74,6 +74,8 @@ class Object {
   Property& put(std::string_view key, std::string_view name, Value v, uint16_t flags = 0);
   // False when absent or DontDelete.
   bool remove(std::string_view key);
+  // Every own property gone, as in a new object (for the Vm's reused activation objects).
+  void clear_properties();
   const std::vector<Property>& properties() const { return props_; }
   std::vector<Property>& properties() { return props_; }
 
@@ -146,6 +148,9 @@ struct ScriptCode {
   // Whether the body can name `arguments` (in its bytes or its constant pool): a call of one
   // that cannot is spared building the object.
   bool names_arguments = true;
+  // Whether the body may define a function (a byte of either DefineFunction's code in it):
+  // only such a function can keep the call's variables past its end.
+  bool defines_functions = true;
   int version = 0;
   std::shared_ptr<const std::vector<Value>> pool;  // the constant pool at definition
   // The movie whose bytes body points into, kept alive with the function, and its SWF
