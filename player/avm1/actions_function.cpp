@@ -129,6 +129,8 @@ bool define_function(Vm& vm, Activation& act, const Action& a, Flow& flow, bool 
   code->movie_version = act.movie_version;
   code->body = act.code.subspan(a.next, size);
   code->names_arguments = may_name_arguments(code->body, code->pool.get());
+  code->defines_functions =
+      std::any_of(code->body.begin(), code->body.end(), [](uint8_t b) { return b == 0x9B || b == 0x8E; });
   std::string name = code->name;
   FunctionObject* fn = vm.new_script_function(std::move(code), act.scope, act.base_clip);
   if (name.empty()) {

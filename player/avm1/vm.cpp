@@ -129,6 +129,28 @@ void Vm::tick() {
   if (std::chrono::steady_clock::now() > deadline_) throw ScriptAbort{"script ran out of time"};
 }
 
+namespace {
+
+// Spare storage kept for calls; deeper recursion makes its own.
+constexpr size_t kSpareActivations = 64;
+
+}  // namespace
+
+Object* Vm::borrow_locals() {
+  if (spare_locals_.empty()) return new Object(nullptr);
+  Object* o = spare_locals_.back().release();
+  spare_locals_.pop_back();
+  return o;
+}
+
+void Vm::return_locals(Object* locals) {
+  std::unique_ptr<Object> kept(locals);
+  if (spare_locals_.size() >= kSpareActivations) return;
+  kept->clear_properties();
+  kept->set_proto(nullptr);
+  spare_locals_.push_back(std::move(kept));
+}
+
 Vm::DepthGuard::DepthGuard(Vm& vm) : vm(vm) {
   // The frame script itself is the first level.
   if (++vm.depth_ >= vm.max_depth) {

@@ -152,6 +152,13 @@ class Vm {
   };
   // Counts an action against the time budget.
   void tick();
+  // The variables object of a call that no function can outlive: scripts never hold one, so
+  // it is taken from a few kept outside the heap and given back, emptied, when the call ends.
+  Object* borrow_locals();
+  void return_locals(Object* locals);
+  // The register and scope storage of finished calls, for the next ones.
+  std::vector<std::vector<Value>> spare_registers;
+  std::vector<std::vector<Scope>> spare_scopes;
   // Counts bytes of strings or array elements made against the frame's budget.
   void charge(size_t bytes);
 
@@ -260,6 +267,7 @@ class Vm {
   StageHost* host_;
   Heap heap_;
   std::unique_ptr<ActionCache> action_cache_;
+  std::vector<std::unique_ptr<Object>> spare_locals_;
   std::unordered_map<ClipId, Object*> clips_;
   int depth_ = 0;
   int scripts_running_ = 0;  // run_script calls under way (a nested one has its own stack)

@@ -203,6 +203,20 @@ TEST(Functions, DefineCallReturn) {
        "push 0, \"g\"\ncallFunction\npop\nend\n"
        "push \"outer\", 1, \"f\"\ncallFunction\npop",
        "outer\n"},
+      // Calls reuse the variables objects of earlier ones: each starts empty, and calls
+      // under way keep their own.
+      {"a call sees none of an earlier call's locals", 6,
+       "function g()\npush \"secret\", 1\ndefineLocal\nend\n"
+       "function h()\npush \"secret\"\ngetVariable\ntrace\nend\n"
+       "push 0, \"g\"\ncallFunction\npop\npush 0, \"h\"\ncallFunction\npop",
+       "undefined\n"},
+      {"nested calls keep their own locals", 6,
+       "function f(n)\npush \"v\", \"n\"\ngetVariable\ndefineLocal\n"
+       "push \"n\"\ngetVariable\npush 0\ngreater\nnot\nif done\n"
+       "push \"n\"\ngetVariable\ndecrement\npush 1, \"f\"\ncallFunction\npop\n"
+       "done:\npush \"v\"\ngetVariable\ntrace\nend\n"
+       "push 2, 1, \"f\"\ncallFunction\npop",
+       "0\n1\n2\n"},
       {"this in a method", 6,
        "push \"o\", \"v\", 4, 1\ninitObject\nsetVariable\n"
        "push \"o\"\ngetVariable\npush \"m\"\nfunction ()\npush \"this\"\ngetVariable\npush \"v\"\ngetMember\nreturn\nend\nsetMember\n"
