@@ -113,9 +113,35 @@ std::string number_to_string(double n) {
   char buf[40];
   char* end = std::to_chars(buf, buf + sizeof buf - 1, a, std::chars_format::scientific, 14).ptr;
   *end = 0;
-  std::string sig = std::string(1, buf[0]) + std::string(buf + 2, 14);
   int sig_exp = std::atoi(std::strchr(buf, 'e') + 1);
-  if (sig_exp < -5 || sig_exp >= 15) exponent_digits(a, sig, sig_exp);
+  if (sig_exp >= -5 && sig_exp < 15) {
+    // Written out: the digits straight from the buffer, trailing zeros dropped.
+    char digits[15];
+    digits[0] = buf[0];
+    std::memcpy(digits + 1, buf + 2, 14);
+    size_t len = 15;
+    while (len > 1 && digits[len - 1] == '0') --len;
+    char text[40];
+    char* out = text;
+    if (n < 0) *out++ = '-';
+    if (sig_exp < 0) {
+      *out++ = '0';
+      *out++ = '.';
+      for (int i = 0; i < -sig_exp - 1; ++i) *out++ = '0';
+      out = std::copy(digits, digits + len, out);
+    } else {
+      const size_t whole = static_cast<size_t>(sig_exp) + 1;
+      out = std::copy(digits, digits + std::min(len, whole), out);
+      for (size_t i = len; i < whole; ++i) *out++ = '0';
+      if (len > whole) {
+        *out++ = '.';
+        out = std::copy(digits + whole, digits + len, out);
+      }
+    }
+    return std::string(text, out);
+  }
+  std::string sig = std::string(1, buf[0]) + std::string(buf + 2, 14);
+  exponent_digits(a, sig, sig_exp);
   while (sig.size() > 1 && sig.back() == '0') sig.pop_back();
   std::string out = n < 0 ? "-" : "";
   if (sig_exp < -5 || sig_exp >= 15) {
