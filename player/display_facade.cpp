@@ -133,6 +133,12 @@ avm1::ClipId DisplayFacade::instance_at_depth(avm1::ClipId clip, int depth) {
   return obj->sprite ? obj->sprite->id() : t->id();
 }
 
+std::vector<std::span<const uint8_t>> DisplayFacade::frame_actions(avm1::ClipId clip, int frame) {
+  stage::Timeline* t = stage_.timeline(clip);
+  if (!t || frame < 1) return {};
+  return t->frame_actions(static_cast<size_t>(frame - 1));
+}
+
 std::string DisplayFacade::export_name(avm1::ClipId clip) {
   stage::Timeline* t = stage_.timeline(clip);
   stage::Placement* p = t ? t->placement() : nullptr;

@@ -195,8 +195,8 @@ avm1::ClipId ScriptHost::create_clip(avm1::ClipId parent, std::string_view name,
   if (!t) return 0;
   stage::Placement place;
   if (!symbol.empty()) {
-    // The symbols of the movie the clip is part of.
-    auto id = t->library().exported(symbol);
+    // The symbols of the movie the clip is part of, as far as its frames have loaded.
+    auto id = t->library().exported_by_now(symbol);
     if (!id) return 0;
     place.character_id = *id;
   }

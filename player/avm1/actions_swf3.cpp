@@ -39,6 +39,11 @@ void fs_command(Vm& vm, std::string_view url) {
 
 void goto_frame_value(Vm& vm, Activation& act, ClipObject* clip, Value frame, bool play, int bias,
                       bool method) {
+  // The action reads an object as its string too (toString, not valueOf), a String object as
+  // the string it holds.
+  if (Object* o = method ? nullptr : frame.as_object()) {
+    frame = o->primitive.is_string() ? o->primitive : Value(vm.to_string(frame));
+  }
   if (frame.is_string()) {
     // "path:frame" names another clip's frame.
     const std::string& s = frame.as_string();
@@ -55,8 +60,10 @@ void goto_frame_value(Vm& vm, Activation& act, ClipObject* clip, Value frame, bo
     frame = Value(vm.to_string(frame));
   }
   double n = frame.is_string() ? string_to_number(frame.as_string(), act.version) : vm.to_number(frame);
+  // The action takes a number with a fraction as its text: a label ("4.8").
+  if (!method && frame.is_number() && std::isfinite(n) && n != std::trunc(n)) frame = Value(vm.to_string(frame));
   int f = 0;
-  if (frame.is_string() && std::isnan(n)) {
+  if (frame.is_string() && (std::isnan(n) || n != std::trunc(n))) {
     auto at = vm.host()->frame_of_label(clip->id, frame.as_string());
     if (!at) return;
     f = *at;
@@ -74,7 +81,8 @@ void goto_frame_value(Vm& vm, Activation& act, ClipObject* clip, Value frame, bo
     }
   }
   int total = vm.host()->total_frames(clip->id);
-  if (method && f > total) f = total;
+  // A frame number in text goes to the last frame beyond it, from the action too.
+  if ((method || frame.is_string()) && f > total) f = total;
   if (f < 1 || f > total) return;
   vm.host()->goto_frame(clip->id, f, play);
 }
@@ -144,7 +152,12 @@ bool swf3_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
     case 0x81: {  // GotoFrame
       ByteReader r(a.payload);
       uint16_t frame = r.u16();
-      if (ClipObject* c = target_clip(vm, act); c && r.ok()) vm.host()->goto_frame(c->id, frame + 1, false);
+      // A frame past the end is the last one in movies up to SWF 6; later ones go nowhere.
+      if (ClipObject* c = target_clip(vm, act); c && r.ok()) {
+        int f = frame + 1;
+        if (act.version <= 6) f = std::min(f, std::max(vm.host()->total_frames(c->id), 1));
+        vm.host()->goto_frame(c->id, f, false);
+      }
       return true;
     }
     case 0x8C: {  // GoToLabel
@@ -230,8 +243,8 @@ bool swf3_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
       }
       return true;
     }
-    case 0x9E:  // Call: another frame's actions; not run yet
-      pop(vm, act);
+    case 0x9E:  // Call
+      call_frame(vm, act, pop(vm, act));
       return true;
     case 0x24: {  // CloneSprite: the depth is the stage's own (compilers add 16384)
       double depth = vm.to_number(pop(vm, act));

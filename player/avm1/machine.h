@@ -42,6 +42,10 @@ bool swf7_action(Vm& vm, Activation& act, const Action& a, Flow& flow);
 void goto_frame_value(Vm& vm, Activation& act, ClipObject* clip, Value frame, bool play, int bias,
                       bool method);
 
+// Call: the DoAction of a frame ("frame", "label" or "path:frame") runs at once, in that clip's
+// context; the timeline stays where it is.
+void call_frame(Vm& vm, Activation& act, const Value& frame);
+
 // Enumerate and Enumerate2: a null, then the names, the first to enumerate on top.
 void push_enumeration(Vm& vm, Object* o);
 

@@ -324,21 +324,33 @@ std::optional<Depth> Timeline::highest_depth() const {
   return list_.rbegin()->first;
 }
 
-void Timeline::queue_init_actions(size_t index) {
+void Timeline::queue_init_action(const swf::Tag& tag) {
+  auto* init = tag.as<swf::DoInitAction>();
+  if (!init) return;
+  // Once per sprite, and only for a sprite defined before the tag: one defined later waits
+  // for a later DoInitAction, or for a visit to this frame once it is loaded.
+  auto& done = context_->initialized;
+  const std::pair<const Library*, uint16_t> key{library_, init->sprite_id};
+  if (std::find(done.begin(), done.end(), key) != done.end()) return;
+  if (!library_->defined_before(init->sprite_id, &tag)) return;
+  done.push_back(key);
+  // With the initialize events of the clips the frame places, in tag order: both run before
+  // the frame's other scripts.
+  context_->placement_events.push_back({id_, init->actions});
+}
+
+std::vector<std::span<const uint8_t>> Timeline::frame_actions(size_t index) const {
+  std::vector<std::span<const uint8_t>> out;
+  if (index >= frame_count()) return out;
   for (const swf::Tag& tag : tags_->frames[index]) {
-    auto* init = tag.as<swf::DoInitAction>();
-    if (!init) continue;
-    auto& done = context_->initialized;
-    const std::pair<const Library*, uint16_t> key{library_, init->sprite_id};
-    if (std::find(done.begin(), done.end(), key) != done.end()) continue;
-    done.push_back(key);
-    context_->init_actions.push_back({id_, init->actions});
+    if (auto* a = tag.as<swf::DoAction>()) out.push_back(a->actions);
   }
+  return out;
 }
 
 void Timeline::queue_scripts(size_t index) {
-  queue_init_actions(index);
   for (const swf::Tag& tag : tags_->frames[index]) {
+    queue_init_action(tag);
     if (auto* a = tag.as<swf::DoAction>()) context_->scripts.push_back({id_, a->actions});
   }
 }
@@ -430,21 +442,23 @@ void Timeline::queue_sounds(size_t index) {
 }
 
 void Timeline::run_frame_tags(size_t index, bool with_scripts) {
-  // DoInitAction first; DoAction in tag order among the placements, so the first frame's
-  // scripts of a clip placed before a DoAction run before it.
-  if (with_scripts) {
-    queue_init_actions(index);
-    queue_sounds(index);
-  }
-  for (const swf::Tag& tag : tags_->frames[index]) {
+  // DoInitAction with the placements' initialize events; DoAction in tag order among the
+  // placements, so the first frame's scripts of a clip placed before a DoAction run before it.
+  if (with_scripts) queue_sounds(index);
+  const std::span<const swf::Tag> frame = tags_->frames[index];
+  for (const swf::Tag& tag : frame) {
     if (auto* a = tag.as<swf::DoAction>()) {
       if (with_scripts) context_->scripts.push_back({id_, a->actions});
     } else if (auto* p = tag.as<swf::PlaceObject>()) {
       place(*p);
     } else if (auto* r = tag.as<swf::RemoveObject>()) {
       remove(r->depth);
+    } else if (with_scripts) {
+      queue_init_action(tag);
     }
   }
+  // The movie's own frames load as its timeline reaches them.
+  library_->reach(frame.data() + frame.size());
 }
 
 DisplayObject Timeline::make_object(const Placement& p, Depth depth) {

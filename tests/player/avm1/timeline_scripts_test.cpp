@@ -403,5 +403,66 @@ TEST(FrameScripts, AGotosConstructEventsRunWhenItsNextCallReturns) {
   EXPECT_EQ(traced("goto_call.swf", tags, 4), "construct\njumped\ninner\nouter\nconstruct\nafter\n");
 }
 
+TEST(FrameScripts, InitActionsWaitForTheirSpriteAndRunWithThePlacementsInTagOrder) {
+  // A DoInitAction before its sprite's definition is passed over, so a later one for the same
+  // sprite runs; a DoInitAction for a sprite defined nowhere never runs. Those that run do so
+  // in tag order with the initialize events of the clips the frame places.
+  auto a = sprite(2, {show_frame()});
+  auto b = sprite(3, {show_frame()});
+  swf::PlaceObject place_a;
+  place_a.depth = 1;
+  place_a.character_id = 2;
+  place_a.clip_actions = clip_actions({{swf::kClipInitialize, "a initialize"}});
+  auto tags = {init_script(2, "push \"too early\"\ntrace"), init_script(9, "push \"nothing\"\ntrace"), a,
+               b, script("push \"f1\"\ntrace"), show_frame(),
+               init_script(2, "push \"a init\"\ntrace"), tag(place_a), init_script(3, "push \"b init\"\ntrace"),
+               script("push \"f2\"\ntrace\nstop"), show_frame()};
+  EXPECT_EQ(traced("init_wait.swf", tags, 3), "f1\na init\na initialize\nb init\nf2\n");
+}
+
+TEST(FrameScripts, ExportsNameNothingUntilTheirFrameIsReached) {
+  // attachMovie finds a linkage name once the timeline has run the frame that exports it.
+  auto kid = sprite(2, {show_frame()});
+  swf::ExportAssets exports;
+  exports.assets.push_back({2, "Late"});
+  const char* attach = "push 1, \"k\", \"Late\", 3, \"_root\"\ngetVariable\npush \"attachMovie\"\ncallMethod\ntrace";
+  auto tags = {kid, script(attach), show_frame(), tag(exports), script(attach), script("stop"), show_frame()};
+  EXPECT_EQ(traced("late_export.swf", tags, 3), "undefined\n_level0.k\n");
+}
+
+TEST(FrameScripts, GotoFrameValuesAndCall) {
+  // GotoFrame2 reads a number with a fraction and any object as text (a String object as the
+  // string it holds): labels first, then a frame number in text, which past the end is the
+  // last frame. Call runs another frame's scripts where the timeline is, by number, label or
+  // path, and a frame calling itself ends at the recursion budget. A goto's frame script
+  // runs once the script that jumped ends.
+  swf::FrameLabel label;
+  label.name = "4.5";
+  const char* report = "push \"_currentframe\"\ngetVariable\ntrace";
+  auto frames = [&](const char* first) {
+    return std::vector<swf::Tag>{script(first), show_frame(), script("push \"two\"\ntrace"), show_frame(),
+                                 tag(label), script("push \"three\"\ntrace"), show_frame(), show_frame()};
+  };
+  struct Case {
+    const char* script;
+    const char* traced;
+  } cases[] = {
+      {"push 4.5\ngotoFrame2", "3\nthree\n"},
+      {"push \"9\"\ngotoFrame2", "4\n"},
+      {"push 9\ngotoFrame2", "1\n"},
+      {"push \"2\", 1, \"String\"\nnewObject\ngotoFrame2", "2\ntwo\n"},
+      {"push \"3\"\ncall", "three\n1\n"},
+      {"push \"4.5\"\ncall", "three\n1\n"},
+      {"push \"/:2\"\ncall", "two\n1\n"},
+      {"push \"nowhere\"\ncall", "1\n"},
+  };
+  for (const Case& c : cases) {
+    std::string first = std::string(c.script) + "\nstop\n" + report;
+    EXPECT_EQ(traced("goto_values.swf", frames(first.c_str()), 1), c.traced) << c.script;
+  }
+  auto self = {script("push \"1\"\ncall\npush \"after\"\ntrace"), show_frame()};
+  EXPECT_EQ(traced("call_self.swf", self, 1), "");
+}
+
 }  // namespace
 }  // namespace vantorel::player
