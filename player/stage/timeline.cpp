@@ -442,8 +442,8 @@ void Timeline::queue_sounds(size_t index) {
 }
 
 void Timeline::run_frame_tags(size_t index, bool with_scripts) {
-  // DoInitAction with the placements' initialize events; DoAction in tag order among the
-  // placements, so the first frame's scripts of a clip placed before a DoAction run before it.
+  // DoInitAction with the placements' initialize events, also when a goto passes the frame;
+  // DoAction in tag order among the placements, so the first frame's scripts of a clip placed before a DoAction run before it.
   if (with_scripts) queue_sounds(index);
   const std::span<const swf::Tag> frame = tags_->frames[index];
   for (const swf::Tag& tag : frame) {
@@ -453,7 +453,8 @@ void Timeline::run_frame_tags(size_t index, bool with_scripts) {
       place(*p);
     } else if (auto* r = tag.as<swf::RemoveObject>()) {
       remove(r->depth);
-    } else if (with_scripts) {
+    } else {
+      // Even in a frame a goto passes over.
       queue_init_action(tag);
     }
   }

@@ -258,8 +258,8 @@ class Timeline {
  private:
   // The parent's entry holding this clip (the parent must be there).
   const DisplayObject* slot_in_parent() const;
-  // Runs a frame's control tags; with_scripts queues its actions too (a goto skips those of
-  // the frames it passes).
+  // Runs a frame's control tags; with_scripts queues its actions too (a goto skips the
+  // DoAction of the frames it passes, not their DoInitAction).
   void run_frame_tags(size_t index, bool with_scripts = true);
   void queue_scripts(size_t index);
   void queue_init_action(const swf::Tag& tag);

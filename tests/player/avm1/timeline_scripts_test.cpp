@@ -418,6 +418,10 @@ TEST(FrameScripts, InitActionsWaitForTheirSpriteAndRunWithThePlacementsInTagOrde
                init_script(2, "push \"a init\"\ntrace"), tag(place_a), init_script(3, "push \"b init\"\ntrace"),
                script("push \"f2\"\ntrace\nstop"), show_frame()};
   EXPECT_EQ(traced("init_wait.swf", tags, 3), "f1\na init\na initialize\nb init\nf2\n");
+  // A goto past a frame runs its DoInitAction, not its DoAction.
+  auto passed = {a, script("gotoFrame 2"), show_frame(), init_script(2, "push \"passed init\"\ntrace"),
+                 script("push \"passed\"\ntrace"), show_frame(), script("push \"f3\"\ntrace\nstop"), show_frame()};
+  EXPECT_EQ(traced("init_passed.swf", passed, 2), "passed init\nf3\n");
 }
 
 TEST(FrameScripts, ExportsNameNothingUntilTheirFrameIsReached) {
