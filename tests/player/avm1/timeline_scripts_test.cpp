@@ -163,9 +163,10 @@ TEST(FrameScripts, ClipEventsRunInFlashsOrder) {
 }
 
 TEST(FrameScripts, TimersRunOnTheMovieClock) {
-  // At 12 frames a second a frame is 83 ms. An interval of 100 ms with an argument runs in
-  // frames 3 and 4 and is cleared by its second call; a timeout of 150 ms runs once (frame
-  // 3, after the interval, which came first); undefined as the delay makes no timer.
+  // At 12 frames a second a frame is 83 ms, and timers run after a frame's scripts. An
+  // interval of 100 ms with an argument runs after frames 2 and 3 and is cleared by its second
+  // call; a timeout of 150 ms runs once (after frame 2, after the interval, which came first);
+  // undefined as the delay makes no timer.
   const char* frame1 =
       "push \"n\", 0\nsetVariable\n"
       "push \"id\", \"arg\", 100\nfunction ()\npush \"tick \", \"n\", \"n\"\ngetVariable\nincrement\nsetVariable\n"
@@ -177,6 +178,19 @@ TEST(FrameScripts, TimersRunOnTheMovieClock) {
       "push \"id\"\ngetVariable\ntrace\nstop";
   auto tags = {script(frame1), show_frame(), show_frame()};
   EXPECT_EQ(traced("timers.swf", tags, 8), "undefined\n1\ntick 1\nonce\ntick 2\n");
+}
+
+TEST(FrameScripts, TimersDueTogetherRunBeforeWhatTheirCallsQueued) {
+  // The first frame's timers run too, after its scripts. Two timers due at the same time both
+  // run before the frame script that a goto in the first one queued; one due later runs after.
+  const char* frame1 =
+      "push 10\nfunction ()\npush \"a\"\ntrace\npush 2, 1, \"_root\"\ngetVariable\npush \"gotoAndStop\"\n"
+      "callMethod\npop\nend\npush 2, \"setTimeout\"\ncallFunction\npop\n"
+      "push 10\nfunction ()\npush \"b\"\ntrace\nend\npush 2, \"setTimeout\"\ncallFunction\npop\n"
+      "push 20\nfunction ()\npush \"c\"\ntrace\nend\npush 2, \"setTimeout\"\ncallFunction\npop\n"
+      "push \"f1\"\ntrace\nstop";
+  auto tags = {script(frame1), show_frame(), script("push \"f2\"\ntrace"), show_frame()};
+  EXPECT_EQ(traced("timers_settle.swf", tags, 1), "f1\na\nb\nf2\nc\n");
 }
 
 TEST(FrameScripts, ConstantPoolAndStackCarryToTheNextActionList) {
