@@ -16,6 +16,7 @@ class DisplayFacade final : public avm1::DisplayHost {
   int next_highest_depth(avm1::ClipId clip) override;
   avm1::ClipId instance_at_depth(avm1::ClipId clip, int depth) override;
   std::vector<std::span<const uint8_t>> frame_actions(avm1::ClipId clip, int frame) override;
+  void goto_last_frame(avm1::ClipId clip, int frame, bool play) override;
   std::string export_name(avm1::ClipId clip) override;
   void rename(avm1::ClipId clip, const std::string& name) override;
   std::vector<std::string> child_names(avm1::ClipId clip) override;

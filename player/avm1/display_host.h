@@ -38,6 +38,10 @@ class DisplayHost {
   // movie owns the bytes.
   virtual std::vector<std::span<const uint8_t>> frame_actions(ClipId, int) { return {}; }
 
+  // A goto past the clip's last frame: it shows the last frame (counting from 1) without
+  // running that frame's DoAction.
+  virtual void goto_last_frame(ClipId, int, bool) {}
+
   // The linkage name the clip's character is exported under; empty when none.
   virtual std::string export_name(ClipId clip) = 0;
 

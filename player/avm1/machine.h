@@ -36,9 +36,13 @@ bool function_action(Vm& vm, Activation& act, const Action& a, Flow& flow);
 bool swf6_action(Vm& vm, Activation& act, const Action& a, Flow& flow);
 bool swf7_action(Vm& vm, Activation& act, const Action& a, Flow& flow);
 
+// A goto to a frame counting from 1; past the last frame it shows the last one without
+// running that frame's DoAction.
+void goto_or_last(Vm& vm, ClipObject* clip, int frame, bool play);
+
 // GotoFrame2 and the goto methods: a frame number, a label or "path:frame"; a frame that does
 // not exist (0, a fraction, a label not there) changes nothing, not even whether the clip
-// plays. Past the end, the methods go to the last frame and the action nowhere.
+// plays. Past the end, both go to the last frame (goto_or_last).
 void goto_frame_value(Vm& vm, Activation& act, ClipObject* clip, Value frame, bool play, int bias,
                       bool method);
 

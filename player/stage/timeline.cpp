@@ -416,18 +416,18 @@ void Timeline::advance_own() {
   context_->enter_frame_events.push_back({id_, {}, ClipEvent::EnterFrame});
 }
 
-void Timeline::goto_frame(size_t index) {
+void Timeline::goto_frame(size_t index, bool with_scripts) {
   size_t n = frame_count();
   if (n == 0) return;
   if (index >= n) index = n - 1;
   if (!entered_) enter_first_frame();
   if (index == current_) return;
   if (index < current_) {
-    rebuild_to(index);
+    rebuild_to(index, with_scripts);
   } else {
     while (current_ < index) {
       ++current_;
-      run_frame_tags(current_, current_ == index);
+      run_frame_tags(current_, with_scripts && current_ == index);
     }
   }
   for (auto& [depth, obj] : list_) obj.fresh = false;
@@ -616,10 +616,14 @@ bool Timeline::has_unload_handler() const {
 // placed by then whose depth holds the same character afterwards is kept (with the new
 // placement), so a sprite there keeps its own frame; everything else is removed or started
 // anew.
-void Timeline::rebuild_to(size_t index) {
+void Timeline::rebuild_to(size_t index, bool with_scripts) {
   names_dirty_ = true;
-  queue_scripts(index);
-  queue_sounds(index);
+  if (with_scripts) {
+    queue_scripts(index);
+    queue_sounds(index);
+  } else {
+    for (const swf::Tag& tag : tags_->frames[index]) queue_init_action(tag);
+  }
   Layout layout;
   for (size_t f = 0; f <= index; ++f) {
     for (const swf::Tag& tag : tags_->frames[f]) {

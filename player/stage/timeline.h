@@ -168,8 +168,9 @@ class Timeline {
   // The next frame (looping at the end) of every clip on the stage below this timeline, then
   // of this one.
   void advance();
-  // Shows frame index (0-based); backwards jumps rebuild from the first frame.
-  void goto_frame(size_t index);
+  // Shows frame index (0-based); backwards jumps rebuild from the first frame. Without
+  // scripts the frame's DoAction does not run (its DoInitAction does).
+  void goto_frame(size_t index, bool with_scripts = true);
 
   size_t current_frame() const { return current_; }
   size_t frame_count() const { return tags_ ? tags_->frames.size() : 0; }
@@ -270,7 +271,7 @@ class Timeline {
   void advance_own();
   // Every clip below this timeline, at any depth.
   void collect_clips(std::vector<Timeline*>& out);
-  void rebuild_to(size_t index);
+  void rebuild_to(size_t index, bool with_scripts = true);
   // Starts an object for a character: a sprite gets its own timeline at its first frame.
   DisplayObject make_object(const Placement& p, Depth depth);
   void erase(std::map<Depth, DisplayObject>::iterator it);

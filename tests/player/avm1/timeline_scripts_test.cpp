@@ -449,9 +449,9 @@ TEST(FrameScripts, ExportsNameNothingUntilTheirFrameIsReached) {
 }
 
 TEST(FrameScripts, GotoFrameValuesAndCall) {
-  // GotoFrame2 reads a number with a fraction and any object as text (a String object as the
-  // string it holds): labels first, then a frame number in text, which past the end is the
-  // last frame. Call runs another frame's scripts where the timeline is, by number, label or
+  // GotoFrame2 reads a number with a fraction and anything but a number as text (a String
+  // object as the string it holds): labels first, then a frame number. Past the end it shows
+  // the last frame without running its script. Call runs another frame's scripts where the timeline is, by number, label or
   // path, and a frame calling itself ends at the recursion budget. A goto's frame script
   // runs once the script that jumped ends.
   swf::FrameLabel label;
@@ -459,7 +459,8 @@ TEST(FrameScripts, GotoFrameValuesAndCall) {
   const char* report = "push \"_currentframe\"\ngetVariable\ntrace";
   auto frames = [&](const char* first) {
     return std::vector<swf::Tag>{script(first), show_frame(), script("push \"two\"\ntrace"), show_frame(),
-                                 tag(label), script("push \"three\"\ntrace"), show_frame(), show_frame()};
+                                 tag(label), script("push \"three\"\ntrace"), show_frame(),
+                                 script("push \"four\"\ntrace"), show_frame()};
   };
   struct Case {
     const char* script;
@@ -467,7 +468,10 @@ TEST(FrameScripts, GotoFrameValuesAndCall) {
   } cases[] = {
       {"push 4.5\ngotoFrame2", "3\nthree\n"},
       {"push \"9\"\ngotoFrame2", "4\n"},
-      {"push 9\ngotoFrame2", "1\n"},
+      {"push 9\ngotoFrame2", "4\n"},
+      {"push 4\ngotoFrame2", "4\nfour\n"},
+      {"gotoFrame 999", "4\n"},
+      {"push undefined\ngotoFrame2", "1\n"},
       {"push \"2\", 1, \"String\"\nnewObject\ngotoFrame2", "2\ntwo\n"},
       {"push \"3\"\ncall", "three\n1\n"},
       {"push \"4.5\"\ncall", "three\n1\n"},
