@@ -648,20 +648,33 @@ void Timeline::rebuild_to(size_t index, bool with_scripts) {
     bool lingers = obj.sprite && obj.sprite->lingering_;
     bool matches = target != layout.end() && target->second.place.character_id == obj.place.character_id &&
                    obj.place_frame <= target->second.frame;
+    if (!obj.dynamic && target != layout.end()) {
+      // The timeline's own objects: Flash takes the one at the depth for the one the frame
+      // places when their ratios agree (authoring tools number instances by it), a sprite
+      // even of another character.
+      const Placement& want = target->second.place;
+      const Character* ch = library_->find(want.character_id);
+      bool sprites = obj.sprite && ch && std::holds_alternative<SpriteCharacter>(*ch);
+      matches = want.ratio == obj.place.ratio && (want.character_id == obj.place.character_id || sprites);
+    }
     bool moved = obj.dynamic && !obj.scripted && (obj.place_frame == 0 || target != layout.end());
     bool keep = lingers || (obj.dynamic && it->first >= kFirstScriptDepth) || moved || matches;
     if (keep) {
       if (!it->second.dynamic) {
-        // The name given when it was made stays (instanceN included).
+        // The name given when it was made stays (instanceN included), and so does what it shows.
         std::string name = std::move(it->second.place.name);
         bool named = it->second.place.named;
+        uint16_t character = it->second.place.character_id;
         it->second.place = target->second.place;
-        if (!it->second.place.named) it->second.place.name = std::move(name), it->second.place.named = named;
+        it->second.place.character_id = character;
+        if (named || !it->second.place.named) it->second.place.name = std::move(name), it->second.place.named = named;
       }
       ++it;
     } else {
+      // A clip with unload handlers waits for them at its negative depth, as when a frame
+      // removes it.
       auto next = std::next(it);
-      erase(it);
+      remove(it->first);
       it = next;
     }
   }
