@@ -43,11 +43,19 @@ bool function_action(Vm& vm, Activation& act, const Action& a, Flow& flow);
 bool swf6_action(Vm& vm, Activation& act, const Action& a, Flow& flow);
 bool swf7_action(Vm& vm, Activation& act, const Action& a, Flow& flow);
 
+// A goto to a frame counting from 1; past the last frame it shows the last one without
+// running that frame's DoAction.
+void goto_or_last(Vm& vm, ClipObject* clip, int frame, bool play);
+
 // GotoFrame2 and the goto methods: a frame number, a label or "path:frame"; a frame that does
 // not exist (0, a fraction, a label not there) changes nothing, not even whether the clip
-// plays. Past the end, the methods go to the last frame and the action nowhere.
+// plays. Past the end, both go to the last frame (goto_or_last).
 void goto_frame_value(Vm& vm, Activation& act, ClipObject* clip, Value frame, bool play, int bias,
                       bool method);
+
+// Call: the DoAction of a frame ("frame", "label" or "path:frame") runs at once, in that clip's
+// context; the timeline stays where it is.
+void call_frame(Vm& vm, Activation& act, const Value& frame);
 
 // Enumerate and Enumerate2: a null, then the names, the first to enumerate on top.
 void push_enumeration(Vm& vm, Object* o);

@@ -194,9 +194,10 @@ void Vm::run_script(ClipId clip, std::span<const uint8_t> actions) {
   });
 }
 
-void Vm::run_timers(int64_t elapsed_ms) {
+void Vm::run_timers(int64_t elapsed_ms, const std::function<void()>& settle) {
   movie_clock += std::max<int64_t>(elapsed_ms, 0);
   std::unordered_map<int, int> calls;
+  std::optional<int64_t> fired_due;
   while (!disabled && !quit) {
     // The earliest due timer (the first made among equals) that may still run this frame.
     const Timer* next = nullptr;
@@ -204,7 +205,14 @@ void Vm::run_timers(int64_t elapsed_ms) {
       if (t.due > movie_clock || calls[t.id] >= limits::kMaxTimerCallsPerFrame) continue;
       if (!next || t.due < next->due || (t.due == next->due && t.id < next->id)) next = &t;
     }
+    if (settle && fired_due && (!next || next->due != *fired_due)) {
+      // What settle runs may add or clear timers: pick again afterwards.
+      fired_due.reset();
+      settle();
+      continue;
+    }
     if (!next) return;
+    fired_due = next->due;
     Timer fired = *next;
     ++calls[fired.id];
     auto it = std::find_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.id == fired.id; });

@@ -55,7 +55,6 @@ void Stage::restart() {
   context_.created_this_frame = 0;
   context_.sound_cues.clear();
   context_.scripts.clear();
-  context_.init_actions.clear();
   context_.placement_events.clear();
   context_.construct_events.clear();
   context_.enter_frame_events.clear();
@@ -81,7 +80,6 @@ Timeline* Stage::timeline(uint64_t id) {
 
 std::vector<FrameScript> Stage::take_scripts() {
   std::vector<FrameScript> out;
-  out.swap(context_.init_actions);
   for (auto* queue : {&context_.placement_events, &context_.construct_events, &context_.enter_frame_events, &context_.scripts}) {
     out.insert(out.end(), queue->begin(), queue->end());
     queue->clear();
@@ -91,7 +89,6 @@ std::vector<FrameScript> Stage::take_scripts() {
 
 std::vector<FrameScript> Stage::take_placement_events() {
   std::vector<FrameScript> out;
-  out.swap(context_.init_actions);
   for (auto* queue : {&context_.placement_events, &context_.construct_events}) {
     out.insert(out.end(), queue->begin(), queue->end());
     queue->clear();
