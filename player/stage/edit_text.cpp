@@ -241,8 +241,37 @@ class FieldLayout {
 
 }  // namespace
 
+namespace {
+
+// Formatted text as the layout's runs: each run's size, colour, kerning and spacing, and its
+// paragraph's place.
+std::vector<HtmlRun> runs_of(const text::RichText& formatted, uint8_t alpha) {
+  std::vector<HtmlRun> runs;
+  formatted.for_each_run(0, formatted.size(), [&](size_t lo, size_t hi, const text::CharFormat& f) {
+    HtmlRun run;
+    for (size_t i = lo; i < hi; ++i) {
+      const uint32_t c = formatted.chars()[i];
+      append_utf8(run.text, c == '\r' ? '\n' : c);
+    }
+    auto finite = [](double v, double lo, double hi) { return std::isfinite(v) ? std::clamp(v, lo, hi) : 0; };
+    run.style.size = finite(f.size, 0, 3276);
+    run.style.color = swf::Rgba{uint8_t(f.color >> 16), uint8_t(f.color >> 8), uint8_t(f.color), alpha};
+    run.style.kerning = f.kerning;
+    run.style.letter_spacing = finite(f.letter_spacing, -1000, 1000);
+    run.style.align = f.align;
+    run.style.leading = finite(f.leading, -1638, 1638);
+    run.style.indent = finite(f.indent, -1638, 1638);
+    run.style.left_margin = finite(f.left_margin + f.block_indent, 0, 3276);
+    run.style.right_margin = finite(f.right_margin, 0, 3276);
+    runs.push_back(std::move(run));
+  });
+  return runs;
+}
+
+}  // namespace
+
 swf::DefineText layout_edit_text(const swf::DefineEditText& field, const swf::DefineFont* font,
-                                 bool* spills, TextExtent* extent) {
+                                 bool* spills, TextExtent* extent, const text::RichText* formatted) {
   if (spills) *spills = false;
   if (extent) *extent = {};
   if (!font || !field.use_outlines || !field.initial_text || !field.font_height) {
@@ -251,8 +280,10 @@ swf::DefineText layout_edit_text(const swf::DefineEditText& field, const swf::De
     empty.bounds = field.bounds;
     return empty;
   }
-  const std::vector<HtmlRun> runs =
-      field.html ? html_runs(*field.initial_text) : std::vector<HtmlRun>{{*field.initial_text, {}}};
+  const uint8_t alpha = field.color ? field.color->a : 255;
+  const std::vector<HtmlRun> runs = formatted ? runs_of(*formatted, alpha)
+                                    : field.html ? html_runs(*field.initial_text)
+                                                 : std::vector<HtmlRun>{{*field.initial_text, {}}};
   FieldLayout layout(field, *font);
   swf::DefineText text = layout.lay_out(runs);
   // A field that sizes itself to its text grows to hold it: nothing to cut.

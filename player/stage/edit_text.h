@@ -7,6 +7,7 @@
 
 #include "player/stage/html_text.h"
 #include "player/swf/tags.h"
+#include "player/text/rich_text.h"
 
 namespace vantorel::player::stage {
 
@@ -25,7 +26,9 @@ struct TextExtent {
   double width = 0, height = 0, drawn_width = 0;
   int lines = 0;
 };
+// A field a script formatted lays out `formatted` in place of its definition's text.
 swf::DefineText layout_edit_text(const swf::DefineEditText& field, const swf::DefineFont* font,
-                                 bool* spills = nullptr, TextExtent* extent = nullptr);
+                                 bool* spills = nullptr, TextExtent* extent = nullptr,
+                                 const text::RichText* formatted = nullptr);
 
 }  // namespace vantorel::player::stage

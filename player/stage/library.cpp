@@ -120,7 +120,8 @@ const Library::TextSettings* Library::text_settings(uint16_t field_id) const {
   return it == text_settings_.end() ? nullptr : &it->second;
 }
 
-EditTextCharacter Library::lay_out_field(const swf::DefineEditText& e, uint16_t defined_as) const {
+EditTextCharacter Library::lay_out_field(const swf::DefineEditText& e, uint16_t defined_as,
+                                         const text::RichText* formatted) const {
   const swf::DefineEditText* laid_out = &e;
   swf::DefineEditText as_embedded;
   const swf::DefineFont* font = nullptr;
@@ -144,7 +145,7 @@ EditTextCharacter Library::lay_out_field(const swf::DefineEditText& e, uint16_t 
   }
   EditTextCharacter field{&e, {}, true, device_font && e.initial_text && !e.initial_text->empty()};
   field.background = e.border;
-  field.layout = layout_edit_text(*laid_out, font, &field.spills, &field.extent);
+  field.layout = layout_edit_text(*laid_out, font, &field.spills, &field.extent, formatted);
   return field;
 }
 

@@ -130,7 +130,9 @@ class Library {
 
   // A text field laid out from a definition (a script's changes to the field defined as
   // defined_as, 0 for one a script made), with the fonts that field was given.
-  EditTextCharacter lay_out_field(const swf::DefineEditText& field, uint16_t defined_as) const;
+  // A field whose script gave its text formats passes them in `formatted`.
+  EditTextCharacter lay_out_field(const swf::DefineEditText& field, uint16_t defined_as,
+                                  const text::RichText* formatted = nullptr) const;
   // A font the movie defines, by id, with its name (from its DefineFontInfo when it has
   // none of its own); null when there is none.
   const swf::DefineFont* font(uint16_t id) const;

@@ -52,7 +52,8 @@ const Character& TextField::character(const Library& library) {
 }
 
 void TextField::lay_out(const Library& library) {
-  laid_out_.emplace(library.lay_out_field(def_, defined_as_));
+  const text::RichText* formatted = rich ? &*rich : nullptr;
+  laid_out_.emplace(library.lay_out_field(def_, defined_as_, formatted));
   auto box = [&] {
     auto& field = std::get<EditTextCharacter>(*laid_out_);
     field.background = background;
@@ -76,7 +77,7 @@ void TextField::lay_out(const Library& library) {
   }
   if (b == def_.bounds) return;
   def_.bounds = b;
-  laid_out_.emplace(library.lay_out_field(def_, defined_as_));
+  laid_out_.emplace(library.lay_out_field(def_, defined_as_, formatted));
   box();
 }
 

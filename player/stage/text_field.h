@@ -11,6 +11,7 @@
 
 #include "player/stage/library.h"
 #include "player/swf/text_records.h"
+#include "player/text/rich_text.h"
 
 namespace vantorel::player::stage {
 
@@ -42,6 +43,9 @@ class TextField {
   // may ask at once (changes come only between frames).
   const Character& character(const Library& library);
 
+  // Its text with the format of each character, once scripts changed either: what it shows
+  // then (the definition's text is its plain text).
+  std::optional<text::RichText> rich;
   // What the definition has no room for. html is the property scripts see; the definition's
   // own flag says how its text is read (text a script set is plain in an HTML field too).
   bool html = false;
