@@ -114,7 +114,8 @@ std::optional<swf::TextAlign> alignment(const std::string& s) {
   return std::nullopt;
 }
 
-void apply_font(const Tag& tag, CharFormat& f) {
+// Kerning and letter spacing came with Flash 8.
+void apply_font(const Tag& tag, CharFormat& f, int version) {
   if (const std::string* face = tag.get("face")) f.font = *face;
   if (const std::string* size = tag.get("size")) {
     bool relative = false;
@@ -126,6 +127,7 @@ void apply_font(const Tag& tag, CharFormat& f) {
   if (const std::string* c = tag.get("color")) {
     if (auto v = colour(*c)) f.color = *v;
   }
+  if (version < 8) return;
   if (const std::string* s = tag.get("letterspacing")) {
     char* end = nullptr;
     const double v = std::strtod(s->c_str(), &end);
@@ -183,18 +185,24 @@ std::optional<std::pair<uint32_t, size_t>> entity(std::string_view s, size_t i) 
 
 class Reader {
  public:
-  Reader(const CharFormat& base, const HtmlReading& how) : how_(how), base_(base), last_(base) {
+  // Before Flash 7 every field takes the breaks of its HTML as a multiline one does.
+  Reader(const CharFormat& base, const HtmlReading& how)
+      : how_(how), multiline_(how.multiline || how.version < 7), base_(base), last_(base) {
     stack_.push_back({"", base});
   }
 
   void text(uint32_t c) {
     if (how_.condense_white && is_white(c)) {
-      // One space for a run of white space, none at a paragraph's start.
-      if (out_.empty() || out_.chars().back() == '\r' || out_.chars().back() == ' ') return;
+      // One space for a run of white space, and from Flash 8 on none at a paragraph's start;
+      // before, runs are counted within the text between two tags.
+      if (how_.version >= 8 && (at_paragraph_start() || out_.chars().back() == ' ')) return;
+      if (how_.version < 8 && after_space_) return;
+      after_space_ = true;
       c = ' ';
     } else if (c == '\n' || c == '\r') {
       c = '\r';
     }
+    if (!is_white(c)) after_space_ = false;
     out_.append(c, current());
   }
 
@@ -205,7 +213,7 @@ class Reader {
       return;
     }
     if (t.name == "br" || t.name == "sbr") {
-      if (how_.multiline) out_.append('\r', current());
+      if (multiline_) out_.append('\r', current());
       return;
     }
     CharFormat f = current();
@@ -216,7 +224,7 @@ class Reader {
     } else if (t.name == "u") {
       f.underline = true;
     } else if (t.name == "font") {
-      apply_font(t, f);
+      apply_font(t, f, how_.version);
     } else if (t.name == "a") {
       const std::string* href = t.get("href");
       const std::string* target = t.get("target");
@@ -227,7 +235,7 @@ class Reader {
       paragraph_open_ = true;
     } else if (t.name == "li") {
       // A list item starts a paragraph of its own.
-      if (how_.multiline && !at_paragraph_start()) out_.append('\r', current());
+      if (multiline_ && !at_paragraph_start()) out_.append('\r', current());
       f.bullet = true;
     } else if (t.name == "textformat") {
       apply_textformat(t, f);
@@ -237,6 +245,8 @@ class Reader {
     if (stack_.size() < kMaxDepth) stack_.push_back({t.name, std::move(f)});
   }
 
+  // Text between two tags begins.
+  void begin_text() { after_space_ = false; }
   RichText finish() { return std::move(out_); }
 
  private:
@@ -252,7 +262,7 @@ class Reader {
   void close(const std::string& name) {
     if (stack_.size() < 2 || stack_.back().name != name) return;
     // Of paragraphs inside one another only the innermost ends one.
-    if (how_.multiline && name == "p" && paragraph_open_) {
+    if (multiline_ && name == "p" && paragraph_open_) {
       // That end takes the font last closed, the paragraph's own format, and no bold,
       // italic, underline or link.
       CharFormat end = last_;
@@ -263,13 +273,15 @@ class Reader {
     }
     if (name == "p") paragraph_open_ = false;
     if (name == "font") last_ = current();
-    if (how_.multiline && name == "li") out_.append('\r', current());
+    if (multiline_ && name == "li") out_.append('\r', current());
     stack_.pop_back();
   }
 
   const HtmlReading& how_;
+  const bool multiline_;
   const CharFormat base_;
   bool paragraph_open_ = false;
+  bool after_space_ = false;
   std::vector<Open> stack_;
   // The format inside the font last closed: a paragraph's end takes it.
   CharFormat last_;
@@ -278,25 +290,14 @@ class Reader {
 
 }  // namespace
 
-RichText parse_html(std::string_view html, const CharFormat& base, const HtmlReading& how) {
-  Reader reader(base, how);
-  for (size_t i = 0; i < html.size();) {
-    const char c = html[i];
-    if (c == '<') {
-      const size_t end = html.find('>', i);
-      if (end == std::string_view::npos) break;
-      std::string_view body = html.substr(i + 1, end - i - 1);
-      i = end + 1;
-      // A comment or a declaration shows nothing.
-      if (!body.empty() && (body[0] == '!' || body[0] == '?')) continue;
-      if (!body.empty() && body.back() == '/') body.remove_suffix(1);
-      Tag tag;
-      if (!read_tag(body, tag)) break;
-      reader.tag(tag);
-      continue;
-    }
-    if (c == '&') {
-      if (auto e = entity(html, i)) {
+namespace {
+
+// The characters of the text between two tags.
+void read_text(std::string_view text, Reader& reader) {
+  reader.begin_text();
+  for (size_t i = 0; i < text.size();) {
+    if (text[i] == '&') {
+      if (auto e = entity(text, i)) {
         reader.text(e->first);
         i += e->second;
         continue;
@@ -304,12 +305,38 @@ RichText parse_html(std::string_view html, const CharFormat& base, const HtmlRea
     }
     // One character of UTF-8.
     size_t n = 1;
-    const unsigned char lead = static_cast<unsigned char>(c);
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
     if (lead >= 0xc0) n = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : 2;
-    n = std::min(n, html.size() - i);
-    const std::vector<uint32_t> cps = utf8_code_points(html.substr(i, n));
-    for (uint32_t cp : cps) reader.text(cp);
+    n = std::min(n, text.size() - i);
+    for (uint32_t cp : utf8_code_points(text.substr(i, n))) reader.text(cp);
     i += n;
+  }
+}
+
+}  // namespace
+
+RichText parse_html(std::string_view html, const CharFormat& base, const HtmlReading& how) {
+  Reader reader(base, how);
+  for (size_t i = 0; i < html.size();) {
+    if (html[i] != '<') {
+      const size_t end = std::min(html.find('<', i), html.size());
+      const std::string_view text = html.substr(i, end - i);
+      i = end;
+      // Before Flash 8 white space alone between tags is no text.
+      if (how.version < 8 && text.find_first_not_of(" \t\r\n") == std::string_view::npos) continue;
+      read_text(text, reader);
+      continue;
+    }
+    const size_t end = html.find('>', i);
+    if (end == std::string_view::npos) break;
+    std::string_view body = html.substr(i + 1, end - i - 1);
+    i = end + 1;
+    // A comment or a declaration shows nothing.
+    if (!body.empty() && (body[0] == '!' || body[0] == '?')) continue;
+    if (!body.empty() && body.back() == '/') body.remove_suffix(1);
+    Tag tag;
+    if (!read_tag(body, tag)) break;
+    reader.tag(tag);
   }
   return reader.finish();
 }

@@ -12,7 +12,8 @@
 namespace vantorel::player::text {
 
 struct HtmlReading {
-  // A field that is not multiline takes no paragraph breaks from <br>, </p> or <li>.
+  // A field that is not multiline takes no paragraph breaks from <br>, </p> or <li> (from
+  // Flash 7 on).
   bool multiline = true;
   // Runs of white space are one space, none at a paragraph's start; line breaks in the
   // HTML's text are white space too.

@@ -143,6 +143,37 @@ TEST(HtmlText, CondensedWhiteSpace) {
   EXPECT_EQ(shown(parse_html("\n  a \t\n b  <p> c </p>  ", base(), how)), "a b c ");
 }
 
+// What earlier players read differently: before Flash 8 white space alone between tags is no
+// text, condensing counts within the text between two tags, and kerning is no attribute;
+// before Flash 7 every field takes the HTML's paragraph breaks.
+TEST(HtmlText, EarlierPlayers) {
+  struct Case {
+    int version;
+    bool multiline, condense;
+    const char* html;
+    const char* text;
+  } cases[] = {
+      {8, false, false, "<b>a</b> \n<b>b</b>", "a |b"},
+      {7, false, false, "<b>a</b> \n<b>b</b>", "ab"},
+      {7, false, false, " a ", " a "},
+      {8, false, true, " a <b> b</b>", "a b"},
+      {7, false, true, " a <b> b</b>", " a  b"},
+      {7, false, false, "<p>a</p><p>b</p>", "ab"},
+      {6, false, false, "<p>a</p><p>b</p>", "a|b|"},
+  };
+  for (const Case& c : cases) {
+    HtmlReading how;
+    how.version = c.version;
+    how.multiline = c.multiline;
+    how.condense_white = c.condense;
+    EXPECT_EQ(shown(parse_html(c.html, base(), how)), c.text) << c.html << " in SWF " << c.version;
+  }
+  HtmlReading seven;
+  seven.version = 7;
+  EXPECT_FALSE(parse_html("<font kerning=\"1\">k</font>", base(), seven).format_at(0).kerning);
+  EXPECT_TRUE(parse_html("<font kerning=\"1\">k</font>", base(), {}).format_at(0).kerning);
+}
+
 TEST(HtmlText, DeepNestingStaysBounded) {
   std::string html;
   for (int i = 0; i < 5000; ++i) html += "<font size=\"+1\"><b>";
