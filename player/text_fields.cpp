@@ -470,7 +470,10 @@ avm1::FieldMetrics FieldHost::metrics(avm1::ClipId id) {
   Extra& e = extra(id);
   out.scroll = std::clamp(e.scroll, 1, out.max_scroll);
   out.bottom_scroll = std::min(out.lines, out.scroll + visible - 1);
-  out.hscroll = std::max(0, e.hscroll);
+  // What of its widest line does not fit between the gutters.
+  const double box = (d.bounds.x_max.value - d.bounds.x_min.value) / 20.0 - 4;
+  out.max_hscroll = std::max(0, static_cast<int>(out.text_width - std::max(0.0, std::trunc(box))));
+  out.hscroll = std::clamp(e.hscroll, 0, out.max_hscroll);
   return out;
 }
 
@@ -539,10 +542,15 @@ std::vector<uint32_t> FieldHost::static_text(avm1::ClipId clip, std::vector<size
 }
 
 void FieldHost::set_scroll(avm1::ClipId id, int scroll, int hscroll) {
-  if (!stage_.text_field(id)) return;
+  stage::TextField* f = stage_.text_field(id);
+  if (!f) return;
   Extra& e = extra(id);
   e.scroll = scroll;
   e.hscroll = hscroll;
+  if (f->scroll == scroll && f->hscroll == hscroll) return;
+  f->scroll = scroll;
+  f->hscroll = hscroll;
+  f->changed();
 }
 
 }  // namespace vantorel::player

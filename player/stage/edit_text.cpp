@@ -98,6 +98,20 @@ class FieldLayout {
   }
 
   bool spills() const { return spills_; }
+
+  // Moves the laid out text up to show line `first` (1-based) at the top, and left by `left`
+  // pixels; false when it stays where it is.
+  bool scroll(swf::DefineText& text, int first, int left) const {
+    const size_t line = first > 1 ? std::min(size_t(first - 1), line_tops_.empty() ? 0 : line_tops_.size() - 1) : 0;
+    const double dy = line_tops_.empty() ? 0 : line_tops_[line] - line_tops_[0];
+    const double dx = std::max(0, left) * 20.0;
+    if (dy == 0 && dx == 0) return false;
+    for (swf::TextRecord& r : text.records) {
+      if (r.x_offset) r.x_offset = Twips(static_cast<int32_t>(std::lround(r.x_offset->value - dx)));
+      if (r.y_offset) r.y_offset = Twips(static_cast<int32_t>(std::lround(r.y_offset->value - dy)));
+    }
+    return true;
+  }
   TextExtent extent() const {
     // Lines measure whole twips of ascent and descent, with the leading between them; a
     // single line counts its own.
@@ -193,6 +207,7 @@ class FieldLayout {
     if (p.align == swf::TextAlign::Right) x = p.right - width;
     if (p.align == swf::TextAlign::Center) x = (p.left + p.right - width) / 2;
     const double baseline = line_top_ + ascent;
+    line_tops_.push_back(line_top_);
     double reach = x;
     for (size_t i = from; i < to; ++i) reach += line[i].advance;
     const swf::Rect& b = field_.bounds;
@@ -233,6 +248,7 @@ class FieldLayout {
   std::vector<uint32_t> chars_;
   std::vector<const TextStyle*> styles_;
   double line_top_;
+  std::vector<double> line_tops_;
   swf::DefineText text_;
   bool spills_ = false;
   double widest_ = 0, widest_drawn_ = 0, measured_ = 0, last_leading_ = 0;
@@ -271,7 +287,8 @@ std::vector<HtmlRun> runs_of(const text::RichText& formatted, uint8_t alpha) {
 }  // namespace
 
 swf::DefineText layout_edit_text(const swf::DefineEditText& field, const swf::DefineFont* font,
-                                 bool* spills, TextExtent* extent, const text::RichText* formatted) {
+                                 bool* spills, TextExtent* extent, const FieldView& view) {
+  const text::RichText* formatted = view.formatted;
   if (spills) *spills = false;
   if (extent) *extent = {};
   if (!font || !field.use_outlines || !field.initial_text || !field.font_height) {
@@ -286,8 +303,9 @@ swf::DefineText layout_edit_text(const swf::DefineEditText& field, const swf::De
                                                  : std::vector<HtmlRun>{{*field.initial_text, {}}};
   FieldLayout layout(field, *font);
   swf::DefineText text = layout.lay_out(runs);
+  const bool scrolled = layout.scroll(text, view.scroll, view.hscroll);
   // A field that sizes itself to its text grows to hold it: nothing to cut.
-  if (spills) *spills = layout.spills() && !field.auto_size;
+  if (spills) *spills = (layout.spills() && !field.auto_size) || scrolled;
   if (extent) *extent = layout.extent();
   return text;
 }

@@ -46,6 +46,8 @@ class TextField {
   // Its text with the format of each character, once scripts changed either: what it shows
   // then (the definition's text is its plain text).
   std::optional<text::RichText> rich;
+  // The line shown at the top (1: the first) and how far the text is moved left (pixels).
+  int scroll = 1, hscroll = 0;
   // What the definition has no room for. html is the property scripts see; the definition's
   // own flag says how its text is read (text a script set is plain in an HTML field too).
   bool html = false;

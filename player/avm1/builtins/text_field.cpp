@@ -280,15 +280,15 @@ void set_prop(Vm& vm, ClipObject* f, Prop p, const Value& v) {
     case Prop::HScroll: {
       FieldMetrics m = text.metrics(id);
       const double n = vm.to_number(v);
-      if (!std::isfinite(n)) return;
-      const int whole = static_cast<int>(std::clamp(n, -1e9, 1e9));
       if (p == Prop::Scroll) {
         // A whole number modulo 2^32, below 1 when one less is negative (so -2^31 is not).
         const int32_t line = to_int32(n);
         const bool below = static_cast<int32_t>(static_cast<uint32_t>(line) - 1u) < 0;
         text.set_scroll(id, below ? 1 : line < 1 ? m.max_scroll : std::min<int>(line, m.max_scroll), m.hscroll);
       } else {
-        text.set_scroll(id, m.scroll, std::clamp(whole, 0, m.max_hscroll));
+        // Modulo 2^32 too: what turns negative is none.
+        const int32_t left = to_int32(n);
+        text.set_scroll(id, m.scroll, left < 0 ? 0 : std::min<int>(left, m.max_hscroll));
       }
       return;
     }
