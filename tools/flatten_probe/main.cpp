@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -117,6 +118,31 @@ void flatten_quad(Point p0, Point c, Point p1, Flattening flattening, std::vecto
     int n = int(std::ceil(len / env("FLAT_LEN", 4)));
     n = std::clamp(n, 1, kMaxCurveSegments);
     uniform(p0, c, p1, n, grid, out);
+  } else if (rule == 6 || rule == 7) {
+    const double ddx = std::fabs(double(p0.x) - 2.0 * c.x + p1.x), ddy = std::fabs(double(p0.y) - 2.0 * c.y + p1.y);
+    const double dd = rule == 6 ? std::max(ddx, ddy) : ddx + ddy;
+    const double steps = std::ceil(std::sqrt(dd / (4.0 * tol)));
+    const int n = steps > 1 ? (steps < kMaxCurveSegments ? int(steps) : kMaxCurveSegments) : 1;
+    uniform(p0, c, p1, n, grid, out);
+  } else if (rule == 8) {
+    // Halving in integer units (FLAT_SCALE to a pixel), midpoints floored.
+    struct I { long long x, y; };
+    auto toi = [&](Point p) { return I{std::llround(p.x * scale), std::llround(p.y * scale)}; };
+    const double lim = tol * scale;
+    std::function<void(I, I, I, int)> rec = [&](I a, I k, I b, int depth) {
+      const long long dx = std::llabs(a.x - 2 * k.x + b.x), dy = std::llabs(a.y - 2 * k.y + b.y);
+      const double m = env("FLAT_NORM", 0) == 1 ? double(std::max(dx, dy)) : env("FLAT_NORM", 0) == 2 ? double(dx + dy) : std::hypot(double(dx), double(dy));
+      if (depth >= 7 || m / 4 <= lim) {
+        out.push_back({float(b.x / scale), float(b.y / scale)});
+        return;
+      }
+      const I c0{(a.x + k.x) >> 1, (a.y + k.y) >> 1}, c1{(k.x + b.x) >> 1, (k.y + b.y) >> 1};
+      const I mid{(a.x + 2 * k.x + b.x) >> 2, (a.y + 2 * k.y + b.y) >> 2};
+      rec(a, c0, mid, depth + 1);
+      rec(mid, c1, b, depth + 1);
+    };
+    rec(toi(p0), toi(c), toi(p1), 0);
+    out.back() = p1;
   } else if (rule == 5) {
     const int n = uniform_count(p0, c, p1, tol, scale);
     const double fp = env("FLAT_FP", 16);
