@@ -124,6 +124,14 @@ void flatten_quad(Point p0, Point c, Point p1, Flattening flattening, std::vecto
     const double steps = std::ceil(std::sqrt(dd / (4.0 * tol)));
     const int n = steps > 1 ? (steps < kMaxCurveSegments ? int(steps) : kMaxCurveSegments) : 1;
     uniform(p0, c, p1, n, grid, out);
+  } else if (rule == 9) {
+    const double ax = std::fabs(double(p0.x) - 2.0 * c.x + p1.x), ay = std::fabs(double(p0.y) - 2.0 * c.y + p1.y);
+    const double hi = std::max(ax, ay), lo = std::min(ax, ay);
+    const int norm = int(env("FLAT_NORM", 1));
+    const double dd = norm == 1 ? hi + lo / 2 : norm == 2 ? hi + lo / 4 : norm == 3 ? hi + 3 * lo / 8 : hi + lo * 0.4142;
+    const double steps = std::ceil(std::sqrt(dd / (4.0 * tol)));
+    const int n = steps > 1 ? (steps < kMaxCurveSegments ? int(steps) : kMaxCurveSegments) : 1;
+    uniform(p0, c, p1, n, grid, out);
   } else if (rule == 8) {
     // Halving in integer units (FLAT_SCALE to a pixel), midpoints floored.
     struct I { long long x, y; };
