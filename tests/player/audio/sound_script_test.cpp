@@ -133,14 +133,16 @@ TEST(SoundScripts, WithoutSoundASoundPlaysSilentlyOnTheMoviesClock) {
     if (frame == 0) p.set_sound(SoundMode::Off);
     for (std::string& line : p.take_trace()) heard.emplace_back(frame - 1, std::move(line));
   });
-  std::vector<std::string> lines;
+  // (Whether the frame's onEnterFrame or onSoundComplete runs first is the frame's order of
+  // events, not the sound's: the positions are checked apart.)
+  std::vector<std::string> positions;
   int done_at = -1;
   for (const auto& [frame, line] : heard) {
-    lines.push_back(line);
     if (line == "done") done_at = frame;
+    else positions.push_back(line);
   }
   EXPECT_EQ(done_at, 8);
-  EXPECT_EQ(lines, (std::vector<std::string>{"40", "80", "120", "160", "200", "240", "280", "done", "300", "300", "300"}));
+  EXPECT_EQ(positions, (std::vector<std::string>{"40", "80", "120", "160", "200", "240", "280", "300", "300", "300"}));
 }
 
 TEST(SoundScripts, ALoadedMoviesSoundStopsWithTheMovie) {
