@@ -22,6 +22,13 @@ std::optional<int> level_of_name(std::string_view name, bool case_sensitive) {
 
 std::optional<Object*> level_named(Vm& vm, std::string_view name) {
   std::optional<int> n = level_of_name(name, vm.case_sensitive());
+  // "_flash3" is an old name of "_level3".
+  constexpr std::string_view kFlash = "_flash";
+  if (!n && name.size() > kFlash.size() &&
+      (vm.case_sensitive() ? name.substr(0, kFlash.size()) == kFlash
+                           : equal_ignoring_ascii_case(name.substr(0, kFlash.size()), kFlash))) {
+    n = level_of_name("_level" + std::string(name.substr(kFlash.size())), true);
+  }
   if (!n) return std::nullopt;
   StageHost* host = vm.host();
   if (!host) return static_cast<Object*>(nullptr);

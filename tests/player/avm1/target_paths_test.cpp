@@ -72,6 +72,33 @@ TEST(TargetPaths, ReadAsFlashReadsThem) {
        "push 0, \"_root\"\ngetVariable\npush \"a\"\ngetMember\npush \"removeMovieClip\"\ncallMethod\npop\n"
        "push \"c\", 13\ngetProperty\ntrace\nsetTarget \"\"",
        "c\n"},
+      {"after a slash a dot is part of the name; a colon always separates",
+       "push \"a/b\", 13\ngetProperty\ntrace\npush \"/a.b\", 13\ngetProperty\ntrace\n"
+       "push \"a:b\", 13\ngetProperty\ntrace\npush \"::a.:::b\", 13\ngetProperty\ntrace",
+       "b\nundefined\nb\nb\n"},
+      {"an empty name fails the path, an ending separator does not",
+       "push \"a//b\", 13\ngetProperty\ntrace\npush \"a/b::\", 13\ngetProperty\ntrace\n"
+       "push \"a/b:\", 13\ngetProperty\ntrace\npush \"a/\", 13\ngetProperty\ntrace",
+       "undefined\nundefined\nb\na\n"},
+      {"a parent step is .. before a separator or the end",
+       "push \"a/b/..\", 13\ngetProperty\ntrace\npush \"a/b/..:\", 13\ngetProperty\ntrace\n"
+       "push \"a/b/...\", 13\ngetProperty\ntrace\npush \"a/../a\", 13\ngetProperty\ntrace",
+       "a\na\nundefined\na\n"},
+      {"a variable's name follows the last colon or dot",
+       "push \"a/b/...b\"\ngetVariable\ntrace\npush \"a/..:a\"\ngetVariable\ntrace\n"
+       "push \"a/b/..\"\ngetVariable\ntrace\npush \":a\"\ngetVariable\ntrace",
+       "text\n_level0.a\nundefined\nundefined\n"},
+      {"a target path names no variable in scope nor this; _flash0 is _level0",
+       "push \"this\", 13\ngetProperty\ntrace\npush \"this.a\", 13\ngetProperty\ntrace\n"
+       "push \"this.a\"\ngetVariable\ntrace\npush \"_flash0/a\", 13\ngetProperty\ntrace",
+       "undefined\nundefined\n_level0.a\na\n"},
+      {"a target path that ends on a string, number or boolean says so",
+       "push \"a:_x\", 0\ngetProperty\ntrace\nsetTarget \"a:_x\"\nsetTarget \"\"",
+       "Parameters of primitive types are no longer coerced into the required type - Object.\nundefined\n"
+       "Parameters of primitive types are no longer coerced into the required type - Object.\n"},
+      {"after a tellTarget to nothing the empty path is no clip",
+       "setTarget \"nothere\"\npush \"\", 13\ngetProperty\ntrace\npush \"_target\"\ngetVariable\ntrace\nsetTarget \"\"",
+       "undefined\n/\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
