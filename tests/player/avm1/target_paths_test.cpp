@@ -99,6 +99,13 @@ TEST(TargetPaths, ReadAsFlashReadsThem) {
       {"after a tellTarget to nothing the empty path is no clip",
        "setTarget \"nothere\"\npush \"\", 13\ngetProperty\ntrace\npush \"_target\"\ngetVariable\ntrace\nsetTarget \"\"",
        "undefined\n/\n"},
+      {"a tellTarget's path is read from the timeline, not from the clip told before",
+       "setTarget \"a\"\nsetTarget \"a/b\"\npush \"\", 13\ngetProperty\ntrace\nsetTarget \"\"", "b\n"},
+      {"a function found among a function's locals is called on them",
+       "function outer()\nfunction inner()\npush \"this\"\ngetVariable\npush \"k\"\ngetMember\ntrace\nend\n"
+       "push \"k\", \"local\"\ndefineLocal\npush 0, \"inner\"\ncallFunction\npop\nend\n"
+       "push \"k\", \"root\"\nsetVariable\npush 0, \"outer\"\ncallFunction\npop",
+       "local\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -359,6 +359,21 @@ TEST(DisplayScripts, AScriptStopsWhenACallRemovesItsClip) {
   EXPECT_EQ(traced("halts.swf", tags, 2), "root\na\nb\n");
 }
 
+TEST(DisplayScripts, AFunctionRunsOnAfterItsOwnSpriteActionRemovesItsClip) {
+  // Its variables are the root's from then on.
+  auto kid = sprite(2, {script("push \"this\"\ngetVariable\npush \"f\"\nfunction ()\n"
+                               "push \"this\"\ngetVariable\nremoveSprite\npush \"v\"\ngetVariable\ntrace\nend\n"
+                               "setMember\npush \"v\", \"kid\"\nsetVariable"),
+                        show_frame()});
+  swf::ExportAssets exports;
+  exports.assets.push_back({2, "Kid"});
+  auto tags = {kid, tag(exports),
+               script("push \"v\", \"root\"\nsetVariable\n"
+                      "push 1, \"k\", \"Kid\", 3, \"_root\"\ngetVariable\npush \"attachMovie\"\ncallMethod\npop"),
+               show_frame(), script("push 0, \"k\"\ngetVariable\npush \"f\"\ncallMethod\npop\nstop"), show_frame()};
+  EXPECT_EQ(traced("runs_on.swf", tags, 3), "root\n");
+}
+
 TEST(DisplayScripts, LaterFramesRunNewestClipFirst) {
   // Two clips placed in one frame, in either tag order: from their second frame on, the
   // clip made last runs first, whatever its depth.
