@@ -43,6 +43,15 @@ double LevelFacade::bytes_total(avm1::ClipId clip) {
   return static_cast<double>(t->loaded_movie()->bytes);
 }
 
+double LevelFacade::bytes_loaded(avm1::ClipId clip) {
+  // The stage's own movie may end before its header says; a sprite or a loaded file is all
+  // there.
+  stage::Timeline* t = stage_.timeline(clip);
+  const bool sprite = t && t->sprite_bytes() && !t->shows_movie();
+  if (!sprite && (!t || !t->loaded_movie())) return static_cast<double>(stage_.movie().loaded_length);
+  return bytes_total(clip);
+}
+
 int LevelFacade::swf_version(avm1::ClipId clip) {
   stage::Timeline* t = stage_.timeline(clip);
   return t ? t->version() : 0;
