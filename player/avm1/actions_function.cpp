@@ -134,6 +134,8 @@ bool function_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
         return true;
       }
       Value self = act.target ? Value(act.target) : Value();
+      // A function named by a path is called on the object the path leads to.
+      if (Object* base = path_variable_base(vm, act, name)) self = Value(base);
       // A function found on an object of with, or among a function's locals, is called on
       // that object.
       for (auto it = act.scope.rbegin(); it != act.scope.rend(); ++it) {

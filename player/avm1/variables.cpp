@@ -190,6 +190,12 @@ Object* live_scope(Vm& vm, Object* o) {
   return r ? r : o;
 }
 
+Object* path_variable_base(Vm& vm, Activation& act, std::string_view name) {
+  auto parts = has_path_syntax(name) ? split_variable(name) : std::nullopt;
+  if (!parts || parts->first.empty()) return nullptr;
+  return resolve_path_value(vm, act, parts->first).as_object();
+}
+
 Value get_variable(Vm& vm, Activation& act, std::string_view name) {
   if (auto v = special_name(vm, act, name)) return *v;
   // A name with a path in it is the path's (a local of that very name is not seen).

@@ -106,6 +106,10 @@ TEST(TargetPaths, ReadAsFlashReadsThem) {
        "push \"k\", \"local\"\ndefineLocal\npush 0, \"inner\"\ncallFunction\npop\nend\n"
        "push \"k\", \"root\"\nsetVariable\npush 0, \"outer\"\ncallFunction\npop",
        "local\n"},
+      {"a function named by a path is called on the object the path leads to",
+       "push \"a\"\ngetVariable\npush \"f\"\nfunction ()\npush \"this\"\ngetVariable\npush \"_name\"\ngetMember\n"
+       "trace\nend\nsetMember\npush 0, \"a.f\"\ncallFunction\npop\npush 0, \"/a:f\"\ncallFunction\npop",
+       "a\na\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
