@@ -597,6 +597,12 @@ Value Vm::get_clip_special(ClipObject* clip, std::string_view name, bool& found)
     found = true;
     return Value::boolean(false);
   }
+  // "_level" with no number is level 0, from any clip.
+  if (l == "_level") {
+    found = true;
+    Object* root = clip_object(host_->root());
+    return root ? Value(root) : Value();
+  }
   if (l == "_global" && version_ >= 6) {
     found = true;
     return Value(global);
