@@ -228,7 +228,7 @@ bool swf3_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
         push(vm, Value());
         return true;
       }
-      push(vm, vm.get(o, clip_property_name(static_cast<ClipProperty>(index))));
+      push(vm, vm.clip_property(vm.as_clip(Value(o)), static_cast<ClipProperty>(index)));
       return true;
     }
     case 0x23: {  // SetProperty

@@ -206,7 +206,7 @@ Value get_variable(Vm& vm, Activation& act, std::string_view name) {
     Object* o = live_scope(vm, it->object);
     if (vm.has(o, name)) return vm.get(o, name);
   }
-  if (auto v = global_name(vm, act, name)) return *v;
+  if (auto v = path ? std::nullopt : global_name(vm, act, name)) return *v;
   if (has_path_syntax(name)) {
     if (auto parts = split_variable(name)) {
       // ":x" and ".x" name no object.

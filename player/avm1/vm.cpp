@@ -573,11 +573,18 @@ std::string Vm::slash_path(ClipId clip) {
 Value Vm::get_clip_special(ClipObject* clip, std::string_view name, bool& found) {
   found = false;
   if (!host_ || !host_->exists(clip->id)) return Value();
+  std::string l = case_sensitive() ? std::string(name) : ascii_lower(name);
+  // A level's name comes before a child of that name.
+  if (version_ >= 5 || l != "_level0") {
+    if (auto level = level_named(*this, l)) {
+      found = true;
+      return *level ? Value(*level) : Value();
+    }
+  }
   if (ClipId child = host_->child(clip->id, name, case_sensitive())) {
     found = true;
     return Value(clip_object(child));
   }
-  std::string l = case_sensitive() ? std::string(name) : ascii_lower(name);
   // A SWF 4 movie has no such names: they are its own variables.
   if (version_ < 5 && (l == "_parent" || l == "_root" || l == "_level0" || l == "_global")) return Value();
   if (l == "_parent") {
@@ -589,19 +596,9 @@ Value Vm::get_clip_special(ClipObject* clip, std::string_view name, bool& found)
     found = true;
     return Value(root_of(*this, clip));
   }
-  if (auto level = level_named(*this, l)) {
-    found = true;
-    return *level ? Value(*level) : Value();
-  }
   if (l == "_lockroot") {
     found = true;
     return Value::boolean(false);
-  }
-  // "_level" with no number is level 0, from any clip.
-  if (l == "_level") {
-    found = true;
-    Object* root = clip_object(host_->root());
-    return root ? Value(root) : Value();
   }
   if (l == "_global" && version_ >= 6) {
     found = true;
@@ -610,13 +607,18 @@ Value Vm::get_clip_special(ClipObject* clip, std::string_view name, bool& found)
   auto prop = clip_property_named(name);
   if (!prop) return Value();
   found = true;
-  switch (*prop) {
+  return clip_property(clip, *prop);
+}
+
+Value Vm::clip_property(ClipObject* clip, ClipProperty prop) {
+  if (!host_ || !host_->exists(clip->id)) return Value();
+  switch (prop) {
     case ClipProperty::Name: return Value(host_->name(clip->id));
     case ClipProperty::Target: return Value(slash_path(clip->id));
     case ClipProperty::CurrentFrame: return Value(host_->current_frame(clip->id));
     case ClipProperty::TotalFrames:
     case ClipProperty::FramesLoaded: return Value(host_->total_frames(clip->id));
-    case ClipProperty::Visible: return Value::boolean(host_->get_property(clip->id, *prop) != 0);
+    case ClipProperty::Visible: return Value::boolean(host_->get_property(clip->id, prop) != 0);
     case ClipProperty::Url: return Value(clip_url(*this, clip->id));
     case ClipProperty::DropTarget: {
       InputHost* input = host_->input();
@@ -634,7 +636,7 @@ Value Vm::get_clip_special(ClipObject* clip, std::string_view name, bool& found)
       return shown ? Value::boolean(*shown) : Value::null();
     }
     case ClipProperty::SoundBufTime: return Value(5);
-    default: return Value(host_->get_property(clip->id, *prop));
+    default: return Value(host_->get_property(clip->id, prop));
   }
 }
 

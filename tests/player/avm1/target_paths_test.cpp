@@ -110,6 +110,19 @@ TEST(TargetPaths, ReadAsFlashReadsThem) {
        "push \"a\"\ngetVariable\npush \"f\"\nfunction ()\npush \"this\"\ngetVariable\npush \"_name\"\ngetMember\n"
        "trace\nend\nsetMember\npush 0, \"a.f\"\ncallFunction\npop\npush 0, \"/a:f\"\ncallFunction\npop",
        "a\na\n"},
+      {"a level is named by _level or _flash and the digits after, as a 32-bit number",
+       "push \"_level0a\"\ngetVariable\npush \"_target\"\ngetMember\ntrace\n"
+       "push \"_flash4294967296\"\ngetVariable\npush \"_target\"\ngetMember\ntrace\n"
+       "push \"_level\"\ngetVariable\npush \"_target\"\ngetMember\ntrace\n"
+       "push \"_level-1\"\ngetVariable\ntypeOf\ntrace\npush \"_level1a\"\ngetVariable\ntypeOf\ntrace",
+       "/\n/\n/\nundefined\nundefined\n"},
+      {"a child's name gives way to a level's; GetProperty reads the property, not a child",
+       "push 3, \"_x\", 2, \"_root\"\ngetVariable\npush \"createEmptyMovieClip\"\ncallMethod\npop\n"
+       "push 4, \"_level0\", 2, \"_root\"\ngetVariable\npush \"createEmptyMovieClip\"\ncallMethod\npop\n"
+       "push \"_root\"\ngetVariable\npush \"_x\"\ngetMember\npush \"_name\"\ngetMember\ntrace\n"
+       "push \"\", 0\ngetProperty\ntrace\n"
+       "push \"_root\"\ngetVariable\npush \"_level0\"\ngetMember\npush \"_target\"\ngetMember\ntrace",
+       "_x\n0\n/\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
