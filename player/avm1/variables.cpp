@@ -117,7 +117,19 @@ Value resolve_path_value(Vm& vm, Activation& act, std::string_view path, bool ke
   }
   auto separator = [&](char c) { return c == '/' || c == ':' || (c == '.' && !slash); };
   while (i < n) {
+    const size_t colons = i;
     while (i < n && path[i] == ':') ++i;
+    const bool after_colon = i > colons || (i > 0 && path[i - 1] == ':');
+    // Colons ending a dot path end it; a slash after a colon starts again at the root.
+    if (i == n && !slash) break;
+    if (after_colon && i < n && path[i] == '/') {
+      Object* r = root_object(vm, act);
+      cur = r ? Value(r) : Value();
+      first = false;
+      slash = true;
+      ++i;
+      continue;
+    }
     if (path.compare(i, 2, "..") == 0 && (i + 2 == n || path[i + 2] == '/' || path[i + 2] == ':')) {
       Object* p = parent_of(vm, cur.as_object());
       if (!p) return Value();

@@ -80,6 +80,10 @@ TEST(TargetPaths, ReadAsFlashReadsThem) {
        "push \"a//b\", 13\ngetProperty\ntrace\npush \"a/b::\", 13\ngetProperty\ntrace\n"
        "push \"a/b:\", 13\ngetProperty\ntrace\npush \"a/\", 13\ngetProperty\ntrace",
        "undefined\nundefined\nb\na\n"},
+      {"colons ending a dot path end it; a slash after a colon is the root again",
+       "push \"a.b::\", 13\ngetProperty\ntrace\npush \"a.b:/\", 11\ngetProperty\ntrace\n"
+       "push \"a:/a/b\", 11\ngetProperty\ntrace",
+       "b\n/\n/a/b\n"},
       {"a parent step is .. before a separator or the end",
        "push \"a/b/..\", 13\ngetProperty\ntrace\npush \"a/b/..:\", 13\ngetProperty\ntrace\n"
        "push \"a/b/...\", 13\ngetProperty\ntrace\npush \"a/../a\", 13\ngetProperty\ntrace",
