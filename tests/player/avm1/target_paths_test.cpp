@@ -134,5 +134,29 @@ TEST(TargetPaths, ReadAsFlashReadsThem) {
   }
 }
 
+// Every path of up to four steps over names, separators and parent steps, read as a target
+// and as a variable, set and told: each is read within its bounds (the sanitizer builds see
+// to that) and the script runs to its end.
+TEST(TargetPaths, EveryShortPathIsReadWithinItsBounds) {
+  const char* tokens[] = {"a", "b", "/", ":", ".", ".."};
+  std::vector<std::string> paths = {""};
+  for (size_t from = 0, length = 0; length < 4; ++length) {
+    const size_t to = paths.size();
+    for (size_t i = from; i < to; ++i) {
+      for (const char* t : tokens) paths.push_back(paths[i] + t);
+    }
+    from = to;
+  }
+  std::string source;
+  for (const std::string& p : paths) {
+    source += "push \"" + p + "\", 11\ngetProperty\npop\npush \"" + p + "\"\ngetVariable\npop\n";
+    source += "push \"" + p + "\", 1\nsetVariable\npush \"" + p + "\"\nsetTarget2\nsetTarget \"\"\n";
+  }
+  // Paths that end on a variable's value say so on the way.
+  const std::string out = traced(source + "push \"end\"\ntrace");
+  ASSERT_GE(out.size(), 4u);
+  EXPECT_EQ(out.substr(out.size() - 4), "end\n");
+}
+
 }  // namespace
 }  // namespace vantorel::player
