@@ -227,7 +227,9 @@ Value get_variable(Vm& vm, Activation& act, std::string_view name) {
       if (!base.is_object()) return Value();
       return vm.get_member(base, parts->second);
     }
-    return resolve_path_value(vm, act, name);
+    // A slash path alone names a clip ("/a/b"), never another value on the way.
+    Value v = resolve_path_value(vm, act, name);
+    return vm.as_clip(v) ? v : Value();
   }
   return Value();
 }

@@ -114,6 +114,10 @@ TEST(TargetPaths, ReadAsFlashReadsThem) {
        "push \"a\"\ngetVariable\npush \"f\"\nfunction ()\npush \"this\"\ngetVariable\npush \"_name\"\ngetMember\n"
        "trace\nend\nsetMember\npush 0, \"a.f\"\ncallFunction\npop\npush 0, \"/a:f\"\ncallFunction\npop",
        "a\na\n"},
+      {"a slash path alone names a clip, never another value on the way",
+       "push \"/a/b\"\ngetVariable\ntrace\npush \"/a/getDepth\"\ngetVariable\ntypeOf\ntrace\n"
+       "push 0, \"/a/getDepth\"\ncallFunction\ntypeOf\ntrace",
+       "_level0.a.b\nundefined\nundefined\n"},
       {"a level is named by _level or _flash and the digits after, as a 32-bit number",
        "push \"_level0a\"\ngetVariable\npush \"_target\"\ngetMember\ntrace\n"
        "push \"_flash4294967296\"\ngetVariable\npush \"_target\"\ngetMember\ntrace\n"
