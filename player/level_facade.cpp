@@ -109,6 +109,8 @@ avm1::ClipId LevelFacade::show(avm1::ClipId clip, int n, const std::string& byte
       std::vector<int> numbers;
       for (const auto& [number, level] : stage_.levels()) numbers.push_back(number);
       for (int number : numbers) stage_.unload_level(number);
+      // The new movie's root has no name, whatever a script named the old one.
+      if (stage::Placement* p = into->placement()) p->name.clear();
     }
     into->show_movie(std::move(movie));
     return into->id();
