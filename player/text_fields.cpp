@@ -241,12 +241,14 @@ void FieldHost::store(stage::TextField& f, text::RichText t, bool html) {
 std::string FieldHost::text(avm1::ClipId id) {
   stage::TextField* f = stage_.text_field(id);
   if (!f) return "";
-  return content(*f).utf8();
+  // Read each frame for bound variables: no copy of a text a script set.
+  return f->rich ? f->rich->utf8() : content(*f).utf8();
 }
 
 size_t FieldHost::length(avm1::ClipId id) {
   stage::TextField* f = stage_.text_field(id);
-  return f ? content(*f).size() : 0;
+  if (!f) return 0;
+  return f->rich ? f->rich->size() : content(*f).size();
 }
 
 void FieldHost::set_text(avm1::ClipId id, std::string_view text) {
