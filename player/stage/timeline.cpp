@@ -676,9 +676,11 @@ void Timeline::rebuild_to(size_t index, bool with_scripts) {
       matches = want.ratio == obj.place.ratio && (want.character_id == obj.place.character_id || sprites);
     }
     bool moved = obj.dynamic && !obj.scripted && (obj.place_frame == 0 || target != layout.end());
-    bool keep = lingers || (obj.dynamic && it->first >= kFirstScriptDepth) || moved || matches;
+    // The timeline's own objects at scripts' depths stay too, where the frame places nothing.
+    bool script_depth = it->first >= kFirstScriptDepth && (obj.dynamic || target == layout.end());
+    bool keep = lingers || script_depth || moved || matches;
     if (keep) {
-      if (!it->second.dynamic) {
+      if (!it->second.dynamic && target != layout.end()) {
         // The name given when it was made stays (instanceN included), and so does what it shows.
         std::string name = std::move(it->second.place.name);
         bool named = it->second.place.named;
