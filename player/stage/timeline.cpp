@@ -564,7 +564,12 @@ void Timeline::place(const swf::PlaceObject& p) {
     if (it == list_.end()) return;
     Placement& cur = it->second.place;
     bool new_character = p.character_id && *p.character_id != cur.character_id;
+    // A move keeps the instance's name, even one that replaces its character.
+    std::string name = cur.name;
+    bool named = cur.named;
     apply_fields(p, cur, version_);
+    cur.name = std::move(name);
+    cur.named = named;
     // Replacing the character keeps the placement but starts the new character afresh.
     if (new_character && context_->may_create()) {
       retire(it->second);

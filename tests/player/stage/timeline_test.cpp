@@ -50,6 +50,7 @@ TEST(Timeline, MoveReplacesTheCharacterAndKeepsOtherFields) {
   replace.depth = 1;
   replace.move = true;
   replace.character_id = 2;
+  replace.name = "renamed";  // a move keeps the instance's name
   swf::ColorTransform half;
   half.mult_a = Fixed8(128);
   swf::PlaceObject first;
