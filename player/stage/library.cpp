@@ -124,7 +124,8 @@ const Library::TextSettings* Library::text_settings(uint16_t field_id) const {
   return it == text_settings_.end() ? nullptr : &it->second;
 }
 
-EditTextCharacter Library::lay_out_field(const swf::DefineEditText& e, uint16_t defined_as) const {
+EditTextCharacter Library::lay_out_field(const swf::DefineEditText& e, uint16_t defined_as,
+                                         const FieldView& view) const {
   const swf::DefineEditText* laid_out = &e;
   swf::DefineEditText as_embedded;
   const swf::DefineFont* font = nullptr;
@@ -148,7 +149,7 @@ EditTextCharacter Library::lay_out_field(const swf::DefineEditText& e, uint16_t 
   }
   EditTextCharacter field{&e, {}, true, device_font && e.initial_text && !e.initial_text->empty()};
   field.background = e.border;
-  field.layout = layout_edit_text(*laid_out, font, &field.spills, &field.extent);
+  field.layout = layout_edit_text(*laid_out, font, &field.spills, &field.extent, view);
   return field;
 }
 

@@ -72,6 +72,8 @@ struct EditTextCharacter {
   bool spills = true;  // some of the text may reach past the field's bounds
   // Its text is in a system font: Flash draws such text only upright and unskewed.
   bool device_font = false;
+  // A scrolled field cuts its text off inside its gutter, not at its bounds (twips each side).
+  int32_t inset_x = 0, inset_y = 0;
   TextExtent extent;
   // Its box: a border (the definition's flag) and a background, in these colours (RGB). A
   // field as defined has both with its border, black around white.
@@ -141,7 +143,9 @@ class Library {
 
   // A text field laid out from a definition (a script's changes to the field defined as
   // defined_as, 0 for one a script made), with the fonts that field was given.
-  EditTextCharacter lay_out_field(const swf::DefineEditText& field, uint16_t defined_as) const;
+  // A field whose script gave its text formats or scrolled it passes them in `view`.
+  EditTextCharacter lay_out_field(const swf::DefineEditText& field, uint16_t defined_as,
+                                  const FieldView& view = {}) const;
   // A font the movie defines, by id, with its name (from its DefineFontInfo when it has
   // none of its own); null when there is none.
   const swf::DefineFont* font(uint16_t id) const;

@@ -21,7 +21,9 @@ uint32_t first_background(const swf::Movie& movie) {
 }  // namespace
 
 render::Affine show_all(const swf::Rect& stage, int width, int height) {
-  double sw = stage.width().to_pixels(), sh = stage.height().to_pixels();
+  // Flash fits the stage by its size in whole pixels (the size a movie reports), so a stage of
+  // 101.3 x 25.3 px is drawn one to one on 101 x 25 pixels, not shrunk to fit them.
+  double sw = std::trunc(stage.width().to_pixels()), sh = std::trunc(stage.height().to_pixels());
   if (width <= 0 || height <= 0) return {0, 0, 0, 0, 0, 0};
   // A movie declaring no stage area still plays (Flash does): one pixel a pixel from the top
   // left corner.
