@@ -30,11 +30,13 @@ class ScriptGeom final : public avm1::GeomHost {
   std::optional<avm1::ClipMatrix> concatenated_matrix(avm1::ClipId clip) override;
   std::optional<avm1::PixelBox> pixel_bounds(avm1::ClipId clip) override;
   std::optional<avm1::PixelBox> own_bounds(avm1::ClipId clip) override;
+  double no_bounds(int code_version, bool other_space) override;
   std::vector<avm1::ClipFilter> filters(avm1::ClipId clip) override;
   void set_filters(avm1::ClipId clip, const std::vector<avm1::ClipFilter>& list) override;
 
  private:
   stage::Stage& stage_;
+  std::optional<bool> rounded_no_bounds_;
 };
 
 class ScriptHost final : public avm1::StageHost {

@@ -53,6 +53,14 @@ class GeomHost {
   virtual std::optional<PixelBox> pixel_bounds(ClipId clip) = 0;
   // What the clip draws in its own space, in pixels; nullopt for a clip that is gone.
   virtual std::optional<PixelBox> own_bounds(ClipId clip) = 0;
+  // What each side of an empty clip's getBounds reads, asked on each getBounds: the largest
+  // twip value, 0x7FFFFFF twips, until SWF 8 code asks for bounds; from then on (and from the
+  // start when the root movie is SWF 8) that value as a float rounds it, to 2^27 twips. SWF 8
+  // code measuring in another clip's space gets the rounded value at once.
+  virtual double no_bounds(int code_version, bool other_space) {
+    (void)code_version, (void)other_space;
+    return 6710886.35;
+  }
   // The filters the clip is drawn through, and new ones for it (what the stage cannot draw
   // is left out).
   virtual std::vector<ClipFilter> filters(ClipId) { return {}; }
