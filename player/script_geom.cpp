@@ -37,6 +37,7 @@ void ScriptGeom::set_matrix(avm1::ClipId clip, const avm1::ClipMatrix& m) {
   if (!place) return;
   for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty})
     if (!std::isfinite(v)) return;
+  kept_.erase(clip);
   place->matrix.a = Fixed16::from_double(m.a);
   place->matrix.b = Fixed16::from_double(m.b);
   place->matrix.c = Fixed16::from_double(m.c);

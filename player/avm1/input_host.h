@@ -19,9 +19,10 @@ struct DragBounds {
 class Vm;
 class Value;
 
-// What a value set to _focusrect means: a number (or a string, as a number) shows the frame
-// unless it is 0, NaN included; booleans are themselves; objects hide it.
-bool focus_rect_shown(Vm& vm, const Value& v);
+// What a value set to the movie's _focusrect means: a number (or a string, as a number) shows
+// the frame unless it is 0, and NaN leaves it as it was (nullopt); booleans are themselves;
+// objects hide it.
+std::optional<bool> focus_rect_shown(Vm& vm, const Value& v);
 
 class InputHost {
  public:

@@ -28,6 +28,57 @@ std::string traced_x_min(const std::string& space) {
   return args + "\npush \"e\"\ngetVariable\npush \"getBounds\"\ncallMethod\npush \"xMin\"\ngetMember\ntrace\n";
 }
 
+// c.prop = value (the actions that push it), and trace(c.prop).
+std::string set(const char* prop, const std::string& value) {
+  return std::string("push \"e\"\ngetVariable\npush \"") + prop + "\"\n" + value + "\nsetMember\n";
+}
+std::string get(const char* prop) {
+  return std::string("push \"e\"\ngetVariable\npush \"") + prop + "\"\ngetMember\ntrace\n";
+}
+const std::string kNaN = "push 0, 0\ndivide";
+const std::string kInfinity = "push 1, 0\ndivide";
+
+TEST(ClipTransformValues, ReadBackAsScriptsSetThem) {
+  struct Case {
+    const char* what;
+    std::string actions;
+    const char* trace;
+  } cases[] = {
+      {"a scale 16.16 cannot hold", set("_xscale", "push 0") + set("_xscale", "push 2") + get("_xscale"), "2\n"},
+      {"a negative scale keeps its sign and the rotation",
+       set("_xscale", "push -50") + get("_xscale") + get("_rotation") + get("_yscale"), "-50\n0\n100\n"},
+      {"a scale of 0 keeps the rotation",
+       set("_rotation", "push 30") + set("_xscale", "push 0") + set("_yscale", "push 0") + get("_rotation") +
+           set("_xscale", "push 100") + get("_rotation"),
+       "30\n30\n"},
+      {"a rotation is kept within -180 and 180", set("_rotation", "push 190") + get("_rotation") +
+                                                      set("_rotation", "push -350") + get("_rotation"),
+       "-170\n10\n"},
+      {"an endless scale is kept, an endless turn is none",
+       set("_yscale", kInfinity) + get("_yscale") + set("_rotation", kInfinity) + get("_rotation"), "Infinity\nNaN\n"},
+      {"a turned clip's scale survives a new rotation",
+       set("_xscale", "push 150") + set("_rotation", "push 45") + set("_rotation", "push 0") + get("_xscale"),
+       "150\n"},
+      {"_visible takes a number; what is none leaves it",
+       set("_visible", "push \"abc\"") + get("_visible") + set("_visible", "push \"0\"") + get("_visible") +
+           set("_visible", "push undefined") + get("_visible") + set("_visible", kNaN) + get("_visible"),
+       "true\nfalse\nfalse\nfalse\n"},
+      {"_highquality and _quality are one setting",
+       set("_highquality", "push 7") + get("_quality") + set("_quality", "push \"low\"") + get("_highquality") +
+           set("_quality", "push \"fastest\"") + get("_quality") + set("_highquality", "push -3") + get("_quality"),
+       "BEST\n0\nLOW\nHIGH\n"},
+      {"_soundbuftime in whole seconds", get("_soundbuftime") + set("_soundbuftime", "push 2.7") +
+                                            get("_soundbuftime") + set("_soundbuftime", kInfinity) +
+                                            get("_soundbuftime"),
+       "5\n2\n-2147483648\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(testing::traced_movie("transform_values.swf", {script(kMakeEmpty + c.actions), show_frame()}, 1, 7),
+              c.trace)
+        << c.what;
+  }
+}
+
 TEST(EmptyClipBounds, LargestTwipValueRoundedOnceSwf8CodeMeasures) {
   // SWF 7 code reads 0x7FFFFFF twips; in a SWF 8 movie the value has been through a float.
   const std::string actions = kMakeEmpty + traced_x_min("") + traced_x_min("push \"_root\"\ngetVariable");
