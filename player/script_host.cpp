@@ -269,13 +269,13 @@ void ScriptHost::extent(avm1::ClipId clip, double& width, double& height) {
   double a = m.a.to_double(), b = m.b.to_double(), c = m.c.to_double(), d = m.d.to_double();
   double xs[4] = {box.x0, box.x1, box.x0, box.x1}, ys[4] = {box.y0, box.y0, box.y1, box.y1};
   double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+  // Flash measures between the corners put on whole twips of the parent.
   for (int i = 0; i < 4; ++i) {
-    double x = a * xs[i] + c * ys[i], y = b * xs[i] + d * ys[i];
+    double x = std::round(a * xs[i] + c * ys[i] + m.tx.value), y = std::round(b * xs[i] + d * ys[i] + m.ty.value);
     x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
   }
-  // Flash measures in whole twips.
-  width = std::round(x1 - x0) / Twips::kPerPixel;
-  height = std::round(y1 - y0) / Twips::kPerPixel;
+  width = (x1 - x0) / Twips::kPerPixel;
+  height = (y1 - y0) / Twips::kPerPixel;
 }
 
 double ScriptHost::get_property(avm1::ClipId clip, avm1::ClipProperty p) {
