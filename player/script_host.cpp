@@ -340,13 +340,26 @@ void ScriptHost::set_property(avm1::ClipId clip, avm1::ClipProperty p, double va
   double width = 0, height = 0;
   if (p == avm1::ClipProperty::Width || p == avm1::ClipProperty::Height) extent(clip, width, height);
   switch (p) {
-    // A new width or height scales the clip along that axis, when it has an extent to scale.
+    // A new width or height scales the clip along that axis; scaled to nothing, it takes the
+    // scale that gives its own drawing that size. A clip that draws nothing there has no
+    // scale left: its matrix is 0 (what it draws later is not seen until sized again).
     case avm1::ClipProperty::Width:
-      if (width > 0) parts.x_scale = parts.x_scale * value / width, geom_.set_parts(clip, m, parts);
+    case avm1::ClipProperty::Height: {
+      const bool across = p == avm1::ClipProperty::Width;
+      const double extent = across ? width : height;
+      double& scale = across ? parts.x_scale : parts.y_scale;
+      auto own = geom_.own_bounds(clip);
+      const double own_extent = !own || own->empty ? 0 : std::round((across ? own->x1 - own->x0 : own->y1 - own->y0) * 20) / 20;
+      if (extent > 0) {
+        scale = scale * value / extent;
+      } else if (own_extent > 0) {
+        scale = value / own_extent * 100;
+      } else {
+        parts.x_scale = parts.y_scale = std::nan("");
+      }
+      geom_.set_parts(clip, m, parts);
       break;
-    case avm1::ClipProperty::Height:
-      if (height > 0) parts.y_scale = parts.y_scale * value / height, geom_.set_parts(clip, m, parts);
-      break;
+    }
     case avm1::ClipProperty::X: m.tx = Twips::from_pixels(value - field_origin(clip).first / 20); break;
     case avm1::ClipProperty::Y: m.ty = Twips::from_pixels(value - field_origin(clip).second / 20); break;
     case avm1::ClipProperty::XScale:

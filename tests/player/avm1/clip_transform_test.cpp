@@ -35,6 +35,14 @@ std::string set(const char* prop, const std::string& value) {
 std::string get(const char* prop) {
   return std::string("push \"e\"\ngetVariable\npush \"") + prop + "\"\ngetMember\ntrace\n";
 }
+// e.method(args...), the arguments given last to first.
+std::string call(const char* method, const std::string& reversed_args, int count) {
+  std::string push = reversed_args.empty() ? "push " : "push " + reversed_args + ", ";
+  return push + std::to_string(count) + ", \"e\"\ngetVariable\npush \"" + method + "\"\ncallMethod\npop\n";
+}
+const std::string kDrawSquare = call("beginFill", "255", 1) + call("moveTo", "0, 0", 2) + call("lineTo", "0, 10", 2) +
+                                call("lineTo", "10, 10", 2) + call("lineTo", "10, 0", 2) + call("lineTo", "0, 0", 2) +
+                                call("endFill", "", 0);
 const std::string kNaN = "push 0, 0\ndivide";
 const std::string kInfinity = "push 1, 0\ndivide";
 
@@ -59,6 +67,13 @@ TEST(ClipTransformValues, ReadBackAsScriptsSetThem) {
       {"a turned clip's scale survives a new rotation",
        set("_xscale", "push 150") + set("_rotation", "push 45") + set("_rotation", "push 0") + get("_xscale"),
        "150\n"},
+      {"sized while it draws nothing, a clip has no scale left until sized again",
+       set("_width", "push 100") + kDrawSquare + get("_width") + set("_width", "push 50") + get("_width") +
+           get("_height"),
+       "0\n50\n0\n"},
+      {"a drawing scaled to nothing takes the scale that gives it the size",
+       kDrawSquare + set("_yscale", "push 0") + set("_height", "push 30") + get("_height") + get("_yscale"),
+       "30\n300\n"},
       {"_visible takes a number; what is none leaves it",
        set("_visible", "push \"abc\"") + get("_visible") + set("_visible", "push \"0\"") + get("_visible") +
            set("_visible", "push undefined") + get("_visible") + set("_visible", kNaN) + get("_visible"),
