@@ -38,6 +38,7 @@ void ScriptGeom::set_matrix(avm1::ClipId clip, const avm1::ClipMatrix& m) {
   for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty})
     if (!std::isfinite(v)) return;
   kept_.erase(clip);
+  place->script_transformed = true;
   place->matrix.a = Fixed16::from_double(m.a);
   place->matrix.b = Fixed16::from_double(m.b);
   place->matrix.c = Fixed16::from_double(m.c);

@@ -57,6 +57,7 @@ void ScriptHost::set_color_transform(avm1::ClipId clip, const avm1::ClipColor& i
   auto add = [](double v) {
     return std::isnan(v) ? int16_t{0} : static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0));
   };
+  place->script_transformed = true;
   swf::ColorTransform& c = place->color;
   c.mult_r = mult(in.ra);
   c.mult_g = mult(in.ga);
@@ -314,6 +315,7 @@ void ScriptHost::set_property(avm1::ClipId clip, avm1::ClipProperty p, double va
   }
   stage::Placement* place = placement_of(clip);
   if (!place || std::isnan(value)) return;
+  if (p != avm1::ClipProperty::Visible) place->script_transformed = true;
   // An endless position is the farthest a twip coordinate reaches.
   if (std::isinf(value) && (p == avm1::ClipProperty::X || p == avm1::ClipProperty::Y)) {
     (p == avm1::ClipProperty::X ? place->matrix.tx : place->matrix.ty) = Twips(std::numeric_limits<int32_t>::min());

@@ -94,6 +94,43 @@ TEST(ClipTransformValues, ReadBackAsScriptsSetThem) {
   }
 }
 
+swf::Tag named(uint16_t depth, const char* name, int x) {
+  swf::PlaceObject p;
+  p.version = 2;
+  p.depth = depth;
+  p.character_id = 2;
+  p.matrix = at(x, 0);
+  p.name = name;
+  return tag(p);
+}
+
+// The timeline moves the object at depth to x, a quarter opaque.
+swf::Tag moved(uint16_t depth, int x) {
+  swf::PlaceObject p;
+  p.depth = depth;
+  p.move = true;
+  p.matrix = at(x, 0);
+  swf::ColorTransform quarter;
+  quarter.mult_a = Fixed8(64);
+  p.color_transform = quarter;
+  return tag(p);
+}
+
+TEST(ScriptTransformedClips, KeepWhatTheScriptSetWhenTheTimelineMovesThem) {
+  // s is moved by a script, then by the timeline's next frame; t only by the timeline.
+  std::vector<swf::Tag> tags = {
+      sprite(2, {show_frame()}), named(1, "s", 10), named(2, "t", 10),
+      script("push \"s\"\ngetVariable\npush \"_x\", 50\nsetMember\n"
+             "push \"s\"\ngetVariable\npush \"_alpha\", 50\nsetMember\n"),
+      show_frame(), moved(1, 70), moved(2, 70),
+      script("push \"s\"\ngetVariable\npush \"_x\"\ngetMember\ntrace\n"
+             "push \"s\"\ngetVariable\npush \"_alpha\"\ngetMember\ntrace\n"
+             "push \"t\"\ngetVariable\npush \"_x\"\ngetMember\ntrace\n"
+             "push \"t\"\ngetVariable\npush \"_alpha\"\ngetMember\ntrace\nstop"),
+      show_frame()};
+  EXPECT_EQ(testing::traced_movie("script_transformed.swf", tags, 3, 8), "50\n50\n70\n25\n");
+}
+
 TEST(EmptyClipBounds, LargestTwipValueRoundedOnceSwf8CodeMeasures) {
   // SWF 7 code reads 0x7FFFFFF twips; in a SWF 8 movie the value has been through a float.
   const std::string actions = kMakeEmpty + traced_x_min("") + traced_x_min("push \"_root\"\ngetVariable");
