@@ -181,7 +181,7 @@ void Input::Map::apply(double x, double y, double& ox, double& oy) const {
 template <typename V>
 void Input::forget_gone(std::unordered_map<ClipId, V>& per_clip) {
   if (per_clip.size() < 256) return;
-  std::erase_if(per_clip, [&](const auto& entry) { return !stage_.timeline(entry.first); });
+  std::erase_if(per_clip, [&](const auto& entry) { return !stage_.timeline(entry.first) && !stage_.text_field(entry.first); });
 }
 
 // ---- what scripts ask ----
@@ -747,6 +747,21 @@ void Input::set_focus_rect(ClipId clip, std::optional<bool> shown) {
   } else {
     focus_rects_.erase(clip);
   }
+}
+
+std::optional<int32_t> Input::tab_index(ClipId clip) {
+  auto it = tab_indexes_.find(clip);
+  if (it == tab_indexes_.end() || (!stage_.timeline(clip) && !stage_.text_field(clip))) return std::nullopt;
+  return it->second;
+}
+
+void Input::set_tab_index(ClipId clip, std::optional<int32_t> index) {
+  if (!index) {
+    tab_indexes_.erase(clip);
+    return;
+  }
+  forget_gone(tab_indexes_);
+  tab_indexes_[clip] = *index;
 }
 
 // A button's box is its hit area's (none: no box); a clip's, what it draws.

@@ -67,6 +67,10 @@ class InputHost {
   virtual void set_selection(int, int) {}
   // A script hid a clip that showed: the focus leaves it and what it holds.
   virtual void hidden(ClipId) {}
+
+  // The tabIndex of a clip or button (nullopt: none set).
+  virtual std::optional<int32_t> tab_index(ClipId) { return std::nullopt; }
+  virtual void set_tab_index(ClipId, std::optional<int32_t>) {}
 };
 
 }  // namespace vantorel::player::avm1

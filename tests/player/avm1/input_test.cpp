@@ -497,6 +497,27 @@ TEST(Focus, TabOrder) {
   }
 }
 
+TEST(Focus, TabIndexOfClipsAndButtonsIsAProcessorsInteger) {
+  // c.tabIndex and b.tabIndex set to each value and traced; then for-in over each, tracing
+  // the names it finds that begin with "tab".
+  const char* values[] = {"\"x\"", "2147483648", "1.9", "-4", "undefined"};
+  std::string actions;
+  for (const char* target : {"c", "b"}) {
+    for (const char* v : values)
+      actions += std::string("push \"") + target + "\"\ngetVariable\npush \"tabIndex\", " + v + "\nsetMember\n" +
+                 "push \"" + target + "\"\ngetVariable\npush \"tabIndex\"\ngetMember\ntrace\n";
+    const std::string next = std::string("next_") + target, done = std::string("done_") + target;
+    actions += std::string("push \"") + target + "\"\ngetVariable\nenumerate2\n" + next + ":\nstore r:0\npush null\nequals2\n"
+               "if " + done + "\npush 3, 0, 2\npush r:0\npush \"substr\"\ncallMethod\npush \"tab\"\nequals2\nnot\nif " + next +
+               "\npush r:0\ntrace\njump " + next + "\n" + done + ":\n";
+  }
+  const std::string each = "-2147483648\n-2147483648\n1\n-4\nundefined\n";
+  play_steps("tab_index.swf",
+             {solid_rect(1, 0, 0, 10, 10, rgb(0, 0, 255)), sprite(2, {show_frame()}), button(3, 1, {}),
+              place_named(1, 2, "c"), place_named(2, 3, "b", 20), script(actions), show_frame()},
+             {}, each + each + "tabIndex\n");
+}
+
 TEST(Focus, TabShowsAYellowFrameUnlessFocusRectSaysNo) {
   // A 40 x 40 clip at (20, 20): after Tab its outer 3 pixels are yellow; the pointer moving
   // hides the frame; with its _focusrect false (or the movie's, when its own is null) Tab
