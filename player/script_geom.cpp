@@ -76,7 +76,7 @@ std::optional<avm1::PixelBox> ScriptGeom::own_bounds(avm1::ClipId clip) {
 double ScriptGeom::no_bounds(int code_version, bool other_space) {
   if (!rounded_no_bounds_) rounded_no_bounds_ = stage_.movie().header.version >= 8;
   constexpr double kLargest = 134217727 / 20.0, kRounded = 134217728 / 20.0;
-  double v = *rounded_no_bounds_ || (code_version >= 8 && other_space) ? kRounded : kLargest;
+  double v = other_space && (*rounded_no_bounds_ || code_version >= 8) ? kRounded : kLargest;
   if (code_version >= 8) rounded_no_bounds_ = true;
   return v;
 }

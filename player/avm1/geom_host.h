@@ -54,9 +54,9 @@ class GeomHost {
   // What the clip draws in its own space, in pixels; nullopt for a clip that is gone.
   virtual std::optional<PixelBox> own_bounds(ClipId clip) = 0;
   // What each side of an empty clip's getBounds reads, asked on each getBounds: the largest
-  // twip value, 0x7FFFFFF twips, until SWF 8 code asks for bounds; from then on (and from the
-  // start when the root movie is SWF 8) that value as a float rounds it, to 2^27 twips. SWF 8
-  // code measuring in another clip's space gets the rounded value at once.
+  // twip value, 0x7FFFFFF twips, in the clip's own space. Taken to another clip's space it
+  // is that value rounded as a float, 2^27 twips, by SWF 8 code, and by any code once SWF 8
+  // code has asked for bounds (from the start when the root movie is SWF 8).
   virtual double no_bounds(int code_version, bool other_space) {
     (void)code_version, (void)other_space;
     return 6710886.35;

@@ -132,12 +132,14 @@ TEST(ScriptTransformedClips, KeepWhatTheScriptSetWhenTheTimelineMovesThem) {
 }
 
 TEST(EmptyClipBounds, LargestTwipValueRoundedOnceSwf8CodeMeasures) {
-  // SWF 7 code reads 0x7FFFFFF twips; in a SWF 8 movie the value has been through a float.
-  const std::string actions = kMakeEmpty + traced_x_min("") + traced_x_min("push \"_root\"\ngetVariable");
+  // SWF 7 code reads 0x7FFFFFF twips; in a SWF 8 movie the value taken to another space has
+  // been through a float.
+  const std::string actions = kMakeEmpty + traced_x_min("") + traced_x_min("push \"_root\"\ngetVariable") +
+                              traced_x_min("push \"e\"\ngetVariable");
   EXPECT_EQ(testing::traced_movie("empty_bounds_7.swf", {script(actions), show_frame()}, 1, 7),
-            "6710886.35\n6710886.35\n");
+            "6710886.35\n6710886.35\n6710886.35\n");
   EXPECT_EQ(testing::traced_movie("empty_bounds_8.swf", {script(actions), show_frame()}, 1, 8),
-            "6710886.4\n6710886.4\n");
+            "6710886.35\n6710886.4\n6710886.35\n");
 }
 
 }  // namespace
