@@ -398,7 +398,10 @@ ClipId Input::target_at(const Timeline& t, const Map& m) const {
     // A disabled one stays under the pointer while it is there but never comes under it.
     bool takes = child.id() == hovered_ || enabled(child);
     if (button_of(stage_.library(), obj)) {
-      if (takes && inside_button(obj, here)) return child.id();
+      if (!takes) continue;
+      // A button among the shown state's parts takes the pointer before the one that shows it.
+      if (ClipId inner = target_at(child, here)) return inner;
+      if (inside_button(obj, here)) return child.id();
       continue;
     }
     if (handles_mouse(child)) {

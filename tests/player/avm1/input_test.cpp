@@ -299,6 +299,22 @@ TEST(Buttons, KeyPressConditions) {
               key_down(37, 0, "left\n"), key_down(65, 'A')});
 }
 
+TEST(Buttons, OneAmongAnothersStatesTakesThePointerFirst) {
+  // Button 4 shows button 3 at (20, 0) beside its own shape, whose square is its hit area.
+  swf::Tag outer = button(4, 1, {{kPress, trace_of("outer")}});
+  auto& b = std::get<swf::DefineButton>(outer.body);
+  swf::ButtonRecord inner;
+  inner.up = inner.over = inner.down = true;
+  inner.character_id = 3;
+  inner.depth = 2;
+  inner.matrix = at(20, 0);
+  b.records.push_back(inner);
+  std::vector<swf::Tag> tags = {solid_rect(1, 0, 0, 10, 10, rgb(255, 0, 0)), button(3, 1, {{kPress, trace_of("inner")}}),
+                                outer, place_named(1, 4, ""), show_frame()};
+  play_steps("nested_buttons.swf", tags,
+             {move_to(25, 5), down("inner\n"), up(), move_to(5, 5), down("outer\n"), up(), move_to(15, 5), down()});
+}
+
 TEST(ClipMouse, HandlersMakeAClipTakeThePointerForWhatItHolds) {
   // A clip with onPress takes presses over its child (no button of its own); its hitArea, when
   // set, is where it takes them instead.
