@@ -94,6 +94,21 @@ TEST(ClipTransformValues, ReadBackAsScriptsSetThem) {
   }
 }
 
+TEST(ClipHitTest, BoxesAreOnTheStageAndPointsInTheRootsSpace) {
+  // The root turned 45 degrees: e's square stands on a corner, its box on the stage wider
+  // than the square. (-2.12, 4.95) in the root is (-5, 2) on the stage: in that box, off the
+  // square.
+  auto hit = [](const char* x, const char* y, const char* shape) {
+    return std::string("push ") + shape + ", " + y + ", " + x +
+           ", 3, \"e\"\ngetVariable\npush \"hitTest\"\ncallMethod\ntrace\n";
+  };
+  const std::string actions = kMakeEmpty + kDrawSquare +
+                              "push \"_root\"\ngetVariable\npush \"_rotation\", 45\nsetMember\n" +
+                              hit("-2.12", "4.95", "false") + hit("-2.12", "4.95", "true") + hit("5", "5", "true") +
+                              hit("-9", "4.95", "false");
+  EXPECT_EQ(testing::traced_movie("hit_test.swf", {script(actions), show_frame()}, 1, 8), "true\nfalse\ntrue\nfalse\n");
+}
+
 swf::Tag named(uint16_t depth, const char* name, int x) {
   swf::PlaceObject p;
   p.version = 2;
