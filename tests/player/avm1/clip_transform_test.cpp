@@ -7,18 +7,13 @@
 
 #include "tests/player/avm1/movie_trace.h"
 #include "tests/player/stage/fixtures.h"
-#include "tools/swfwriter/action_assembler.h"
 
 namespace vantorel::player {
 namespace {
 
 using namespace stage::fixtures;
 
-swf::Tag script(const std::string& source) {
-  auto bytes = swfwriter::assemble_actions(source);
-  EXPECT_TRUE(bytes) << source;
-  return tag(swf::DoAction{bytes ? *bytes : swf::ByteVector{0}});
-}
+swf::Tag script(const std::string& source) { return testing::script_tag(source); }
 
 const std::string kMakeEmpty = "push 1, \"e\", 2, \"_root\"\ngetVariable\npush \"createEmptyMovieClip\"\ncallMethod\npop\n";
 
