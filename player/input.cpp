@@ -222,18 +222,28 @@ bool Input::is_button(ClipId clip) const {
   return obj && button_of(stage_.library(), *obj);
 }
 
+Input::Dragged Input::dragged(ClipId clip) const {
+  if (Timeline* t = stage_.timeline(clip)) {
+    if (t->parent() && t->display_object()) return {t->parent(), t->placement()};
+    return {};
+  }
+  // A text field is dragged as a clip is.
+  stage::TextField* f = stage_.text_field(clip);
+  stage::DisplayObject* obj = f && f->parent() ? f->parent()->object_of(f) : nullptr;
+  return obj ? Dragged{f->parent(), &obj->place} : Dragged{};
+}
+
 void Input::start_drag(ClipId clip, bool lock_center, std::optional<avm1::DragBounds> bounds) {
-  Timeline* t = stage_.timeline(clip);
-  if (!t || !t->parent() || !t->display_object()) return;
+  Dragged what = dragged(clip);
+  if (!what.place) return;
   Drag d;
   d.clip = clip;
   d.bounds = bounds;
   if (!lock_center) {
     double px = 0, py = 0;
-    world(*t->parent()).inverse().apply(x_, y_, px, py);
-    const swf::Matrix& m = t->display_object()->place.matrix;
-    d.dx = double(m.tx.value) - px;
-    d.dy = double(m.ty.value) - py;
+    world(*what.parent).inverse().apply(x_, y_, px, py);
+    d.dx = double(what.place->matrix.tx.value) - px;
+    d.dy = double(what.place->matrix.ty.value) - py;
   }
   drag_ = d;
   follow_drag();
@@ -659,23 +669,29 @@ void Input::end_key_focus() {
 
 void Input::follow_drag() {
   if (!drag_) return;
-  Timeline* t = stage_.timeline(drag_->clip);
-  if (!t || !t->parent() || !t->placement()) {
+  Dragged what = dragged(drag_->clip);
+  if (!what.place) {
     drag_.reset();
     return;
   }
   double px = 0, py = 0;
-  world(*t->parent()).inverse().apply(x_, y_, px, py);
+  world(*what.parent).inverse().apply(x_, y_, px, py);
   double x = (px + drag_->dx) / kTwips, y = (py + drag_->dy) / kTwips;
   if (const auto& b = drag_->bounds) {
     x = std::clamp(x, std::min(b->left, b->right), std::max(b->left, b->right));
     y = std::clamp(y, std::min(b->top, b->bottom), std::max(b->top, b->bottom));
   }
-  swf::Matrix& m = t->placement()->matrix;
+  swf::Matrix& m = what.place->matrix;
   m.tx = Twips::from_pixels(x);
   m.ty = Twips::from_pixels(y);
   forget_gone(drop_targets_);
-  drop_targets_[drag_->clip] = clip_under(stage_.root(), world(stage_.root()), drag_->clip);
+  // The levels lie over the root, the highest on top.
+  ClipId under = 0;
+  const auto& levels = stage_.levels();
+  for (auto it = levels.rbegin(); it != levels.rend() && !under; ++it)
+    if (it->second) under = clip_under(*it->second, world(*it->second), drag_->clip);
+  if (!under) under = clip_under(stage_.root(), world(stage_.root()), drag_->clip);
+  drop_targets_[drag_->clip] = under;
 }
 
 void Input::update_hover() {

@@ -145,6 +145,13 @@ class Input final : public avm1::InputHost {
   // A field that comes into focus has all its text selected (Tab, scripts) or the caret at
   // its end (the pointer).
   void select_all_of(avm1::ClipId field);
+  // The placement a drag moves (a clip's or a text field's) and the timeline it lies in;
+  // nulls when the clip cannot be dragged.
+  struct Dragged {
+    stage::Timeline* parent = nullptr;
+    stage::Placement* place = nullptr;
+  };
+  Dragged dragged(avm1::ClipId clip) const;
   void follow_drag();
   void update_hover();
   // Runs the movie's reaction to one event under the scripts' budget.

@@ -441,6 +441,19 @@ TEST(Pointer, DragFollowsWithinBoundsAndFindsTheDropTarget) {
   play_steps("drag.swf", tags, {move_to(30, 40), move_to(90, 75), frame("60\n60\n/target\n"), move_to(10, 10), frame()});
 }
 
+TEST(Pointer, ATextFieldIsDraggedAsAClipIs) {
+  // startDrag("tf"): a field a script made follows the pointer, kept as far from it as it
+  // was when the drag began.
+  std::vector<swf::Tag> tags = {
+      script("push 20, 50, 10, 10, 1, \"tf\", 6, \"_root\"\ngetVariable\npush \"createTextField\"\ncallMethod\npop\n"
+             "push 0, 0, \"tf\"\nstartDrag"),
+      show_frame(),
+      script("push \"tf\"\ngetVariable\npush \"_x\"\ngetMember\ntrace\n"
+             "push \"tf\"\ngetVariable\npush \"_y\"\ngetMember\ntrace\nstop"),
+      show_frame()};
+  play_steps("drag_field.swf", tags, {move_to(5, 5), move_to(35, 25), frame("45\n35\n")});
+}
+
 // Clips at places, each given tabIndex when set, and whether Tab reaches them.
 struct TabCase {
   const char* name;
