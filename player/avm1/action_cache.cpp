@@ -1,6 +1,7 @@
 #include "player/avm1/action_cache.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "player/avm1/strings.h"
@@ -51,6 +52,22 @@ bool decode_push(std::span<const uint8_t> payload, bool code_page, std::vector<P
   return true;
 }
 
+// Records are short: compared eight bytes at a time, without a call.
+bool same_bytes(std::span<const uint8_t> a, const std::vector<uint8_t>& b) {
+  if (a.size() != b.size()) return false;
+  size_t i = 0;
+  for (; i + 8 <= a.size(); i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) return false;
+  }
+  for (; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 ActionCache::Entry& ActionCache::entry(std::span<const uint8_t> payload, bool code_page, bool is_pool, bool& fresh) {
@@ -60,8 +77,7 @@ ActionCache::Entry& ActionCache::entry(std::span<const uint8_t> payload, bool co
     auto it = entries_.find(payload.data());
     if (it != entries_.end()) found = &it->second;
   }
-  if (found && found->code_page == code_page && found->is_pool == is_pool && found->bytes.size() == payload.size() &&
-      std::equal(payload.begin(), payload.end(), found->bytes.begin())) {
+  if (found && found->code_page == code_page && found->is_pool == is_pool && same_bytes(payload, found->bytes)) {
     slot = {payload.data(), found};
     fresh = false;
     return *found;
