@@ -1,6 +1,7 @@
 #include "player/avm1/vm.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_set>
 #include <utility>
@@ -30,8 +31,14 @@ constexpr const char* kClipPropertyNames[kClipPropertyCount] = {
 // Clips' own names ("_x", "_currentframe", ...) compare without case in every version.
 std::optional<ClipProperty> clip_property_named(std::string_view name) {
   if (name.empty() || name[0] != '_') return std::nullopt;
+  // The names with their lengths, measured once.
+  static const auto names = [] {
+    std::array<std::string_view, kClipPropertyCount> out;
+    for (int i = 0; i < kClipPropertyCount; ++i) out[i] = kClipPropertyNames[i];
+    return out;
+  }();
   for (int i = 0; i < kClipPropertyCount; ++i) {
-    if (equal_ignoring_ascii_case(name, kClipPropertyNames[i])) return static_cast<ClipProperty>(i);
+    if (names[i].size() == name.size() && equal_ignoring_ascii_case(name, names[i])) return static_cast<ClipProperty>(i);
   }
   return std::nullopt;
 }
@@ -124,8 +131,7 @@ void Vm::charge_outside(size_t bytes) {
   outside->since_collect += bytes;
 }
 
-void Vm::tick() {
-  if (++actions_ % limits::kActionsPerClockCheck) return;
+void Vm::check_clock() {
   if (std::chrono::steady_clock::now() > deadline_) throw ScriptAbort{"script ran out of time"};
 }
 

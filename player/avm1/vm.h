@@ -15,6 +15,7 @@
 
 #include "player/avm1/heap.h"
 #include "player/avm1/host.h"
+#include "player/avm1/limits.h"
 #include "player/avm1/object.h"
 
 namespace vantorel::player::avm1 {
@@ -150,8 +151,10 @@ class Vm {
     ~DepthGuard();
     Vm& vm;
   };
-  // Counts an action against the time budget.
-  void tick();
+  // Counts an action against the time budget (the clock is read every so many).
+  void tick() {
+    if (++actions_ % limits::kActionsPerClockCheck == 0) check_clock();
+  }
   // The variables object of a call that no function can outlive: scripts never hold one, so
   // it is taken from a few kept outside the heap and given back, emptied, when the call ends.
   Object* borrow_locals();
@@ -250,6 +253,7 @@ class Vm {
   // an exception no try block caught.
   template <typename Run>
   void guarded(Run run);
+  void check_clock();
   // live: the caller has just found the clip on the stage.
   Value get_clip_special(ClipObject* clip, std::string_view name, bool& found, bool live = false);
   Value call_accessor(Object* fn, const Value& this_value, std::span<const Value> args);
