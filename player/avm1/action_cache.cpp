@@ -52,26 +52,10 @@ bool decode_push(std::span<const uint8_t> payload, bool code_page, std::vector<P
   return true;
 }
 
-// Records are short: compared eight bytes at a time, without a call.
-bool same_bytes(std::span<const uint8_t> a, const std::vector<uint8_t>& b) {
-  if (a.size() != b.size()) return false;
-  size_t i = 0;
-  for (; i + 8 <= a.size(); i += 8) {
-    uint64_t x, y;
-    std::memcpy(&x, a.data() + i, 8);
-    std::memcpy(&y, b.data() + i, 8);
-    if (x != y) return false;
-  }
-  for (; i < a.size(); ++i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 ActionCache::Entry& ActionCache::entry(std::span<const uint8_t> payload, bool code_page, bool is_pool, bool& fresh) {
-  Slot& slot = slots_[(reinterpret_cast<uintptr_t>(payload.data()) * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits)];
+  Slot& slot = slots_[slot_of(payload.data())];
   Entry* found = slot.key == payload.data() ? slot.entry : nullptr;
   if (!found) {
     auto it = entries_.find(payload.data());
@@ -98,7 +82,7 @@ ActionCache::Entry& ActionCache::entry(std::span<const uint8_t> payload, bool co
   return e;
 }
 
-const std::vector<PushItem>* ActionCache::push(std::span<const uint8_t> payload, bool code_page) {
+const std::vector<PushItem>* ActionCache::push_slow(std::span<const uint8_t> payload, bool code_page) {
   if (payload.empty()) return nullptr;
   bool fresh = false;
   Entry& e = entry(payload, code_page, false, fresh);
