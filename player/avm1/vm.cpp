@@ -31,14 +31,16 @@ constexpr const char* kClipPropertyNames[kClipPropertyCount] = {
 // Clips' own names ("_x", "_currentframe", ...) compare without case in every version.
 std::optional<ClipProperty> clip_property_named(std::string_view name) {
   if (name.empty() || name[0] != '_') return std::nullopt;
-  // The names with their lengths, measured once.
-  static const auto names = [] {
-    std::array<std::string_view, kClipPropertyCount> out;
-    for (int i = 0; i < kClipPropertyCount; ++i) out[i] = kClipPropertyNames[i];
+  // The names by their lengths, sorted once.
+  constexpr size_t kLongest = 16;
+  static const auto by_length = [] {
+    std::array<std::vector<int>, kLongest + 1> out;
+    for (int i = 0; i < kClipPropertyCount; ++i) out[std::string_view(kClipPropertyNames[i]).size()].push_back(i);
     return out;
   }();
-  for (int i = 0; i < kClipPropertyCount; ++i) {
-    if (names[i].size() == name.size() && equal_ignoring_ascii_case(name, names[i])) return static_cast<ClipProperty>(i);
+  if (name.size() > kLongest) return std::nullopt;
+  for (int i : by_length[name.size()]) {
+    if (equal_ignoring_ascii_case(name, kClipPropertyNames[i])) return static_cast<ClipProperty>(i);
   }
   return std::nullopt;
 }
@@ -78,9 +80,8 @@ std::string Vm::key(std::string_view name) const {
   return case_sensitive() ? std::string(name) : ascii_lower(name);
 }
 
-std::string_view Vm::key_view(std::string_view name, std::string& buf) const {
-  if (case_sensitive() || std::none_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
-    return name;
+std::string_view Vm::lowered_key(std::string_view name, std::string& buf) const {
+  if (std::none_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) return name;
   buf = ascii_lower(name);
   return buf;
 }

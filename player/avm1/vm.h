@@ -52,7 +52,9 @@ class Vm {
   // A name as property lookups compare it.
   std::string key(std::string_view name) const;
   // The same, as a view of name itself when that needs no change, else of buf.
-  std::string_view key_view(std::string_view name, std::string& buf) const;
+  std::string_view key_view(std::string_view name, std::string& buf) const {
+    return case_sensitive() ? name : lowered_key(name, buf);
+  }
   StageHost* host() const { return host_; }
 
   // Trace lines go here; notes about ended scripts go to the note sink.
@@ -254,6 +256,7 @@ class Vm {
   template <typename Run>
   void guarded(Run run);
   void check_clock();
+  std::string_view lowered_key(std::string_view name, std::string& buf) const;
   // live: the caller has just found the clip on the stage.
   Value get_clip_special(ClipObject* clip, std::string_view name, bool& found, bool live = false);
   Value call_accessor(Object* fn, const Value& this_value, std::span<const Value> args);
