@@ -98,8 +98,13 @@ double to_pixels(double twips) { return std::round(twips) / 20; }
 
 bool DisplayFacade::swap_depths(avm1::ClipId clip, int depth) {
   stage::Timeline* t = stage_.timeline(clip);
-  if (!t || t->retired() || !t->parent()) return false;
+  if (!t || t->retired()) return false;
   if (depth < kLowestScriptDepth || depth > kHighestScriptDepth) return false;
+  // A level's root sits at its number less 16384: it moves to another level.
+  if (!t->parent()) {
+    std::optional<int> n = stage_.level_of(*t);
+    return n && stage_.swap_levels(*n, depth + kScriptDepths);
+  }
   return t->parent()->swap_child(t, depth + kScriptDepths);
 }
 
@@ -131,6 +136,23 @@ avm1::ClipId DisplayFacade::instance_at_depth(avm1::ClipId clip, int depth) {
   if (!obj) return 0;
   if (obj->field) return obj->field->id();
   return obj->sprite ? obj->sprite->id() : t->id();
+}
+
+std::vector<std::span<const uint8_t>> DisplayFacade::frame_actions(avm1::ClipId clip, int frame) {
+  stage::Timeline* t = stage_.timeline(clip);
+  if (!t || frame < 1) return {};
+  return t->frame_actions(static_cast<size_t>(frame - 1));
+}
+
+void DisplayFacade::goto_last_frame(avm1::ClipId clip, int frame, bool play) {
+  stage::Timeline* t = stage_.timeline(clip);
+  if (!t || frame < 1 || static_cast<size_t>(frame) > t->frame_count()) return;
+  if (play) {
+    t->play();
+  } else {
+    t->stop();
+  }
+  t->goto_frame(static_cast<size_t>(frame - 1), false);
 }
 
 std::string DisplayFacade::export_name(avm1::ClipId clip) {

@@ -126,6 +126,9 @@ class Vm {
 
   // Properties along the prototype chain, with getters and setters and clips' own names.
   Value get(Object* o, std::string_view name);
+  // One of a clip's properties itself (GetProperty), whatever child or variable shares its name.
+  // live: the clip is known to be on the stage.
+  Value clip_property(ClipObject* clip, ClipProperty prop, bool live = false);
   // get without asking __resolve for a name found nowhere.
   Value lookup(Object* o, std::string_view name, bool resolve);
   Value get_member(const Value& base, std::string_view name);
@@ -220,8 +223,10 @@ class Vm {
   std::unordered_map<std::string, Object*> registered_classes;
   // The movie's clock the timers run on: milliseconds of frames played.
   int64_t movie_clock = 0;
-  // Advances the movie's clock and runs the timers due by then, earliest first.
-  void run_timers(int64_t elapsed_ms);
+  // Advances the movie's clock and runs the timers due by then, earliest first; between the
+  // calls of one due time and those of the next, and after the last, settle runs (what the
+  // calls queued).
+  void run_timers(int64_t elapsed_ms, const std::function<void()>& settle = {});
   // Work the built-ins leave for a later frame (the data a load brought): each runs, guarded
   // like a script, when its frames have passed; what keep names stays alive until then.
   struct Deferred {
