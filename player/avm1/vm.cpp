@@ -1,6 +1,7 @@
 #include "player/avm1/vm.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_set>
 #include <utility>
@@ -30,7 +31,15 @@ constexpr const char* kClipPropertyNames[kClipPropertyCount] = {
 // Clips' own names ("_x", "_currentframe", ...) compare without case in every version.
 std::optional<ClipProperty> clip_property_named(std::string_view name) {
   if (name.empty() || name[0] != '_') return std::nullopt;
-  for (int i = 0; i < kClipPropertyCount; ++i) {
+  // The names by their lengths, sorted once.
+  constexpr size_t kLongest = 16;
+  static const auto by_length = [] {
+    std::array<std::vector<int>, kLongest + 1> out;
+    for (int i = 0; i < kClipPropertyCount; ++i) out[std::string_view(kClipPropertyNames[i]).size()].push_back(i);
+    return out;
+  }();
+  if (name.size() > kLongest) return std::nullopt;
+  for (int i : by_length[name.size()]) {
     if (equal_ignoring_ascii_case(name, kClipPropertyNames[i])) return static_cast<ClipProperty>(i);
   }
   return std::nullopt;
@@ -71,9 +80,8 @@ std::string Vm::key(std::string_view name) const {
   return case_sensitive() ? std::string(name) : ascii_lower(name);
 }
 
-std::string_view Vm::key_view(std::string_view name, std::string& buf) const {
-  if (case_sensitive() || std::none_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
-    return name;
+std::string_view Vm::lowered_key(std::string_view name, std::string& buf) const {
+  if (std::none_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) return name;
   buf = ascii_lower(name);
   return buf;
 }
@@ -124,8 +132,7 @@ void Vm::charge_outside(size_t bytes) {
   outside->since_collect += bytes;
 }
 
-void Vm::tick() {
-  if (++actions_ % limits::kActionsPerClockCheck) return;
+void Vm::check_clock() {
   if (std::chrono::steady_clock::now() > deadline_) throw ScriptAbort{"script ran out of time"};
 }
 
