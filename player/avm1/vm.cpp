@@ -1,6 +1,7 @@
 #include "player/avm1/vm.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_set>
 #include <utility>
@@ -31,7 +32,15 @@ constexpr const char* kClipPropertyNames[kClipPropertyCount] = {
 // Clips' own names ("_x", "_currentframe", ...) compare without case in every version.
 std::optional<ClipProperty> clip_property_named(std::string_view name) {
   if (name.empty() || name[0] != '_') return std::nullopt;
-  for (int i = 0; i < kClipPropertyCount; ++i) {
+  // The names by their lengths, sorted once.
+  constexpr size_t kLongest = 16;
+  static const auto by_length = [] {
+    std::array<std::vector<int>, kLongest + 1> out;
+    for (int i = 0; i < kClipPropertyCount; ++i) out[std::string_view(kClipPropertyNames[i]).size()].push_back(i);
+    return out;
+  }();
+  if (name.size() > kLongest) return std::nullopt;
+  for (int i : by_length[name.size()]) {
     if (equal_ignoring_ascii_case(name, kClipPropertyNames[i])) return static_cast<ClipProperty>(i);
   }
   return std::nullopt;
@@ -72,9 +81,8 @@ std::string Vm::key(std::string_view name) const {
   return case_sensitive() ? std::string(name) : ascii_lower(name);
 }
 
-std::string_view Vm::key_view(std::string_view name, std::string& buf) const {
-  if (case_sensitive() || std::none_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
-    return name;
+std::string_view Vm::lowered_key(std::string_view name, std::string& buf) const {
+  if (std::none_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) return name;
   buf = ascii_lower(name);
   return buf;
 }
@@ -125,8 +133,7 @@ void Vm::charge_outside(size_t bytes) {
   outside->since_collect += bytes;
 }
 
-void Vm::tick() {
-  if (++actions_ % limits::kActionsPerClockCheck) return;
+void Vm::check_clock() {
   if (std::chrono::steady_clock::now() > deadline_) throw ScriptAbort{"script ran out of time"};
 }
 
@@ -674,8 +681,16 @@ Value Vm::clip_property(ClipObject* clip, ClipProperty prop, bool live) {
       ClipId under = input ? input->drop_target(clip->id) : 0;
       return Value(under ? slash_path(under) : std::string());
     }
-    case ClipProperty::Quality: return Value("HIGH");
-    case ClipProperty::HighQuality: return Value(1);
+    case ClipProperty::Quality: {
+      static constexpr const char* kQualities[] = {"LOW", "MEDIUM", "HIGH", "BEST"};
+      const int q = static_cast<int>(host_->get_property(clip->id, prop));
+      return Value(kQualities[std::clamp(q, 0, 3)]);
+    }
+    case ClipProperty::HighQuality: {
+      // LOW is 0, MEDIUM and HIGH 1, BEST 2.
+      const int q = static_cast<int>(host_->get_property(clip->id, ClipProperty::Quality));
+      return Value(q <= 0 ? 0 : q >= 3 ? 2 : 1);
+    }
     case ClipProperty::FocusRect: {
       // Before SWF 6 there is one _focusrect, the movie's, as 1 or 0.
       InputHost* input = host_->input();
@@ -684,7 +699,6 @@ Value Vm::clip_property(ClipObject* clip, ClipProperty prop, bool live) {
       auto shown = input->focus_rect(clip->id);
       return shown ? Value::boolean(*shown) : Value::null();
     }
-    case ClipProperty::SoundBufTime: return Value(5);
     default: return Value(host_->get_property(clip->id, prop));
   }
 }
@@ -708,9 +722,31 @@ bool Vm::set_clip_special(ClipObject* clip, std::string_view name, const Value& 
       return true;
     }
     case ClipProperty::Visible: {
+      // A number: what is none (undefined, null, NaN) leaves it as it is.
+      const double n = v.is_nullish() ? std::nan("") : to_number(v);
+      if (std::isnan(n)) return true;
       const bool was = host_->get_property(clip->id, *prop) != 0;
-      host_->set_property(clip->id, *prop, to_boolean(v) ? 1 : 0);
-      if (InputHost* input = host_->input(); input && was && !to_boolean(v)) input->hidden(clip->id);
+      host_->set_property(clip->id, *prop, n != 0 ? 1 : 0);
+      if (InputHost* input = host_->input(); input && was && n == 0) input->hidden(clip->id);
+      return true;
+    }
+    case ClipProperty::HighQuality: {
+      // 0 is LOW, 2 and up BEST, anything else HIGH.
+      const double n = v.is_nullish() ? std::nan("") : std::trunc(to_number(v));
+      if (!std::isnan(n)) host_->set_property(clip->id, ClipProperty::Quality, n == 0 ? 0 : n >= 2 ? 3 : 2);
+      return true;
+    }
+    case ClipProperty::Quality: {
+      static constexpr std::string_view kQualities[] = {"low", "medium", "high", "best"};
+      const std::string name = ascii_lower(to_string(v));
+      for (int q = 0; q < 4; ++q)
+        if (name == kQualities[q]) host_->set_property(clip->id, ClipProperty::Quality, q);
+      return true;
+    }
+    case ClipProperty::SoundBufTime: {
+      // Whole seconds; what no 32-bit integer holds is its lowest.
+      const double n = v.is_nullish() ? std::nan("") : std::trunc(to_number(v));
+      if (!std::isnan(n)) host_->set_property(clip->id, *prop, n >= -2147483648.0 && n <= 2147483647.0 ? n : -2147483648.0);
       return true;
     }
     case ClipProperty::FocusRect:
@@ -719,13 +755,17 @@ bool Vm::set_clip_special(ClipObject* clip, std::string_view name, const Value& 
         // null and undefined unset a clip's, and leave the movie's as it is. A clip's other
         // than the root's is the value as a boolean.
         const bool root = on == host_->root();
-        if (!v.is_nullish() || !root)
-          input->set_focus_rect(on, v.is_nullish() ? std::nullopt
-                                                   : std::optional<bool>(root ? focus_rect_shown(*this, v) : to_boolean(v)));
+        if (!root) {
+          input->set_focus_rect(on, v.is_nullish() ? std::nullopt : std::optional<bool>(to_boolean(v)));
+        } else if (auto shown = v.is_nullish() ? std::nullopt : focus_rect_shown(*this, v)) {
+          input->set_focus_rect(on, shown);
+        }
       }
       return true;
     case ClipProperty::Name:
-      if (DisplayHost* d = host_->display()) d->rename(clip->id, to_string(v));
+      // From SWF 7 a NaN names it "0".
+      if (DisplayHost* d = host_->display())
+        d->rename(clip->id, version_ >= 7 && v.is_number() && std::isnan(v.as_number()) ? "0" : to_string(v));
       return true;
     default: return true;  // read-only or not kept
   }

@@ -15,6 +15,7 @@
 
 #include "player/avm1/heap.h"
 #include "player/avm1/host.h"
+#include "player/avm1/limits.h"
 #include "player/avm1/object.h"
 
 namespace vantorel::player::avm1 {
@@ -51,7 +52,9 @@ class Vm {
   // A name as property lookups compare it.
   std::string key(std::string_view name) const;
   // The same, as a view of name itself when that needs no change, else of buf.
-  std::string_view key_view(std::string_view name, std::string& buf) const;
+  std::string_view key_view(std::string_view name, std::string& buf) const {
+    return case_sensitive() ? name : lowered_key(name, buf);
+  }
   StageHost* host() const { return host_; }
 
   // Trace lines go here; notes about ended scripts go to the note sink.
@@ -153,8 +156,10 @@ class Vm {
     ~DepthGuard();
     Vm& vm;
   };
-  // Counts an action against the time budget.
-  void tick();
+  // Counts an action against the time budget (the clock is read every so many).
+  void tick() {
+    if (++actions_ % limits::kActionsPerClockCheck == 0) check_clock();
+  }
   // The variables object of a call that no function can outlive: scripts never hold one, so
   // it is taken from a few kept outside the heap and given back, emptied, when the call ends.
   Object* borrow_locals();
@@ -256,6 +261,8 @@ class Vm {
   // an exception no try block caught.
   template <typename Run>
   void guarded(Run run);
+  void check_clock();
+  std::string_view lowered_key(std::string_view name, std::string& buf) const;
   // live: the caller has just found the clip on the stage.
   Value get_clip_special(ClipObject* clip, std::string_view name, bool& found, bool live = false);
   Value call_accessor(Object* fn, const Value& this_value, std::span<const Value> args);
