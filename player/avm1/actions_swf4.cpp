@@ -233,6 +233,8 @@ bool swf4_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
     case 0x37: {  // MBAsciiToChar
       double n = vm.to_number(pop(vm, act));
       uint32_t c = std::isnan(n) ? 0 : to_uint32(n) & 0xffff;
+      // Before SWF 6 a string is bytes: chr keeps the low one.
+      if (a.code == 0x33 && vm.version() < 6) c &= 0xff;
       if (c >= 0xd800 && c < 0xe000) c = 0xfffd;
       std::string s;
       if (c) append_utf8(s, c);

@@ -247,7 +247,7 @@ void Vm::guarded(Run run) {
   callers.clear();
   constructing.clear();
   depth_ = 0;
-  accessor_depth_ = 0;
+  accessors_running_.clear();
   pending_throw.reset();
 }
 
@@ -696,6 +696,10 @@ Value Vm::lookup(Object* o, std::string_view name, bool resolve) {
   for (Object* cur = o; cur && guard < 1000; cur = cur->proto(), ++guard) {
     if (cur->kind() == Object::Kind::Array) {
       auto* a = static_cast<ArrayObject*>(cur);
+      // addProperty's pair on an index or on length is read before the element store.
+      if (const Property* p = a->properties().empty() ? nullptr : cur->own(k);
+          p && p->getter && visible_in(p->flags, version_))
+        return run_getter(cur, k, Value(self));
       if (k == "length") return Value(static_cast<double>(a->elements.size()));
       if (auto i = array_index(k); i && a->has_element(*i)) return a->elements[*i];
     }
@@ -820,7 +824,7 @@ void Vm::set(Object* o, std::string_view name, Value v) {
 Value Vm::run_getter(Object* owner, const std::string& key, const Value& self) {
   Property* p = owner->own(key);
   if (!p || !p->getter) return Value();
-  if (version_ >= 7) return call_accessor(p->getter, self, {});
+  if (version_ >= 7) return call_accessor(p->getter, owner, key, self, {});
   if (p->busy) return p->value;
   p->busy = true;
   Object* getter = p->getter;
@@ -831,7 +835,7 @@ Value Vm::run_getter(Object* owner, const std::string& key, const Value& self) {
       if (Property* q = owner->own(key)) q->busy = false;
     }
   } leave{owner, key};
-  return call_accessor(getter, self, {});
+  return call_accessor(getter, owner, key, self, {});
 }
 
 void Vm::run_setter(Object* owner, const std::string& key, const Value& self, const Value& v) {
@@ -839,7 +843,7 @@ void Vm::run_setter(Object* owner, const std::string& key, const Value& self, co
   if (!p || !p->setter) return;
   Value arg[1] = {v};
   if (version_ >= 7) {
-    call_accessor(p->setter, self, arg);
+    call_accessor(p->setter, owner, key, self, arg);
     return;
   }
   if (p->busy) {
@@ -860,22 +864,34 @@ void Vm::run_setter(Object* owner, const std::string& key, const Value& self, co
       }
     }
   } leave{owner, key, v};
-  call_accessor(setter, self, arg);
+  call_accessor(setter, owner, key, self, arg);
 }
 
-// A movie's getters and setters nest only so deep (Flash's limit, below the recursion
-// budget): past it a get gives undefined and a set does nothing, and the script goes on.
-// The built-ins' own (a field's text) count against the recursion budget alone.
-Value Vm::call_accessor(Object* fn, const Value& this_value, std::span<const Value> args) {
+// A movie's getters and setters nest only so deep, each property on its own (Flash's limit,
+// below the recursion budget): past it a get gives undefined and a set does nothing, and the
+// script goes on. Two properties that call each other run twice as deep. The built-ins' own
+// (a field's text) count against the recursion budget alone.
+Value Vm::call_accessor(Object* fn, Object* owner, const std::string& key, const Value& this_value,
+                        std::span<const Value> args) {
   bool scripted = fn->kind() == Object::Kind::Function && static_cast<FunctionObject*>(fn)->code;
   if (!scripted) return call(Value(fn), this_value, args);
-  if (accessor_depth_ >= limits::kMaxAccessorNesting) return Value();
-  ++accessor_depth_;
+  int nested = 0;
+  for (const auto& [o, k] : accessors_running_) nested += o == owner && k == key;
+  if (nested >= limits::kMaxAccessorNesting) return Value();
+  accessors_running_.emplace_back(owner, key);
   struct Leave {
-    int& depth;
-    ~Leave() { --depth; }
-  } leave{accessor_depth_};
+    std::vector<std::pair<const Object*, std::string>>& running;
+    ~Leave() {
+      if (!running.empty()) running.pop_back();
+    }
+  } leave{accessors_running_};
   return call(Value(fn), this_value, args);
+}
+
+void Vm::accessor_made(const Object* owner, const std::string& key) {
+  for (auto& [o, k] : accessors_running_) {
+    if (o == owner && k == key) o = nullptr;
+  }
 }
 
 Value Vm::watched(Object* o, const std::string& key, std::string_view name, Value v) {

@@ -354,10 +354,32 @@ TEST(CoreSemantics, WatchedProperties) {
       "push null\nfunction ()\npush \"n\", \"n\"\ngetVariable\nincrement\nsetVariable\npush \"v\"\ngetVariable\nreturn\nend\n"
       "push \"v\", 3, \"_root\"\ngetVariable\npush \"addProperty\"\ncallMethod\npop\n"
       "push \"v\"\ngetVariable\ntrace\npush \"n\"\ngetVariable\ntrace\npush \"end\"\ntrace";
+  // v's getter reads w and w's reads v, each counting in n.
+  auto reads = [](const char* name, const char* other) {
+    return std::string("push null\nfunction ()\npush \"n\", \"n\"\ngetVariable\nincrement\nsetVariable\npush \"") +
+           other + "\"\ngetVariable\nreturn\nend\npush \"" + name +
+           "\", 3, \"_root\"\ngetVariable\npush \"addProperty\"\ncallMethod\npop\n";
+  };
+  std::string pair_recursion = "push \"n\", 0\nsetVariable\n" + reads("v", "w") + reads("w", "v") +
+                               "push \"v\"\ngetVariable\ntrace\npush \"n\"\ngetVariable\ntrace";
+  // o = [1, 2, 3] with a getter giving 10 on o[2], then on o.length.
+  auto ten_on = [](const char* name) {
+    return std::string("push null\nfunction ()\npush 10\nreturn\nend\npush ") + name +
+           ", 3, \"o\"\ngetVariable\npush \"addProperty\"\ncallMethod\npop\n";
+  };
+  std::string array_getters = "push \"o\", 3, 2, 1, 3\ninitArray\nsetVariable\n" + ten_on("2") +
+                              "push \"o\"\ngetVariable\npush 2\ngetMember\ntrace\n"
+                              "push 0, \"o\"\ngetVariable\npush \"pop\"\ncallMethod\ntrace\n" +
+                              ten_on("\"length\"") +
+                              "push \"o\"\ngetVariable\npush \"length\"\ngetMember\ntrace\n"
+                              "push 7, 1, \"o\"\ngetVariable\npush \"push\"\ncallMethod\ntrace";
   run_table({
       {"watch, a nested set, unwatch", 7, watch, "true\np:1>5\n6\ntrue\n7\nfalse\nfalse\n"},
       {"a getter that reads itself stops at 65 calls and the script goes on", 7, getter_recursion,
        "undefined\n65\nend\n"},
+      {"two getters that read each other nest 65 deep each", 7, pair_recursion.c_str(), "undefined\n130\n"},
+      {"a getter on an array's index or length is read before its elements", 7, array_getters.c_str(),
+       "10\n3\n10\n3\n"},
   });
 }
 
@@ -538,11 +560,30 @@ TEST(CoreSemantics, Swf5Strings) {
        "push \"\", 1, \"\"\npush \"split\"\ncallMethod\npush \"length\"\ngetMember\ntrace\n"
        "push 0, undefined, 2, \"ab\"\npush \"split\"\ncallMethod\npush \"length\"\ngetMember\ntrace",
        "1\n0\n1\n"},
+      {"SWF 5: a separator of two characters does not split, and an empty one ignores the limit", 5,
+       "push \"la\", 1, \"walla\"\npush \"split\"\ncallMethod\ntrace\n"
+       "push 0, \"aa\", 2, \"aa\"\npush \"split\"\ncallMethod\npush \"length\"\ngetMember\ntrace\n"
+       "push 0, \"\", 2, \"aa\"\npush \"split\"\ncallMethod\ntrace",
+       "walla\n0\naa\n"},
+      {"SWF 5: chr keeps the low byte of the code", 5, "push 865\nasciiToChar\ntrace", "a\n"},
+      {"SWF 6: chr keeps the whole code", 6, "push 865\nasciiToChar\ncharToAscii\ntrace", "865\n"},
   });
 }
 
 TEST(CoreSemantics, NativeFunctionsByNumber) {
   run_table({
+      {"ASnative: the global functions (100), ASCII case (102), Date and Date.UTC (103, 256 and 257), "
+       "Stage's properties (666)",
+       7,
+       "push \" \", 1, 0, 100, 2, \"ASnative\"\ncallFunction\npush undefined\ncallMethod\ntrace\n"
+       "push \"12px\", 1, 2, 100, 2, \"ASnative\"\ncallFunction\npush undefined\ncallMethod\ntrace\n"
+       "push \"a\xc3\xa9" "b\", 1\npush 0, 102, 2, \"ASnative\"\ncallFunction\npush \"call\"\ncallMethod\ntrace\n"
+       "push 256, 103, 2, \"ASnative\"\ncallFunction\npush \"Date\"\ngetVariable\nstrictEquals\ntrace\n"
+       "push 1, 1, 0, 70, 4, 257, 103, 2, \"ASnative\"\ncallFunction\npush undefined\ncallMethod\ntrace\n"
+       "push \"noScale\", 1, 2, 666, 2, \"ASnative\"\ncallFunction\npush undefined\ncallMethod\npop\n"
+       "push \"Stage\"\ngetVariable\npush \"scaleMode\"\ngetMember\ntrace\n"
+       "push 0, 1, 666, 2, \"ASnative\"\ncallFunction\npush undefined\ncallMethod\ntrace",
+       "%20\n12\nA\xc3\xa9" "B\ntrue\n3600000\nnoScale\nnoScale\n"},
       {"ASnative: Object's methods (101), Math (200), an unknown Math index, an unknown family (a function still)", 7,
        "push 5, 101, 2, \"ASnative\"\ncallFunction\npush \"Object\"\ngetVariable\npush \"prototype\"\ngetMember\n"
        "push \"hasOwnProperty\"\ngetMember\nstrictEquals\ntrace\n"
