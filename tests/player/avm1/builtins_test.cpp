@@ -148,6 +148,53 @@ TEST_F(Builtins, ArraySort) {
   EXPECT_EQ(call(array({"b", "a", "c"}), "sort", {indexed}), "1,0,2");
   EXPECT_EQ(call(array({"b", "B", "a"}), "sort", {folded}), "a,b,B");  // stable
   EXPECT_EQ(call(array({"b", "B", "a"}), "sort"), "B,a,b");
+  // NUMERIC orders two numbers as numbers, any other pair as strings.
+  EXPECT_EQ(call(array({10, "9", 9, "x", 100}), "sort", {numeric}), "9,10,100,9,x");
+  // An object that is no function is a comparison that answers nothing.
+  EXPECT_EQ(call(array({3, 1, 2}), "sort", {Value(vm.new_object())}), "3,1,2");
+}
+
+TEST_F(Builtins, ArraySortOn) {
+  Value ctor = global("Array");
+  double numeric = vm.to_number(vm.get_member(ctor, "NUMERIC"));
+  double descending = vm.to_number(vm.get_member(ctor, "DESCENDING"));
+  double indexed = vm.to_number(vm.get_member(ctor, "RETURNINDEXEDARRAY"));
+  double unique = vm.to_number(vm.get_member(ctor, "UNIQUESORT"));
+  auto row = [&](const char* name, double year) {
+    Object* o = vm.new_object();
+    vm.set(o, "name", Value(name));
+    vm.set(o, "year", Value(year));
+    return Value(o);
+  };
+  auto rows = [&] { return array({row("b", 10), row("a", 9), row("c", 10), row("a", 100)}); };
+  auto names = [&](Value a) {
+    std::string out;
+    for (int i = 0; i < 4; ++i) {
+      Value r = vm.get_member(a, std::to_string(i));
+      out += vm.to_string(vm.get_member(r, "name")) + vm.to_string(vm.get_member(r, "year")) + " ";
+    }
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Value> args;
+    const char* order;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"one name, as strings", {"year"}, "b10 c10 a100 a9 "},
+           {"one name, NUMERIC", {"year", numeric}, "a9 b10 c10 a100 "},
+           {"one name, NUMERIC and DESCENDING", {"year", numeric + descending}, "a100 b10 c10 a9 "},
+           {"the second name breaks ties", {array({"name", "year"}), array({0, numeric})}, "a9 a100 b10 c10 "},
+           {"a flag for each name", {array({"year", "name"}), array({numeric, descending})}, "a9 c10 b10 a100 "},
+       }) {
+    Value a = rows();
+    vm.call(vm.get_member(a, "sortOn"), a, c.args);
+    EXPECT_EQ(names(a), c.order) << c.what;
+  }
+  Value a = rows();
+  EXPECT_EQ(call(a, "sortOn", {"name", indexed}), "1,3,0,2");
+  EXPECT_EQ(names(a), "b10 a9 c10 a100 ");  // left as it was
+  EXPECT_EQ(call(a, "sortOn", {"name", unique}), "0");
 }
 
 TEST_F(Builtins, String) {
