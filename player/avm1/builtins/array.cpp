@@ -199,20 +199,36 @@ Value reverse_method(Vm&, const CallInfo& call) {
   return call.this_value;
 }
 
-// A merge sort: a movie's comparison function need not be consistent, and this stays in
-// bounds whatever it answers.
-template <typename Less>
-void merge_sort(std::vector<size_t>& v, Less less) {
-  std::vector<size_t> tmp(v.size());
-  for (size_t width = 1; width < v.size(); width *= 2) {
-    for (size_t lo = 0; lo < v.size(); lo += 2 * width) {
-      size_t mid = std::min(lo + width, v.size()), hi = std::min(lo + 2 * width, v.size());
-      size_t i = lo, j = mid, k = lo;
-      while (i < mid && j < hi) tmp[k++] = less(v[j], v[i]) ? v[j++] : v[i++];
-      while (i < mid) tmp[k++] = v[i++];
-      while (j < hi) tmp[k++] = v[j++];
+// Flash's own quicksort, whose order of comparisons a movie sees (a comparison function
+// that traces, or answers at random to shuffle): the first element of each range is the
+// pivot, always the comparison's first argument; the left scan passes what orders before
+// it, the right scan what does not; a swap is checked again from both sides. Whatever a
+// comparison answers, every index stays within its range. cmp(x, y) is negative, zero or
+// positive for two indexes into the values.
+template <typename Compare>
+void flash_sort(std::vector<size_t>& v, Compare cmp) {
+  std::vector<std::pair<size_t, size_t>> ranges;  // still to sort, the next on top
+  if (v.size() > 1) ranges.emplace_back(0, v.size() - 1);
+  while (!ranges.empty()) {
+    auto [lo, hi] = ranges.back();
+    ranges.pop_back();
+    size_t pivot = v[lo];
+    size_t i = lo + 1, j = hi;
+    for (;;) {
+      while (i <= hi && cmp(pivot, v[i]) > 0) ++i;
+      if (i > hi) {
+        j = hi;
+        break;
+      }
+      if (i >= j) j = i - 1;
+      while (j > lo && cmp(pivot, v[j]) <= 0) --j;
+      if (i >= j) break;
+      std::swap(v[i], v[j]);
     }
-    v.swap(tmp);
+    std::swap(v[lo], v[j]);
+    // The part before the pivot first; a part of one element is sorted.
+    if (j + 1 < hi) ranges.emplace_back(j + 1, hi);
+    if (j > lo + 1) ranges.emplace_back(lo, j - 1);
   }
 }
 
@@ -254,10 +270,11 @@ Value sort_by(Vm& vm, const CallInfo& call, ArrayObject* a, const std::vector<Va
   std::vector<size_t> order(values.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   bool equal_seen = false;
-  merge_sort(order, [&](size_t x, size_t y) {
+  flash_sort(order, [&](size_t x, size_t y) {
+    vm.tick();
     int r = cmp(x, y);
     if (r == 0 && x != y) equal_seen = true;
-    return r < 0;
+    return r;
   });
   if ((flags & kUniqueSort) && equal_seen) return Value(0);
   if (flags & kReturnIndexedArray) {

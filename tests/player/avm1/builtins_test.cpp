@@ -150,6 +150,16 @@ TEST_F(Builtins, ArraySort) {
   EXPECT_EQ(call(array({"b", "B", "a"}), "sort"), "B,a,b");
   // NUMERIC orders two numbers as numbers, any other pair as strings.
   EXPECT_EQ(call(array({10, "9", 9, "x", 100}), "sort", {numeric}), "9,10,100,9,x");
+  // Flash's order of comparisons: the pivot first, each swap checked again from both sides.
+  static std::string seen;
+  seen.clear();
+  Value by_value(vm.new_native([](Vm& vm, const CallInfo& call) {
+    double a = vm.to_number(call.arg(0)), b = vm.to_number(call.arg(1));
+    seen += vm.to_string(call.arg(0)) + vm.to_string(call.arg(1)) + " ";
+    return Value(a - b);
+  }));
+  EXPECT_EQ(call(array({2, 0, 3, 1}), "sort", {by_value}), "0,1,2,3");
+  EXPECT_EQ(seen, "20 23 21 21 23 21 10 ");
   // An object that is no function is a comparison that answers nothing.
   EXPECT_EQ(call(array({3, 1, 2}), "sort", {Value(vm.new_object())}), "3,1,2");
 }
@@ -192,7 +202,7 @@ TEST_F(Builtins, ArraySortOn) {
     EXPECT_EQ(names(a), c.order) << c.what;
   }
   Value a = rows();
-  EXPECT_EQ(call(a, "sortOn", {"name", indexed}), "1,3,0,2");
+  EXPECT_EQ(call(a, "sortOn", {"name", indexed}), "3,1,0,2");  // the two a, as Flash leaves them
   EXPECT_EQ(names(a), "b10 a9 c10 a100 ");  // left as it was
   EXPECT_EQ(call(a, "sortOn", {"name", unique}), "0");
 }
