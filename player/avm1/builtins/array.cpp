@@ -29,6 +29,7 @@ ArrayObject* this_array(const CallInfo& call) {
 
 Value array_ctor(Vm& vm, const CallInfo& call) {
   ArrayObject* a = call.construct ? this_array(call) : nullptr;
+  Object* subclass = call.construct && !a ? call.this_value.as_object() : nullptr;
   if (!a) a = vm.new_array();
   if (call.args.size() == 1 && call.args[0].is_number()) {
     double n = call.args[0].as_number();
@@ -41,6 +42,12 @@ Value array_ctor(Vm& vm, const CallInfo& call) {
   }
   a->elements.assign(call.args.begin(), call.args.end());
   a->fill_holes();
+  // super(...) from a script class that extends Array: its object is no array, and takes
+  // the elements as properties, with their length, for Array's methods to work on.
+  if (subclass) {
+    for (size_t i = 0; i < a->elements.size(); ++i) vm.set(subclass, std::to_string(i), a->elements[i]);
+    vm.define(subclass, "length", Value(static_cast<double>(a->elements.size())), kDontEnum);
+  }
   return Value(a);
 }
 
@@ -384,6 +391,34 @@ Value on_array_like(Vm& vm, const CallInfo& call) {
   return result;
 }
 
+// slice on an object that is no array reads only the indices it takes, however long the
+// object says it is.
+Value slice_like(Vm& vm, const CallInfo& call) {
+  Object* o = call.this_value.as_object();
+  if (!o || o->kind() == Object::Kind::Array) return slice_method(vm, call);
+  double length = std::trunc(vm.to_number(vm.get(o, "length")));
+  if (!(length > 0)) length = 0;
+  auto at = [&](const Value& v, double fallback) {
+    if (v.is_undefined()) return fallback;
+    double n = vm.to_number(v);
+    if (std::isnan(n)) return 0.0;
+    n = std::trunc(n);
+    return n < 0 ? std::max(0.0, length + n) : std::min(n, length);
+  };
+  double from = at(call.arg(0), 0), to = at(call.arg(1), length);
+  std::vector<Value> out;
+  if (from < to) {
+    size_t n = static_cast<size_t>(std::min(to - from, static_cast<double>(limits::kMaxDenseArray)));
+    vm.charge(n * sizeof(Value));
+    out.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+      vm.tick();
+      out.push_back(vm.get(o, number_to_string(from + static_cast<double>(i))));
+    }
+  }
+  return Value(vm.new_array(std::move(out)));
+}
+
 }  // namespace
 
 void install_array(Vm& vm) {
@@ -400,7 +435,7 @@ void install_array(Vm& vm) {
   vm.define_method(p, "unshift", on_array_like<unshift_method, true>);
   vm.define_method(p, "join", join_method);
   vm.define_method(p, "toString", to_string_method);
-  vm.define_method(p, "slice", on_array_like<slice_method, false>);
+  vm.define_method(p, "slice", slice_like);
   vm.define_method(p, "splice", on_array_like<splice_method, true>);
   vm.define_method(p, "concat", on_array_like<concat_method, false>);
   vm.define_method(p, "reverse", on_array_like<reverse_method, true>);

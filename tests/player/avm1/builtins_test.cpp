@@ -110,15 +110,14 @@ TEST_F(Builtins, ArrayMethodsOnArrayLikes) {
     EXPECT_EQ(apply(o, c.method, c.args), c.result) << c.method;
     EXPECT_EQ(state(o), c.after) << c.method;
   }
-  // A length past reason reads a bounded number of indices. A slow machine (a sanitizer build
-  // on two busy cores) may spend the frame's time budget on them first, which ends the script:
-  // bounded either way.
+  // slice reads only the indices it takes, however long the object says it is: from the
+  // start, and counted back from that length.
   Value huge = like({"a"});
   vm.set(huge.as_object(), "length", 1e12);
-  try {
-    EXPECT_EQ(apply(huge, "slice", {0, 2}), "a,undefined");
-  } catch (const ScriptAbort&) {
-  }
+  vm.set(huge.as_object(), "999999999999", "z");
+  EXPECT_EQ(apply(huge, "slice", {0, 2}), "a,undefined");
+  EXPECT_EQ(apply(huge, "slice", {-1}), "z");
+  EXPECT_EQ(apply(like({"a", "b", "c"}), "slice", {-2, -1}), "b");
 }
 
 // SWF 5 shows no prototype on TextField: new builds an object with none, one instanceof
