@@ -286,6 +286,12 @@ TEST(CoreSemantics, VersionHiddenPropertiesAndComparisons) {
            "push \"o\"\ngetVariable\npush \"p\", 2\nsetMember\npush \"o\"\ngetVariable\npush \"p\"\ngetMember\ntrace";
   };
   std::string from6 = hide(128), in6 = hide(256), from7 = hide(1024), from8 = hide(4096);
+  // outer() has a local a and leaves inner, which traces a, on the timeline, where a is 120.
+  const char* nested_function =
+      "push \"a\", 120\nsetVariable\n"
+      "function outer()\npush \"a\", 1\ndefineLocal\npush \"inner\"\nfunction ()\npush \"a\"\ngetVariable\ntrace\nend\n"
+      "setVariable\nend\n"
+      "push 0, \"outer\"\ncallFunction\npop\npush 0, \"inner\"\ncallFunction\npop";
   // The root has no parent: _global's register is the first preloaded one.
   const char* preload =
       "function2 f() regs 3 flags 426\npush r:1\ntrace\npush r:2\ntrace\nend\npush 0, \"f\"\ncallFunction\npop";
@@ -324,6 +330,9 @@ TEST(CoreSemantics, VersionHiddenPropertiesAndComparisons) {
        "push \"o\"\ngetVariable\nstrictEquals\ntrace\nend\nsetMember\n"
        "push 0, \"o\"\ngetVariable\npush \"m\"\ncallMethod\npop",
        "undefined\nfalse\n"},
+      {"a function made inside another sees its locals from SWF 6 on, the timeline's before", 5,
+       nested_function, "120\n"},
+      {"a function made inside another sees its locals from SWF 6 on", 6, nested_function, "1\n"},
       {"no _global before SWF 6", 5, "push \"_global\"\ngetVariable\ntypeOf\ntrace", "undefined\n"},
       {"a function's prototype cannot be deleted", 6,
        "function f()\nend\npush \"f\"\ngetVariable\npush \"prototype\"\ndelete\ntrace\n"
