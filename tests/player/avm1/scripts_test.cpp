@@ -333,6 +333,8 @@ TEST(CoreSemantics, VersionHiddenPropertiesAndComparisons) {
       {"a function made inside another sees its locals from SWF 6 on, the timeline's before", 5,
        nested_function, "120\n"},
       {"a function made inside another sees its locals from SWF 6 on", 6, nested_function, "1\n"},
+      {"the end of an enumeration is undefined", 7,
+       "push 0\ninitObject\nenumerate2\npush undefined\nstrictEquals\ntrace", "true\n"},
       {"no _global before SWF 6", 5, "push \"_global\"\ngetVariable\ntypeOf\ntrace", "undefined\n"},
       {"a function's prototype cannot be deleted", 6,
        "function f()\nend\npush \"f\"\ngetVariable\npush \"prototype\"\ndelete\ntrace\n"
