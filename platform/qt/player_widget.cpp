@@ -137,6 +137,8 @@ void PlayerWidget::paintEvent(QPaintEvent* event) {
   QImage image(reinterpret_cast<const uchar*>(frame_.pixels.data()), fw, fh, fw * 4,
                QImage::Format_ARGB32_Premultiplied);
   QPainter painter(this);
+  // The frame is opaque (the stage's colour is under everything): copied, not blended.
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
   if (size == device) {
     const qreal ratio = devicePixelRatioF();
     image.setDevicePixelRatio(ratio);
@@ -148,6 +150,7 @@ void PlayerWidget::paintEvent(QPaintEvent* event) {
   } else {
     painter.drawImage(QRectF(rect()), image);
   }
+  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   if (!player_.notice().empty()) PaintNotice(painter);
 }
 
