@@ -1,5 +1,6 @@
 // The SWF 4 stack machine: arithmetic, comparisons on numbers and strings, variables, the
 // operand stack, push, jumps and trace.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -89,9 +90,12 @@ int16_t jump_offset(const Action& a) {
   return static_cast<int16_t>(a.payload[0] | (a.payload[1] << 8));
 }
 
+// Flash's log ends a line at a carriage return as at a line feed.
 std::string trace_text(Vm& vm, const Value& v) {
   if (v.is_undefined()) return "undefined";
-  return vm.to_string(v);
+  std::string s = vm.to_string(v);
+  std::replace(s.begin(), s.end(), '\r', '\n');
+  return s;
 }
 
 }  // namespace

@@ -336,6 +336,11 @@ TEST(CoreSemantics, VersionHiddenPropertiesAndComparisons) {
       {"what a function pushes and leaves stays on the caller's stack, below its result", 6,
        "function f()\npush \"a\", \"b\"\nend\npush \"r\"\npush 0, \"f\"\ncallFunction\npop\nadd2\nadd2\ntrace",
        "rab\n"},
+      {"a carriage return in a trace ends a line", 6, "push \"a\rb\"\ntrace", "a\nb\n"},
+      {"NaN in another radix: the lowest int, its digits counted down from 0", 6,
+       "push 16, 1, \"NaN\"\ngetVariable\npush \"toString\"\ncallMethod\ntrace\n"
+       "push 2, 1, -2147483648\npush \"toString\"\ncallMethod\ntrace",
+       "-(0000000\n-/0000000000000000000000000000000\n"},
       {"the end of an enumeration is undefined", 7,
        "push 0\ninitObject\nenumerate2\npush undefined\nstrictEquals\ntrace", "true\n"},
       {"no _global before SWF 6", 5, "push \"_global\"\ngetVariable\ntypeOf\ntrace", "undefined\n"},
