@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "tests/player/avm1/script_fixture.h"
 
@@ -391,6 +392,32 @@ TEST(BuiltinColor, TransformsOfItsTarget) {
     call(none, "setRGB", {0});
   }
   EXPECT_EQ(stage.sets, sets);
+}
+
+// A Transform of a clip inside the root: the concatenated colours keep each offset in 16
+// bits, rounded down; only a ColorTransform sets colours; new Transform() of no clip is
+// undefined.
+TEST(BuiltinTransform, ColoursOfAClipAndItsParents) {
+  struct TwoClips : testing::OneClipStage {
+    std::map<ClipId, ClipColor> colors;
+    bool exists(ClipId clip) override { return clip == 1 || clip == 2; }
+    ClipId parent(ClipId clip) override { return clip == 2 ? 1 : 0; }
+    ClipColor color_transform(ClipId clip) override { return colors[clip]; }
+    void set_color_transform(ClipId clip, const ClipColor& c) override { colors[clip] = c; }
+  } stage;
+  stage.colors[1] = {100, 100, 12750, 100, 0, 64, 0, 0};
+  stage.colors[2] = {50, 100, 100, 100, 0, 0, -523, 0};
+  Vm vm{8, &stage};
+  Value geom = vm.get(vm.get(vm.global, "flash").as_object(), "geom");
+  Value ctor = vm.get(geom.as_object(), "Transform");
+  Value t = vm.construct(ctor, std::vector<Value>{Value(vm.clip_object(2))});
+  Value total = vm.get_member(t, "concatenatedColorTransform");
+  EXPECT_EQ(vm.to_string(vm.get_member(total, "blueMultiplier")), "127.5");
+  EXPECT_EQ(vm.to_string(vm.get_member(total, "blueOffset")), "-1147");  // floor(-66682.5), in 16 bits
+  EXPECT_EQ(vm.to_string(vm.get_member(total, "greenOffset")), "64");
+  vm.set_member(t, "colorTransform", Value(vm.new_object()));
+  EXPECT_EQ(stage.colors[2].bb, -523);
+  EXPECT_TRUE(vm.construct(ctor, {}).is_undefined());
 }
 
 TEST_F(Builtins, ObjectMethodsAndPropertyFlags) {
