@@ -408,8 +408,8 @@ Value Vm::to_primitive(const Value& v, Hint hint) {
   Object* o = v.as_object();
   if (!o) return v;
   if (as_clip(v) && hint != Hint::String) return v;
-  // A date with no hint is a string, as in ECMAScript (from SWF 6; SWF 5 adds dates' times).
-  if (hint == Hint::None && o->kind() == Object::Kind::Date && version_ >= 6) hint = Hint::String;
+  // A date with no hint asks toString, as in ECMAScript (from SWF 6; SWF 5 adds dates' times).
+  const bool date_as_string = hint == Hint::None && o->kind() == Object::Kind::Date && version_ >= 6;
   // __resolve is not asked for these two.
   // A getter that throws here makes the conversion go on without the method; the exception
   // follows once the action is done (Flash's order: trace(o) still prints).
@@ -437,7 +437,10 @@ Value Vm::to_primitive(const Value& v, Hint hint) {
     if (o->kind() == Object::Kind::Function) return Value("[type Function]");
     return Value("[type Object]");
   }
-  if (FunctionObject* f = method("valueOf")) return call(Value(f), v, {});
+  // A date with no hint calls toString as others call valueOf: its result kept, an object
+  // included, and undefined without one.
+  const char* name = date_as_string ? "toString" : "valueOf";
+  if (FunctionObject* f = method(name)) return call(Value(f), v, {});
   return Value();
 }
 

@@ -336,6 +336,13 @@ TEST(CoreSemantics, VersionHiddenPropertiesAndComparisons) {
       {"what a function pushes and leaves stays on the caller's stack, below its result", 6,
        "function f()\npush \"a\", \"b\"\nend\npush \"r\"\npush 0, \"f\"\ncallFunction\npop\nadd2\nadd2\ntrace",
        "rab\n"},
+      {"a date added to a string: its toString's object converted again, no toString is undefined", 7,
+       "push \"d\", 0, \"Date\"\nnewObject\nsetVariable\n"
+       "push \"d\"\ngetVariable\npush \"toString\"\nfunction ()\npush \"called\"\ntrace\npush 0\ninitObject\nreturn\nend\nsetMember\n"
+       "push \"\"\npush \"d\"\ngetVariable\nadd2\ntrace\n"
+       "push \"d\"\ngetVariable\npush \"toString\", undefined\nsetMember\n"
+       "push \"\"\npush \"d\"\ngetVariable\nadd2\ntrace",
+       "called\ncalled\n[type Object]\nundefined\n"},
       {"a carriage return in a trace ends a line", 6, "push \"a\rb\"\ntrace", "a\nb\n"},
       {"NaN in another radix: the lowest int, its digits counted down from 0", 6,
        "push 16, 1, \"NaN\"\ngetVariable\npush \"toString\"\ncallMethod\ntrace\n"
