@@ -343,6 +343,10 @@ TEST(CoreSemantics, VersionHiddenPropertiesAndComparisons) {
        "push \"d\"\ngetVariable\npush \"toString\", undefined\nsetMember\n"
        "push \"\"\npush \"d\"\ngetVariable\nadd2\ntrace",
        "called\ncalled\n[type Object]\nundefined\n"},
+      {"an object named as a target is read as its path: its toString is asked", 6,
+       "push \"o\", \"toString\"\nfunction ()\npush \"asked\"\ntrace\npush \"/\"\nreturn\nend\npush 1\ninitObject\nsetVariable\n"
+       "push \"o\"\ngetVariable\npush 0\ngetProperty\ntrace",
+       "asked\n0\n"},
       {"a carriage return in a trace ends a line", 6, "push \"a\rb\"\ntrace", "a\nb\n"},
       {"NaN in another radix: the lowest int, its digits counted down from 0", 6,
        "push 16, 1, \"NaN\"\ngetVariable\npush \"toString\"\ncallMethod\ntrace\n"
