@@ -770,6 +770,12 @@ void Vm::set(Object* o, std::string_view name, Value v) {
       if (c == o) return;
     }
     o->set_proto(p);
+    // A value that is no object lends nothing, but __proto__ reads it back.
+    if (p) {
+      o->remove(k);
+    } else {
+      o->put(k, name, v, kDontEnum);
+    }
     return;
   }
   if (!o->watchers.empty()) v = watched(o, k, name, std::move(v));

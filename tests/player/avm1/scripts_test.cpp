@@ -347,6 +347,12 @@ TEST(CoreSemantics, VersionHiddenPropertiesAndComparisons) {
        "push \"o\", \"toString\"\nfunction ()\npush \"asked\"\ntrace\npush \"/\"\nreturn\nend\npush 1\ninitObject\nsetVariable\n"
        "push \"o\"\ngetVariable\npush 0\ngetProperty\ntrace",
        "asked\n0\n"},
+      {"__proto__ set to null reads null back, and lends nothing", 6,
+       "push \"o\", 0\ninitObject\nsetVariable\n"
+       "push \"o\"\ngetVariable\npush \"__proto__\", null\nsetMember\n"
+       "push \"o\"\ngetVariable\npush \"__proto__\"\ngetMember\npush null\nstrictEquals\ntrace\n"
+       "push \"o\"\ngetVariable\npush \"toString\"\ngetMember\ntypeOf\ntrace",
+       "true\nundefined\n"},
       {"a carriage return in a trace ends a line", 6, "push \"a\rb\"\ntrace", "a\nb\n"},
       {"NaN in another radix: the lowest int, its digits counted down from 0", 6,
        "push 16, 1, \"NaN\"\ngetVariable\npush \"toString\"\ncallMethod\ntrace\n"
