@@ -490,7 +490,8 @@ bool Vm::to_boolean(const Value& v) {
     case Value::Type::Number: return !std::isnan(v.as_number()) && v.as_number() != 0;
     case Value::Type::String: {
       if (version_ >= 7) return !v.as_string().empty();
-      double n = string_to_number(v.as_string(), version_);
+      // As the string's number: SWF 4 reads the number it starts with.
+      double n = to_number(v);
       return !std::isnan(n) && n != 0;
     }
     case Value::Type::Object: return true;
@@ -648,8 +649,11 @@ bool Vm::set_clip_special(ClipObject* clip, std::string_view name, const Value& 
     case ClipProperty::Rotation:
     case ClipProperty::Width:
     case ClipProperty::Height: {
-      // undefined and null leave the property as it is, in every version.
-      double n = v.is_nullish() ? std::nan("") : to_number(v);
+      // undefined and null leave the property as it is, in every version, and so does a
+      // string that starts with no number (which SWF 4 would otherwise count as 0).
+      double n = v.is_nullish()                   ? std::nan("")
+                 : v.is_string() && version_ < 5 ? parse_float(v.as_string())
+                                                  : to_number(v);
       if (!std::isnan(n)) host_->set_property(clip->id, *prop, n);
       return true;
     }

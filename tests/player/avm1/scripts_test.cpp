@@ -428,6 +428,11 @@ TEST(CoreSemantics, Swf4BooleansAndFunctions) {
        "push \"_root\", \"b\"\nsetVariable\npush \"_root\"\ngetVariable\ntrace\n"
        "push \"v\", 3\nsetVariable\npush \"_level0/:v\"\ngetVariable\ntrace",
        "undefined\nundefined\nb\n3\n"},
+      {"a string's truth is the number it starts with", 4,
+       "push \"2/\"\nnot\ntrace\npush \"0x\"\nnot\ntrace", "0\n1\n"},
+      {"_x set to a string that starts with no number stays as it was", 4,
+       "push \"\", 0, \"7\"\nsetProperty\npush \"\", 0, \"none\"\nsetProperty\npush \"\", 0\ngetProperty\ntrace",
+       "7\n"},
       {"the empty string's code is 0", 4, "push \"\"\ncharToAscii\ntrace", "0\n"},
       {"no globals", 4, "push \"Infinity\"\ngetVariable\ntrace\npush \"Infinity\"\ngetVariable\npush 0\nequals\ntrace",
        "undefined\n1\n"},
