@@ -23,6 +23,8 @@ class Builtins : public ::testing::Test {
     return vm.to_string(vm.call(vm.get_member(o, method), o, args));
   }
   Value array(std::vector<Value> e) { return Value(vm.new_array(std::move(e))); }
+  // One of Array's sort flags (NUMERIC, DESCENDING...).
+  double sort_flag(const char* name) { return vm.to_number(vm.get_member(global("Array"), name)); }
 };
 
 TEST_F(Builtins, Array) {
@@ -137,11 +139,8 @@ TEST(BuiltinClasses, TextFieldBeforeSwf6HasNoPrototype) {
 }
 
 TEST_F(Builtins, ArraySort) {
-  Value ctor = global("Array");
-  double numeric = vm.to_number(vm.get_member(ctor, "NUMERIC"));
-  double descending = vm.to_number(vm.get_member(ctor, "DESCENDING"));
-  double indexed = vm.to_number(vm.get_member(ctor, "RETURNINDEXEDARRAY"));
-  double folded = vm.to_number(vm.get_member(ctor, "CASEINSENSITIVE"));
+  double numeric = sort_flag("NUMERIC"), descending = sort_flag("DESCENDING");
+  double indexed = sort_flag("RETURNINDEXEDARRAY"), folded = sort_flag("CASEINSENSITIVE");
   EXPECT_EQ(call(array({10, 9, 1, 100}), "sort"), "1,10,100,9");  // as strings
   EXPECT_EQ(call(array({10, 9, 1, 100}), "sort", {numeric}), "1,9,10,100");
   EXPECT_EQ(call(array({10, 9, 1, 100}), "sort", {numeric + descending}), "100,10,9,1");
@@ -165,11 +164,8 @@ TEST_F(Builtins, ArraySort) {
 }
 
 TEST_F(Builtins, ArraySortOn) {
-  Value ctor = global("Array");
-  double numeric = vm.to_number(vm.get_member(ctor, "NUMERIC"));
-  double descending = vm.to_number(vm.get_member(ctor, "DESCENDING"));
-  double indexed = vm.to_number(vm.get_member(ctor, "RETURNINDEXEDARRAY"));
-  double unique = vm.to_number(vm.get_member(ctor, "UNIQUESORT"));
+  double numeric = sort_flag("NUMERIC"), descending = sort_flag("DESCENDING");
+  double indexed = sort_flag("RETURNINDEXEDARRAY"), unique = sort_flag("UNIQUESORT");
   auto row = [&](const char* name, double year) {
     Object* o = vm.new_object();
     vm.set(o, "name", Value(name));
