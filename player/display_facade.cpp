@@ -133,6 +133,23 @@ avm1::ClipId DisplayFacade::instance_at_depth(avm1::ClipId clip, int depth) {
   return obj->sprite ? obj->sprite->id() : t->id();
 }
 
+std::vector<std::span<const uint8_t>> DisplayFacade::frame_actions(avm1::ClipId clip, int frame) {
+  stage::Timeline* t = stage_.timeline(clip);
+  if (!t || frame < 1) return {};
+  return t->frame_actions(static_cast<size_t>(frame - 1));
+}
+
+void DisplayFacade::goto_last_frame(avm1::ClipId clip, int frame, bool play) {
+  stage::Timeline* t = stage_.timeline(clip);
+  if (!t || frame < 1 || static_cast<size_t>(frame) > t->frame_count()) return;
+  if (play) {
+    t->play();
+  } else {
+    t->stop();
+  }
+  t->goto_frame(static_cast<size_t>(frame - 1), false);
+}
+
 std::string DisplayFacade::export_name(avm1::ClipId clip) {
   stage::Timeline* t = stage_.timeline(clip);
   stage::Placement* p = t ? t->placement() : nullptr;

@@ -15,6 +15,8 @@ class DisplayFacade final : public avm1::DisplayHost {
   bool swap_clips(avm1::ClipId clip, avm1::ClipId other) override;
   int next_highest_depth(avm1::ClipId clip) override;
   avm1::ClipId instance_at_depth(avm1::ClipId clip, int depth) override;
+  std::vector<std::span<const uint8_t>> frame_actions(avm1::ClipId clip, int frame) override;
+  void goto_last_frame(avm1::ClipId clip, int frame, bool play) override;
   std::string export_name(avm1::ClipId clip) override;
   void rename(avm1::ClipId clip, const std::string& name) override;
   std::vector<std::string> child_names(avm1::ClipId clip) override;

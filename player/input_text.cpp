@@ -146,10 +146,8 @@ void Input::replace_selection(const std::vector<uint32_t>& typed) {
     in.push_back(c);
   }
   if (in.empty() && begin == end) return;
-  chars.erase(chars.begin() + static_cast<std::ptrdiff_t>(begin), chars.begin() + static_cast<std::ptrdiff_t>(end));
-  chars.insert(chars.begin() + static_cast<std::ptrdiff_t>(begin), in.begin(), in.end());
   sel_begin_ = sel_end_ = caret_ = begin + in.size();
-  text->set_text(id, avm1::encode_utf8(chars));
+  text->replace_text(id, begin, end, avm1::encode_utf8(in));
   avm1::Object* o = vm_.clip_object(id);
   if (!o) return;
   avm1::Value args[] = {avm1::Value("onChanged"), avm1::Value(o)};

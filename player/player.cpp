@@ -387,6 +387,12 @@ void Player::text_edit(TextEdit edit) {
   if (engine_->scripts) engine_->scripts->text_edit(static_cast<int>(edit));
 }
 
+void Player::set_device_fonts(std::vector<std::string> files, std::vector<std::string> families,
+                              std::map<std::string, std::vector<std::string>> generic) {
+  engine_->device_fonts =
+      text::make_device_font_source({std::move(files), std::move(generic), std::move(families), true});
+}
+
 void Player::set_clipboard(std::string text) {
   if (engine_->scripts) engine_->scripts->set_clipboard(std::move(text));
 }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -120,6 +121,12 @@ class Player {
   void text_edit(TextEdit edit);
   // What the host's clipboard holds, for Paste.
   void set_clipboard(std::string text);
+
+  // The fonts of text without embedded ones: only these files (holding these families), with
+  // the families that stand for "_sans", "_serif" and "_typewriter" (a test's own fonts);
+  // any other family named is "_serif". Takes effect from the next load().
+  void set_device_fonts(std::vector<std::string> files, std::vector<std::string> families,
+                        std::map<std::string, std::vector<std::string>> generic);
 
   // The lines the movie's scripts traced since the last call, oldest first.
   std::vector<std::string> take_trace();

@@ -195,8 +195,8 @@ avm1::ClipId ScriptHost::create_clip(avm1::ClipId parent, std::string_view name,
   if (!t) return 0;
   stage::Placement place;
   if (!symbol.empty()) {
-    // The symbols of the movie the clip is part of.
-    auto id = t->library().exported(symbol);
+    // The symbols of the movie the clip is part of, as far as its frames have loaded.
+    auto id = t->library().exported_by_now(symbol);
     if (!id) return 0;
     place.character_id = *id;
   }
@@ -389,8 +389,7 @@ void Scripts::run_queued() {
   if (host_.sound_host) avm1::builtins::complete_sounds(*vm_, host_.sound_host->take_finished());
   double rate = stage_.movie().header.frame_rate.to_double();
   auto period = static_cast<int64_t>(std::lround(1000.0 / (rate > 0 ? rate : 12.0)));
-  // The movie's clock moves one frame period a frame; the timers due by then run first.
-  if (frames_run_++ > 0) vm_->run_timers(period);
+  ++frames_run_;
   // A fixed clock: getTimer reads the frames played so far, this one included.
   if (fixed_clock_)
     vm_->started = std::chrono::steady_clock::now() - std::chrono::milliseconds(period * static_cast<int64_t>(frames_run_));
@@ -399,6 +398,10 @@ void Scripts::run_queued() {
   run_pending();
   // What loads asked for this frame arrives once its scripts have run, before the next.
   vm_->run_deferred();
+  // The movie's clock moves one frame period until the next frame: the timers due by then
+  // run, and what the calls of one due time queued (a goto's frame scripts, a new clip's
+  // onLoad) runs after them.
+  vm_->run_timers(period, [this] { run_pending(); });
   avm1::builtins::sync_text_fields(*vm_);
   input_->frame_done();
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "player/stage/html_text.h"
+#include "player/text/html_format.h"
 
 namespace vantorel::player {
 
@@ -15,49 +15,12 @@ constexpr const char* kDefaultFont = "Times New Roman";
 // A field may hold this much text; what a script sets past it is cut off.
 constexpr size_t kMaxText = 1u << 20;
 
-std::string to_script_newlines(std::string s) {
-  // Each break reads as "\r" ("\r\n" is two).
-  std::replace(s.begin(), s.end(), '\n', '\r');
-  return s;
-}
-
 // At most kMaxText bytes, cut at a character's start.
 std::string capped(std::string_view s) {
   if (s.size() <= kMaxText) return std::string(s);
   size_t n = kMaxText;
   while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xc0) == 0x80) --n;
   return std::string(s.substr(0, n));
-}
-
-std::string escaped(std::string_view s) {
-  std::string out;
-  for (char c : s) {
-    switch (c) {
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '&': out += "&amp;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
-const char* align_name(swf::TextAlign a) {
-  switch (a) {
-    case swf::TextAlign::Right: return "right";
-    case swf::TextAlign::Center: return "center";
-    case swf::TextAlign::Justify: return "justify";
-    default: return "left";
-  }
-}
-
-char hex_digit(uint32_t v) { return "0123456789ABCDEF"[v & 15]; }
-
-std::string hex_color(uint32_t rgb) {
-  std::string s = "#";
-  for (int shift = 20; shift >= 0; shift -= 4) s += hex_digit(rgb >> shift);
-  return s;
 }
 
 uint32_t rgb_of(const swf::Rgba& c) { return (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b; }
@@ -119,28 +82,95 @@ avm1::ClipId FieldHost::variable_scope(avm1::ClipId id) {
   return t->id();
 }
 
+text::CharFormat FieldHost::defined_format(const stage::TextField& f) {
+  const swf::DefineEditText& d = f.definition();
+  text::CharFormat out;
+  const swf::DefineFont* df = nullptr;
+  if (d.font_id) {
+    const std::string name = stage_.library().font_name(*d.font_id);
+    if (!name.empty()) out.font = name;
+    df = stage_.library().font(*d.font_id);
+  }
+  out.size = d.font_height.value_or(kDefaultHeight) / 20.0;
+  out.color = rgb_of(d.color.value_or(swf::Rgba{0, 0, 0, 255}));
+  out.bold = df && df->bold;
+  out.italic = df && df->italic;
+  const swf::EditTextLayout l = d.layout.value_or(swf::EditTextLayout{});
+  out.align = l.align;
+  out.left_margin = l.left_margin / 20.0;
+  out.right_margin = l.right_margin / 20.0;
+  out.indent = int16_t(l.indent) / 20.0;
+  out.leading = l.leading / 20.0;
+  return out;
+}
+
+text::CharFormat FieldHost::next_format(avm1::ClipId id, const stage::TextField& f) {
+  Extra& e = extra(id);
+  if (!e.new_format) e.new_format = defined_format(f);
+  return *e.new_format;
+}
+
+text::RichText FieldHost::content(const stage::TextField& f) {
+  if (f.rich) return *f.rich;
+  const swf::DefineEditText& d = f.definition();
+  const std::string raw = d.initial_text.value_or("");
+  const text::CharFormat base = defined_format(f);
+  if (!d.html) return text::RichText::plain(raw, base);
+  text::HtmlReading how;
+  how.multiline = d.multiline;
+  how.condense_white = f.condense_white;
+  how.version = stage_.movie().header.version;
+  return text::parse_html(raw, base, how);
+}
+
+void FieldHost::store(stage::TextField& f, text::RichText t, bool html) {
+  swf::DefineEditText& d = f.edit();
+  d.initial_text = t.utf8();
+  d.html = html;
+  // The field's own format follows its first character's (new text's, with no text): what
+  // an empty line measures and which of the movie's fonts draws it.
+  const text::CharFormat first = t.empty() ? next_format(f.id(), f) : t.format_at(0);
+  d.font_height = static_cast<uint16_t>(std::clamp(std::round(first.size * 20), 0.0, 65535.0));
+  const uint8_t alpha = d.color ? d.color->a : 255;
+  d.color = swf::Rgba{uint8_t(first.color >> 16), uint8_t(first.color >> 8), uint8_t(first.color), alpha};
+  if (auto font = stage_.library().font_named(first.font)) d.font_id = *font;
+  swf::EditTextLayout l = d.layout.value_or(swf::EditTextLayout{});
+  auto twips = [](double px, double lo, double hi) { return std::clamp(std::round(px * 20), lo, hi); };
+  l.align = first.align;
+  l.left_margin = static_cast<uint16_t>(twips(first.left_margin, 0, 65535));
+  l.right_margin = static_cast<uint16_t>(twips(first.right_margin, 0, 65535));
+  l.indent = static_cast<uint16_t>(static_cast<int16_t>(twips(first.indent, -32768, 32767)));
+  l.leading = static_cast<int16_t>(twips(first.leading, -32768, 32767));
+  d.layout = l;
+  f.rich = std::move(t);
+  f.changed();
+}
+
 std::string FieldHost::text(avm1::ClipId id) {
   stage::TextField* f = stage_.text_field(id);
   if (!f) return "";
-  const swf::DefineEditText& d = f->definition();
-  const std::string raw = d.initial_text.value_or("");
-  return to_script_newlines(d.html ? stage::plain_text_of_html(raw) : raw);
+  return content(*f).utf8();
+}
+
+size_t FieldHost::length(avm1::ClipId id) {
+  stage::TextField* f = stage_.text_field(id);
+  return f ? content(*f).size() : 0;
 }
 
 void FieldHost::set_text(avm1::ClipId id, std::string_view text) {
   stage::TextField* f = stage_.text_field(id);
   if (!f) return;
-  swf::DefineEditText& d = f->edit();
-  std::string t = capped(text);
   // The new text takes the format new text is given.
-  if (auto it = extras_.find(id); it != extras_.end() && it->second.new_format) {
-    const avm1::FieldFormat next = *it->second.new_format;
-    set_format(id, next);
-  }
-  if (d.initial_text == t && !d.html) return;
-  d.initial_text = std::move(t);
-  d.html = false;
-  f->changed();
+  store(*f, text::RichText::plain(capped(text), next_format(id, *f)), false);
+}
+
+void FieldHost::replace_text(avm1::ClipId id, size_t begin, size_t end, std::string_view text) {
+  stage::TextField* f = stage_.text_field(id);
+  if (!f) return;
+  text::RichText t = content(*f);
+  const text::RichText put = text::RichText::plain(capped(text), next_format(id, *f));
+  t.replace(begin, end, put.chars(), next_format(id, *f));
+  store(*f, std::move(t), f->definition().html);
 }
 
 std::string FieldHost::html_text(avm1::ClipId id) {
@@ -148,45 +178,7 @@ std::string FieldHost::html_text(avm1::ClipId id) {
   if (!f) return "";
   // A field whose html a script turned off keeps giving its HTML text until its text changes.
   if (!f->html && !f->definition().html) return text(id);
-  // No text is no paragraph at all.
-  const std::string plain = text(id);
-  if (plain.empty()) return "";
-  const avm1::FieldFormat fmt = format(id);
-  std::string open = "<P ALIGN=\"" + std::string(fmt.align.value_or("left")) + "\">";
-  for (char& c : open) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  char size[32];
-  std::snprintf(size, sizeof size, "%g", fmt.size.value_or(12));
-  open += "<FONT FACE=\"" + escaped(fmt.font.value_or(kDefaultFont)) + "\" SIZE=\"" + size + "\" COLOR=\"" +
-          hex_color(fmt.color.value_or(0)) + "\" LETTERSPACING=\"0\" KERNING=\"0\">";
-  std::string inner_open, inner_close;
-  if (fmt.bold.value_or(false)) inner_open += "<B>", inner_close = "</B>" + inner_close;
-  if (fmt.italic.value_or(false)) inner_open += "<I>", inner_close = "</I>" + inner_close;
-  if (fmt.underline.value_or(false)) inner_open += "<U>", inner_close = "</U>" + inner_close;
-  // Paragraph spacings other than none wrap each paragraph.
-  std::string spacing;
-  auto attribute = [&](const char* name, const std::optional<double>& v) {
-    if (!v || *v == 0) return;
-    char n[32];
-    std::snprintf(n, sizeof n, "%g", *v);
-    spacing += std::string(" ") + name + "=\"" + n + "\"";
-  };
-  attribute("LEFTMARGIN", fmt.left_margin);
-  attribute("RIGHTMARGIN", fmt.right_margin);
-  attribute("INDENT", fmt.indent);
-  attribute("LEADING", fmt.leading);
-  attribute("BLOCKINDENT", fmt.block_indent);
-  if (!spacing.empty()) open = "<TEXTFORMAT" + spacing + ">" + open;
-  const std::string close = spacing.empty() ? "</FONT></P>" : "</FONT></P></TEXTFORMAT>";
-  std::string out;
-  size_t start = 0;
-  do {
-    size_t end = plain.find('\r', start);
-    std::string_view para = std::string_view(plain).substr(start, end == std::string::npos ? std::string::npos : end - start);
-    out += open + inner_open + escaped(para) + inner_close + close;
-    if (end == std::string::npos) break;
-    start = end + 1;
-  } while (start < plain.size());
-  return out;
+  return text::write_html(content(*f));
 }
 
 void FieldHost::set_html_text(avm1::ClipId id, std::string_view html) {
@@ -196,17 +188,22 @@ void FieldHost::set_html_text(avm1::ClipId id, std::string_view html) {
     set_text(id, html);
     return;
   }
-  swf::DefineEditText& d = f->edit();
-  d.initial_text = capped(html);
-  d.html = true;
-  // Before Flash 8 the text's paragraphs take their alignment from it alone.
-  if (stage_.movie().header.version < 8) {
-    swf::EditTextLayout l = d.layout.value_or(swf::EditTextLayout{});
-    l.align = stage::first_paragraph_align(*d.initial_text);
-    d.layout = l;
+  text::HtmlReading how;
+  how.multiline = f->definition().multiline;
+  how.condense_white = f->condense_white;
+  how.version = stage_.movie().header.version;
+  text::CharFormat base = next_format(id, *f);
+  // Before Flash 8 the text's paragraphs take their alignment from it alone, and new text
+  // then takes that of its first.
+  if (how.version < 8) base.align = swf::TextAlign::Left;
+  text::RichText t = text::parse_html(capped(html), base, how);
+  if (how.version < 8) {
+    next_format(id, *f);
+    extra(id).new_format->align = t.empty() ? swf::TextAlign::Left : t.format_at(0).align;
   }
-  f->changed();
+  store(*f, std::move(t), true);
 }
+
 
 avm1::TextHost::Binding FieldHost::binding(avm1::ClipId id) {
   stage::TextField* f = stage_.text_field(id);
@@ -289,6 +286,7 @@ void FieldHost::set_flags(avm1::ClipId id, const avm1::FieldFlags& in) {
     d.variable_name = in.variable;
     d.initial_text = f->original_text();
     d.html = f->original_html();
+    f->rich.reset();
     f->binding = 0;
     f->variable_seen.reset();
   }
@@ -297,148 +295,161 @@ void FieldHost::set_flags(avm1::ClipId id, const avm1::FieldFlags& in) {
 
 uint32_t FieldHost::text_color(avm1::ClipId id) {
   stage::TextField* f = stage_.text_field(id);
-  if (!f) return 0;
-  return rgb_of(f->definition().color.value_or(swf::Rgba{0, 0, 0, 255}));
+  return f ? next_format(id, *f).color : 0;
 }
 
-avm1::FieldFormat FieldHost::format(avm1::ClipId id) { return format_of(id, true); }
+namespace {
 
-avm1::FieldFormat FieldHost::format_of(avm1::ClipId id, bool with_text) {
-  stage::TextField* f = stage_.text_field(id);
-  if (!f) return {};
-  const swf::DefineEditText& d = f->definition();
-  avm1::FieldFormat out = extra(id).format;
-  std::string font;
-  const swf::DefineFont* df = nullptr;
-  if (d.font_id) {
-    font = stage_.library().font_name(*d.font_id);
-    df = stage_.library().font(*d.font_id);
+const char* script_align(swf::TextAlign a) {
+  switch (a) {
+    case swf::TextAlign::Right: return "right";
+    case swf::TextAlign::Center: return "center";
+    case swf::TextAlign::Justify: return "justify";
+    default: return "left";
   }
-  if (!out.font) out.font = font.empty() ? std::string(kDefaultFont) : font;
-  out.size = d.font_height.value_or(kDefaultHeight) / 20.0;
-  out.color = rgb_of(d.color.value_or(swf::Rgba{0, 0, 0, 255}));
-  std::optional<std::optional<bool>> html_kerning;  // the HTML text's, when it has text
-  std::optional<std::optional<swf::TextAlign>> html_align;
-  const swf::EditTextLayout l = d.layout.value_or(swf::EditTextLayout{});
-  if (d.html && d.initial_text && with_text) {
-    // HTML text: a size, colour, kerning or paragraph alignment all of its text has is the
-    // field's; mixed, none.
-    // The format new text takes is the definition's all the same.
-    bool first = true;
-    for (const stage::HtmlRun& run : stage::html_runs(*d.initial_text)) {
-      if (run.text.find_first_not_of("\n") == std::string::npos) continue;
-      const std::optional<double> size = run.style.size ? run.style.size : out.size;
-      const std::optional<uint32_t> color =
-          run.style.color ? std::optional<uint32_t>(rgb_of(*run.style.color)) : out.color;
-      if (first) {
-        out.size = size;
-        out.color = color;
-        html_kerning = run.style.kerning;
-        html_align = run.style.align.value_or(l.align);
-        first = false;
-        continue;
-      }
-      if (out.size != size) out.size.reset();
-      if (out.color != color) out.color.reset();
-      if (html_kerning != run.style.kerning) html_kerning.emplace();
-      if (html_align != run.style.align.value_or(l.align)) html_align.emplace();
-    }
-  }
-  out.align = align_name(l.align);
-  if (html_align) out.align = *html_align ? std::optional<std::string>(align_name(**html_align)) : std::nullopt;
+}
+
+avm1::FieldFormat script_format(const text::CharFormat& c) {
+  avm1::FieldFormat out;
+  out.font = c.font;
+  out.size = c.size;
+  out.color = c.color;
+  out.bold = c.bold;
+  out.italic = c.italic;
+  out.underline = c.underline;
+  out.kerning = c.kerning;
+  out.letter_spacing = c.letter_spacing;
+  out.url = c.url;
+  out.target = c.target;
+  out.align = script_align(c.align);
   // Whole pixels, as Flash gives them.
-  out.left_margin = std::trunc(l.left_margin / 20.0);
-  out.right_margin = std::trunc(l.right_margin / 20.0);
-  out.indent = std::trunc(int16_t(l.indent) / 20.0);
-  out.leading = std::trunc(l.leading / 20.0);
-  if (!out.bold) out.bold = df && df->bold;
-  if (!out.italic) out.italic = df && df->italic;
-  if (!out.underline) out.underline = false;
-  if (!out.bullet) out.bullet = false;
-  if (!out.kerning) out.kerning = false;
-  if (html_kerning && !extra(id).format.kerning) out.kerning = *html_kerning;
-  if (!out.block_indent) out.block_indent = 0;
-  if (!out.letter_spacing) out.letter_spacing = 0;
-  if (!out.url) out.url = "";
-  if (!out.target) out.target = "";
-  if (!out.tab_stops) out.tab_stops = std::vector<double>{};
+  out.indent = std::trunc(c.indent);
+  out.left_margin = std::trunc(c.left_margin);
+  out.right_margin = std::trunc(c.right_margin);
+  out.leading = std::trunc(c.leading);
+  out.block_indent = std::trunc(c.block_indent);
+  out.bullet = c.bullet;
+  out.tab_stops = c.tab_stops;
   return out;
 }
 
-void FieldHost::set_format(avm1::ClipId id, const avm1::FieldFormat& in) {
+// Unsets each member of `into` that `other` differs in.
+void keep_shared(avm1::FieldFormat& into, const avm1::FieldFormat& other) {
+  auto shared = [](auto& a, const auto& b) {
+    if (a != b) a.reset();
+  };
+  shared(into.font, other.font), shared(into.size, other.size), shared(into.color, other.color);
+  shared(into.bold, other.bold), shared(into.italic, other.italic), shared(into.underline, other.underline);
+  shared(into.kerning, other.kerning), shared(into.letter_spacing, other.letter_spacing);
+  shared(into.url, other.url), shared(into.target, other.target), shared(into.align, other.align);
+  shared(into.indent, other.indent), shared(into.left_margin, other.left_margin);
+  shared(into.right_margin, other.right_margin), shared(into.leading, other.leading);
+  shared(into.block_indent, other.block_indent), shared(into.bullet, other.bullet);
+  shared(into.tab_stops, other.tab_stops);
+}
+
+// What the format sets of a character's own members.
+void apply_characters(const avm1::FieldFormat& in, text::CharFormat& c) {
+  if (in.font) c.font = *in.font;
+  if (in.size) c.size = *in.size;
+  if (in.color) c.color = *in.color & 0xffffff;
+  if (in.bold) c.bold = *in.bold;
+  if (in.italic) c.italic = *in.italic;
+  if (in.underline) c.underline = *in.underline;
+  if (in.kerning) c.kerning = *in.kerning;
+  if (in.letter_spacing) c.letter_spacing = *in.letter_spacing;
+  if (in.url) c.url = *in.url;
+  if (in.target) c.target = *in.target;
+}
+
+// And of its paragraph's: a field takes no negative margins from a format (its indent and
+// leading may be).
+void apply_paragraph(const avm1::FieldFormat& in, text::CharFormat& c) {
+  if (in.align) {
+    if (*in.align == "right") c.align = swf::TextAlign::Right;
+    if (*in.align == "center") c.align = swf::TextAlign::Center;
+    if (*in.align == "justify") c.align = swf::TextAlign::Justify;
+    if (*in.align == "left") c.align = swf::TextAlign::Left;
+  }
+  auto at_least_0 = [](double v) { return v > 0 ? v : 0; };
+  if (in.left_margin) c.left_margin = at_least_0(*in.left_margin);
+  if (in.right_margin) c.right_margin = at_least_0(*in.right_margin);
+  if (in.indent) c.indent = *in.indent;
+  if (in.leading) c.leading = *in.leading;
+  if (in.block_indent) c.block_indent = at_least_0(*in.block_indent);
+  if (in.bullet) c.bullet = *in.bullet;
+  if (in.tab_stops) c.tab_stops = *in.tab_stops;
+}
+
+bool sets_paragraph(const avm1::FieldFormat& in) {
+  return in.align || in.left_margin || in.right_margin || in.indent || in.leading || in.block_indent ||
+         in.bullet || in.tab_stops;
+}
+
+}  // namespace
+
+avm1::FieldFormat FieldHost::format(avm1::ClipId id, size_t begin, size_t end) {
+  stage::TextField* f = stage_.text_field(id);
+  if (!f) return {};
+  const text::RichText t = content(*f);
+  end = std::min(end, t.size());
+  if (begin >= end) return {};
+  std::optional<avm1::FieldFormat> out;
+  t.for_each_run(begin, end, [&](size_t, size_t, const text::CharFormat& c) {
+    const avm1::FieldFormat one = script_format(c);
+    if (!out) {
+      out = one;
+    } else {
+      keep_shared(*out, one);
+    }
+  });
+  // The paragraph members are those of the paragraphs the range touches.
+  std::optional<avm1::FieldFormat> para;
+  for (size_t at = begin; at < end;) {
+    const auto [first, past] = t.paragraph_at(at);
+    const avm1::FieldFormat one = script_format(t.format_at(first));
+    if (!para) {
+      para = one;
+    } else {
+      keep_shared(*para, one);
+    }
+    at = std::max(past, at + 1);
+  }
+  out->align = para->align, out->indent = para->indent, out->left_margin = para->left_margin;
+  out->right_margin = para->right_margin, out->leading = para->leading;
+  out->block_indent = para->block_indent, out->bullet = para->bullet, out->tab_stops = para->tab_stops;
+  return *out;
+}
+
+void FieldHost::set_format(avm1::ClipId id, size_t begin, size_t end, const avm1::FieldFormat& in) {
   stage::TextField* f = stage_.text_field(id);
   if (!f) return;
-  swf::DefineEditText& d = f->edit();
-  avm1::FieldFormat& keep = extra(id).format;
-  auto twips = [](double px, double lo, double hi) { return std::clamp(std::round(px * 20), lo, hi); };
-  if (in.font) {
-    if (auto font = stage_.library().font_named(*in.font)) {
-      d.font_id = *font;
-      keep.font.reset();
-    } else {
-      keep.font = in.font;
-    }
+  text::RichText t = content(*f);
+  end = std::min(end, t.size());
+  if (begin >= end) return;
+  t.change(begin, end, [&](text::CharFormat& c) { apply_characters(in, c); });
+  if (sets_paragraph(in)) {
+    const size_t first = t.paragraph_at(begin).first;
+    const size_t past = t.paragraph_at(end - 1).second;
+    t.change(first, past, [&](text::CharFormat& c) { apply_paragraph(in, c); });
   }
-  if (in.size) d.font_height = static_cast<uint16_t>(twips(*in.size, 0, 65535));
-  if (in.color) {
-    const uint8_t alpha = d.color ? d.color->a : 255;
-    d.color = swf::Rgba{uint8_t(*in.color >> 16), uint8_t(*in.color >> 8), uint8_t(*in.color), alpha};
-  }
-  // A field takes no negative margins from a format (its indent and leading may be).
-  auto at_least_0 = [](double v) { return v > 0 ? v : 0; };
-  if (in.align || in.left_margin || in.right_margin || in.indent || in.leading) {
-    swf::EditTextLayout l = d.layout.value_or(swf::EditTextLayout{});
-    if (in.align) {
-      if (*in.align == "right") l.align = swf::TextAlign::Right;
-      if (*in.align == "center") l.align = swf::TextAlign::Center;
-      if (*in.align == "justify") l.align = swf::TextAlign::Justify;
-      if (*in.align == "left") l.align = swf::TextAlign::Left;
-    }
-    if (in.left_margin) l.left_margin = static_cast<uint16_t>(twips(at_least_0(*in.left_margin), 0, 65535));
-    if (in.right_margin) l.right_margin = static_cast<uint16_t>(twips(at_least_0(*in.right_margin), 0, 65535));
-    if (in.indent) l.indent = static_cast<uint16_t>(static_cast<int16_t>(twips(*in.indent, -32768, 32767)));
-    if (in.leading) l.leading = static_cast<int16_t>(twips(*in.leading, -32768, 32767));
-    d.layout = l;
-  }
-  if (in.bold) keep.bold = in.bold;
-  if (in.italic) keep.italic = in.italic;
-  if (in.underline) keep.underline = in.underline;
-  if (in.bullet) keep.bullet = in.bullet;
-  if (in.kerning) keep.kerning = in.kerning;
-  if (in.block_indent) keep.block_indent = at_least_0(*in.block_indent);
-  if (in.letter_spacing) keep.letter_spacing = in.letter_spacing;
-  if (in.url) keep.url = in.url;
-  if (in.target) keep.target = in.target;
-  if (in.tab_stops) keep.tab_stops = in.tab_stops;
-  f->changed();
+  store(*f, std::move(t), f->definition().html);
 }
 
 avm1::FieldFormat FieldHost::new_format(avm1::ClipId id) {
-  if (!stage_.text_field(id)) return {};
-  Extra& e = extra(id);
-  if (!e.new_format) return format_of(id, false);
-  return *e.new_format;
+  stage::TextField* f = stage_.text_field(id);
+  return f ? script_format(next_format(id, *f)) : avm1::FieldFormat{};
 }
 
 void FieldHost::set_new_format(avm1::ClipId id, const avm1::FieldFormat& in) {
-  if (!stage_.text_field(id)) return;
-  avm1::FieldFormat merged = new_format(id);
-  auto take = [](auto& to, const auto& from) {
-    if (from) to = from;
-  };
-  take(merged.font, in.font), take(merged.url, in.url), take(merged.target, in.target);
-  take(merged.align, in.align), take(merged.size, in.size), take(merged.indent, in.indent);
-  take(merged.left_margin, in.left_margin), take(merged.right_margin, in.right_margin);
-  take(merged.leading, in.leading), take(merged.block_indent, in.block_indent);
-  take(merged.letter_spacing, in.letter_spacing), take(merged.color, in.color);
-  take(merged.bold, in.bold), take(merged.italic, in.italic), take(merged.underline, in.underline);
-  take(merged.bullet, in.bullet), take(merged.kerning, in.kerning), take(merged.tab_stops, in.tab_stops);
-  // A field takes no negative margins from a format.
-  for (std::optional<double>* v : {&merged.left_margin, &merged.right_margin}) {
-    if (*v && !(**v > 0)) *v = 0;
-  }
-  extra(id).new_format = std::move(merged);
+  stage::TextField* f = stage_.text_field(id);
+  if (!f) return;
+  text::CharFormat next = next_format(id, *f);
+  apply_characters(in, next);
+  apply_paragraph(in, next);
+  extra(id).new_format = std::move(next);
 }
+
 
 avm1::FieldMetrics FieldHost::metrics(avm1::ClipId id) {
   avm1::FieldMetrics out;
@@ -459,7 +470,10 @@ avm1::FieldMetrics FieldHost::metrics(avm1::ClipId id) {
   Extra& e = extra(id);
   out.scroll = std::clamp(e.scroll, 1, out.max_scroll);
   out.bottom_scroll = std::min(out.lines, out.scroll + visible - 1);
-  out.hscroll = std::max(0, e.hscroll);
+  // What of its widest line does not fit between the gutters.
+  const double box = (d.bounds.x_max.value - d.bounds.x_min.value) / 20.0 - 4;
+  out.max_hscroll = std::max(0, static_cast<int>(out.text_width - std::max(0.0, std::trunc(box))));
+  out.hscroll = std::clamp(e.hscroll, 0, out.max_hscroll);
   return out;
 }
 
@@ -528,10 +542,15 @@ std::vector<uint32_t> FieldHost::static_text(avm1::ClipId clip, std::vector<size
 }
 
 void FieldHost::set_scroll(avm1::ClipId id, int scroll, int hscroll) {
-  if (!stage_.text_field(id)) return;
+  stage::TextField* f = stage_.text_field(id);
+  if (!f) return;
   Extra& e = extra(id);
   e.scroll = scroll;
   e.hscroll = hscroll;
+  if (f->scroll == scroll && f->hscroll == hscroll) return;
+  f->scroll = scroll;
+  f->hscroll = hscroll;
+  f->changed();
 }
 
 }  // namespace vantorel::player

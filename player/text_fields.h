@@ -6,6 +6,7 @@
 
 #include "player/avm1/text_host.h"
 #include "player/stage/stage.h"
+#include "player/text/rich_text.h"
 
 namespace vantorel::player {
 
@@ -23,6 +24,8 @@ class FieldHost final : public avm1::TextHost {
   void set_text(avm1::ClipId id, std::string_view text) override;
   std::string html_text(avm1::ClipId id) override;
   void set_html_text(avm1::ClipId id, std::string_view html) override;
+  void replace_text(avm1::ClipId id, size_t begin, size_t end, std::string_view text) override;
+  size_t length(avm1::ClipId id) override;
   Binding binding(avm1::ClipId id) override;
   void set_binding(avm1::ClipId id, Binding b) override;
   std::optional<std::string> variable_seen(avm1::ClipId id) override;
@@ -30,8 +33,8 @@ class FieldHost final : public avm1::TextHost {
   avm1::FieldFlags flags(avm1::ClipId id) override;
   void set_flags(avm1::ClipId id, const avm1::FieldFlags& flags) override;
   uint32_t text_color(avm1::ClipId id) override;
-  avm1::FieldFormat format(avm1::ClipId id) override;
-  void set_format(avm1::ClipId id, const avm1::FieldFormat& format) override;
+  avm1::FieldFormat format(avm1::ClipId id, size_t begin, size_t end) override;
+  void set_format(avm1::ClipId id, size_t begin, size_t end, const avm1::FieldFormat& format) override;
   avm1::FieldFormat new_format(avm1::ClipId id) override;
   void set_new_format(avm1::ClipId id, const avm1::FieldFormat& format) override;
   avm1::FieldMetrics metrics(avm1::ClipId id) override;
@@ -41,15 +44,19 @@ class FieldHost final : public avm1::TextHost {
   std::vector<uint32_t> static_text(avm1::ClipId clip, std::vector<size_t>& line_starts) override;
 
  private:
-  // What a TextFormat holds that the field's definition has no place for.
+  // What the field's definition has no place for.
   struct Extra {
-    avm1::FieldFormat format;
-    std::optional<avm1::FieldFormat> new_format;
+    std::optional<text::CharFormat> new_format;
     int scroll = 1, hscroll = 0;
   };
-  // The field's format, with what all of its HTML text has (with_text), or as defined.
-  avm1::FieldFormat format_of(avm1::ClipId id, bool with_text);
   Extra& extra(avm1::ClipId id) { return extras_[id]; }
+  // The format the field's definition gives its text.
+  text::CharFormat defined_format(const stage::TextField& f);
+  text::CharFormat next_format(avm1::ClipId id, const stage::TextField& f);
+  // The field's text and formats: as a script left them, or as its definition has them.
+  text::RichText content(const stage::TextField& f);
+  // Makes the text what the field shows.
+  void store(stage::TextField& f, text::RichText text, bool html);
   stage::Stage& stage_;
   std::unordered_map<avm1::ClipId, Extra> extras_;
 };

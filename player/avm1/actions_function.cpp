@@ -5,6 +5,7 @@
 
 #include "player/avm1/limits.h"
 #include "player/avm1/machine.h"
+#include "player/base/ascii.h"
 #include "player/base/byte_reader.h"
 
 namespace vantorel::player::avm1 {
@@ -38,7 +39,8 @@ MethodOperands pop_method(Vm& vm, Activation& act) {
 
 // The object along o's prototype chain that holds name itself: a method's home.
 Object* holder_of(Vm& vm, Object* o, std::string_view name) {
-  std::string k = vm.key(name);
+  std::string k_buf;
+  const std::string_view k = vm.key_view(name, k_buf);
   int guard = 0;
   for (Object* cur = o; cur && guard < 1000; cur = cur->proto(), ++guard) {
     if (cur->own(k)) return cur;
@@ -79,6 +81,25 @@ Value call_super_constructor(Vm& vm, SuperObject* s, std::span<const Value> args
   return call_with_home(vm, ctor, s->this_value, args, home ? home->proto() : nullptr);
 }
 
+// Whether a function's body could name `arguments`: the word in its bytes (a literal, a
+// constant pool of its own, a function inside that sees it through the scope chain) or in
+// the constant pool it starts with, in any case.
+bool may_name_arguments(std::span<const uint8_t> body, const std::vector<Value>* pool) {
+  static constexpr std::string_view kWord = "arguments";
+  auto contains = [](std::string_view text) {
+    auto it = std::search(text.begin(), text.end(), kWord.begin(), kWord.end(),
+                          [](char a, char b) { return ascii_lower(a) == b; });
+    return it != text.end();
+  };
+  if (contains({reinterpret_cast<const char*>(body.data()), body.size()})) return true;
+  if (pool) {
+    for (const Value& s : *pool) {
+      if (contains(s.as_string())) return true;
+    }
+  }
+  return false;
+}
+
 // A function's body follows the action; the outer flow continues after it.
 bool define_function(Vm& vm, Activation& act, const Action& a, Flow& flow, bool v2) {
   ByteReader r(a.payload);
@@ -107,6 +128,9 @@ bool define_function(Vm& vm, Activation& act, const Action& a, Flow& flow, bool 
   code->movie = act.movie;
   code->movie_version = act.movie_version;
   code->body = act.code.subspan(a.next, size);
+  code->names_arguments = may_name_arguments(code->body, code->pool.get());
+  code->defines_functions =
+      std::any_of(code->body.begin(), code->body.end(), [](uint8_t b) { return b == 0x9B || b == 0x8E; });
   std::string name = code->name;
   // Before SWF 6 a function keeps no closure: one defined inside another sees the
   // timeline and the with blocks around it, not the outer function's locals.
@@ -131,16 +155,20 @@ bool function_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
     case 0x9B: return define_function(vm, act, a, flow, false);  // DefineFunction
     case 0x8E: return define_function(vm, act, a, flow, true);   // DefineFunction2
     case 0x3D: {  // CallFunction
-      std::string name = vm.to_string(pop(vm, act));
+      const Value top = pop(vm, act);
+      std::string buf;
+      const std::string& name = name_of(vm, top, buf);
       std::vector<Value> args = pop_args(vm, act);
-      Value fn = get_variable(vm, act, name);
+      const Scope* found = nullptr;
+      Value fn = get_variable(vm, act, name, &found);
       if (SuperObject* s = as_super(fn)) {
         push(vm, call_super_constructor(vm, s, args));
         return true;
       }
       Value self = act.target ? Value(act.target) : Value();
       // A function found on an object of with is called on that object.
-      for (auto it = act.scope.rbegin(); it != act.scope.rend(); ++it) {
+      if (found && found->kind == Scope::Kind::With) self = Value(live_scope(vm, found->object));
+      for (auto it = act.scope.rbegin(); it != act.scope.rend() && !found; ++it) {
         if (it->kind == Scope::Kind::Global && act.version < 5) continue;
         Object* o = live_scope(vm, it->object);
         if (!vm.has(o, name)) continue;

@@ -8,6 +8,7 @@
 #include "player/avm1/actions_url.h"
 #include "player/avm1/builtins/builtins.h"
 #include "player/avm1/convert.h"
+#include "player/avm1/display_host.h"
 #include "player/avm1/levels.h"
 #include "player/avm1/machine.h"
 #include "player/avm1/operators.h"
@@ -56,8 +57,25 @@ void fs_command(Vm& vm, std::string_view url) {
 
 }  // namespace
 
+void goto_or_last(Vm& vm, ClipObject* clip, int frame, bool play) {
+  int total = vm.host()->total_frames(clip->id);
+  if (frame < 1) return;
+  if (frame <= total) {
+    vm.host()->goto_frame(clip->id, frame, play);
+    return;
+  }
+  // Past the end: the last frame, whose DoAction does not run then.
+  if (DisplayHost* display = vm.host()->display()) display->goto_last_frame(clip->id, total, play);
+}
+
 void goto_frame_value(Vm& vm, Activation& act, ClipObject* clip, Value frame, bool play, int bias,
                       bool method) {
+  // The action reads anything but a number or a string as text (undefined, false: labels),
+  // an object by toString rather than valueOf, a String object as the string it holds.
+  if (!method && !frame.is_number() && !frame.is_string()) {
+    Object* o = frame.as_object();
+    frame = o && o->primitive.is_string() ? o->primitive : Value(vm.to_string(frame));
+  }
   if (frame.is_string()) {
     // "path:frame" names another clip's frame.
     const std::string& s = frame.as_string();
@@ -74,14 +92,17 @@ void goto_frame_value(Vm& vm, Activation& act, ClipObject* clip, Value frame, bo
     frame = Value(vm.to_string(frame));
   }
   double n = frame.is_string() ? string_to_number(frame.as_string(), act.version) : vm.to_number(frame);
+  // The action takes a number with a fraction as its text: a label ("4.8").
+  if (!method && frame.is_number() && std::isfinite(n) && n != std::trunc(n)) frame = Value(vm.to_string(frame));
   int f = 0;
-  if (frame.is_string() && std::isnan(n)) {
+  if (frame.is_string() && (std::isnan(n) || n != std::trunc(n))) {
     auto at = vm.host()->frame_of_label(clip->id, frame.as_string());
     if (!at) return;
-    f = *at;
+    // A scene's bias counts from the label's frame too.
+    f = *at + bias;
   } else {
-    // A fraction, NaN or a frame before the first goes nowhere. The action wraps the number
-    // as an int and ignores a frame past the end; the methods go to the last frame.
+    // A fraction, NaN or a frame before the first goes nowhere; the action wraps the number
+    // as an int. Past the end both go to the last frame.
     if (std::isnan(n) || n != std::trunc(n)) return;
     f = to_int32(n) + bias;
     if (method) {
@@ -92,10 +113,7 @@ void goto_frame_value(Vm& vm, Activation& act, ClipObject* clip, Value frame, bo
       f = index >= 2147483646 ? 2147483647 : index + 1;
     }
   }
-  int total = vm.host()->total_frames(clip->id);
-  if (method && f > total) f = total;
-  if (f < 1 || f > total) return;
-  vm.host()->goto_frame(clip->id, f, play);
+  goto_or_last(vm, clip, f, play);
 }
 
 namespace {
@@ -163,7 +181,7 @@ bool swf3_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
     case 0x81: {  // GotoFrame
       ByteReader r(a.payload);
       uint16_t frame = r.u16();
-      if (ClipObject* c = target_clip(vm, act); c && r.ok()) vm.host()->goto_frame(c->id, frame + 1, false);
+      if (ClipObject* c = target_clip(vm, act); c && r.ok()) goto_or_last(vm, c, frame + 1, false);
       return true;
     }
     case 0x8C: {  // GoToLabel
@@ -256,8 +274,8 @@ bool swf3_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
       if (vm.as_clip(Value(o))) vm.set(o, clip_property_name(p), std::move(v));
       return true;
     }
-    case 0x9E:  // Call: another frame's actions; not run yet (the frame is read as a string)
-      vm.to_string(pop(vm, act));
+    case 0x9E:  // Call
+      call_frame(vm, act, pop(vm, act));
       return true;
     case 0x24: {  // CloneSprite: the depth is the stage's own (compilers add 16384)
       double depth = vm.to_number(pop(vm, act));

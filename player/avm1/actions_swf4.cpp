@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "player/avm1/action_cache.h"
 #include "player/avm1/convert.h"
 #include "player/avm1/machine.h"
 #include "player/avm1/operators.h"
@@ -14,7 +15,29 @@ namespace vantorel::player::avm1 {
 
 namespace {
 
+void push_constant(Vm& vm, Activation& act, size_t index) {
+  if (act.pool && index < act.pool->size()) {
+    push(vm, (*act.pool)[index]);
+  } else {
+    vm.note("constant " + std::to_string(index) + " is not in the constant pool");
+    push(vm, Value());
+  }
+}
+
 void push_values(Vm& vm, Activation& act, const Action& a) {
+  if (const std::vector<PushItem>* items = vm.action_cache().push(a.payload, act.version <= 5)) {
+    for (const PushItem& item : *items) {
+      switch (item.kind) {
+        case PushItem::Kind::Value: push(vm, item.value); break;
+        case PushItem::Kind::Register:
+          push(vm, item.index < act.registers.size() ? act.registers[item.index] : Value());
+          break;
+        case PushItem::Kind::Constant: push_constant(vm, act, item.index); break;
+      }
+    }
+    return;
+  }
+  // A malformed record: the values before the fault are pushed.
   ByteReader r(a.payload);
   while (r.remaining() > 0) {
     uint8_t type = r.u8();
@@ -62,12 +85,7 @@ void push_values(Vm& vm, Activation& act, const Action& a) {
       case 9: {
         size_t index = type == 8 ? r.u8() : r.u16();
         if (!r.ok()) return;
-        if (act.pool && index < act.pool->size()) {
-          push(vm, Value((*act.pool)[index]));
-        } else {
-          vm.note("constant " + std::to_string(index) + " is not in the constant pool");
-          push(vm, Value());
-        }
+        push_constant(vm, act, index);
         break;
       }
       default:
@@ -201,13 +219,17 @@ bool swf4_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
       push(vm, Value(static_cast<double>(to_int32(vm.to_number(pop(vm, act))))));
       return true;
     case 0x1C: {  // GetVariable
-      std::string name = vm.to_string(pop(vm, act));
+      const Value top = pop(vm, act);
+      std::string buf;
+      const std::string& name = name_of(vm, top, buf);
       push(vm, get_variable(vm, act, name));
       return true;
     }
     case 0x1D: {  // SetVariable
       Value v = pop(vm, act);
-      std::string name = vm.to_string(pop(vm, act));
+      const Value n = pop(vm, act);
+      std::string buf;
+      const std::string& name = name_of(vm, n, buf);
       set_variable(vm, act, name, std::move(v));
       return true;
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "player/avm1/action_cache.h"
 #include "player/avm1/convert.h"
 #include "player/avm1/limits.h"
 #include "player/avm1/machine.h"
@@ -171,7 +172,8 @@ bool swf5_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
     case 0x4E: {  // GetMember
       Value name = pop(vm, act);
       Value obj = pop(vm, act);
-      std::string n = vm.to_string(name);
+      std::string buf;
+      const std::string& n = name_of(vm, name, buf);
       Object* o = obj.as_object();
       if (obj.is_object() || obj.is_string() || obj.is_number() || obj.is_boolean()) {
         push(vm, o && !obj.is_string() ? vm.get(o, n) : vm.get_member(obj, n));
@@ -182,7 +184,9 @@ bool swf5_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
     }
     case 0x4F: {  // SetMember
       Value v = pop(vm, act);
-      std::string name = vm.to_string(pop(vm, act));
+      const Value n = pop(vm, act);
+      std::string buf;
+      const std::string& name = name_of(vm, n, buf);
       Value obj = pop(vm, act);
       vm.set_member(obj, name, std::move(v));
       return true;
@@ -236,15 +240,7 @@ bool swf5_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
       return true;
     }
     case 0x88: {  // ConstantPool
-      ByteReader r(a.payload);
-      uint16_t count = r.u16();
-      auto pool = std::make_shared<std::vector<std::string>>();
-      for (uint16_t i = 0; i < count && r.ok() && r.remaining() > 0; ++i) {
-        std::string s = r.cstring();
-        if (!r.ok()) break;
-        pool->push_back(act.version <= 5 ? from_code_page(s) : std::move(s));
-      }
-      act.pool = std::move(pool);
+      act.pool = vm.action_cache().pool(a.payload, act.version <= 5);
       vm.constant_pool = act.pool;
       return true;
     }

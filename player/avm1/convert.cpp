@@ -1,6 +1,7 @@
 #include "player/avm1/convert.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -98,9 +99,9 @@ std::string number_to_string(double n) {
   if (std::isinf(n)) return n > 0 ? "Infinity" : "-Infinity";
   if (n == 0) return "0";
   if (std::fabs(n) < 1e15 && n == std::trunc(n)) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.0f", n);
-    return buf;
+    char buf[24];
+    auto end = std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(n)).ptr;
+    return std::string(buf, end);
   }
   // Fifteen significant digits. Written out (from 1e-5 to 1e15) they are the nearest ones;
   // with an exponent they are Flash's own: the number brought to [1, 10) by a power of ten
@@ -108,11 +109,39 @@ std::string number_to_string(double n) {
   // taken off it one by one, and the sixteenth rounding the fifteenth half up, unless that
   // rounds past the largest number.
   double a = std::fabs(n);
+  // Correctly rounded, as printf's "%.14e" writes them.
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%.14e", a);
-  std::string sig = std::string(1, buf[0]) + std::string(buf + 2, 14);
+  char* end = std::to_chars(buf, buf + sizeof buf - 1, a, std::chars_format::scientific, 14).ptr;
+  *end = 0;
   int sig_exp = std::atoi(std::strchr(buf, 'e') + 1);
-  if (sig_exp < -5 || sig_exp >= 15) exponent_digits(a, sig, sig_exp);
+  if (sig_exp >= -5 && sig_exp < 15) {
+    // Written out: the digits straight from the buffer, trailing zeros dropped.
+    char digits[15];
+    digits[0] = buf[0];
+    std::memcpy(digits + 1, buf + 2, 14);
+    size_t len = 15;
+    while (len > 1 && digits[len - 1] == '0') --len;
+    char text[40];
+    char* out = text;
+    if (n < 0) *out++ = '-';
+    if (sig_exp < 0) {
+      *out++ = '0';
+      *out++ = '.';
+      for (int i = 0; i < -sig_exp - 1; ++i) *out++ = '0';
+      out = std::copy(digits, digits + len, out);
+    } else {
+      const size_t whole = static_cast<size_t>(sig_exp) + 1;
+      out = std::copy(digits, digits + std::min(len, whole), out);
+      for (size_t i = len; i < whole; ++i) *out++ = '0';
+      if (len > whole) {
+        *out++ = '.';
+        out = std::copy(digits + whole, digits + len, out);
+      }
+    }
+    return std::string(text, out);
+  }
+  std::string sig = std::string(1, buf[0]) + std::string(buf + 2, 14);
+  exponent_digits(a, sig, sig_exp);
   while (sig.size() > 1 && sig.back() == '0') sig.pop_back();
   std::string out = n < 0 ? "-" : "";
   if (sig_exp < -5 || sig_exp >= 15) {

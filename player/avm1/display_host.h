@@ -3,7 +3,9 @@
 // siblings, where it lies (bounds, coordinate spaces) and what it covers (hitTest). The player
 // facade implements it over the stage; StageHost::display() hands it out.
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,14 @@ class DisplayHost {
   // The clip at a depth; a thing there that is no clip answers with the parent itself; 0 for
   // an empty depth.
   virtual ClipId instance_at_depth(ClipId clip, int depth) = 0;
+
+  // The DoAction code of a frame of the clip (counting from 1), in tag order, for Call. The
+  // movie owns the bytes.
+  virtual std::vector<std::span<const uint8_t>> frame_actions(ClipId, int) { return {}; }
+
+  // A goto past the clip's last frame: it shows the last frame (counting from 1) without
+  // running that frame's DoAction.
+  virtual void goto_last_frame(ClipId, int, bool) {}
 
   // The linkage name the clip's character is exported under; empty when none.
   virtual std::string export_name(ClipId clip) = 0;

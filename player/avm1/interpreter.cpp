@@ -147,12 +147,40 @@ Value call_script(Vm& vm, FunctionObject* fn, const Value& this_value, std::span
   CallerEntry entry(vm, fn, constructs);
   const ScriptCode& code = *fn->code;
   Activation act;
+  // Storage of earlier calls is used again, and given back when this one ends (locals only
+  // when no function defined in the call can have kept them in its scope chain).
+  struct Reuse {
+    Vm& vm;
+    Activation& act;
+    Object* locals;
+    ~Reuse() {
+      if (locals) vm.return_locals(locals);
+      if (vm.spare_registers.size() < 64) {
+        act.registers.clear();
+        vm.spare_registers.push_back(std::move(act.registers));
+      }
+      if (vm.spare_scopes.size() < 64) {
+        act.scope.clear();
+        vm.spare_scopes.push_back(std::move(act.scope));
+      }
+    }
+  };
+  if (!vm.spare_registers.empty()) {
+    act.registers = std::move(vm.spare_registers.back());
+    vm.spare_registers.pop_back();
+  }
+  if (!vm.spare_scopes.empty()) {
+    act.scope = std::move(vm.spare_scopes.back());
+    vm.spare_scopes.pop_back();
+  }
   act.code = code.body;
   act.version = code.version;
   act.movie_version = code.movie_version;
   act.movie = code.movie;
-  act.locals = vm.new_object(nullptr);
-  act.scope = fn->scope;
+  act.locals = code.defines_functions ? vm.new_object(nullptr) : vm.borrow_locals();
+  Reuse reuse{vm, act, code.defines_functions ? nullptr : act.locals};
+  act.scope.reserve(fn->scope.size() + 2);
+  act.scope.assign(fn->scope.begin(), fn->scope.end());
   act.scope.push_back({act.locals, Scope::Kind::Local});
   // A method called on a primitive sees a box of it (a new one each call).
   act.this_value = this_value.is_string() || this_value.is_number() || this_value.is_boolean()
@@ -185,7 +213,7 @@ Value call_script(Vm& vm, FunctionObject* fn, const Value& this_value, std::span
     for (size_t i = 0; i < code.params.size(); ++i) {
       define_local(vm, act, code.params[i].name, i < args.size() ? args[i] : Value());
     }
-    vm.define(act.locals, "arguments", arguments_object(vm, fn, args), 0);
+    if (code.names_arguments) vm.define(act.locals, "arguments", arguments_object(vm, fn, args), 0);
     return execute(vm, act);
   }
 
@@ -203,7 +231,7 @@ Value call_script(Vm& vm, FunctionObject* fn, const Value& this_value, std::span
   if (f & kPreloadThis) preload(f & kSuppressThis ? Value() : act.this_value);
   if (f & kPreloadArguments) {
     preload(arguments_object(vm, fn, args));
-  } else if (!(f & kSuppressArguments)) {
+  } else if (!(f & kSuppressArguments) && code.names_arguments) {
     vm.define(act.locals, "arguments", arguments_object(vm, fn, args), 0);
   }
   if (f & kPreloadSuper) preload(f & kSuppressSuper ? Value() : make_super(vm, act));

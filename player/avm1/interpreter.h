@@ -30,7 +30,7 @@ struct Activation {
   Object* locals = nullptr;     // a function's activation object; null in a frame script
   FunctionObject* callee = nullptr;
   Object* super_base = nullptr;  // the prototype `super` looks methods up in
-  std::shared_ptr<const std::vector<std::string>> pool;
+  std::shared_ptr<const std::vector<Value>> pool;
   std::vector<Value> registers;
   size_t stack_base = 0;
   bool keep_stack = false;  // a frame script leaves what it pushed for the next one

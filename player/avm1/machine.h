@@ -19,6 +19,13 @@ struct Flow {
   Value value;        // Return
 };
 
+// A value as a name: a string's own text, anything else converted into buf.
+inline const std::string& name_of(Vm& vm, const Value& v, std::string& buf) {
+  if (v.is_string()) return v.as_string();
+  buf = vm.to_string(v);
+  return buf;
+}
+
 // Pops the running activation's top value; undefined when it has none of its own.
 Value pop(Vm& vm, Activation& act);
 void push(Vm& vm, Value v);
@@ -36,17 +43,26 @@ bool function_action(Vm& vm, Activation& act, const Action& a, Flow& flow);
 bool swf6_action(Vm& vm, Activation& act, const Action& a, Flow& flow);
 bool swf7_action(Vm& vm, Activation& act, const Action& a, Flow& flow);
 
+// A goto to a frame counting from 1; past the last frame it shows the last one without
+// running that frame's DoAction.
+void goto_or_last(Vm& vm, ClipObject* clip, int frame, bool play);
+
 // GotoFrame2 and the goto methods: a frame number, a label or "path:frame"; a frame that does
 // not exist (0, a fraction, a label not there) changes nothing, not even whether the clip
-// plays. Past the end, the methods go to the last frame and the action nowhere.
+// plays. Past the end, both go to the last frame (goto_or_last).
 void goto_frame_value(Vm& vm, Activation& act, ClipObject* clip, Value frame, bool play, int bias,
                       bool method);
+
+// Call: the DoAction of a frame ("frame", "label" or "path:frame") runs at once, in that clip's
+// context; the timeline stays where it is.
+void call_frame(Vm& vm, Activation& act, const Value& frame);
 
 // Enumerate and Enumerate2: a null, then the names, the first to enumerate on top.
 void push_enumeration(Vm& vm, Object* o);
 
-// Variables by name: "a", or a path ("_root.a.b", "/a/b:c", "../x").
-Value get_variable(Vm& vm, Activation& act, std::string_view name);
+// Variables by name: "a", or a path ("_root.a.b", "/a/b:c", "../x"). found: the scope it was
+// found in, when it was a scope's variable (null otherwise).
+Value get_variable(Vm& vm, Activation& act, std::string_view name, const Scope** found = nullptr);
 // A scope's object as variables see it: a clip that is gone stands for the root.
 Object* live_scope(Vm& vm, Object* o);
 void set_variable(Vm& vm, Activation& act, std::string_view name, Value v);

@@ -16,13 +16,24 @@ bool visible_in(uint16_t flags, int version) {
 }
 
 Property* Object::own(std::string_view key) {
-  auto it = index_.find(std::string(key));
-  return it == index_.end() ? nullptr : &props_[it->second];
+  return const_cast<Property*>(static_cast<const Object*>(this)->own(key));
 }
 
 const Property* Object::own(std::string_view key) const {
-  auto it = index_.find(std::string(key));
+  if (!indexed_) {
+    for (const Property& p : props_) {
+      if (p.key == key) return &p;
+    }
+    return nullptr;
+  }
+  auto it = index_.find(key);
   return it == index_.end() ? nullptr : &props_[it->second];
+}
+
+void Object::build_index() {
+  indexed_ = true;
+  index_.reserve(props_.size() * 2);
+  for (size_t i = 0; i < props_.size(); ++i) index_.emplace(props_[i].key, static_cast<uint32_t>(i));
 }
 
 Property& Object::put(std::string_view key, std::string_view name, Value v, uint16_t flags) {
@@ -31,7 +42,12 @@ Property& Object::put(std::string_view key, std::string_view name, Value v, uint
     p->getter = p->setter = nullptr;
     return *p;
   }
-  index_.emplace(std::string(key), static_cast<uint32_t>(props_.size()));
+  if (indexed_) {
+    index_.emplace(std::string(key), static_cast<uint32_t>(props_.size()));
+  } else if (props_.size() >= kIndexFrom) {
+    build_index();
+    index_.emplace(std::string(key), static_cast<uint32_t>(props_.size()));
+  }
   uint32_t born = 0;
   if (kind_ == Kind::Array) {
     auto* a = static_cast<ArrayObject*>(this);
@@ -42,12 +58,18 @@ Property& Object::put(std::string_view key, std::string_view name, Value v, uint
   return props_.back();
 }
 
+void Object::clear_properties() {
+  props_.clear();
+  index_.clear();
+  indexed_ = false;
+}
+
 bool Object::remove(std::string_view key) {
-  auto it = index_.find(std::string(key));
-  if (it == index_.end()) return false;
-  uint32_t at = it->second;
+  const Property* p = own(key);
+  if (!p) return false;
+  auto at = static_cast<uint32_t>(p - props_.data());
   if (props_[at].flags & kDontDelete) return false;
-  index_.erase(it);
+  if (indexed_) index_.erase(index_.find(key));
   props_.erase(props_.begin() + at);
   for (auto& [k, i] : index_) {
     if (i > at) --i;

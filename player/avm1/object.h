@@ -74,6 +74,8 @@ class Object {
   Property& put(std::string_view key, std::string_view name, Value v, uint16_t flags = 0);
   // False when absent or DontDelete.
   bool remove(std::string_view key);
+  // Every own property gone, as in a new object (for the Vm's reused activation objects).
+  void clear_properties();
   const std::vector<Property>& properties() const { return props_; }
   std::vector<Property>& properties() { return props_; }
 
@@ -96,10 +98,21 @@ class Object {
   bool marked = false;
 
  private:
+  // Hashes std::string and std::string_view alike, so a lookup by a view copies nothing.
+  struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  // An object with few properties finds them by a plain search; the index is built once it
+  // has more, and kept from then on.
+  static constexpr size_t kIndexFrom = 8;
+  void build_index();
+
   Object* proto_;
   Kind kind_;
+  bool indexed_ = false;
   std::vector<Property> props_;
-  std::unordered_map<std::string, uint32_t> index_;
+  std::unordered_map<std::string, uint32_t, KeyHash, std::equal_to<>> index_;
 };
 
 // One link of a scope chain, innermost last.
@@ -132,8 +145,14 @@ struct ScriptCode {
   bool v2 = false;
   uint8_t register_count = 0;
   uint16_t flags = 0;  // DefineFunction2's preload and suppress bits
+  // Whether the body can name `arguments` (in its bytes or its constant pool): a call of one
+  // that cannot is spared building the object.
+  bool names_arguments = true;
+  // Whether the body may define a function (a byte of either DefineFunction's code in it):
+  // only such a function can keep the call's variables past its end.
+  bool defines_functions = true;
   int version = 0;
-  std::shared_ptr<const std::vector<std::string>> pool;  // the constant pool at definition
+  std::shared_ptr<const std::vector<Value>> pool;  // the constant pool at definition
   // The movie whose bytes body points into, kept alive with the function, and its SWF
   // version (0: the stage's own movie's).
   std::shared_ptr<const void> movie;

@@ -20,8 +20,10 @@ Value add_values(Vm& vm, const Value& a, const Value& b) {
   Value pa = vm.to_primitive(a);
   // A side whose valueOf gave an object is converted again, from the start.
   if (pa.is_string() || pb.is_string()) {
-    std::string x = vm.to_string(pa.is_object() ? a : pa);
-    std::string y = vm.to_string(pb.is_object() ? b : pb);
+    // A string side is read where it is; the other is converted (left first).
+    std::string xb, yb;
+    const std::string& x = pa.is_string() ? pa.as_string() : (xb = vm.to_string(pa.is_object() ? a : pa));
+    const std::string& y = pb.is_string() ? pb.as_string() : (yb = vm.to_string(pb.is_object() ? b : pb));
     return Value(concat(vm, x, y));
   }
   double x = pa.is_object() ? vm.to_number(a) : vm.to_number(pa);

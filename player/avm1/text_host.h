@@ -70,6 +70,10 @@ class TextHost {
   virtual void set_text(ClipId id, std::string_view text) = 0;
   virtual std::string html_text(ClipId id) = 0;
   virtual void set_html_text(ClipId id, std::string_view html) = 0;
+  // Puts text in place of the characters [begin, end) (clamped), in the format new text takes.
+  virtual void replace_text(ClipId id, size_t begin, size_t end, std::string_view text) = 0;
+  // How many characters the text has.
+  virtual size_t length(ClipId id) = 0;
   // How a field follows its variable: not yet (its first sync may give the variable its
   // text), each frame (the variable is a clip's), or no more (it is a plain object's, whose
   // value the field took once).
@@ -84,9 +88,11 @@ class TextHost {
   virtual void set_flags(ClipId id, const FieldFlags& flags) = 0;
   virtual uint32_t text_color(ClipId id) = 0;
 
-  // The format of the whole field, and the one text scripts add takes.
-  virtual FieldFormat format(ClipId id) = 0;
-  virtual void set_format(ClipId id, const FieldFormat& format) = 0;
+  // The format the characters [begin, end) share (members they differ in unset), and a
+  // change of theirs; the paragraph members apply to every paragraph the range touches.
+  virtual FieldFormat format(ClipId id, size_t begin, size_t end) = 0;
+  virtual void set_format(ClipId id, size_t begin, size_t end, const FieldFormat& format) = 0;
+  // The one text scripts add takes.
   virtual FieldFormat new_format(ClipId id) = 0;
   virtual void set_new_format(ClipId id, const FieldFormat& format) = 0;
 

@@ -80,7 +80,7 @@ Value step(Vm& vm, Activation& act, const Value& from, std::string_view segment,
     Value own = vm.get(from.as_object(), segment);
     if (!own.is_undefined() || !scopes) return own;
     for (auto it = act.scope.rbegin(); it != act.scope.rend(); ++it) {
-      if (vm.has(it->object, segment)) return vm.get(it->object, segment);
+      if (Value v; vm.get_if_present(it->object, segment, v)) return v;
     }
     return Value();
   }
@@ -181,7 +181,8 @@ Object* live_scope(Vm& vm, Object* o) {
   return r ? r : o;
 }
 
-Value get_variable(Vm& vm, Activation& act, std::string_view name) {
+Value get_variable(Vm& vm, Activation& act, std::string_view name, const Scope** found) {
+  if (found) *found = nullptr;
   if (auto v = special_name(vm, act, name)) return *v;
   // A name with a path in it is the path's (a local of that very name is not seen).
   const bool path = has_path_syntax(name) && split_variable(name);
@@ -189,7 +190,10 @@ Value get_variable(Vm& vm, Activation& act, std::string_view name) {
     // SWF 4 code sees no globals (Infinity, NaN... are undefined there).
     if (it->kind == Scope::Kind::Global && act.version < 5) continue;
     Object* o = live_scope(vm, it->object);
-    if (vm.has(o, name)) return vm.get(o, name);
+    if (Value v; vm.get_if_present(o, name, v)) {
+      if (found) *found = &*it;
+      return v;
+    }
   }
   if (auto v = global_name(vm, act, name)) return *v;
   if (has_path_syntax(name)) {
@@ -239,15 +243,17 @@ void define_local(Vm& vm, Activation& act, std::string_view name, Value v) {
     }
   }
   // A with block's object that has the name itself takes the value.
+  std::string k_buf;
+  const std::string_view k = vm.key_view(name, k_buf);
   for (auto it = act.scope.rbegin(); it != act.scope.rend() && it->kind == Scope::Kind::With; ++it) {
-    if (it->object->own(vm.key(name))) {
+    if (it->object->own(k)) {
       vm.set(it->object, name, std::move(v));
       return;
     }
   }
   // A function's var cannot be deleted.
   if (act.locals) {
-    act.locals->put(vm.key(name), name, std::move(v), kDontDelete);
+    act.locals->put(k, name, std::move(v), kDontDelete);
     return;
   }
   vm.set(act.target ? act.target : vm.global, name, std::move(v));

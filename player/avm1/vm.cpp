@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "player/avm1/action_cache.h"
 #include "player/avm1/builtins/builtins.h"
 #include "player/avm1/convert.h"
 #include "player/avm1/input_host.h"
@@ -54,7 +55,8 @@ size_t utf8_length(const std::string& s) { return char_count(s); }
 
 const char* clip_property_name(ClipProperty p) { return kClipPropertyNames[static_cast<int>(p)]; }
 
-Vm::Vm(int version, StageHost* host) : script_version(version), version_(version), host_(host) {
+Vm::Vm(int version, StageHost* host)
+    : script_version(version), version_(version), host_(host), action_cache_(std::make_unique<ActionCache>()) {
   heap_.set_cap(limits::kMaxObjects);
   started = std::chrono::steady_clock::now();
   max_depth = limits::kMaxRecursion;
@@ -67,6 +69,13 @@ Vm::~Vm() = default;
 
 std::string Vm::key(std::string_view name) const {
   return case_sensitive() ? std::string(name) : ascii_lower(name);
+}
+
+std::string_view Vm::key_view(std::string_view name, std::string& buf) const {
+  if (case_sensitive() || std::none_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
+    return name;
+  buf = ascii_lower(name);
+  return buf;
 }
 
 void Vm::trace(const std::string& line) {
@@ -120,6 +129,28 @@ void Vm::tick() {
   if (std::chrono::steady_clock::now() > deadline_) throw ScriptAbort{"script ran out of time"};
 }
 
+namespace {
+
+// Spare storage kept for calls; deeper recursion makes its own.
+constexpr size_t kSpareActivations = 64;
+
+}  // namespace
+
+Object* Vm::borrow_locals() {
+  if (spare_locals_.empty()) return new Object(nullptr);
+  Object* o = spare_locals_.back().release();
+  spare_locals_.pop_back();
+  return o;
+}
+
+void Vm::return_locals(Object* locals) {
+  std::unique_ptr<Object> kept(locals);
+  if (spare_locals_.size() >= kSpareActivations) return;
+  kept->clear_properties();
+  kept->set_proto(nullptr);
+  spare_locals_.push_back(std::move(kept));
+}
+
 Vm::DepthGuard::DepthGuard(Vm& vm) : vm(vm) {
   // The frame script itself is the first level.
   if (++vm.depth_ >= vm.max_depth) {
@@ -163,9 +194,10 @@ void Vm::run_script(ClipId clip, std::span<const uint8_t> actions) {
   });
 }
 
-void Vm::run_timers(int64_t elapsed_ms) {
+void Vm::run_timers(int64_t elapsed_ms, const std::function<void()>& settle) {
   movie_clock += std::max<int64_t>(elapsed_ms, 0);
   std::unordered_map<int, int> calls;
+  std::optional<int64_t> fired_due;
   while (!disabled && !quit) {
     // The earliest due timer (the first made among equals) that may still run this frame.
     const Timer* next = nullptr;
@@ -173,7 +205,14 @@ void Vm::run_timers(int64_t elapsed_ms) {
       if (t.due > movie_clock || calls[t.id] >= limits::kMaxTimerCallsPerFrame) continue;
       if (!next || t.due < next->due || (t.due == next->due && t.id < next->id)) next = &t;
     }
+    if (settle && fired_due && (!next || next->due != *fired_due)) {
+      // What settle runs may add or clear timers: pick again afterwards.
+      fired_due.reset();
+      settle();
+      continue;
+    }
     if (!next) return;
+    fired_due = next->due;
     Timer fired = *next;
     ++calls[fired.id];
     auto it = std::find_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.id == fired.id; });
@@ -389,7 +428,8 @@ ClipObject* Vm::live_clip(const Value& v) {
 }
 
 void Vm::define(Object* on, std::string_view name, Value v, uint16_t flags) {
-  Property& p = on->put(key(name), name, std::move(v), flags);
+  std::string k_buf;
+  Property& p = on->put(key_view(name, k_buf), name, std::move(v), flags);
   p.flags = flags;
 }
 
@@ -574,34 +614,36 @@ std::string Vm::slash_path(ClipId clip) {
 
 // ---- properties ----
 
-Value Vm::get_clip_special(ClipObject* clip, std::string_view name, bool& found) {
+Value Vm::get_clip_special(ClipObject* clip, std::string_view name, bool& found, bool live) {
   found = false;
-  if (!host_ || !host_->exists(clip->id)) return Value();
+  if (!host_ || !(live || host_->exists(clip->id))) return Value();
   if (ClipId child = host_->child(clip->id, name, case_sensitive())) {
     found = true;
     return Value(clip_object(child));
   }
-  std::string l = case_sensitive() ? std::string(name) : ascii_lower(name);
+  // Every name below starts with an underscore.
+  if (name.empty() || name[0] != '_') return Value();
+  auto is = [&](std::string_view n) { return case_sensitive() ? name == n : equal_ignoring_ascii_case(name, n); };
   // A SWF 4 movie has no such names: they are its own variables.
-  if (version_ < 5 && (l == "_parent" || l == "_root" || l == "_level0" || l == "_global")) return Value();
-  if (l == "_parent") {
+  if (version_ < 5 && (is("_parent") || is("_root") || is("_level0") || is("_global"))) return Value();
+  if (is("_parent")) {
     found = true;
     Object* p = clip_object(host_->parent(clip->id));
     return p ? Value(p) : Value();
   }
-  if (l == "_root") {
+  if (is("_root")) {
     found = true;
     return Value(root_of(*this, clip));
   }
-  if (auto level = level_named(*this, l)) {
+  if (auto level = level_named(*this, name)) {
     found = true;
     return *level ? Value(*level) : Value();
   }
-  if (l == "_lockroot") {
+  if (is("_lockroot")) {
     found = true;
     return Value::boolean(false);
   }
-  if (l == "_global" && version_ >= 6) {
+  if (is("_global") && version_ >= 6) {
     found = true;
     return Value(global);
   }
@@ -636,10 +678,10 @@ Value Vm::get_clip_special(ClipObject* clip, std::string_view name, bool& found)
   }
 }
 
-bool Vm::set_clip_special(ClipObject* clip, std::string_view name, const Value& v) {
+bool Vm::set_clip_special(ClipObject* clip, std::string_view name, const Value& v, bool live) {
   auto prop = clip_property_named(name);
   if (!prop) return false;
-  if (!host_ || !host_->exists(clip->id)) return true;
+  if (!host_ || !(live || host_->exists(clip->id))) return true;
   switch (*prop) {
     case ClipProperty::X:
     case ClipProperty::Y:
@@ -690,7 +732,8 @@ Value Vm::lookup(Object* o, std::string_view name, bool resolve) {
     o = live_clip(Value(o));
     if (!o) return Value();
   }
-  std::string k = key(name);
+  std::string k_buf;
+  std::string_view k = key_view(name, k_buf);
   if (k == "__proto__") {
     // super stands for the prototype its methods come from: its __proto__ is that one's.
     Object* p = o->proto();
@@ -717,7 +760,7 @@ Value Vm::lookup(Object* o, std::string_view name, bool resolve) {
     }
     if (cur->kind() == Object::Kind::Clip && cur == self) {
       bool found = false;
-      Value v = get_clip_special(static_cast<ClipObject*>(cur), name, found);
+      Value v = get_clip_special(static_cast<ClipObject*>(cur), name, found, true);
       if (found) return v;
     }
   }
@@ -727,7 +770,7 @@ Value Vm::lookup(Object* o, std::string_view name, bool resolve) {
 // A name found nowhere goes to the first __resolve along the chain that is an object: a
 // function is asked for the value (with the name), anything else gives undefined. A
 // primitive or a clip there is passed over, and so is a getter.
-Value Vm::resolve_missing(Object* self, const std::string& key, std::string_view name) {
+Value Vm::resolve_missing(Object* self, std::string_view key, std::string_view name) {
   if (key == "__resolve") return Value();
   int guard = 0;
   for (Object* cur = self; cur && guard < 1000; cur = cur->proto(), ++guard) {
@@ -745,7 +788,8 @@ Value Vm::resolve_missing(Object* self, const std::string& key, std::string_view
 
 Value Vm::get_member(const Value& base, std::string_view name) {
   if (base.is_string()) {
-    if (key(name) == "length") return Value(static_cast<double>(utf8_length(base.as_string())));
+    std::string k_buf;
+    if (key_view(name, k_buf) == "length") return Value(static_cast<double>(utf8_length(base.as_string())));
     // A String a script put in _global's place boxes the string: its object is asked.
     Value ctor = lookup(global, "String", false);
     if (Object* c = ctor.as_object(); c && c != string_ctor && c->kind() == Object::Kind::Function) {
@@ -765,8 +809,9 @@ void Vm::set(Object* o, std::string_view name, Value v) {
     o = live_clip(Value(o));
     if (!o) return;
   }
-  if (o->kind() == Object::Kind::Clip && set_clip_special(static_cast<ClipObject*>(o), name, v)) return;
-  std::string k = key(name);
+  if (o->kind() == Object::Kind::Clip && set_clip_special(static_cast<ClipObject*>(o), name, v, true)) return;
+  std::string k_buf;
+  std::string_view k = key_view(name, k_buf);
   if (k == "__proto__") {
     Object* p = v.as_object();
     // A chain that loops back would make every lookup endless.
@@ -834,7 +879,7 @@ void Vm::set(Object* o, std::string_view name, Value v) {
   o->put(k, name, std::move(v));
 }
 
-Value Vm::run_getter(Object* owner, const std::string& key, const Value& self) {
+Value Vm::run_getter(Object* owner, std::string_view key, const Value& self) {
   Property* p = owner->own(key);
   if (!p || !p->getter) return Value();
   if (version_ >= 7) return call_accessor(p->getter, owner, key, self, {});
@@ -843,7 +888,7 @@ Value Vm::run_getter(Object* owner, const std::string& key, const Value& self) {
   Object* getter = p->getter;
   struct Leave {
     Object* owner;
-    const std::string& key;
+    std::string_view key;
     ~Leave() {
       if (Property* q = owner->own(key)) q->busy = false;
     }
@@ -851,7 +896,7 @@ Value Vm::run_getter(Object* owner, const std::string& key, const Value& self) {
   return call_accessor(getter, owner, key, self, {});
 }
 
-void Vm::run_setter(Object* owner, const std::string& key, const Value& self, const Value& v) {
+void Vm::run_setter(Object* owner, std::string_view key, const Value& self, const Value& v) {
   Property* p = owner->own(key);
   if (!p || !p->setter) return;
   Value arg[1] = {v};
@@ -868,7 +913,7 @@ void Vm::run_setter(Object* owner, const std::string& key, const Value& self, co
   Object* setter = p->setter;
   struct Leave {
     Object* owner;
-    const std::string& key;
+    std::string_view key;
     const Value& v;
     ~Leave() {
       if (Property* q = owner->own(key)) {
@@ -884,14 +929,14 @@ void Vm::run_setter(Object* owner, const std::string& key, const Value& self, co
 // below the recursion budget): past it a get gives undefined and a set does nothing, and the
 // script goes on. Two properties that call each other run twice as deep. The built-ins' own
 // (a field's text) count against the recursion budget alone.
-Value Vm::call_accessor(Object* fn, Object* owner, const std::string& key, const Value& this_value,
+Value Vm::call_accessor(Object* fn, Object* owner, std::string_view key, const Value& this_value,
                         std::span<const Value> args) {
   bool scripted = fn->kind() == Object::Kind::Function && static_cast<FunctionObject*>(fn)->code;
   if (!scripted) return call(Value(fn), this_value, args);
   int nested = 0;
   for (const auto& [o, k] : accessors_running_) nested += o == owner && k == key;
   if (nested >= limits::kMaxAccessorNesting) return Value();
-  accessors_running_.emplace_back(owner, key);
+  accessors_running_.emplace_back(owner, std::string(key));
   struct Leave {
     std::vector<std::pair<const Object*, std::string>>& running;
     ~Leave() {
@@ -901,13 +946,13 @@ Value Vm::call_accessor(Object* fn, Object* owner, const std::string& key, const
   return call(Value(fn), this_value, args);
 }
 
-void Vm::accessor_made(const Object* owner, const std::string& key) {
+void Vm::accessor_made(const Object* owner, std::string_view key) {
   for (auto& [o, k] : accessors_running_) {
     if (o == owner && k == key) o = nullptr;
   }
 }
 
-Value Vm::watched(Object* o, const std::string& key, std::string_view name, Value v) {
+Value Vm::watched(Object* o, std::string_view key, std::string_view name, Value v) {
   auto find = [&]() -> Object::Watcher* {
     for (Object::Watcher& w : o->watchers) {
       if (w.key == key) return &w;
@@ -963,7 +1008,8 @@ void Vm::set_member(const Value& base, std::string_view name, Value v) {
 }
 
 bool Vm::has(Object* o, std::string_view name) {
-  std::string k = key(name);
+  std::string k_buf;
+  std::string_view k = key_view(name, k_buf);
   if (k == "__proto__" && o && o->proto()) return true;
   int guard = 0;
   for (Object* cur = o; cur && guard < 1000; cur = cur->proto(), ++guard) {
@@ -982,9 +1028,28 @@ bool Vm::has(Object* o, std::string_view name) {
   return false;
 }
 
+bool Vm::get_if_present(Object* o, std::string_view name, Value& out) {
+  // An own property that holds a plain value is the one lookup would give (a clip that is
+  // gone reads through to another one: that takes the long way).
+  if (o && o->kind() != Object::Kind::Array && (o->kind() != Object::Kind::Clip || (host_ && host_->exists(static_cast<ClipObject*>(o)->id)))) {
+    std::string k_buf;
+    std::string_view k = key_view(name, k_buf);
+    if (k != "__proto__") {
+      if (const Property* p = o->own(k); p && visible_in(p->flags, version_) && !p->getter && !p->setter) {
+        out = p->value;
+        return true;
+      }
+    }
+  }
+  if (!has(o, name)) return false;
+  out = get(o, name);
+  return true;
+}
+
 bool Vm::remove(Object* o, std::string_view name) {
   if (!o) return false;
-  std::string k = key(name);
+  std::string k_buf;
+  std::string_view k = key_view(name, k_buf);
   if (o->kind() == Object::Kind::Array) {
     auto* a = static_cast<ArrayObject*>(o);
     if (auto i = array_index(k); i && *i < a->elements.size()) {

@@ -21,6 +21,8 @@ namespace vantorel::player::avm1 {
 
 // Ends the running scripts of this frame (a budget ran out, the heap is full). Never leaves
 // the Vm: run_script catches it and notes why.
+class ActionCache;
+
 struct ScriptAbort {
   std::string why;
 };
@@ -34,7 +36,7 @@ class Vm {
  public:
   // A property made anew where one was deleted: its getter and setter start a count of
   // their own, whatever the one before had running.
-  void accessor_made(const Object* owner, const std::string& key);
+  void accessor_made(const Object* owner, std::string_view key);
   // version: the movie's SWF version. host may be null (no stage: scripts see no clips).
   Vm(int version, StageHost* host);
   ~Vm();
@@ -51,6 +53,8 @@ class Vm {
   bool case_sensitive() const { return version_ >= 7; }
   // A name as property lookups compare it.
   std::string key(std::string_view name) const;
+  // The same, as a view of name itself when that needs no change, else of buf.
+  std::string_view key_view(std::string_view name, std::string& buf) const;
   StageHost* host() const { return host_; }
 
   // Trace lines go here; notes about ended scripts go to the note sink.
@@ -128,6 +132,8 @@ class Vm {
   void set(Object* o, std::string_view name, Value v);
   void set_member(const Value& base, std::string_view name, Value v);
   bool has(Object* o, std::string_view name);
+  // has, then get when it is there (out is left alone when it is not).
+  bool get_if_present(Object* o, std::string_view name, Value& out);
   bool remove(Object* o, std::string_view name);
   // Enumerable names of o and its prototypes in the order for-in yields them, each once.
   std::vector<std::string> enumerate(Object* o);
@@ -149,13 +155,22 @@ class Vm {
   };
   // Counts an action against the time budget.
   void tick();
+  // The variables object of a call that no function can outlive: scripts never hold one, so
+  // it is taken from a few kept outside the heap and given back, emptied, when the call ends.
+  Object* borrow_locals();
+  void return_locals(Object* locals);
+  // The register and scope storage of finished calls, for the next ones.
+  std::vector<std::vector<Value>> spare_registers;
+  std::vector<std::vector<Scope>> spare_scopes;
   // Counts bytes of strings or array elements made against the frame's budget.
   void charge(size_t bytes);
 
   // The operand stack all running scripts share; each activation pops only its own part.
   std::vector<Value> stack;
   // The constant pool last defined: Flash keeps it from one action list to the next.
-  std::shared_ptr<const std::vector<std::string>> constant_pool;
+  std::shared_ptr<const std::vector<Value>> constant_pool;
+  // Push and ConstantPool records decoded before.
+  ActionCache& action_cache() { return *action_cache_; }
   // The script functions running, innermost last, and whether each was called by new.
   std::vector<FunctionObject*> callers;
   std::vector<bool> constructing;
@@ -203,8 +218,10 @@ class Vm {
   std::unordered_map<std::string, Object*> registered_classes;
   // The movie's clock the timers run on: milliseconds of frames played.
   int64_t movie_clock = 0;
-  // Advances the movie's clock and runs the timers due by then, earliest first.
-  void run_timers(int64_t elapsed_ms);
+  // Advances the movie's clock and runs the timers due by then, earliest first; between the
+  // calls of one due time and those of the next, and after the last, settle runs (what the
+  // calls queued).
+  void run_timers(int64_t elapsed_ms, const std::function<void()>& settle = {});
   // Work the built-ins leave for a later frame (the data a load brought): each runs, guarded
   // like a script, when its frames have passed; what keep names stays alive until then.
   struct Deferred {
@@ -238,22 +255,25 @@ class Vm {
   // an exception no try block caught.
   template <typename Run>
   void guarded(Run run);
-  Value get_clip_special(ClipObject* clip, std::string_view name, bool& found);
-  Value call_accessor(Object* fn, Object* owner, const std::string& key, const Value& this_value,
+  // live: the caller has just found the clip on the stage.
+  Value get_clip_special(ClipObject* clip, std::string_view name, bool& found, bool live = false);
+  Value call_accessor(Object* fn, Object* owner, std::string_view key, const Value& this_value,
                       std::span<const Value> args);
   // A property's getter or setter, found on owner. Before SWF 7 one that is running is not
   // run again from inside: reads there give, and writes keep, the value last set.
-  Value run_getter(Object* owner, const std::string& key, const Value& self);
-  void run_setter(Object* owner, const std::string& key, const Value& self, const Value& v);
-  Value resolve_missing(Object* self, const std::string& key, std::string_view name);
+  Value run_getter(Object* owner, std::string_view key, const Value& self);
+  void run_setter(Object* owner, std::string_view key, const Value& self, const Value& v);
+  Value resolve_missing(Object* self, std::string_view key, std::string_view name);
   // The value a property's watcher keeps instead of v (v itself when there is none).
-  Value watched(Object* o, const std::string& key, std::string_view name, Value v);
-  bool set_clip_special(ClipObject* clip, std::string_view name, const Value& v);
+  Value watched(Object* o, std::string_view key, std::string_view name, Value v);
+  bool set_clip_special(ClipObject* clip, std::string_view name, const Value& v, bool live = false);
 
   int version_;
   bool refused_construction_ = false;
   StageHost* host_;
   Heap heap_;
+  std::unique_ptr<ActionCache> action_cache_;
+  std::vector<std::unique_ptr<Object>> spare_locals_;
   std::unordered_map<ClipId, Object*> clips_;
   int depth_ = 0;
   int scripts_running_ = 0;  // run_script calls under way (a nested one has its own stack)

@@ -23,8 +23,9 @@ struct Flattening {
 // coarser.
 inline constexpr Flattening kFlattenLow{0.11f, 0.2f};
 // Flash flattens a font's glyphs in the font's own units (1024 or 20480 to the em), so at
-// text sizes their curves are all but exact on screen, even at Low (acid-chars, acid-text).
-inline constexpr Flattening kFlattenGlyphLow{0.01f, 0.2f};
+// text sizes their curves are all but exact on screen, even at Low (acid-chars, acid-text):
+// a glyph's edge 0.04 px from a pixel centre still decides the pixel as the exact curve does.
+inline constexpr Flattening kFlattenGlyphLow{0.004f, 0.2f};
 inline constexpr Flattening kFlattenHigh{0.1f, 0.1f};
 inline constexpr Flattening kFlattenBest{0.03f, 0.03f};
 

@@ -38,26 +38,28 @@ class Outline {
         // would otherwise show as area missing (3% at a 6 px pen).
         arc_step_(2 * std::acos(std::clamp(1 - tolerance / (4 * half), -1.0f, 1.0f))) {}
 
-  void stroke(const std::vector<Vec>& points, bool closed, LineList& out) {
+  // smooth[i] marks points[i] as a vertex inside a flattened curve (one flag a point).
+  void stroke(const std::vector<Vec>& points, const std::vector<char>& smooth, bool closed,
+              LineList& out) {
     if (points.size() == 1) {
       dot_at(points[0], out);
       return;
     }
+    const std::vector<Vec> reversed(points.rbegin(), points.rend());
+    const std::vector<char> reversed_smooth(smooth.rbegin(), smooth.rend());
     if (closed) {
-      side(points, true);
+      side(points, smooth, true);
       out.add_polygon(polygon_);
-      std::vector<Vec> reversed(points.rbegin(), points.rend());
-      side(reversed, true);
+      side(reversed, reversed_smooth, true);
       out.add_polygon(polygon_);
       return;
     }
-    side(points, false);
+    side(points, smooth, false);
     const size_t n = points.size();
     cap(points[n - 1], unit(points[n - 1] - points[n - 2]), style_.end_cap);
-    std::vector<Vec> reversed(points.rbegin(), points.rend());
     std::vector<Point> first_side;
     first_side.swap(polygon_);
-    side(reversed, false);
+    side(reversed, reversed_smooth, false);
     cap(points[0], unit(points[0] - points[1]), style_.start_cap);
     first_side.insert(first_side.end(), polygon_.begin(), polygon_.end());
     out.add_polygon(first_side);
@@ -74,20 +76,25 @@ class Outline {
 
   // One side of a polyline, start to end, with joins at its inner vertices (and at all of them,
   // the last joining back to the first, when closed). The result is left in polygon_.
-  void side(const std::vector<Vec>& p, bool closed) {
+  void side(const std::vector<Vec>& p, const std::vector<char>& smooth, bool closed) {
     polygon_.clear();
     const size_t n = p.size();
+    auto smooth_at = [&](size_t i) { return i < smooth.size() && smooth[i] != 0; };
     if (!closed) {
       emit(p[0] + normal(unit(p[1] - p[0])) * half_);
-      for (size_t i = 1; i + 1 < n; ++i) join(p[i - 1], p[i], p[i + 1]);
+      for (size_t i = 1; i + 1 < n; ++i) join(p[i - 1], p[i], p[i + 1], smooth_at(i));
       emit(p[n - 1] + normal(unit(p[n - 1] - p[n - 2])) * half_);
       return;
     }
-    for (size_t i = 0; i < n; ++i) join(p[(i + n - 1) % n], p[i], p[(i + 1) % n]);
+    for (size_t i = 0; i < n; ++i) join(p[(i + n - 1) % n], p[i], p[(i + 1) % n], smooth_at(i));
   }
 
-  // From the offset of the segment arriving at corner to that of the one leaving it.
-  void join(Vec from, Vec corner, Vec to) {
+  // From the offset of the segment arriving at corner to that of the one leaving it. Inside a
+  // flattened curve (smooth) the outer offsets of the chords meet where they cross, as Flash
+  // draws a curve's stroke, rather than in the style's join: a round join there would bulge
+  // the outline between chords. A chord turning by more than a right angle (a curve bent
+  // sharper than its flattening follows) gets the style's join, which bounds the reach.
+  void join(Vec from, Vec corner, Vec to, bool smooth) {
     const Vec in = unit(corner - from), out = unit(to - corner);
     const Vec a = normal(in), b = normal(out);
     const float turn = cross(in, out);
@@ -98,6 +105,10 @@ class Outline {
     }
     if (turn < 0) {
       inner_join(corner, a, b, turn, cos_turn, length(corner - from), length(to - corner));
+      return;
+    }
+    if (smooth && cos_turn > 0) {
+      emit(corner + (a + b) * (half_ / (1 + dot(a, b))));
       return;
     }
     emit(corner + a * half_);
@@ -209,31 +220,40 @@ class Outline {
   std::vector<Point> polygon_;
 };
 
-// The subpath in device space, flattened, without repeated or non-finite points.
+// The subpath in device space, flattened, without repeated or non-finite points; smooth gets
+// one flag a point, set on the vertices inside a flattened curve.
 std::vector<Vec> flatten_subpath(const Path::Subpath& sub, const Affine& m, Flattening flattening,
-                                 size_t& budget) {
+                                 size_t& budget, std::vector<char>& smooth) {
   std::vector<Point> points{m.apply(sub.start)};
+  std::vector<char> inside{0};
   for (const Path::Segment& s : sub.segments) {
     if (points.size() >= kMaxStrokeVertices) break;
     if (s.curve && budget > 0) {
       const size_t before = points.size();
       flatten_quad(points.back(), m.apply(s.control), m.apply(s.to), flattening, points);
       budget -= std::min(budget, points.size() - before);
+      inside.resize(points.size(), 1);
+      inside.back() = 0;  // the curve's end point
     } else {
       points.push_back(m.apply(s.to));
+      inside.push_back(0);
     }
   }
   std::vector<Vec> out;
-  for (const Point& p : points) {
+  smooth.clear();
+  for (size_t i = 0; i < points.size(); ++i) {
+    const Point& p = points[i];
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
     const Vec v = vec(p);
     if (!out.empty() && std::fabs(v.x - out.back().x) < 1e-4f && std::fabs(v.y - out.back().y) < 1e-4f)
       continue;
     out.push_back(v);
+    smooth.push_back(inside[i]);
   }
   if (sub.closed && out.size() > 2 && std::fabs(out.back().x - out.front().x) < 1e-4f &&
       std::fabs(out.back().y - out.front().y) < 1e-4f) {
     out.pop_back();
+    smooth.pop_back();
   }
   return out;
 }
@@ -269,11 +289,12 @@ void stroke_path(const Path& path, const StrokeStyle& style, const Affine& trans
     // A hairline is one device pixel wide whatever the scale; a pen that stays round is
     // traced in device space directly.
     Outline outline(style, std::max(width, 1.0f) / 2, flattening.arc_tolerance, budget);
+    std::vector<char> smooth;
     for (const Path::Subpath& sub : path.subpaths()) {
-      const std::vector<Vec> points = flatten_subpath(sub, transform, flattening, budget);
+      const std::vector<Vec> points = flatten_subpath(sub, transform, flattening, budget, smooth);
       if (points.empty()) continue;
       // A closed subpath of two points is a line there and back: stroked open.
-      outline.stroke(points, sub.closed && points.size() > 2, out);
+      outline.stroke(points, smooth, sub.closed && points.size() > 2, out);
     }
     return;
   }
@@ -283,11 +304,12 @@ void stroke_path(const Path& path, const StrokeStyle& style, const Affine& trans
   const Affine to_pen = pen.inverse();
   Outline outline(style, style.width / 2, flattening.arc_tolerance / largest_stretch(pen), budget,
                   pen);
+  std::vector<char> smooth;
   for (const Path::Subpath& sub : path.subpaths()) {
-    std::vector<Vec> points = flatten_subpath(sub, transform, flattening, budget);
+    std::vector<Vec> points = flatten_subpath(sub, transform, flattening, budget, smooth);
     if (points.empty()) continue;
     for (Vec& v : points) v = vec(to_pen.apply(point(v)));
-    outline.stroke(points, sub.closed && points.size() > 2, out);
+    outline.stroke(points, smooth, sub.closed && points.size() > 2, out);
   }
 }
 

@@ -270,8 +270,8 @@ void Drawer::draw_field(const EditTextCharacter& field, const render::Affine& m,
     return;
   }
   const swf::Rect& b = field.tag->bounds;
-  const float x0 = float(b.x_min.value), y0 = float(b.y_min.value);
-  const float x1 = float(b.x_max.value), y1 = float(b.y_max.value);
+  const float x0 = float(b.x_min.value + field.inset_x), y0 = float(b.y_min.value + field.inset_y);
+  const float x1 = float(b.x_max.value - field.inset_x), y1 = float(b.y_max.value - field.inset_y);
   if (m.b == 0 && m.c == 0) {
     // Unrotated, the bounds are a rectangle of whole pixels on the canvas.
     const render::Point p0 = m.apply({x0, y0}), p1 = m.apply({x1, y1});

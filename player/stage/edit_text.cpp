@@ -98,6 +98,20 @@ class FieldLayout {
   }
 
   bool spills() const { return spills_; }
+
+  // Moves the laid out text up to show line `first` (1-based) at the top, and left by `left`
+  // pixels; false when it stays where it is.
+  bool scroll(swf::DefineText& text, int first, int left) const {
+    const size_t line = first > 1 ? std::min(size_t(first - 1), line_tops_.empty() ? 0 : line_tops_.size() - 1) : 0;
+    const double dy = line_tops_.empty() ? 0 : line_tops_[line] - line_tops_[0];
+    const double dx = std::max(0, left) * 20.0;
+    if (dy == 0 && dx == 0) return false;
+    for (swf::TextRecord& r : text.records) {
+      if (r.x_offset) r.x_offset = Twips(static_cast<int32_t>(std::lround(r.x_offset->value - dx)));
+      if (r.y_offset) r.y_offset = Twips(static_cast<int32_t>(std::lround(r.y_offset->value - dy)));
+    }
+    return true;
+  }
   TextExtent extent() const {
     // Lines measure whole twips of ascent and descent, with the leading between them; a
     // single line counts its own.
@@ -193,6 +207,7 @@ class FieldLayout {
     if (p.align == swf::TextAlign::Right) x = p.right - width;
     if (p.align == swf::TextAlign::Center) x = (p.left + p.right - width) / 2;
     const double baseline = line_top_ + ascent;
+    line_tops_.push_back(line_top_);
     double reach = x;
     for (size_t i = from; i < to; ++i) reach += line[i].advance;
     const swf::Rect& b = field_.bounds;
@@ -233,6 +248,7 @@ class FieldLayout {
   std::vector<uint32_t> chars_;
   std::vector<const TextStyle*> styles_;
   double line_top_;
+  std::vector<double> line_tops_;
   swf::DefineText text_;
   bool spills_ = false;
   double widest_ = 0, widest_drawn_ = 0, measured_ = 0, last_leading_ = 0;
@@ -241,8 +257,38 @@ class FieldLayout {
 
 }  // namespace
 
+namespace {
+
+// Formatted text as the layout's runs: each run's size, colour, kerning and spacing, and its
+// paragraph's place.
+std::vector<HtmlRun> runs_of(const text::RichText& formatted, uint8_t alpha) {
+  std::vector<HtmlRun> runs;
+  formatted.for_each_run(0, formatted.size(), [&](size_t lo, size_t hi, const text::CharFormat& f) {
+    HtmlRun run;
+    for (size_t i = lo; i < hi; ++i) {
+      const uint32_t c = formatted.chars()[i];
+      append_utf8(run.text, c == '\r' ? '\n' : c);
+    }
+    auto finite = [](double v, double lo, double hi) { return std::isfinite(v) ? std::clamp(v, lo, hi) : 0; };
+    run.style.size = finite(f.size, 0, 3276);
+    run.style.color = swf::Rgba{uint8_t(f.color >> 16), uint8_t(f.color >> 8), uint8_t(f.color), alpha};
+    run.style.kerning = f.kerning;
+    run.style.letter_spacing = finite(f.letter_spacing, -1000, 1000);
+    run.style.align = f.align;
+    run.style.leading = finite(f.leading, -1638, 1638);
+    run.style.indent = finite(f.indent, -1638, 1638);
+    run.style.left_margin = finite(f.left_margin + f.block_indent, 0, 3276);
+    run.style.right_margin = finite(f.right_margin, 0, 3276);
+    runs.push_back(std::move(run));
+  });
+  return runs;
+}
+
+}  // namespace
+
 swf::DefineText layout_edit_text(const swf::DefineEditText& field, const swf::DefineFont* font,
-                                 bool* spills, TextExtent* extent) {
+                                 bool* spills, TextExtent* extent, const FieldView& view) {
+  const text::RichText* formatted = view.formatted;
   if (spills) *spills = false;
   if (extent) *extent = {};
   if (!font || !field.use_outlines || !field.initial_text || !field.font_height) {
@@ -251,12 +297,15 @@ swf::DefineText layout_edit_text(const swf::DefineEditText& field, const swf::De
     empty.bounds = field.bounds;
     return empty;
   }
-  const std::vector<HtmlRun> runs =
-      field.html ? html_runs(*field.initial_text) : std::vector<HtmlRun>{{*field.initial_text, {}}};
+  const uint8_t alpha = field.color ? field.color->a : 255;
+  const std::vector<HtmlRun> runs = formatted ? runs_of(*formatted, alpha)
+                                    : field.html ? html_runs(*field.initial_text)
+                                                 : std::vector<HtmlRun>{{*field.initial_text, {}}};
   FieldLayout layout(field, *font);
   swf::DefineText text = layout.lay_out(runs);
+  const bool scrolled = layout.scroll(text, view.scroll, view.hscroll);
   // A field that sizes itself to its text grows to hold it: nothing to cut.
-  if (spills) *spills = layout.spills() && !field.auto_size;
+  if (spills) *spills = (layout.spills() && !field.auto_size) || scrolled;
   if (extent) *extent = layout.extent();
   return text;
 }

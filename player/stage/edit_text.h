@@ -7,6 +7,7 @@
 
 #include "player/stage/html_text.h"
 #include "player/swf/tags.h"
+#include "player/text/rich_text.h"
 
 namespace vantorel::player::stage {
 
@@ -25,7 +26,15 @@ struct TextExtent {
   double width = 0, height = 0, drawn_width = 0;
   int lines = 0;
 };
+// A field a script formatted lays out `formatted` in place of its definition's text; one it
+// scrolled shows its lines from `scroll` (1: the first) and its text moved left by
+// `hscroll` pixels.
+struct FieldView {
+  const text::RichText* formatted = nullptr;
+  int scroll = 1, hscroll = 0;
+};
 swf::DefineText layout_edit_text(const swf::DefineEditText& field, const swf::DefineFont* font,
-                                 bool* spills = nullptr, TextExtent* extent = nullptr);
+                                 bool* spills = nullptr, TextExtent* extent = nullptr,
+                                 const FieldView& view = {});
 
 }  // namespace vantorel::player::stage

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <set>
 
 #include "player/stage/device_text.h"
@@ -27,8 +28,11 @@ constexpr uint16_t kDefaultFontHeight = 240;
 Library::Library(const swf::Movie& movie, text::DeviceFontSource* device_fonts) {
   std::map<uint16_t, const swf::DefineFont*> fonts;
   std::map<uint16_t, const swf::DefineFontInfo*> infos;
+  first_tag_ = movie.tags.data();
+  tag_count_ = movie.tags.size();
   for (const swf::Tag& tag : movie.tags) {
     define(tag);
+    ++defining_;
     if (auto* f = tag.as<swf::DefineFont>()) fonts.try_emplace(f->id, f);
     if (auto* i = tag.as<swf::DefineFontInfo>()) infos.try_emplace(i->font_id, i);
   }
@@ -120,7 +124,8 @@ const Library::TextSettings* Library::text_settings(uint16_t field_id) const {
   return it == text_settings_.end() ? nullptr : &it->second;
 }
 
-EditTextCharacter Library::lay_out_field(const swf::DefineEditText& e, uint16_t defined_as) const {
+EditTextCharacter Library::lay_out_field(const swf::DefineEditText& e, uint16_t defined_as,
+                                         const FieldView& view) const {
   const swf::DefineEditText* laid_out = &e;
   swf::DefineEditText as_embedded;
   const swf::DefineFont* font = nullptr;
@@ -144,7 +149,7 @@ EditTextCharacter Library::lay_out_field(const swf::DefineEditText& e, uint16_t 
   }
   EditTextCharacter field{&e, {}, true, device_font && e.initial_text && !e.initial_text->empty()};
   field.background = e.border;
-  field.layout = layout_edit_text(*laid_out, font, &field.spills, &field.extent);
+  field.layout = layout_edit_text(*laid_out, font, &field.spills, &field.extent, view);
   return field;
 }
 
@@ -183,15 +188,44 @@ std::optional<uint16_t> Library::exported(std::string_view name) const {
   return std::nullopt;
 }
 
+std::optional<uint16_t> Library::exported_by_now(std::string_view name) const {
+  for (size_t i = 0; i < exports_.size(); ++i) {
+    if (export_at_[i] < reached_ && equal_ignoring_ascii_case(exports_[i].name, name)) return exports_[i].id;
+  }
+  return std::nullopt;
+}
+
+std::optional<size_t> Library::index_of(const swf::Tag* tag) const {
+  std::less<const swf::Tag*> before;
+  if (!first_tag_ || before(tag, first_tag_) || before(first_tag_ + tag_count_, tag)) return std::nullopt;
+  return static_cast<size_t>(tag - first_tag_);
+}
+
+void Library::reach(const swf::Tag* end) {
+  if (auto i = index_of(end)) reached_ = std::max(reached_, *i);
+}
+
+bool Library::defined_before(uint16_t id, const swf::Tag* at) const {
+  auto it = defined_at_.find(id);
+  if (it == defined_at_.end()) return false;
+  // A sprite's own tags come with the sprite, once it is defined: anything is there by then.
+  auto index = index_of(at);
+  return !index || it->second < std::max(reached_, *index);
+}
+
 std::string_view Library::export_name(uint16_t id) const {
   auto it = export_names_.find(id);
   return it == export_names_.end() ? std::string_view() : std::string_view(it->second);
 }
 
 void Library::define(const swf::Tag& tag) {
-  auto add = [&](uint16_t id, Character c) { characters_.try_emplace(id, std::move(c)); };
+  auto add = [&](uint16_t id, Character c) {
+    characters_.try_emplace(id, std::move(c));
+    defined_at_.try_emplace(id, defining_);
+  };
   if (auto* e = tag.as<swf::ExportAssets>()) {
     exports_.insert(exports_.end(), e->assets.begin(), e->assets.end());
+    export_at_.resize(exports_.size(), defining_);
     for (const swf::AssetName& a : e->assets) export_names_.try_emplace(a.id, a.name);
   }
   if (auto* s = tag.as<swf::DefineShape>()) {
@@ -233,6 +267,7 @@ FontCharacter Library::font_character(const swf::DefineFont& font) {
 void Library::define_button(const swf::DefineButton& button) {
   auto [it, inserted] = characters_.try_emplace(button.id, ButtonCharacter{});
   if (!inserted) return;
+  defined_at_.try_emplace(button.id, defining_);
   auto& b = std::get<ButtonCharacter>(it->second);
   b.tag = &button;
   auto in_state = [](const swf::ButtonRecord& r, size_t state) {

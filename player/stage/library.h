@@ -72,6 +72,8 @@ struct EditTextCharacter {
   bool spills = true;  // some of the text may reach past the field's bounds
   // Its text is in a system font: Flash draws such text only upright and unskewed.
   bool device_font = false;
+  // A scrolled field cuts its text off inside its gutter, not at its bounds (twips each side).
+  int32_t inset_x = 0, inset_y = 0;
   TextExtent extent;
   // Its box: a border (the definition's flag) and a background, in these colours (RGB). A
   // field as defined has both with its border, black around white.
@@ -107,6 +109,17 @@ class Library {
   std::optional<uint16_t> exported(std::string_view name) const;
   // The first name a character is exported under; empty when none.
   std::string_view export_name(uint16_t id) const;
+  // What the movie's own timeline has reached: the tags before end (the end of the last frame
+  // it ran) are loaded. A frame's later tags are not there yet for those before them, and an
+  // ExportAssets in a frame not yet reached names nothing to scripts. Tags that are not the
+  // movie's own timeline's are ignored.
+  void reach(const swf::Tag* end);
+  // The export a script may use by now (attachMovie): as exported(), of the frames reached.
+  std::optional<uint16_t> exported_by_now(std::string_view name) const;
+  // Whether character id is defined by the time the timeline's tag at runs (a DoInitAction
+  // of a sprite defined after it, in the same frame or a later one not yet reached, does not
+  // run). The tags of a sprite's own timeline see every definition.
+  bool defined_before(uint16_t id, const swf::Tag* at) const;
 
   // The decoded bitmap of a bitmap character, nullptr when id is no bitmap or cannot be decoded.
   // Kept as long as the library.
@@ -130,7 +143,9 @@ class Library {
 
   // A text field laid out from a definition (a script's changes to the field defined as
   // defined_as, 0 for one a script made), with the fonts that field was given.
-  EditTextCharacter lay_out_field(const swf::DefineEditText& field, uint16_t defined_as) const;
+  // A field whose script gave its text formats or scrolled it passes them in `view`.
+  EditTextCharacter lay_out_field(const swf::DefineEditText& field, uint16_t defined_as,
+                                  const FieldView& view = {}) const;
   // A font the movie defines, by id, with its name (from its DefineFontInfo when it has
   // none of its own); null when there is none.
   const swf::DefineFont* font(uint16_t id) const;
@@ -165,6 +180,16 @@ class Library {
   std::map<uint16_t, std::vector<uint16_t>> info_codes_;
   std::map<uint16_t, TextSettings> text_settings_;
   std::vector<swf::AssetName> exports_;
+  // The index in the movie's tags of each ExportAssets' names (as exports_) and of each
+  // character's definition, and how far the movie's timeline has reached.
+  std::vector<size_t> export_at_;
+  std::unordered_map<uint16_t, size_t> defined_at_;
+  const swf::Tag* first_tag_ = nullptr;
+  size_t tag_count_ = 0;
+  size_t defining_ = 0;
+  size_t reached_ = 0;
+  // The index of a tag of the movie's own list; nullopt for another list's.
+  std::optional<size_t> index_of(const swf::Tag* tag) const;
   std::unordered_map<uint16_t, std::string> export_names_;
   const swf::JpegTables* jpeg_tables_ = nullptr;
   std::map<uint16_t, std::optional<codec::Bitmap>> bitmaps_;

@@ -21,7 +21,9 @@ uint32_t first_background(const swf::Movie& movie) {
 }  // namespace
 
 render::Affine show_all(const swf::Rect& stage, int width, int height) {
-  double sw = stage.width().to_pixels(), sh = stage.height().to_pixels();
+  // Flash fits the stage by its size in whole pixels (the size a movie reports), so a stage of
+  // 101.3 x 25.3 px is drawn one to one on 101 x 25 pixels, not shrunk to fit them.
+  double sw = std::trunc(stage.width().to_pixels()), sh = std::trunc(stage.height().to_pixels());
   if (width <= 0 || height <= 0) return {0, 0, 0, 0, 0, 0};
   // A movie declaring no stage area still plays (Flash does): one pixel a pixel from the top
   // left corner.
@@ -55,7 +57,6 @@ void Stage::restart() {
   context_.created_this_frame = 0;
   context_.sound_cues.clear();
   context_.scripts.clear();
-  context_.init_actions.clear();
   context_.placement_events.clear();
   context_.construct_events.clear();
   context_.enter_frame_events.clear();
@@ -81,7 +82,6 @@ Timeline* Stage::timeline(uint64_t id) {
 
 std::vector<FrameScript> Stage::take_scripts() {
   std::vector<FrameScript> out;
-  out.swap(context_.init_actions);
   for (auto* queue : {&context_.placement_events, &context_.construct_events, &context_.enter_frame_events, &context_.scripts}) {
     out.insert(out.end(), queue->begin(), queue->end());
     queue->clear();
@@ -91,7 +91,6 @@ std::vector<FrameScript> Stage::take_scripts() {
 
 std::vector<FrameScript> Stage::take_placement_events() {
   std::vector<FrameScript> out;
-  out.swap(context_.init_actions);
   for (auto* queue : {&context_.placement_events, &context_.construct_events}) {
     out.insert(out.end(), queue->begin(), queue->end());
     queue->clear();

@@ -52,9 +52,12 @@ const Character& TextField::character(const Library& library) {
 }
 
 void TextField::lay_out(const Library& library) {
-  laid_out_.emplace(library.lay_out_field(def_, defined_as_));
+  const FieldView view{rich ? &*rich : nullptr, scroll, hscroll};
+  laid_out_.emplace(library.lay_out_field(def_, defined_as_, view));
   auto box = [&] {
     auto& field = std::get<EditTextCharacter>(*laid_out_);
+    if (hscroll > 0) field.inset_x = kGutter;
+    if (scroll > 1) field.inset_y = kGutter;
     field.background = background;
     field.background_color = background_color;
     field.border_color = border_color;
@@ -76,7 +79,7 @@ void TextField::lay_out(const Library& library) {
   }
   if (b == def_.bounds) return;
   def_.bounds = b;
-  laid_out_.emplace(library.lay_out_field(def_, defined_as_));
+  laid_out_.emplace(library.lay_out_field(def_, defined_as_, view));
   box();
 }
 

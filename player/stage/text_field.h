@@ -11,6 +11,7 @@
 
 #include "player/stage/library.h"
 #include "player/swf/text_records.h"
+#include "player/text/rich_text.h"
 
 namespace vantorel::player::stage {
 
@@ -42,6 +43,11 @@ class TextField {
   // may ask at once (changes come only between frames).
   const Character& character(const Library& library);
 
+  // Its text with the format of each character, once scripts changed either: what it shows
+  // then (the definition's text is its plain text).
+  std::optional<text::RichText> rich;
+  // The line shown at the top (1: the first) and how far the text is moved left (pixels).
+  int scroll = 1, hscroll = 0;
   // What the definition has no room for. html is the property scripts see; the definition's
   // own flag says how its text is read (text a script set is plain in an HTML field too).
   bool html = false;

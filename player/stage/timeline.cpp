@@ -324,21 +324,33 @@ std::optional<Depth> Timeline::highest_depth() const {
   return list_.rbegin()->first;
 }
 
-void Timeline::queue_init_actions(size_t index) {
+void Timeline::queue_init_action(const swf::Tag& tag) {
+  auto* init = tag.as<swf::DoInitAction>();
+  if (!init) return;
+  // Once per sprite, and only for a sprite defined before the tag: one defined later waits
+  // for a later DoInitAction, or for a visit to this frame once it is loaded.
+  auto& done = context_->initialized;
+  const std::pair<const Library*, uint16_t> key{library_, init->sprite_id};
+  if (std::find(done.begin(), done.end(), key) != done.end()) return;
+  if (!library_->defined_before(init->sprite_id, &tag)) return;
+  done.push_back(key);
+  // With the initialize events of the clips the frame places, in tag order: both run before
+  // the frame's other scripts.
+  context_->placement_events.push_back({id_, init->actions});
+}
+
+std::vector<std::span<const uint8_t>> Timeline::frame_actions(size_t index) const {
+  std::vector<std::span<const uint8_t>> out;
+  if (index >= frame_count()) return out;
   for (const swf::Tag& tag : tags_->frames[index]) {
-    auto* init = tag.as<swf::DoInitAction>();
-    if (!init) continue;
-    auto& done = context_->initialized;
-    const std::pair<const Library*, uint16_t> key{library_, init->sprite_id};
-    if (std::find(done.begin(), done.end(), key) != done.end()) continue;
-    done.push_back(key);
-    context_->init_actions.push_back({id_, init->actions});
+    if (auto* a = tag.as<swf::DoAction>()) out.push_back(a->actions);
   }
+  return out;
 }
 
 void Timeline::queue_scripts(size_t index) {
-  queue_init_actions(index);
   for (const swf::Tag& tag : tags_->frames[index]) {
+    queue_init_action(tag);
     if (auto* a = tag.as<swf::DoAction>()) context_->scripts.push_back({id_, a->actions});
   }
 }
@@ -404,18 +416,18 @@ void Timeline::advance_own() {
   context_->enter_frame_events.push_back({id_, {}, ClipEvent::EnterFrame});
 }
 
-void Timeline::goto_frame(size_t index) {
+void Timeline::goto_frame(size_t index, bool with_scripts) {
   size_t n = frame_count();
   if (n == 0) return;
   if (index >= n) index = n - 1;
   if (!entered_) enter_first_frame();
   if (index == current_) return;
   if (index < current_) {
-    rebuild_to(index);
+    rebuild_to(index, with_scripts);
   } else {
     while (current_ < index) {
       ++current_;
-      run_frame_tags(current_, current_ == index);
+      run_frame_tags(current_, with_scripts && current_ == index);
     }
   }
   for (auto& [depth, obj] : list_) obj.fresh = false;
@@ -430,21 +442,24 @@ void Timeline::queue_sounds(size_t index) {
 }
 
 void Timeline::run_frame_tags(size_t index, bool with_scripts) {
-  // DoInitAction first; DoAction in tag order among the placements, so the first frame's
-  // scripts of a clip placed before a DoAction run before it.
-  if (with_scripts) {
-    queue_init_actions(index);
-    queue_sounds(index);
-  }
-  for (const swf::Tag& tag : tags_->frames[index]) {
+  // DoInitAction with the placements' initialize events, also when a goto passes the frame;
+  // DoAction in tag order among the placements, so the first frame's scripts of a clip placed before a DoAction run before it.
+  if (with_scripts) queue_sounds(index);
+  const std::span<const swf::Tag> frame = tags_->frames[index];
+  for (const swf::Tag& tag : frame) {
     if (auto* a = tag.as<swf::DoAction>()) {
       if (with_scripts) context_->scripts.push_back({id_, a->actions});
     } else if (auto* p = tag.as<swf::PlaceObject>()) {
       place(*p);
     } else if (auto* r = tag.as<swf::RemoveObject>()) {
       remove(r->depth);
+    } else {
+      // Even in a frame a goto passes over.
+      queue_init_action(tag);
     }
   }
+  // The movie's own frames load as its timeline reaches them.
+  library_->reach(frame.data() + frame.size());
 }
 
 DisplayObject Timeline::make_object(const Placement& p, Depth depth) {
@@ -601,10 +616,14 @@ bool Timeline::has_unload_handler() const {
 // placed by then whose depth holds the same character afterwards is kept (with the new
 // placement), so a sprite there keeps its own frame; everything else is removed or started
 // anew.
-void Timeline::rebuild_to(size_t index) {
+void Timeline::rebuild_to(size_t index, bool with_scripts) {
   names_dirty_ = true;
-  queue_scripts(index);
-  queue_sounds(index);
+  if (with_scripts) {
+    queue_scripts(index);
+    queue_sounds(index);
+  } else {
+    for (const swf::Tag& tag : tags_->frames[index]) queue_init_action(tag);
+  }
   Layout layout;
   for (size_t f = 0; f <= index; ++f) {
     for (const swf::Tag& tag : tags_->frames[f]) {
@@ -629,20 +648,33 @@ void Timeline::rebuild_to(size_t index) {
     bool lingers = obj.sprite && obj.sprite->lingering_;
     bool matches = target != layout.end() && target->second.place.character_id == obj.place.character_id &&
                    obj.place_frame <= target->second.frame;
+    if (!obj.dynamic && target != layout.end()) {
+      // The timeline's own objects: Flash takes the one at the depth for the one the frame
+      // places when their ratios agree (authoring tools number instances by it), a sprite
+      // even of another character.
+      const Placement& want = target->second.place;
+      const Character* ch = library_->find(want.character_id);
+      bool sprites = obj.sprite && ch && std::holds_alternative<SpriteCharacter>(*ch);
+      matches = want.ratio == obj.place.ratio && (want.character_id == obj.place.character_id || sprites);
+    }
     bool moved = obj.dynamic && !obj.scripted && (obj.place_frame == 0 || target != layout.end());
     bool keep = lingers || (obj.dynamic && it->first >= kFirstScriptDepth) || moved || matches;
     if (keep) {
       if (!it->second.dynamic) {
-        // The name given when it was made stays (instanceN included).
+        // The name given when it was made stays (instanceN included), and so does what it shows.
         std::string name = std::move(it->second.place.name);
         bool named = it->second.place.named;
+        uint16_t character = it->second.place.character_id;
         it->second.place = target->second.place;
-        if (!it->second.place.named) it->second.place.name = std::move(name), it->second.place.named = named;
+        it->second.place.character_id = character;
+        if (named || !it->second.place.named) it->second.place.name = std::move(name), it->second.place.named = named;
       }
       ++it;
     } else {
+      // A clip with unload handlers waits for them at its negative depth, as when a frame
+      // removes it.
       auto next = std::next(it);
-      erase(it);
+      remove(it->first);
       it = next;
     }
   }

@@ -89,14 +89,11 @@ struct StageContext {
   // Frame scripts in the order they run: DoInitAction before the frame's DoAction, a parent's
   // before those of the children its frame places.
   std::vector<FrameScript> scripts;
-  // What runs before the frame scripts, in this order: the initialize events of the clips
-  // the frame's tags placed, their construct events, then the enterFrame events of the
+  // What runs before the frame scripts, in this order: the frame's DoInitAction and the
+  // initialize events of the clips its tags placed (in tag order), their construct events, then the enterFrame events of the
   // clips that were already there (children before parents). Unload events queue with the
   // frame scripts, in the order of the tags that removed their clips.
   std::vector<FrameScript> placement_events;
-  // DoInitAction runs before all of those (a class registered there shapes the clips the
-  // same frame places).
-  std::vector<FrameScript> init_actions;
   std::vector<FrameScript> construct_events;
   std::vector<FrameScript> enter_frame_events;
   // Sprites taken off the stage this frame, kept until their unload events have run.
@@ -171,8 +168,9 @@ class Timeline {
   // The next frame (looping at the end) of every clip on the stage below this timeline, then
   // of this one.
   void advance();
-  // Shows frame index (0-based); backwards jumps rebuild from the first frame.
-  void goto_frame(size_t index);
+  // Shows frame index (0-based); backwards jumps rebuild from the first frame. Without
+  // scripts the frame's DoAction does not run (its DoInitAction does).
+  void goto_frame(size_t index, bool with_scripts = true);
 
   size_t current_frame() const { return current_; }
   size_t frame_count() const { return tags_ ? tags_->frames.size() : 0; }
@@ -195,6 +193,8 @@ class Timeline {
   static void drop_lingering(StageContext& context);
   void play() { playing_ = true; }
   void stop() { playing_ = false; }
+  // The DoAction code of a frame (0-based), in tag order; empty past the last frame.
+  std::vector<std::span<const uint8_t>> frame_actions(size_t index) const;
   // The first frame (0-based) labelled so, compared without case.
   std::optional<size_t> frame_of_label(std::string_view label) const;
   // The sprite placed under that instance name.
@@ -259,11 +259,11 @@ class Timeline {
  private:
   // The parent's entry holding this clip (the parent must be there).
   const DisplayObject* slot_in_parent() const;
-  // Runs a frame's control tags; with_scripts queues its actions too (a goto skips those of
-  // the frames it passes).
+  // Runs a frame's control tags; with_scripts queues its actions too (a goto skips the
+  // DoAction of the frames it passes, not their DoInitAction).
   void run_frame_tags(size_t index, bool with_scripts = true);
   void queue_scripts(size_t index);
-  void queue_init_actions(size_t index);
+  void queue_init_action(const swf::Tag& tag);
   void queue_sounds(size_t index);
   void place(const swf::PlaceObject& p);
   void remove(Depth depth);
@@ -271,7 +271,7 @@ class Timeline {
   void advance_own();
   // Every clip below this timeline, at any depth.
   void collect_clips(std::vector<Timeline*>& out);
-  void rebuild_to(size_t index);
+  void rebuild_to(size_t index, bool with_scripts = true);
   // Starts an object for a character: a sprite gets its own timeline at its first frame.
   DisplayObject make_object(const Placement& p, Depth depth);
   void erase(std::map<Depth, DisplayObject>::iterator it);

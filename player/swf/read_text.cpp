@@ -56,7 +56,7 @@ void read_layout(ByteReader& r, DefineFont& f) {
   f.ascent = r.u16();
   f.descent = r.u16();
   f.leading = r.s16();
-  for (auto& g : f.glyphs) g.advance = r.s16();
+  for (auto& g : f.glyphs) g.advance = r.u16();
   for (auto& g : f.glyphs) g.bounds = read_rect(r);
   // Some tools leave the kerning table out entirely.
   if (r.remaining() < 2) return;

@@ -17,7 +17,7 @@ namespace vantorel::player::swf {
 struct Glyph {
   Shape shape;
   uint16_t code = 0;     // character code (UCS-2 for wide codes), DefineFont 2 and 3
-  int16_t advance = 0;   // layout only
+  uint16_t advance = 0;  // layout only (Flash reads it unsigned)
   Rect bounds;           // layout only
   friend bool operator==(const Glyph&, const Glyph&) = default;
 };

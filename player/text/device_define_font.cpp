@@ -61,7 +61,7 @@ swf::DefineFont device_define_font(const DeviceFont& font, uint16_t id) {
     if (g.code > 0xffff || !codes.insert(g.code).second) continue;
     swf::Glyph out;
     out.code = uint16_t(g.code);
-    out.advance = clamp_to<int16_t>(g.advance * scale);
+    out.advance = clamp_to<uint16_t>(g.advance * scale);
     out.shape = glyph_shape(g, scale);
     f.glyphs.push_back(std::move(out));
   }

@@ -5,6 +5,7 @@
 // (device_font_none.cpp), and such fields show their border only.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -85,7 +86,19 @@ class DeviceFontSource {
 // characters). May be empty.
 std::string clean_family_name(std::string_view name);
 
-// The platform's source; nullptr when this build has none.
-std::unique_ptr<DeviceFontSource> make_device_font_source();
+// Font files a host adds to the system's (a test's own fonts: paths the host chose, never a
+// movie), and the families that stand for Flash's generic names ("_sans", "_serif",
+// "_typewriter"), tried before the system's own choice. With `only` set, the files' families
+// are the only ones: any other name stands for "_serif", Flash's default.
+struct DeviceFontSetup {
+  std::vector<std::string> files;
+  std::map<std::string, std::vector<std::string>> generic;
+  std::vector<std::string> families;  // those the files hold
+  bool only = false;
+};
+
+// The platform's source; nullptr when this build has none. A platform that cannot add fonts
+// ignores the setup's files.
+std::unique_ptr<DeviceFontSource> make_device_font_source(const DeviceFontSetup& setup = {});
 
 }  // namespace vantorel::player::text

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "player/text/device_font.h"
@@ -78,6 +79,7 @@ void set_metrics(CachedFace& f) {
 
 class FreeTypeSource final : public DeviceFontSource {
  public:
+  explicit FreeTypeSource(DeviceFontSetup setup) : setup_(std::move(setup)) {}
   ~FreeTypeSource() override {
     faces_.clear();
     if (library_) FT_Done_FreeType(library_);
@@ -108,6 +110,9 @@ class FreeTypeSource final : public DeviceFontSource {
     if (started_) return library_ && config_;
     started_ = true;
     config_ = FcInitLoadConfigAndFonts();
+    for (const std::string& file : setup_.files) {
+      if (config_) FcConfigAppFontAddFile(config_, reinterpret_cast<const FcChar8*>(file.c_str()));
+    }
     if (FT_Init_FreeType(&library_)) library_ = nullptr;
     return library_ && config_;
   }
@@ -116,7 +121,14 @@ class FreeTypeSource final : public DeviceFontSource {
   FcPattern* request_pattern(const std::string& family, bool bold, bool italic) {
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return nullptr;
-    for (const std::string& name : fontconfig_families(family))
+    std::string name = family;
+    if (setup_.only && name.substr(0, 1) != "_" &&
+        std::find(setup_.families.begin(), setup_.families.end(), name) == setup_.families.end())
+      name = "_serif";
+    std::vector<std::string> families = fontconfig_families(name);
+    if (auto it = setup_.generic.find(name); it != setup_.generic.end())
+      families.insert(families.begin(), it->second.begin(), it->second.end());
+    for (const std::string& name : families)
       FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
@@ -220,6 +232,7 @@ class FreeTypeSource final : public DeviceFontSource {
     }
   }
 
+  const DeviceFontSetup setup_;
   bool started_ = false;
   FcConfig* config_ = nullptr;
   FT_Library library_ = nullptr;
@@ -228,6 +241,8 @@ class FreeTypeSource final : public DeviceFontSource {
 
 }  // namespace
 
-std::unique_ptr<DeviceFontSource> make_device_font_source() { return std::make_unique<FreeTypeSource>(); }
+std::unique_ptr<DeviceFontSource> make_device_font_source(const DeviceFontSetup& setup) {
+  return std::make_unique<FreeTypeSource>(setup);
+}
 
 }  // namespace vantorel::player::text

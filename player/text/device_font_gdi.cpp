@@ -395,6 +395,8 @@ class GdiSource final : public DeviceFontSource {
 
 }  // namespace
 
-std::unique_ptr<DeviceFontSource> make_device_font_source() { return std::make_unique<GdiSource>(); }
+std::unique_ptr<DeviceFontSource> make_device_font_source(const DeviceFontSetup&) {
+  return std::make_unique<GdiSource>();
+}
 
 }  // namespace vantorel::player::text

@@ -3,6 +3,6 @@
 
 namespace vantorel::player::text {
 
-std::unique_ptr<DeviceFontSource> make_device_font_source() { return nullptr; }
+std::unique_ptr<DeviceFontSource> make_device_font_source(const DeviceFontSetup&) { return nullptr; }
 
 }  // namespace vantorel::player::text

@@ -194,6 +194,11 @@ CaseResult run_case(const std::string& dir, const std::string& save_dir) {
   p.set_fixed_clock(kCorpusNow, kCorpusZone);
   p.set_quality(tc->quality);
   if (!tc->audio.empty() || tc->with_audio) p.set_sound(player::SoundMode::Pulled);
+  if (!tc->font_files.empty() || !tc->default_fonts.empty()) {
+    std::vector<std::string> files;
+    for (const std::string& f : tc->font_files) files.push_back(dir + "/" + f);
+    p.set_device_fonts(std::move(files), tc->font_families, tc->default_fonts);
+  }
   p.load(dir + "/test.swf");
   auto info = p.movie_info();
   CaseResult r;

@@ -132,6 +132,32 @@ Expected<bool> read_player_options(const TomlValue& root, TestCase& tc) {
 
 }  // namespace
 
+// [fonts.NAME] path = "..." (a file in the case's folder) and [default_fonts] sans, serif,
+// typewriter = ["family", ...].
+void read_fonts(const TomlValue& root, TestCase& tc) {
+  if (auto* fonts = root.find("fonts"); fonts && fonts->table()) {
+    for (const auto& [name, font] : *fonts->table()) {
+      const TomlValue* path = font.find("path");
+      if (!path || !path->string()) continue;
+      const std::string& p = *path->string();
+      if (p.empty() || p[0] == '/' || p.find("..") != std::string::npos) continue;
+      tc.font_files.push_back(p);
+      if (const TomlValue* family = font.find("family"); family && family->string())
+        tc.font_families.push_back(*family->string());
+    }
+  }
+  if (auto* defaults = root.find("default_fonts"); defaults && defaults->table()) {
+    for (const auto& [generic, families] : *defaults->table()) {
+      if (generic != "sans" && generic != "serif" && generic != "typewriter") continue;
+      std::vector<std::string>& to = tc.default_fonts["_" + generic];
+      if (const TomlArray* list = families.array()) {
+        for (const TomlValue& f : *list)
+          if (f.string()) to.push_back(*f.string());
+      }
+    }
+  }
+}
+
 Expected<TestCase> read_test_case(const TomlValue& root) {
   if (!root.is_table()) return make_error("not a table");
   TestCase tc;
@@ -147,6 +173,7 @@ Expected<TestCase> read_test_case(const TomlValue& root) {
 
   auto options = read_player_options(root, tc);
   if (!options) return make_error(options.error().message);
+  read_fonts(root, tc);
 
   if (auto* imgs = root.find("image_comparisons")) {
     auto* t = imgs->table();

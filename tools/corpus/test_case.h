@@ -1,6 +1,7 @@
 #pragma once
 // What a corpus case's test.toml asks for, reduced to what this runner can check.
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +50,10 @@ struct TestCase {
   std::vector<AudioAssertion> audio;
   // Flash played the case with sound: its sounds play (and end) here too.
   bool with_audio = false;
+  // The case's own font files (paths inside its folder), and the families that stand for
+  // "_sans", "_serif" and "_typewriter" there.
+  std::vector<std::string> font_files, font_families;
+  std::map<std::string, std::vector<std::string>> default_fonts;
   // Set when the case asks for something this runner cannot interpret (subtests, compilers,
   // filters, a different output file, network); the case is then skipped.
   std::string unsupported;

@@ -71,7 +71,7 @@ std::vector<uint8_t> define_font_body(const swf::DefineFont& f) {
   w.u16(f.ascent);
   w.u16(f.descent);
   w.s16(f.leading);
-  for (const auto& g : f.glyphs) w.s16(g.advance);
+  for (const auto& g : f.glyphs) w.u16(g.advance);
   for (const auto& g : f.glyphs) write_rect(w, g.bounds);
   w.u16(static_cast<uint16_t>(f.kerning.size()));
   for (const auto& k : f.kerning) {

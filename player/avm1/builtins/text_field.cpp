@@ -255,12 +255,11 @@ void set_prop(Vm& vm, ClipObject* f, Prop p, const Value& v) {
       return;
     }
     case Prop::TextColor: {
+      // The whole text takes the colour, and so does new text.
       FieldFormat fmt;
       fmt.color = static_cast<uint32_t>(to_int32(vm.to_number(v))) & 0xffffff;
-      text.set_format(id, fmt);
-      FieldFormat next = text.new_format(id);
-      next.color = fmt.color;
-      text.set_new_format(id, next);
+      text.set_format(id, 0, text.length(id), fmt);
+      text.set_new_format(id, fmt);
       return;
     }
     case Prop::MaxChars: {
@@ -281,12 +280,15 @@ void set_prop(Vm& vm, ClipObject* f, Prop p, const Value& v) {
     case Prop::HScroll: {
       FieldMetrics m = text.metrics(id);
       const double n = vm.to_number(v);
-      if (!std::isfinite(n)) return;
-      const int whole = static_cast<int>(std::clamp(n, -1e9, 1e9));
       if (p == Prop::Scroll) {
-        text.set_scroll(id, std::clamp(whole, 1, m.max_scroll), m.hscroll);
+        // A whole number modulo 2^32, below 1 when one less is negative (so -2^31 is not).
+        const int32_t line = to_int32(n);
+        const bool below = static_cast<int32_t>(static_cast<uint32_t>(line) - 1u) < 0;
+        text.set_scroll(id, below ? 1 : line < 1 ? m.max_scroll : std::min<int>(line, m.max_scroll), m.hscroll);
       } else {
-        text.set_scroll(id, m.scroll, std::clamp(whole, 0, m.max_hscroll));
+        // Modulo 2^32 too: what turns negative is none.
+        const int32_t left = to_int32(n);
+        text.set_scroll(id, m.scroll, left < 0 ? 0 : std::min<int>(left, m.max_hscroll));
       }
       return;
     }
@@ -348,7 +350,7 @@ Value get_text_format(Vm& vm, const CallInfo& call) {
   if (!f) return Value();
   // getTextFormat([begin [, end]]): the whole text, the one character at begin, or the range.
   // No text has no format: every member null.
-  const double n = static_cast<double>(char_count(text_host(vm).text(f->id)));
+  const double n = static_cast<double>(text_host(vm).length(f->id));
   auto position = [&](size_t i, double fallback) {
     if (i >= call.args.size()) return fallback;
     const double v = vm.to_number(call.args[i]);
@@ -357,16 +359,27 @@ Value get_text_format(Vm& vm, const CallInfo& call) {
   const double begin = position(0, 0);
   const double end = position(1, call.args.empty() ? n : std::min(n, begin + 1));
   if (begin >= end) return make_text_format(vm, FieldFormat{});
-  return make_text_format(vm, text_host(vm).format(f->id));
+  return make_text_format(vm, text_host(vm).format(f->id, size_t(begin), size_t(end)));
 }
 
-// setTextFormat([begin, [end,]] format): the whole field takes it (the field keeps one format).
+// setTextFormat([begin, [end,]] format): the whole text, the one character at begin, or the
+// characters [begin, end).
 Value set_text_format(Vm& vm, const CallInfo& call) {
   ClipObject* f = field_of(vm, call.this_value);
   if (!f || call.args.empty()) return Value();
   TextFormatObject* t = as_text_format(call.args.back());
   if (!t) return Value();
-  text_host(vm).set_format(f->id, t->format);
+  const double n = static_cast<double>(text_host(vm).length(f->id));
+  auto position = [&](size_t i) {
+    const double v = vm.to_number(call.args[i]);
+    return std::isnan(v) ? 0 : std::clamp(std::trunc(v), 0.0, n);
+  };
+  double begin = 0, end = n;
+  if (call.args.size() >= 2) {
+    begin = position(0);
+    end = call.args.size() >= 3 ? position(1) : std::min(n, begin + 1);
+  }
+  if (begin < end) text_host(vm).set_format(f->id, size_t(begin), size_t(end), t->format);
   return Value();
 }
 
@@ -393,29 +406,16 @@ Value get_depth(Vm& vm, const CallInfo& call) {
   return f ? Value(vm.host()->depth(f->id) - kScriptDepths) : Value();
 }
 
-// The text with [begin, end) (in characters) replaced.
-std::string replaced(const std::string& text, double begin, double end, const std::string& with) {
-  const std::vector<uint32_t> cps = decode_utf8(text);
-  auto clamp = [&](double v) {
-    return std::isfinite(v) ? static_cast<size_t>(std::clamp(v, 0.0, double(cps.size()))) : size_t{0};
-  };
-  size_t b = clamp(begin), e = clamp(end);
-  if (e < b) std::swap(b, e);
-  std::string out;
-  for (size_t i = 0; i < b; ++i) append_utf8(out, cps[i]);
-  out += with;
-  for (size_t i = e; i < cps.size(); ++i) append_utf8(out, cps[i]);
-  return out;
-}
-
 Value replace_text(Vm& vm, const CallInfo& call) {
   ClipObject* f = field_of(vm, call.this_value);
   if (!f || call.args.size() < 3) return Value();
   TextHost& text = text_host(vm);
-  std::string s = replaced(text.text(f->id), vm.to_number(call.args[0]), vm.to_number(call.args[1]),
-                           vm.to_string(call.args[2]));
-  text.set_text(f->id, s);
-  push_variable(vm, f->id, s);
+  const double n = static_cast<double>(text.length(f->id));
+  auto position = [&](double v) { return std::isfinite(v) ? static_cast<size_t>(std::clamp(v, 0.0, n)) : size_t{0}; };
+  size_t b = position(vm.to_number(call.args[0])), e = position(vm.to_number(call.args[1]));
+  if (e < b) std::swap(b, e);
+  text.replace_text(f->id, b, e, vm.to_string(call.args[2]));
+  push_variable(vm, f->id, text.text(f->id));
   return Value();
 }
 
@@ -428,16 +428,14 @@ Value replace_sel(Vm& vm, const CallInfo& call) {
   // and the caret follows it.
   InputHost* in = vm.host()->input();
   bool focused = in && in->focus() == f->id;
-  std::vector<uint32_t> chars = decode_utf8(text.text(f->id));
+  const size_t n = text.length(f->id);
   size_t begin = focused ? static_cast<size_t>(std::max(in->selection_begin(), 0)) : 0;
   size_t end = focused ? static_cast<size_t>(std::max(in->selection_end(), 0)) : 0;
-  begin = std::min(begin, chars.size()), end = std::clamp(end, begin, chars.size());
-  std::vector<uint32_t> put = decode_utf8(vm.to_string(call.args[0]));
-  chars.erase(chars.begin() + static_cast<std::ptrdiff_t>(begin), chars.begin() + static_cast<std::ptrdiff_t>(end));
-  chars.insert(chars.begin() + static_cast<std::ptrdiff_t>(begin), put.begin(), put.end());
-  std::string s = encode_utf8(chars);
-  text.set_text(f->id, s);
-  push_variable(vm, f->id, s);
+  begin = std::min(begin, n), end = std::clamp(end, begin, n);
+  const std::string with = vm.to_string(call.args[0]);
+  const std::vector<uint32_t> put = decode_utf8(with);
+  text.replace_text(f->id, begin, end, with);
+  push_variable(vm, f->id, text.text(f->id));
   if (focused) in->set_selection(static_cast<int>(begin + put.size()), static_cast<int>(begin + put.size()));
   return Value();
 }

@@ -1,7 +1,10 @@
 // Small scripts and what they trace, a table for each family of actions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/player/avm1/script_fixture.h"
+#include "tools/swfwriter/action_assembler.h"
 
 namespace vantorel::player::avm1 {
 namespace {
@@ -183,6 +186,37 @@ TEST(Functions, DefineCallReturn) {
        "function g()\npush 0, \"f\"\ncallFunction\npop\nend\n"
        "push 3, 2, 1, 3, \"f\"\ncallFunction\npop\npush 0, \"g\"\ncallFunction\npop",
        "3\nnull\n0\n[type Function]\n"},
+      // A call builds `arguments` only for a body that can name it; these name it in the ways
+      // that do not show the word in the body's own push.
+      {"arguments named from the constant pool", 6,
+       "constants \"arguments\", \"length\"\n"
+       "function f()\npush c:0\ngetVariable\npush c:1\ngetMember\ntrace\nend\n"
+       "push 7, 8, 2, \"f\"\ncallFunction\npop",
+       "2\n"},
+      {"arguments in another case before SWF 7", 6,
+       "function f()\npush \"ARGUMENTS\"\ngetVariable\npush \"length\"\ngetMember\ntrace\nend\n"
+       "push 7, 1, \"f\"\ncallFunction\npop",
+       "1\n"},
+      {"an inner function that suppresses its own sees the outer one's", 7,
+       "function f()\n"
+       "function2 g() regs 1 flags 8\npush \"arguments\"\ngetVariable\npush 0\ngetMember\ntrace\nend\n"
+       "push 0, \"g\"\ncallFunction\npop\nend\n"
+       "push \"outer\", 1, \"f\"\ncallFunction\npop",
+       "outer\n"},
+      // Calls reuse the variables objects of earlier ones: each starts empty, and calls
+      // under way keep their own.
+      {"a call sees none of an earlier call's locals", 6,
+       "function g()\npush \"secret\", 1\ndefineLocal\nend\n"
+       "function h()\npush \"secret\"\ngetVariable\ntrace\nend\n"
+       "push 0, \"g\"\ncallFunction\npop\npush 0, \"h\"\ncallFunction\npop",
+       "undefined\n"},
+      {"nested calls keep their own locals", 6,
+       "function f(n)\npush \"v\", \"n\"\ngetVariable\ndefineLocal\n"
+       "push \"n\"\ngetVariable\npush 0\ngreater\nnot\nif done\n"
+       "push \"n\"\ngetVariable\ndecrement\npush 1, \"f\"\ncallFunction\npop\n"
+       "done:\npush \"v\"\ngetVariable\ntrace\nend\n"
+       "push 2, 1, \"f\"\ncallFunction\npop",
+       "0\n1\n2\n"},
       {"this in a method", 6,
        "push \"o\", \"v\", 4, 1\ninitObject\nsetVariable\n"
        "push \"o\"\ngetVariable\npush \"m\"\nfunction ()\npush \"this\"\ngetVariable\npush \"v\"\ngetMember\nreturn\nend\nsetMember\n"
@@ -215,6 +249,26 @@ TEST(Functions, DefineCallReturn) {
        "push 5, 1\ninitArray\npush \"o\"\ngetVariable\npush 2, \"f\"\ngetVariable\npush \"apply\"\ncallMethod\ntrace",
        "3\n6\n"},
   });
+}
+
+// Push and ConstantPool records are decoded once and kept; bytes that change in place (a
+// buffer freed and made again for other actions) are read again, not served from before.
+TEST(Swf5Actions, RecordsThatChangeInPlaceAreReadAgain) {
+  auto first = swfwriter::assemble_actions("constants \"one\"\npush c:0, \"red\"\ntrace\ntrace");
+  auto second = swfwriter::assemble_actions("constants \"two\"\npush c:0, \"tan\"\ntrace\ntrace");
+  ASSERT_TRUE(first && second);
+  ASSERT_EQ(first->size(), second->size());
+  testing::OneClipStage stage;
+  Vm vm(6, &stage);
+  std::string trace;
+  vm.on_trace = [&](const std::string& line) { trace += line + "\n"; };
+  std::vector<uint8_t> bytes = *first;
+  vm.begin_frame();
+  vm.run_script(1, bytes);
+  vm.run_script(1, bytes);
+  std::copy(second->begin(), second->end(), bytes.begin());
+  vm.run_script(1, bytes);
+  EXPECT_EQ(trace, "red\none\nred\none\ntan\ntwo\n");
 }
 
 TEST(Swf6And7Actions, StrictEqualityClassesExceptions) {

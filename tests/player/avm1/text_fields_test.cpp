@@ -306,8 +306,8 @@ TEST(TextFormat, MembersKeepWhatFlashKeeps) {
 }
 
 // A field's format is its definition's until a script sets another (a negative indent
-// stays, a negative margin is none); textColor is the format's colour; getNewTextFormat
-// starts as the field's.
+// stays, a negative margin is none); textColor is the colour new text takes, which a
+// format set on the text leaves be; getNewTextFormat starts as the field's.
 TEST(TextFields, FormatOfTheField) {
   auto fmt = [](const char* m) {
     return "push 0, \"tf\"\ngetVariable\npush \"getTextFormat\"\ncallMethod\npush \"" + std::string(m) +
@@ -323,7 +323,34 @@ TEST(TextFields, FormatOfTheField) {
       set_member("tf", "textColor", "65280") +
       "push 0, \"tf\"\ngetVariable\npush \"getNewTextFormat\"\ncallMethod\npush \"color\"\ngetMember\ntrace\n";
   auto tags = {square_font(1), tag(field_def("AB")), place_field("tf"), script(s), show_frame()};
-  EXPECT_EQ(traced("field_format.swf", tags, 1), "Squares\n10\n13107200\nleft\n13107200\n20\nright\n-5\n0\n255\n65280\n");
+  EXPECT_EQ(traced("field_format.swf", tags, 1), "Squares\n10\n13107200\nleft\n13107200\n20\nright\n-5\n0\n13107200\n65280\n");
+}
+
+// Formats apply to ranges of the text: getTextFormat gives null for what a range's characters
+// differ in, htmlText writes each run, and new text set as a whole takes the new text format.
+TEST(TextFields, FormatsOfRangesOfTheText) {
+  auto range_member = [](const std::string& args, const char* m) {
+    return "push " + args + ", \"tf\"\ngetVariable\npush \"getTextFormat\"\ncallMethod\npush \"" + m +
+           "\"\ngetMember\ntrace\n";
+  };
+  const std::string s =
+      set_member("tf", "text", "\"ABC\"") + "push \"f\", 0, \"TextFormat\"\nnewObject\nsetVariable\n" +
+      set_member("f", "bold", "true") + set_member("f", "color", "255") +
+      "push \"f\"\ngetVariable\npush 2, 1, 3, \"tf\"\ngetVariable\npush \"setTextFormat\"\ncallMethod\npop\n" +
+      range_member("3, 0, 2", "bold") + range_member("1, 1", "bold") + range_member("1, 1", "color") +
+      range_member("2, 1", "bold") + range_member("0", "size") + set_member("tf", "html", "true") +
+      trace_of(member("tf", "htmlText")) +
+      // Text put in place of some keeps the formats around it.
+      "push \"xy\", 3, 2, 3, \"tf\"\ngetVariable\npush \"replaceText\"\ncallMethod\npop\n" +
+      trace_of(member("tf", "text")) + range_member("1, 1", "bold") + range_member("0, 1", "color") +
+      range_member("2, 1", "bold") +
+      set_member("tf", "text", "\"XY\"") + range_member("2, 0, 2", "bold");
+  auto tags = {square_font(1), tag(field_def("AB")), place_field("tf"), script(s), show_frame()};
+  EXPECT_EQ(traced("field_ranges.swf", tags, 1),
+            "null\ntrue\n255\nfalse\n10\n"
+            "<P ALIGN=\"LEFT\"><FONT FACE=\"Squares\" SIZE=\"10\" COLOR=\"#C80000\" LETTERSPACING=\"0\" "
+            "KERNING=\"0\">A<FONT COLOR=\"#0000FF\"><B>B</B></FONT>C</FONT></P>\n"
+            "ABxy\ntrue\n13107200\nfalse\nfalse\n");
 }
 
 // A field sizing itself to text a script sets: the text takes the format new text is given
@@ -369,7 +396,7 @@ TEST(TextFields, AutoSizedFieldMeasuresTheNewFormatAndItsEndingSpaces) {
 // A field's rendering settings start as its CSMTextSettings tag gives them and take only the
 // values Flash knows; an HTML field's format has what all its text has (here kerning), the
 // format new text takes only the definition's; turning html off keeps the HTML text until
-// the text changes; no text is an empty htmlText.
+// the text changes (written run by run: AB kerns); no text is an empty htmlText.
 TEST(TextFields, RenderSettingsAndTheFormatsOfHtmlText) {
   swf::Tag settings;
   settings.code = uint16_t(swf::TagCode::CsmTextSettings);
@@ -396,7 +423,7 @@ TEST(TextFields, RenderSettingsAndTheFormatsOfHtmlText) {
   EXPECT_EQ(traced("field_settings.swf", tags, 1),
             "advanced\nsubpixel\n-100\nadvanced\nnone\nNaN\ntrue\nfalse\n"
             "<P ALIGN=\"LEFT\"><FONT FACE=\"Squares\" SIZE=\"10\" COLOR=\"#C80000\" LETTERSPACING=\"0\" "
-            "KERNING=\"0\">AB</FONT></P>\nC\n\n");
+            "KERNING=\"1\">AB</FONT></P>\nC\n\n");
   // A field with no settings of its own.
   auto plain = {square_font(1), tag(field_def("AB")), place_field("tf"),
                 script(trace_of(member("tf", "antiAliasType")) + trace_of(member("tf", "gridFitType"))), show_frame()};
@@ -420,7 +447,8 @@ TEST(TextFields, HtmlParagraphsAlignmentBySwfVersion) {
       {false, "AB", nullptr, "center", "center"},
       {false, "AB", "<font size=\"12\">A<br>B</font>", "left", "center"},
       {false, "AB", "<p align=\"justify\">A</p>", "justify", "justify"},
-      {false, "AB", "<p align=\"right\">A</p><p>B</p>", "right", "null"},  // mixed
+      // One paragraph, the field not being multiline: the first character's.
+      {false, "AB", "<p align=\"right\">A</p><p>B</p>", "right", "right"},
   };
   for (const Case& c : cases) {
     swf::DefineEditText def = field_def("");

@@ -163,9 +163,10 @@ TEST(FrameScripts, ClipEventsRunInFlashsOrder) {
 }
 
 TEST(FrameScripts, TimersRunOnTheMovieClock) {
-  // At 12 frames a second a frame is 83 ms. An interval of 100 ms with an argument runs in
-  // frames 3 and 4 and is cleared by its second call; a timeout of 150 ms runs once (frame
-  // 3, after the interval, which came first); undefined as the delay makes no timer.
+  // At 12 frames a second a frame is 83 ms, and timers run after a frame's scripts. An
+  // interval of 100 ms with an argument runs after frames 2 and 3 and is cleared by its second
+  // call; a timeout of 150 ms runs once (after frame 2, after the interval, which came first);
+  // undefined as the delay makes no timer.
   const char* frame1 =
       "push \"n\", 0\nsetVariable\n"
       "push \"id\", \"arg\", 100\nfunction ()\npush \"tick \", \"n\", \"n\"\ngetVariable\nincrement\nsetVariable\n"
@@ -177,6 +178,19 @@ TEST(FrameScripts, TimersRunOnTheMovieClock) {
       "push \"id\"\ngetVariable\ntrace\nstop";
   auto tags = {script(frame1), show_frame(), show_frame()};
   EXPECT_EQ(traced("timers.swf", tags, 8), "undefined\n1\ntick 1\nonce\ntick 2\n");
+}
+
+TEST(FrameScripts, TimersDueTogetherRunBeforeWhatTheirCallsQueued) {
+  // The first frame's timers run too, after its scripts. Two timers due at the same time both
+  // run before the frame script that a goto in the first one queued; one due later runs after.
+  const char* frame1 =
+      "push 10\nfunction ()\npush \"a\"\ntrace\npush 2, 1, \"_root\"\ngetVariable\npush \"gotoAndStop\"\n"
+      "callMethod\npop\nend\npush 2, \"setTimeout\"\ncallFunction\npop\n"
+      "push 10\nfunction ()\npush \"b\"\ntrace\nend\npush 2, \"setTimeout\"\ncallFunction\npop\n"
+      "push 20\nfunction ()\npush \"c\"\ntrace\nend\npush 2, \"setTimeout\"\ncallFunction\npop\n"
+      "push \"f1\"\ntrace\nstop";
+  auto tags = {script(frame1), show_frame(), script("push \"f2\"\ntrace"), show_frame()};
+  EXPECT_EQ(traced("timers_settle.swf", tags, 1), "f1\na\nb\nf2\nc\n");
 }
 
 TEST(FrameScripts, ConstantPoolAndStackCarryToTheNextActionList) {
@@ -401,6 +415,75 @@ TEST(FrameScripts, AGotosConstructEventsRunWhenItsNextCallReturns) {
                script("gotoFrame 1\nstop\npush \"jumped\"\ntrace\npush 0, \"outer\"\ncallFunction\npop\n"
                       "push \"after\"\ntrace")};
   EXPECT_EQ(traced("goto_call.swf", tags, 4), "construct\njumped\ninner\nouter\nconstruct\nafter\n");
+}
+
+TEST(FrameScripts, InitActionsWaitForTheirSpriteAndRunWithThePlacementsInTagOrder) {
+  // A DoInitAction before its sprite's definition is passed over, so a later one for the same
+  // sprite runs; a DoInitAction for a sprite defined nowhere never runs. Those that run do so
+  // in tag order with the initialize events of the clips the frame places.
+  auto a = sprite(2, {show_frame()});
+  auto b = sprite(3, {show_frame()});
+  swf::PlaceObject place_a;
+  place_a.depth = 1;
+  place_a.character_id = 2;
+  place_a.clip_actions = clip_actions({{swf::kClipInitialize, "a initialize"}});
+  auto tags = {init_script(2, "push \"too early\"\ntrace"), init_script(9, "push \"nothing\"\ntrace"), a,
+               b, script("push \"f1\"\ntrace"), show_frame(),
+               init_script(2, "push \"a init\"\ntrace"), tag(place_a), init_script(3, "push \"b init\"\ntrace"),
+               script("push \"f2\"\ntrace\nstop"), show_frame()};
+  EXPECT_EQ(traced("init_wait.swf", tags, 3), "f1\na init\na initialize\nb init\nf2\n");
+  // A goto past a frame runs its DoInitAction, not its DoAction.
+  auto passed = {a, script("gotoFrame 2"), show_frame(), init_script(2, "push \"passed init\"\ntrace"),
+                 script("push \"passed\"\ntrace"), show_frame(), script("push \"f3\"\ntrace\nstop"), show_frame()};
+  EXPECT_EQ(traced("init_passed.swf", passed, 2), "passed init\nf3\n");
+}
+
+TEST(FrameScripts, ExportsNameNothingUntilTheirFrameIsReached) {
+  // attachMovie finds a linkage name once the timeline has run the frame that exports it.
+  auto kid = sprite(2, {show_frame()});
+  swf::ExportAssets exports;
+  exports.assets.push_back({2, "Late"});
+  const char* attach = "push 1, \"k\", \"Late\", 3, \"_root\"\ngetVariable\npush \"attachMovie\"\ncallMethod\ntrace";
+  auto tags = {kid, script(attach), show_frame(), tag(exports), script(attach), script("stop"), show_frame()};
+  EXPECT_EQ(traced("late_export.swf", tags, 3), "undefined\n_level0.k\n");
+}
+
+TEST(FrameScripts, GotoFrameValuesAndCall) {
+  // GotoFrame2 reads a number with a fraction and anything but a number as text (a String
+  // object as the string it holds): labels first, then a frame number. Past the end it shows
+  // the last frame without running its script. Call runs another frame's scripts where the timeline is, by number, label or
+  // path, and a frame calling itself ends at the recursion budget. A goto's frame script
+  // runs once the script that jumped ends.
+  swf::FrameLabel label;
+  label.name = "4.5";
+  const char* report = "push \"_currentframe\"\ngetVariable\ntrace";
+  auto frames = [&](const char* first) {
+    return std::vector<swf::Tag>{script(first), show_frame(), script("push \"two\"\ntrace"), show_frame(),
+                                 tag(label), script("push \"three\"\ntrace"), show_frame(),
+                                 script("push \"four\"\ntrace"), show_frame()};
+  };
+  struct Case {
+    const char* script;
+    const char* traced;
+  } cases[] = {
+      {"push 4.5\ngotoFrame2", "3\nthree\n"},
+      {"push \"9\"\ngotoFrame2", "4\n"},
+      {"push 9\ngotoFrame2", "4\n"},
+      {"push 4\ngotoFrame2", "4\nfour\n"},
+      {"gotoFrame 999", "4\n"},
+      {"push undefined\ngotoFrame2", "1\n"},
+      {"push \"2\", 1, \"String\"\nnewObject\ngotoFrame2", "2\ntwo\n"},
+      {"push \"3\"\ncall", "three\n1\n"},
+      {"push \"4.5\"\ncall", "three\n1\n"},
+      {"push \"/:2\"\ncall", "two\n1\n"},
+      {"push \"nowhere\"\ncall", "1\n"},
+  };
+  for (const Case& c : cases) {
+    std::string first = std::string(c.script) + "\nstop\n" + report;
+    EXPECT_EQ(traced("goto_values.swf", frames(first.c_str()), 1), c.traced) << c.script;
+  }
+  auto self = {script("push \"1\"\ncall\npush \"after\"\ntrace"), show_frame()};
+  EXPECT_EQ(traced("call_self.swf", self, 1), "");
 }
 
 }  // namespace

@@ -105,6 +105,28 @@ viewport_dimensions = { width = 200, height = 150, scale_factor = 1 }
   EXPECT_TRUE(tc.unsupported.empty());
 }
 
+// A case's own fonts: files inside its folder only, and the families standing for the
+// generic names.
+TEST(TestCaseFields, FontsOfTheCase) {
+  TestCase tc = read(R"(
+[default_fonts]
+sans = ["Noto Sans", "Other"]
+fantasy = ["Ignored"]
+[fonts.noto]
+family = "Noto Sans"
+path = "NotoSans.ttf"
+[fonts.outside]
+family = "Outside"
+path = "../elsewhere.ttf"
+[fonts.absolute]
+path = "/etc/font.ttf"
+)");
+  EXPECT_EQ(tc.font_files, (std::vector<std::string>{"NotoSans.ttf"}));
+  EXPECT_EQ(tc.font_families, (std::vector<std::string>{"Noto Sans"}));
+  ASSERT_EQ(tc.default_fonts.size(), 1u);
+  EXPECT_EQ(tc.default_fonts["_sans"], (std::vector<std::string>{"Noto Sans", "Other"}));
+}
+
 TEST(TestCaseFields, TriggersAndSeveralChecks) {
   TestCase tc = read(R"(
 num_ticks = 3

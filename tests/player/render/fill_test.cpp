@@ -192,6 +192,23 @@ TEST(Fill, LowQualityDrawsCurvesAsTheirChords) {
   EXPECT_EQ(alpha(glyph, 4, 3), 255);
 }
 
+// A glyph's curve at Low passes 0.04 px right of pixel (4, 3)'s centre, inside the region
+// below and right of it: chords 0.05 px off the curve (eight steps) would cross left of the
+// centre and take the pixel in; Flash leaves it out, as the exact curve does.
+TEST(Fill, LowQualityGlyphCurvesKeepTheirHundredthsOfAPixel) {
+  const Point a{3.27f, 3.571f}, b{7.961f, 2.061f};
+  std::vector<Edge> edges = {Edge::quad(a, {6.359f, 3.571f}, b, 0, 1)};
+  for (const Edge& e : polygon({b, {10, 2.061f}, {10, 8}, {3.27f, 8}, a})) {
+    if (e.from.x != a.x || e.from.y != a.y) edges.push_back(e);
+  }
+  DrawOptions low;
+  low.quality = RasterQuality::Low;
+  low.glyph = true;
+  const TestImage glyph = draw(edges, {SolidPaint{kWhite}}, 12, 8, low);
+  EXPECT_EQ(alpha(glyph, 4, 3), 0);
+  EXPECT_EQ(alpha(glyph, 5, 3), 255);
+}
+
 TEST(Fill, FillRulesDecideOverlapsAndHoles) {
   std::vector<Edge> overlapping = rect(1, 1, 5, 5);  // two squares of one style, same direction
   for (const Edge& e : rect(3, 3, 7, 7)) overlapping.push_back(e);

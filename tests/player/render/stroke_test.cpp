@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "player/render/renderer.h"
+#include "player/render/stroker.h"
 #include "test_image.h"
 
 namespace vantorel::player::render {
@@ -174,6 +175,37 @@ TEST(Stroke, HostileInputIsSkipped) {
   Path unanchored;
   unanchored.line_to({20, 0});
   EXPECT_NEAR(covered_area(stroke(unanchored, style_of(2, Cap::None))), 20, 0.1);
+}
+
+}  // namespace
+}  // namespace vantorel::player::render
+
+namespace vantorel::player::render {
+namespace {
+
+// A curve flattened at Low into two chords that turn by 0.12 rad at (5, 0.3): a stroke 40 wide
+// reaches, on the outer side of that vertex, the point where the two chords' offsets cross,
+// 20 / cos(0.06) from it, as Flash draws a curve's stroke; a round join would stop at 20, and
+// a bevel short of it.
+TEST(Stroke, InsideAFlattenedCurveTheChordOffsetsMeet) {
+  Path path;
+  path.move_to({0, 0});
+  path.quad_to({5, 0.6f}, {10, 0});
+  for (Join join : {Join::Round, Join::Bevel, Join::Miter}) {
+    StrokeStyle style;
+    style.width = 40;
+    style.start_cap = style.end_cap = Cap::None;
+    style.join = join;
+    LineList lines;
+    stroke_path(path, style, {}, flattening_for(RasterQuality::Low), lines);
+    float reach = 0;
+    for (const Line& l : lines.lines()) {
+      for (Point p : {Point{l.x0, l.y0}, Point{l.x1, l.y1}}) {
+        if (std::fabs(p.x - 5) < 1) reach = std::max(reach, p.y - 0.3f);
+      }
+    }
+    EXPECT_NEAR(reach, 20 / std::cos(std::atan(0.3 / 5)), 2e-3) << int(join);
+  }
 }
 
 }  // namespace

@@ -149,6 +149,34 @@ TEST(EditText, LinesAlignmentAndMissingGlyphs) {
 }
 
 // A pair's kerning moves the glyph after it, but only where the field's HTML asks for it.
+// A scrolled field shows its text from the line scrolled to, moved left by the pixels
+// scrolled; formatted text takes each run's size and colour.
+TEST(EditText, ScrolledAndFormattedText) {
+  swf::DefineFont font = font_of({'a', 'b'});
+  swf::DefineEditText e = field("ab\nb");
+  bool spills = false;
+  swf::DefineText t = layout_edit_text(e, &font, &spills, nullptr, FieldView{nullptr, 2, 3});
+  ASSERT_EQ(t.records.size(), 2u);
+  EXPECT_TRUE(spills);  // what scrolled out is cut off
+  EXPECT_EQ(t.records[0].x_offset->value, 40 - 60);
+  EXPECT_EQ(t.records[0].y_offset->value, 353 - 400);
+  EXPECT_EQ(t.records[1].y_offset->value, 353);
+  // Past the last line stays at the last.
+  t = layout_edit_text(e, &font, nullptr, nullptr, FieldView{nullptr, 99, 0});
+  EXPECT_EQ(t.records[1].y_offset->value, 353);
+
+  text::CharFormat big;
+  big.size = 40;
+  big.color = 0x00ff00;
+  text::RichText rich = text::RichText::plain("a", text::CharFormat{});
+  rich.append('b', big);
+  t = layout_edit_text(e, &font, nullptr, nullptr, FieldView{&rich});
+  ASSERT_EQ(t.records.size(), 2u);
+  EXPECT_EQ(t.records[0].height, 240);
+  EXPECT_EQ(t.records[1].height, 800);
+  EXPECT_EQ(t.records[1].color->g, 255);
+}
+
 TEST(EditText, KerningOnlyWhereTheHtmlAsksForIt) {
   swf::DefineFont font = font_of({'a', 'b'});
   font.kerning = {{'a', 'b', -100}, {'b', 'a', 40}};

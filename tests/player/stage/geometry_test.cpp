@@ -5,6 +5,7 @@
 
 #include "player/stage/morph.h"
 #include "player/stage/shape_geometry.h"
+#include "player/stage/stage.h"
 #include "tests/player/stage/fixtures.h"
 
 namespace vantorel::player::stage {
@@ -121,6 +122,38 @@ TEST(Morph, InterpolatesEdgesAndStylesByRatio) {
   // Mismatched counts (a damaged morph) use the pairs there are.
   m.end_edges.clear();
   EXPECT_TRUE(interpolate_morph(m, 100).edges.empty());
+}
+
+}  // namespace
+}  // namespace vantorel::player::stage
+
+namespace vantorel::player::stage {
+namespace {
+
+// The stage is fitted by its size in whole pixels: one of 101.3 x 25.3 px drawn on 101 x 25
+// pixels stays at one pixel a pixel, its corner (x_min, y_min) on the top left, rather than
+// shrinking by a percent and shifting every edge across a pixel centre.
+TEST(ShowAll, FitsTheStageByItsWholePixels) {
+  struct Case {
+    int x_min, y_min, x_max, y_max;  // twips
+    int width, height;               // device pixels
+    float scale, tx, ty;
+  };
+  const Case cases[] = {
+      {0, 0, 11000, 8000, 550, 400, 0.05f, 0, 0},
+      {-13, -13, 2013, 493, 101, 25, 0.05f, 0.65f, 0.65f},
+      {0, 0, 11000, 8000, 1100, 800, 0.1f, 0, 0},
+      {0, 0, 11000, 8000, 1100, 400, 0.05f, 275, 0},  // letterboxed left and right
+      {10, 0, 2025, 1000, 100, 50, 0.05f, -0.5f, 0},  // 100.75 px: one to one at 100
+  };
+  for (const Case& c : cases) {
+    const swf::Rect stage{Twips(c.x_min), Twips(c.x_max), Twips(c.y_min), Twips(c.y_max)};
+    const render::Affine m = show_all(stage, c.width, c.height);
+    EXPECT_FLOAT_EQ(m.a, c.scale) << c.width << "x" << c.height;
+    EXPECT_FLOAT_EQ(m.d, c.scale);
+    EXPECT_NEAR(m.tx, c.tx, 1e-4);
+    EXPECT_NEAR(m.ty, c.ty, 1e-4);
+  }
 }
 
 }  // namespace

@@ -126,6 +126,37 @@ TEST(Timeline, GoingBackRebuildsAndKeepsWhatStays) {
   EXPECT_EQ(t.current_frame(), 2u);
 }
 
+TEST(Timeline, GoingBackKeepsTheObjectOfTheSameRatio) {
+  // Frame 2 places sprite 11 where frame 1 had sprite 10, with the same ratio, and sprite 10
+  // again with another ratio. Going back keeps the first (the same instance, still sprite 11)
+  // and starts the second afresh.
+  auto at_ratio = [](uint16_t depth, uint16_t id, uint16_t ratio) {
+    swf::PlaceObject p;
+    p.depth = depth;
+    p.character_id = id;
+    p.ratio = ratio;
+    return tag(p);
+  };
+  std::vector<swf::Tag> tags = {solid_rect(1, 0, 0, 4, 4, rgb(0, 0, 0)),
+                                sprite(10, {place(1, 1), show_frame()}),
+                                sprite(11, {place(1, 1), show_frame()}),
+                                at_ratio(1, 10, 3), at_ratio(2, 10, 0), show_frame(),
+                                remove(1), remove(2), at_ratio(1, 11, 3), at_ratio(2, 10, 7), show_frame()};
+  auto m = movie(tags);
+  auto main_tags = TimelineTags{swf::split_frames(m.tags)};
+  Library lib(m);
+  StageContext ctx;
+  ctx.library = &lib;
+  Timeline t(&main_tags, &ctx, 0);
+  t.goto_frame(1);
+  const Timeline* kept = t.display_list().at(1).sprite.get();
+  const Timeline* replaced = t.display_list().at(2).sprite.get();
+  t.goto_frame(0);
+  EXPECT_EQ(layout(t), (L{{1, {11, 0}}, {2, {10, 0}}}));
+  EXPECT_EQ(t.display_list().at(1).sprite.get(), kept);
+  EXPECT_NE(t.display_list().at(2).sprite.get(), replaced);
+}
+
 TEST(Timeline, ASpritePlacingItselfIsCapped) {
   // Sprite 10 places itself: without a cap this nests without end.
   auto spr = sprite(10, {place(1, 10), place(2, 1), show_frame()});

@@ -92,7 +92,7 @@ TEST(DeviceFont, OutOfRangeMetricsAreClamped) {
   EXPECT_EQ(f.ascent, 65535);
   EXPECT_EQ(f.descent, 0);
   ASSERT_EQ(f.glyphs.size(), 1u);
-  EXPECT_EQ(f.glyphs[0].advance, -32768);
+  EXPECT_EQ(f.glyphs[0].advance, 0);  // advances are unsigned
   EXPECT_LE(std::abs(f.glyphs[0].shape.edges[0].from.x.value), 1 << 22);
   // No em at all: a blank font rather than a division by zero.
   font.units_per_em = 0;
