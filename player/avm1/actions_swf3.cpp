@@ -39,9 +39,13 @@ Object* target_object(Vm& vm, Activation& act, const Value& target) {
   return resolve_target(vm, act, vm.to_string(target));
 }
 
-// A frame given as an object is read as its string first (toString, not valueOf).
+// A frame given as an object is read as its string first (toString, not valueOf); a String
+// object gives the string it boxes.
 Value frame_operand(Vm& vm, const Value& frame) {
-  return frame.is_object() && !vm.as_clip(frame) ? Value(vm.to_string(frame)) : frame;
+  Object* o = frame.as_object();
+  if (!o || vm.as_clip(frame)) return frame;
+  if (o->kind() == Object::Kind::String) return o->primitive;
+  return Value(vm.to_string(frame));
 }
 
 // A flag StartDrag pops: an object counts when it equals true (its valueOf is asked, and
