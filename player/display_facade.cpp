@@ -98,8 +98,13 @@ double to_pixels(double twips) { return std::round(twips) / 20; }
 
 bool DisplayFacade::swap_depths(avm1::ClipId clip, int depth) {
   stage::Timeline* t = stage_.timeline(clip);
-  if (!t || t->retired() || !t->parent()) return false;
+  if (!t || t->retired()) return false;
   if (depth < kLowestScriptDepth || depth > kHighestScriptDepth) return false;
+  // A level's root sits at its number less 16384: it moves to another level.
+  if (!t->parent()) {
+    std::optional<int> n = stage_.level_of(*t);
+    return n && stage_.swap_levels(*n, depth + kScriptDepths);
+  }
   return t->parent()->swap_child(t, depth + kScriptDepths);
 }
 

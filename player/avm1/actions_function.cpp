@@ -166,13 +166,17 @@ bool function_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
         return true;
       }
       Value self = act.target ? Value(act.target) : Value();
-      // A function found on an object of with is called on that object.
-      if (found && found->kind == Scope::Kind::With) self = Value(live_scope(vm, found->object));
+      // A function named by a path is called on the object the path leads to.
+      if (Object* base = path_variable_base(vm, act, name)) self = Value(base);
+      // A function found on an object of with, or among a function's locals, is called on
+      // that object.
+      if (found && (found->kind == Scope::Kind::With || found->kind == Scope::Kind::Local))
+        self = Value(live_scope(vm, found->object));
       for (auto it = act.scope.rbegin(); it != act.scope.rend() && !found; ++it) {
         if (it->kind == Scope::Kind::Global && act.version < 5) continue;
         Object* o = live_scope(vm, it->object);
         if (!vm.has(o, name)) continue;
-        if (it->kind == Scope::Kind::With) self = Value(o);
+        if (it->kind == Scope::Kind::With || it->kind == Scope::Kind::Local) self = Value(o);
         break;
       }
       push(vm, call_with_home(vm, fn, self, args, nullptr));

@@ -54,6 +54,17 @@ bool flag_operand(Vm& vm, const Value& v) {
   return v.is_object() && !vm.as_clip(v) ? loose_equals(vm, v, Value::boolean(true)) : vm.to_boolean(v);
 }
 
+// tellTarget's path is read from the timeline the code belongs to, not from the clip an
+// earlier tellTarget went to; an empty path goes back to that timeline.
+Object* tell_target_of(Vm& vm, Activation& act, const std::string& path) {
+  if (path.empty()) return act.base_clip;
+  Object* current = act.target;
+  if (act.base_clip) act.target = act.base_clip;
+  Object* to = resolve_target(vm, act, path);
+  act.target = current;
+  return to;
+}
+
 // "FSCommand:quit" asks the player to stop the movie; other commands and URLs go nowhere.
 void fs_command(Vm& vm, std::string_view url) {
   if (equal_ignoring_ascii_case(url, "fscommand:quit")) vm.quit = true;
@@ -226,7 +237,7 @@ bool swf3_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
     case 0x8B: {  // SetTarget
       ByteReader r(a.payload);
       std::string path = r.cstring();
-      set_target(vm, act, path.empty() ? act.base_clip : resolve_target(vm, act, path));
+      set_target(vm, act, tell_target_of(vm, act, path));
       return true;
     }
     case 0x20: {  // SetTarget2
@@ -235,7 +246,7 @@ bool swf3_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
       Object* to = vm.as_clip(v) ? v.as_object() : nullptr;
       if (!to) {
         std::string path = vm.to_string(v);
-        to = path.empty() ? act.base_clip : resolve_target(vm, act, path);
+        to = tell_target_of(vm, act, path);
       }
       set_target(vm, act, to);
       return true;
@@ -257,7 +268,7 @@ bool swf3_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
         push(vm, Value());
         return true;
       }
-      push(vm, vm.get(o, clip_property_name(static_cast<ClipProperty>(index))));
+      push(vm, vm.clip_property(vm.as_clip(Value(o)), static_cast<ClipProperty>(index)));
       return true;
     }
     case 0x23: {  // SetProperty

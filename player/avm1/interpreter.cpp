@@ -51,7 +51,8 @@ Flow run_range(Vm& vm, Activation& act, size_t begin, size_t end) {
     if (a.code == 0) return Flow{Flow::Kind::End, 0, Value()};
     Flow flow;
     // A method called (or constructed) on nothing calls nothing, and lets the script run on.
-    bool calls = may_remove_clips(a.code) &&
+    // A function whose own sprite action removes its clip runs on (in the root's scope).
+    bool calls = may_remove_clips(a.code) && !(act.callee && (a.code == 0x24 || a.code == 0x25)) &&
                  !((a.code == 0x52 || a.code == 0x53) && vm.stack.size() >= 2 && vm.stack[vm.stack.size() - 2].is_nullish());
     bool known = swf4_action(vm, act, a, flow) || swf5_action(vm, act, a, flow) ||
                  function_action(vm, act, a, flow) || swf3_action(vm, act, a, flow) ||

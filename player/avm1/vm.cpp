@@ -617,13 +617,20 @@ std::string Vm::slash_path(ClipId clip) {
 Value Vm::get_clip_special(ClipObject* clip, std::string_view name, bool& found, bool live) {
   found = false;
   if (!host_ || !(live || host_->exists(clip->id))) return Value();
+  auto is = [&](std::string_view n) { return case_sensitive() ? name == n : equal_ignoring_ascii_case(name, n); };
+  // A level's name comes before a child of that name.
+  if (!name.empty() && name[0] == '_' && (version_ >= 5 || !is("_level0"))) {
+    if (auto level = level_named(*this, name)) {
+      found = true;
+      return *level ? Value(*level) : Value();
+    }
+  }
   if (ClipId child = host_->child(clip->id, name, case_sensitive())) {
     found = true;
     return Value(clip_object(child));
   }
   // Every name below starts with an underscore.
   if (name.empty() || name[0] != '_') return Value();
-  auto is = [&](std::string_view n) { return case_sensitive() ? name == n : equal_ignoring_ascii_case(name, n); };
   // A SWF 4 movie has no such names: they are its own variables.
   if (version_ < 5 && (is("_parent") || is("_root") || is("_level0") || is("_global"))) return Value();
   if (is("_parent")) {
@@ -634,10 +641,6 @@ Value Vm::get_clip_special(ClipObject* clip, std::string_view name, bool& found,
   if (is("_root")) {
     found = true;
     return Value(root_of(*this, clip));
-  }
-  if (auto level = level_named(*this, name)) {
-    found = true;
-    return *level ? Value(*level) : Value();
   }
   if (is("_lockroot")) {
     found = true;
@@ -650,13 +653,18 @@ Value Vm::get_clip_special(ClipObject* clip, std::string_view name, bool& found,
   auto prop = clip_property_named(name);
   if (!prop) return Value();
   found = true;
-  switch (*prop) {
+  return clip_property(clip, *prop, true);
+}
+
+Value Vm::clip_property(ClipObject* clip, ClipProperty prop, bool live) {
+  if (!host_ || !(live || host_->exists(clip->id))) return Value();
+  switch (prop) {
     case ClipProperty::Name: return Value(host_->name(clip->id));
     case ClipProperty::Target: return Value(slash_path(clip->id));
     case ClipProperty::CurrentFrame: return Value(host_->current_frame(clip->id));
     case ClipProperty::TotalFrames:
     case ClipProperty::FramesLoaded: return Value(host_->total_frames(clip->id));
-    case ClipProperty::Visible: return Value::boolean(host_->get_property(clip->id, *prop) != 0);
+    case ClipProperty::Visible: return Value::boolean(host_->get_property(clip->id, prop) != 0);
     case ClipProperty::Url: return Value(clip_url(*this, clip->id));
     case ClipProperty::DropTarget: {
       InputHost* input = host_->input();
@@ -674,7 +682,7 @@ Value Vm::get_clip_special(ClipObject* clip, std::string_view name, bool& found,
       return shown ? Value::boolean(*shown) : Value::null();
     }
     case ClipProperty::SoundBufTime: return Value(5);
-    default: return Value(host_->get_property(clip->id, *prop));
+    default: return Value(host_->get_property(clip->id, prop));
   }
 }
 

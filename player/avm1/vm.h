@@ -126,6 +126,9 @@ class Vm {
 
   // Properties along the prototype chain, with getters and setters and clips' own names.
   Value get(Object* o, std::string_view name);
+  // One of a clip's properties itself (GetProperty), whatever child or variable shares its name.
+  // live: the clip is known to be on the stage.
+  Value clip_property(ClipObject* clip, ClipProperty prop, bool live = false);
   // get without asking __resolve for a name found nowhere.
   Value lookup(Object* o, std::string_view name, bool resolve);
   Value get_member(const Value& base, std::string_view name);

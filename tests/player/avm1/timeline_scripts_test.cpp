@@ -357,20 +357,39 @@ TEST(DisplayScripts, RegisteredClassesAndSoftReferences) {
             "ctor 5\nhello\nundefined\nctor undefined\nk\n_level0.k\ntrue\nctor undefined\nhello\n");
 }
 
+// A movie whose sprite 2, exported as "Kid", runs kid_script in its one frame, and whose
+// root runs before, then attaches it as _root.k, then runs after in the same frame, and more
+// in later frames.
+std::vector<swf::Tag> with_kid(const std::string& kid_script, const std::string& before, const std::string& after,
+                               std::vector<swf::Tag> more = {}) {
+  swf::ExportAssets exports;
+  exports.assets.push_back({2, "Kid"});
+  const std::string root =
+      before + "push 1, \"k\", \"Kid\", 3, \"_root\"\ngetVariable\npush \"attachMovie\"\ncallMethod\npop\n" + after;
+  std::vector<swf::Tag> tags = {sprite(2, {script(kid_script.c_str()), show_frame()}), tag(exports),
+                                script(root.c_str()), show_frame()};
+  for (auto& t : more) tags.push_back(std::move(t));
+  return tags;
+}
+
 TEST(DisplayScripts, AScriptStopsWhenACallRemovesItsClip) {
   // A script clip removes itself through a method: the rest of its script does not run. A
   // method called on nothing removes nothing and the script goes on.
-  auto kid = sprite(2, {script("push \"a\"\ntrace\npush 0, \"nothing\"\ngetVariable\npush \"f\"\ncallMethod\npop\n"
-                               "push \"b\"\ntrace\npush 0, \"this\"\ngetVariable\npush \"removeMovieClip\"\n"
-                               "callMethod\npop\npush \"c\"\ntrace"),
-                        show_frame()});
-  swf::ExportAssets exports;
-  exports.assets.push_back({2, "Kid"});
-  auto tags = {kid, tag(exports),
-               script("push 1, \"k\", \"Kid\", 3, \"_root\"\ngetVariable\npush \"attachMovie\"\ncallMethod\npop\n"
-                      "push \"root\"\ntrace\nstop"),
-               show_frame()};
+  auto tags = with_kid("push \"a\"\ntrace\npush 0, \"nothing\"\ngetVariable\npush \"f\"\ncallMethod\npop\n"
+                       "push \"b\"\ntrace\npush 0, \"this\"\ngetVariable\npush \"removeMovieClip\"\n"
+                       "callMethod\npop\npush \"c\"\ntrace",
+                       "", "push \"root\"\ntrace\nstop");
   EXPECT_EQ(traced("halts.swf", tags, 2), "root\na\nb\n");
+}
+
+TEST(DisplayScripts, AFunctionRunsOnAfterItsOwnSpriteActionRemovesItsClip) {
+  // Its variables are the root's from then on.
+  auto tags = with_kid("push \"this\"\ngetVariable\npush \"f\"\nfunction ()\n"
+                       "push \"this\"\ngetVariable\nremoveSprite\npush \"v\"\ngetVariable\ntrace\nend\n"
+                       "setMember\npush \"v\", \"kid\"\nsetVariable",
+                       "push \"v\", \"root\"\nsetVariable\n", "",
+                       {script("push 0, \"k\"\ngetVariable\npush \"f\"\ncallMethod\npop\nstop"), show_frame()});
+  EXPECT_EQ(traced("runs_on.swf", tags, 3), "root\n");
 }
 
 TEST(DisplayScripts, LaterFramesRunNewestClipFirst) {
