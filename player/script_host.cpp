@@ -442,8 +442,9 @@ void Scripts::run_one(const stage::FrameScript& s) {
   if (!t) return;
   // A clip taken off the stage is still itself to its own unload events.
   bool unload = s.unload || s.event == stage::ClipEvent::Unload;
-  // What a clip queued before something took it off the stage does not run.
-  if (t->retired() && !unload) return;
+  // What a clip queued before something took it off the stage does not run, except the
+  // placement events of one a jump back made and removed at once.
+  if (t->retired() && !t->remade_to_unload() && !unload) return;
   avm1::ClipId was_unloading = host_.unloading;
   host_.unloading = t->retired() && unload ? s.timeline : 0;
   switch (s.event) {

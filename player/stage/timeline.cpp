@@ -41,7 +41,18 @@ void apply_fields(const swf::PlaceObject& p, Placement& to, int version) {
 struct Laid {
   Placement place;
   size_t frame = 0;
+  // Placed after the first frame and removed again by the frame jumped to: made, then taken
+  // off at once to wait for its unload handlers.
+  bool removed = false;
 };
+
+bool unload_handled(const ClipHandlers& handlers) {
+  if (!handlers) return false;
+  for (const swf::ClipEventHandler& h : *handlers) {
+    if (h.events & swf::kClipUnload) return true;
+  }
+  return false;
+}
 using Layout = std::map<Depth, Laid>;
 
 void replay(const swf::PlaceObject& p, size_t frame, Layout& layout, int version) {
@@ -553,7 +564,12 @@ void Timeline::place(const swf::PlaceObject& p) {
     if (it == list_.end()) return;
     Placement& cur = it->second.place;
     bool new_character = p.character_id && *p.character_id != cur.character_id;
+    // A move keeps the instance's name, even one that replaces its character.
+    std::string name = cur.name;
+    bool named = cur.named;
     apply_fields(p, cur, version_);
+    cur.name = std::move(name);
+    cur.named = named;
     // Replacing the character keeps the placement but starts the new character afresh.
     if (new_character && context_->may_create()) {
       retire(it->second);
@@ -631,15 +647,22 @@ void Timeline::rebuild_to(size_t index, bool with_scripts) {
         replay(*p, f, layout, version_);
       } else if (auto* r = tag.as<swf::RemoveObject>()) {
         // Flash starts again from the first frame's list and takes the later frames' tags
-        // as placements to make: a removal takes only what the first frame placed, so a
-        // character placed and removed after it, by the frame jumped to, comes back.
+        // as placements to make: a clip placed after the first frame and removed by the
+        // frame jumped to is made and removed again when it has unload handlers, which then
+        // run; anything else removed is not made.
         auto laid = layout.find(r->depth);
-        if (laid != layout.end() && laid->second.frame == 0) layout.erase(laid);
+        if (laid == layout.end()) continue;
+        if (laid->second.frame > 0 && unload_handled(laid->second.place.clip_events)) {
+          laid->second.removed = true;
+        } else {
+          layout.erase(laid);
+        }
       }
     }
   }
   for (auto it = list_.begin(); it != list_.end();) {
     auto target = layout.find(it->first);
+    if (target != layout.end() && target->second.removed) target = layout.end();
     // What scripts made or moved stays where scripts own the depths (0 and up as they
     // count). Among the timeline's depths what they made goes unless the timeline has its
     // character there, and what they moved stays if the first frame placed it or the timeline
@@ -658,9 +681,11 @@ void Timeline::rebuild_to(size_t index, bool with_scripts) {
       matches = want.ratio == obj.place.ratio && (want.character_id == obj.place.character_id || sprites);
     }
     bool moved = obj.dynamic && !obj.scripted && (obj.place_frame == 0 || target != layout.end());
-    bool keep = lingers || (obj.dynamic && it->first >= kFirstScriptDepth) || moved || matches;
+    // The timeline's own objects at scripts' depths stay too, where the frame places nothing.
+    bool script_depth = it->first >= kFirstScriptDepth && (obj.dynamic || target == layout.end());
+    bool keep = lingers || script_depth || moved || matches;
     if (keep) {
-      if (!it->second.dynamic) {
+      if (!it->second.dynamic && target != layout.end()) {
         // The name given when it was made stays (instanceN included), and so does what it shows.
         std::string name = std::move(it->second.place.name);
         bool named = it->second.place.named;
@@ -685,6 +710,10 @@ void Timeline::rebuild_to(size_t index, bool with_scripts) {
     ++context_->live_objects;
     auto it = list_.emplace(depth, make_object(laid.place, depth)).first;
     it->second.place_frame = laid.frame;
+    if (laid.removed) {
+      if (it->second.sprite) it->second.sprite->remade_to_unload_ = true;
+      remove(depth);
+    }
   }
 }
 

@@ -203,6 +203,13 @@ Value get_prop(Vm& vm, ClipObject* f, Prop p) {
   }
 }
 
+// The style sheet a script gave the field; null when it has none.
+Object* style_sheet_of(Vm& vm, ClipObject* f) {
+  const Property* own = f->own(vm.key(name_of(Prop::StyleSheet)));
+  Object* sheet = own ? own->value.as_object() : nullptr;
+  return sheet && vm.get(sheet, "_css").as_object() ? sheet : nullptr;
+}
+
 void set_prop(Vm& vm, ClipObject* f, Prop p, const Value& v) {
   TextHost& text = text_host(vm);
   const ClipId id = f->id;
@@ -221,7 +228,13 @@ void set_prop(Vm& vm, ClipObject* f, Prop p, const Value& v) {
     }
     case Prop::HtmlText: {
       std::string s = vm.to_string(v);
-      text.set_html_text(id, s);
+      // A field given a style sheet reads HTML text as HTML in the sheet's styles, whatever its
+      // html flag.
+      if (Object* sheet = style_sheet_of(vm, f)) {
+        text.set_styled_html_text(id, s, style_sheet_formats(vm, sheet));
+      } else {
+        text.set_html_text(id, s);
+      }
       push_variable(vm, id, s);
       return;
     }
@@ -294,6 +307,8 @@ void set_prop(Vm& vm, ClipObject* f, Prop p, const Value& v) {
     }
     // Kept by the field's object, where they hide the prototype's pair: the stage draws
     // nothing of them.
+    // Kept by the field's object, where they hide the prototype's pair (a style sheet then
+    // styles the HTML text set after it).
     case Prop::TabIndex:
     case Prop::StyleSheet:
       f->put(vm.key(name_of(p)), name_of(p), v, kDontEnum);

@@ -162,6 +162,25 @@ TEST(FrameScripts, ClipEventsRunInFlashsOrder) {
             "child unload\nf3\nf4\n");
 }
 
+TEST(FrameScripts, AJumpBackRemakesARemovedClipOnlyForItsUnloadHandlers) {
+  // Placed in frame 2 and removed in frame 3; frame 4 jumps back to frame 3. A clip with an
+  // unload handler is made again (its placement events run) and removed at once (its unload
+  // handler runs); one without is not made.
+  for (bool with_unload : {true, false}) {
+    swf::PlaceObject p;
+    p.depth = 1;
+    p.character_id = 2;
+    std::vector<std::pair<uint32_t, const char*>> handlers{{swf::kClipInitialize, "init"}};
+    if (with_unload) handlers.push_back({swf::kClipUnload, "unload"});
+    p.clip_actions = clip_actions(handlers);
+    swf::RemoveObject r;
+    r.depth = 1;
+    auto tags = {sprite(2, {show_frame()}), show_frame(), tag(p), show_frame(), tag(r), show_frame(),
+                 script("gotoFrame 2"), show_frame()};
+    EXPECT_EQ(traced("remade.swf", tags, 5), with_unload ? "init\nunload\ninit\nunload\n" : "init\n");
+  }
+}
+
 TEST(FrameScripts, TimersRunOnTheMovieClock) {
   // At 12 frames a second a frame is 83 ms, and timers run after a frame's scripts. An
   // interval of 100 ms with an argument runs after frames 2 and 3 and is cleared by its second
