@@ -173,9 +173,15 @@ std::string number_to_string(double n) {
 }
 
 std::string number_to_string_radix(double n, int radix) {
-  if (std::isnan(n)) return "NaN";
   if (std::isinf(n)) return n > 0 ? "Infinity" : "-Infinity";
-  int32_t v = to_int32(n);
+  // NaN converts as the processor does, to the lowest int. That one has no positive of its
+  // own: Flash takes its digits from negative remainders, counted down from '0'.
+  int32_t v = std::isnan(n) ? INT32_MIN : to_int32(n);
+  if (v == INT32_MIN) {
+    std::string out;
+    for (int64_t m = v; m != 0; m /= radix) out.insert(out.begin(), static_cast<char>('0' + m % radix));
+    return "-" + out;
+  }
   bool negative = v < 0;
   uint32_t u = negative ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
   std::string out;

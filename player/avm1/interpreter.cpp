@@ -196,6 +196,8 @@ Value call_script(Vm& vm, FunctionObject* fn, const Value& this_value, std::span
   act.super_base = super_home ? super_home : (self ? self->proto() : nullptr);
   act.pool = code.pool;
   act.stack_base = vm.stack.size();
+  // What the body pushes and leaves stays on the caller's stack, below the result.
+  act.keep_stack = true;
 
   if (!code.v2) {
     act.registers.resize(4);

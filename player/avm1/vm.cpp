@@ -294,7 +294,7 @@ void Vm::guarded(Run run) {
   callers.clear();
   constructing.clear();
   depth_ = 0;
-  accessor_depth_ = 0;
+  accessors_running_.clear();
   pending_throw.reset();
 }
 
@@ -462,8 +462,8 @@ Value Vm::to_primitive(const Value& v, Hint hint) {
   Object* o = v.as_object();
   if (!o) return v;
   if (as_clip(v) && hint != Hint::String) return v;
-  // A date with no hint is a string, as in ECMAScript (from SWF 6; SWF 5 adds dates' times).
-  if (hint == Hint::None && o->kind() == Object::Kind::Date && version_ >= 6) hint = Hint::String;
+  // A date with no hint asks toString, as in ECMAScript (from SWF 6; SWF 5 adds dates' times).
+  const bool date_as_string = hint == Hint::None && o->kind() == Object::Kind::Date && version_ >= 6;
   // __resolve is not asked for these two.
   // A getter that throws here makes the conversion go on without the method; the exception
   // follows once the action is done (Flash's order: trace(o) still prints).
@@ -491,7 +491,10 @@ Value Vm::to_primitive(const Value& v, Hint hint) {
     if (o->kind() == Object::Kind::Function) return Value("[type Function]");
     return Value("[type Object]");
   }
-  if (FunctionObject* f = method("valueOf")) return call(Value(f), v, {});
+  // A date with no hint calls toString as others call valueOf: its result kept, an object
+  // included, and undefined without one.
+  const char* name = date_as_string ? "toString" : "valueOf";
+  if (FunctionObject* f = method(name)) return call(Value(f), v, {});
   return Value();
 }
 
@@ -541,7 +544,8 @@ bool Vm::to_boolean(const Value& v) {
     case Value::Type::Number: return !std::isnan(v.as_number()) && v.as_number() != 0;
     case Value::Type::String: {
       if (version_ >= 7) return !v.as_string().empty();
-      double n = string_to_number(v.as_string(), version_);
+      // As the string's number: SWF 4 reads the number it starts with.
+      double n = to_number(v);
       return !std::isnan(n) && n != 0;
     }
     case Value::Type::Object: return true;
@@ -716,8 +720,11 @@ bool Vm::set_clip_special(ClipObject* clip, std::string_view name, const Value& 
     case ClipProperty::Rotation:
     case ClipProperty::Width:
     case ClipProperty::Height: {
-      // undefined and null leave the property as it is, in every version.
-      double n = v.is_nullish() ? std::nan("") : to_number(v);
+      // undefined and null leave the property as it is, in every version, and so does a
+      // string that starts with no number (which SWF 4 would otherwise count as 0).
+      double n = v.is_nullish()                   ? std::nan("")
+                 : v.is_string() && version_ < 5 ? parse_float(v.as_string())
+                                                  : to_number(v);
       if (!std::isnan(n)) host_->set_property(clip->id, *prop, n);
       return true;
     }
@@ -794,6 +801,10 @@ Value Vm::lookup(Object* o, std::string_view name, bool resolve) {
   for (Object* cur = o; cur && guard < 1000; cur = cur->proto(), ++guard) {
     if (cur->kind() == Object::Kind::Array) {
       auto* a = static_cast<ArrayObject*>(cur);
+      // addProperty's pair on an index or on length is read before the element store.
+      if (const Property* p = a->properties().empty() ? nullptr : cur->own(k);
+          p && p->getter && visible_in(p->flags, version_))
+        return run_getter(cur, k, Value(self));
       if (k == "length") return Value(static_cast<double>(a->elements.size()));
       if (auto i = array_index(k); i && a->has_element(*i)) return a->elements[*i];
     }
@@ -863,6 +874,12 @@ void Vm::set(Object* o, std::string_view name, Value v) {
       if (c == o) return;
     }
     o->set_proto(p);
+    // A value that is no object lends nothing, but __proto__ reads it back.
+    if (p) {
+      o->remove(k);
+    } else {
+      o->put(k, name, v, kDontEnum);
+    }
     return;
   }
   if (!o->watchers.empty()) v = watched(o, k, name, std::move(v));
@@ -920,7 +937,7 @@ void Vm::set(Object* o, std::string_view name, Value v) {
 Value Vm::run_getter(Object* owner, std::string_view key, const Value& self) {
   Property* p = owner->own(key);
   if (!p || !p->getter) return Value();
-  if (version_ >= 7) return call_accessor(p->getter, self, {});
+  if (version_ >= 7) return call_accessor(p->getter, owner, key, self, {});
   if (p->busy) return p->value;
   p->busy = true;
   Object* getter = p->getter;
@@ -931,7 +948,7 @@ Value Vm::run_getter(Object* owner, std::string_view key, const Value& self) {
       if (Property* q = owner->own(key)) q->busy = false;
     }
   } leave{owner, key};
-  return call_accessor(getter, self, {});
+  return call_accessor(getter, owner, key, self, {});
 }
 
 void Vm::run_setter(Object* owner, std::string_view key, const Value& self, const Value& v) {
@@ -939,7 +956,7 @@ void Vm::run_setter(Object* owner, std::string_view key, const Value& self, cons
   if (!p || !p->setter) return;
   Value arg[1] = {v};
   if (version_ >= 7) {
-    call_accessor(p->setter, self, arg);
+    call_accessor(p->setter, owner, key, self, arg);
     return;
   }
   if (p->busy) {
@@ -960,22 +977,34 @@ void Vm::run_setter(Object* owner, std::string_view key, const Value& self, cons
       }
     }
   } leave{owner, key, v};
-  call_accessor(setter, self, arg);
+  call_accessor(setter, owner, key, self, arg);
 }
 
-// A movie's getters and setters nest only so deep (Flash's limit, below the recursion
-// budget): past it a get gives undefined and a set does nothing, and the script goes on.
-// The built-ins' own (a field's text) count against the recursion budget alone.
-Value Vm::call_accessor(Object* fn, const Value& this_value, std::span<const Value> args) {
+// A movie's getters and setters nest only so deep, each property on its own (Flash's limit,
+// below the recursion budget): past it a get gives undefined and a set does nothing, and the
+// script goes on. Two properties that call each other run twice as deep. The built-ins' own
+// (a field's text) count against the recursion budget alone.
+Value Vm::call_accessor(Object* fn, Object* owner, std::string_view key, const Value& this_value,
+                        std::span<const Value> args) {
   bool scripted = fn->kind() == Object::Kind::Function && static_cast<FunctionObject*>(fn)->code;
   if (!scripted) return call(Value(fn), this_value, args);
-  if (accessor_depth_ >= limits::kMaxAccessorNesting) return Value();
-  ++accessor_depth_;
+  int nested = 0;
+  for (const auto& [o, k] : accessors_running_) nested += o == owner && k == key;
+  if (nested >= limits::kMaxAccessorNesting) return Value();
+  accessors_running_.emplace_back(owner, std::string(key));
   struct Leave {
-    int& depth;
-    ~Leave() { --depth; }
-  } leave{accessor_depth_};
+    std::vector<std::pair<const Object*, std::string>>& running;
+    ~Leave() {
+      if (!running.empty()) running.pop_back();
+    }
+  } leave{accessors_running_};
   return call(Value(fn), this_value, args);
+}
+
+void Vm::accessor_made(const Object* owner, std::string_view key) {
+  for (auto& [o, k] : accessors_running_) {
+    if (o == owner && k == key) o = nullptr;
+  }
 }
 
 Value Vm::watched(Object* o, std::string_view key, std::string_view name, Value v) {

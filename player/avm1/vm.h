@@ -35,6 +35,9 @@ struct ScriptThrow {
 
 class Vm {
  public:
+  // A property made anew where one was deleted: its getter and setter start a count of
+  // their own, whatever the one before had running.
+  void accessor_made(const Object* owner, std::string_view key);
   // version: the movie's SWF version. host may be null (no stage: scripts see no clips).
   Vm(int version, StageHost* host);
   ~Vm();
@@ -265,7 +268,8 @@ class Vm {
   std::string_view lowered_key(std::string_view name, std::string& buf) const;
   // live: the caller has just found the clip on the stage.
   Value get_clip_special(ClipObject* clip, std::string_view name, bool& found, bool live = false);
-  Value call_accessor(Object* fn, const Value& this_value, std::span<const Value> args);
+  Value call_accessor(Object* fn, Object* owner, std::string_view key, const Value& this_value,
+                      std::span<const Value> args);
   // A property's getter or setter, found on owner. Before SWF 7 one that is running is not
   // run again from inside: reads there give, and writes keep, the value last set.
   Value run_getter(Object* owner, std::string_view key, const Value& self);
@@ -284,7 +288,8 @@ class Vm {
   std::unordered_map<ClipId, Object*> clips_;
   int depth_ = 0;
   int scripts_running_ = 0;  // run_script calls under way (a nested one has its own stack)
-  int accessor_depth_ = 0;  // getters and setters running
+  // The properties whose getters and setters are running (owner and key), one entry a call.
+  std::vector<std::pair<const Object*, std::string>> accessors_running_;
   uint64_t random_state_ = 0x853c49e6748fea9bull;
   unsigned actions_ = 0;
   size_t frame_bytes_ = 0;

@@ -779,7 +779,8 @@ TEST(Focus, TypingGoesIntoTheFocusedInputField) {
        {type('a', "onChanged a\n"), type(0x10414, "onChanged a\xF0\x90\x90\x94\n"), type(0x10414)}},
       {"Enter is a new paragraph in a multiline field only",
        "push \"multiline\", true\nsetMember\n",
-       {type('a', "onChanged a\n"), edit(E::Enter, "onChanged a\r\n")}},
+       // The paragraph break is a carriage return, which the trace log shows as a line end.
+       {type('a', "onChanged a\n"), edit(E::Enter, "onChanged a\n\n")}},
       {"nor in a single-line one",
        "",
        {type('a', "onChanged a\n"), edit(E::Enter)}},
