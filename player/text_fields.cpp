@@ -174,25 +174,7 @@ avm1::ClipId FieldHost::variable_scope(avm1::ClipId id) {
 }
 
 text::CharFormat FieldHost::defined_format(const stage::TextField& f) {
-  const swf::DefineEditText& d = f.definition();
-  text::CharFormat out;
-  const swf::DefineFont* df = nullptr;
-  if (d.font_id) {
-    const std::string name = stage_.library().font_name(*d.font_id);
-    if (!name.empty()) out.font = name;
-    df = stage_.library().font(*d.font_id);
-  }
-  out.size = d.font_height.value_or(kDefaultHeight) / 20.0;
-  out.color = rgb_of(d.color.value_or(swf::Rgba{0, 0, 0, 255}));
-  out.bold = df && df->bold;
-  out.italic = df && df->italic;
-  const swf::EditTextLayout l = d.layout.value_or(swf::EditTextLayout{});
-  out.align = l.align;
-  out.left_margin = l.left_margin / 20.0;
-  out.right_margin = l.right_margin / 20.0;
-  out.indent = int16_t(l.indent) / 20.0;
-  out.leading = l.leading / 20.0;
-  return out;
+  return f.defined_format(stage_.library());
 }
 
 text::CharFormat FieldHost::next_format(avm1::ClipId id, const stage::TextField& f) {
@@ -201,18 +183,7 @@ text::CharFormat FieldHost::next_format(avm1::ClipId id, const stage::TextField&
   return *e.new_format;
 }
 
-text::RichText FieldHost::content(const stage::TextField& f) {
-  if (f.rich) return *f.rich;
-  const swf::DefineEditText& d = f.definition();
-  const std::string raw = d.initial_text.value_or("");
-  const text::CharFormat base = defined_format(f);
-  if (!d.html) return text::RichText::plain(raw, base);
-  text::HtmlReading how;
-  how.multiline = d.multiline;
-  how.condense_white = f.condense_white;
-  how.version = stage_.movie().header.version;
-  return text::parse_html(raw, base, how);
-}
+text::RichText FieldHost::content(const stage::TextField& f) { return f.content(stage_.library()); }
 
 void FieldHost::store(stage::TextField& f, text::RichText t, bool html) {
   swf::DefineEditText& d = f.edit();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "player/base/utf8.h"
+#include "player/text/html_format.h"
 
 namespace vantorel::player::stage {
 
@@ -42,6 +43,26 @@ size_t line_end(const std::vector<Placed>& glyphs, size_t from, double width) {
 }  // namespace
 
 namespace {
+
+// A stretch of the text in one format, as the layout reads it; what a style leaves unset is
+// the field's own.
+struct TextStyle {
+  std::optional<double> size;      // px
+  std::optional<swf::Rgba> color;
+  bool kerning = false;
+  double letter_spacing = 0;  // px
+  // Of the paragraph, px.
+  std::optional<swf::TextAlign> align;
+  std::optional<double> leading, indent, left_margin, right_margin;
+  // The movie's font the run names, and its style.
+  std::optional<std::string> font;
+  bool bold = false, italic = false;
+};
+
+struct HtmlRun {
+  std::string text;  // UTF-8; '\n' and '\r' end a paragraph
+  TextStyle style;
+};
 
 // One glyph as laid out: its advance (kerning and letter spacing in) and its run's format.
 struct Placed {
@@ -325,9 +346,29 @@ swf::DefineText layout_edit_text(const swf::DefineEditText& field, const swf::De
     return empty;
   }
   const uint8_t alpha = field.color ? field.color->a : 255;
-  const std::vector<HtmlRun> runs = formatted ? runs_of(*formatted, alpha)
-                                    : field.html ? html_runs(*field.initial_text)
-                                                 : std::vector<HtmlRun>{{*field.initial_text, {}}};
+  std::vector<HtmlRun> runs;
+  if (formatted) {
+    runs = runs_of(*formatted, alpha);
+  } else if (field.html) {
+    // HTML read over the field's own format; its runs draw in the field's font.
+    text::CharFormat base;
+    base.size = *field.font_height / 20.0;
+    base.color = field.color ? (uint32_t(field.color->r) << 16) | (uint32_t(field.color->g) << 8) | field.color->b : 0;
+    const swf::EditTextLayout l = field.layout.value_or(swf::EditTextLayout{});
+    base.align = l.align;
+    base.left_margin = l.left_margin / 20.0;
+    base.right_margin = l.right_margin / 20.0;
+    base.indent = int16_t(l.indent) / 20.0;
+    base.leading = l.leading / 20.0;
+    text::HtmlReading how;
+    how.multiline = field.multiline;
+    runs = runs_of(text::parse_html(*field.initial_text, base, how), alpha);
+    for (HtmlRun& run : runs) run.style.font.reset();
+    // Its last paragraph end shows no empty line after it.
+    if (!runs.empty() && !runs.back().text.empty() && runs.back().text.back() == '\n') runs.back().text.pop_back();
+  } else {
+    runs = {{*field.initial_text, {}}};
+  }
   FieldLayout layout(field, *font, view);
   swf::DefineText text = layout.lay_out(runs);
   const bool scrolled = layout.scroll(text, view.scroll, view.hscroll);

@@ -4,9 +4,9 @@
 // needs one shows its border only). No scripts change it yet, so the layout is done once.
 
 #include <functional>
+#include <optional>
 #include <string>
 
-#include "player/stage/html_text.h"
 #include "player/swf/tags.h"
 #include "player/text/rich_text.h"
 
