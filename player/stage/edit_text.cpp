@@ -334,6 +334,20 @@ std::vector<HtmlRun> runs_of(const text::RichText& formatted, uint8_t alpha) {
 
 }  // namespace
 
+text::CharFormat format_of_field(const swf::DefineEditText& field) {
+  text::CharFormat out;
+  out.size = field.font_height.value_or(240) / 20.0;  // Flash's 12 px when it sets none
+  const swf::Rgba c = field.color.value_or(swf::Rgba{0, 0, 0, 255});
+  out.color = (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b;
+  const swf::EditTextLayout l = field.layout.value_or(swf::EditTextLayout{});
+  out.align = l.align;
+  out.left_margin = l.left_margin / 20.0;
+  out.right_margin = l.right_margin / 20.0;
+  out.indent = int16_t(l.indent) / 20.0;
+  out.leading = l.leading / 20.0;
+  return out;
+}
+
 swf::DefineText layout_edit_text(const swf::DefineEditText& field, const swf::DefineFont* font,
                                  bool* spills, TextExtent* extent, const FieldView& view) {
   const text::RichText* formatted = view.formatted;
@@ -351,15 +365,7 @@ swf::DefineText layout_edit_text(const swf::DefineEditText& field, const swf::De
     runs = runs_of(*formatted, alpha);
   } else if (field.html) {
     // HTML read over the field's own format; its runs draw in the field's font.
-    text::CharFormat base;
-    base.size = *field.font_height / 20.0;
-    base.color = field.color ? (uint32_t(field.color->r) << 16) | (uint32_t(field.color->g) << 8) | field.color->b : 0;
-    const swf::EditTextLayout l = field.layout.value_or(swf::EditTextLayout{});
-    base.align = l.align;
-    base.left_margin = l.left_margin / 20.0;
-    base.right_margin = l.right_margin / 20.0;
-    base.indent = int16_t(l.indent) / 20.0;
-    base.leading = l.leading / 20.0;
+    const text::CharFormat base = format_of_field(field);
     text::HtmlReading how;
     how.multiline = field.multiline;
     runs = runs_of(text::parse_html(*field.initial_text, base, how), alpha);

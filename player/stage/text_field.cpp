@@ -38,11 +38,6 @@ TextField::~TextField() { context_->fields.erase(id_); }
 
 namespace {
 
-// Flash's size for a field that sets none.
-constexpr uint16_t kDefaultHeight = 240;  // twips
-
-uint32_t rgb_of(const swf::Rgba& c) { return (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b; }
-
 // Flash keeps this much space between a field's box and its text, each side.
 constexpr int32_t kGutter = 40;  // twips
 
@@ -62,23 +57,14 @@ const Character& TextField::character(const Library& library) {
 }
 
 text::CharFormat TextField::defined_format(const Library& library) const {
-  text::CharFormat out;
-  const swf::DefineFont* df = nullptr;
+  text::CharFormat out = format_of_field(def_);
   if (def_.font_id) {
     const std::string name = library.font_name(*def_.font_id);
     if (!name.empty()) out.font = name;
-    df = library.font(*def_.font_id);
+    const swf::DefineFont* df = library.font(*def_.font_id);
+    out.bold = df && df->bold;
+    out.italic = df && df->italic;
   }
-  out.size = def_.font_height.value_or(kDefaultHeight) / 20.0;
-  out.color = rgb_of(def_.color.value_or(swf::Rgba{0, 0, 0, 255}));
-  out.bold = df && df->bold;
-  out.italic = df && df->italic;
-  const swf::EditTextLayout l = def_.layout.value_or(swf::EditTextLayout{});
-  out.align = l.align;
-  out.left_margin = l.left_margin / 20.0;
-  out.right_margin = l.right_margin / 20.0;
-  out.indent = int16_t(l.indent) / 20.0;
-  out.leading = l.leading / 20.0;
   return out;
 }
 
