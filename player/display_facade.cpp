@@ -176,8 +176,9 @@ std::vector<std::string> DisplayFacade::child_names(avm1::ClipId clip) {
   stage::Timeline* t = stage_.timeline(clip);
   if (!t) return names;
   for (const auto& [depth, obj] : t->display_list()) {
-    // A script's text field has its name without being placed under one.
-    if (obj.field || (obj.sprite && obj.place.named)) names.push_back(obj.place.name);
+    // Every object placed under a name (a named shape stands for its clip), and a script's
+    // text field, which has its name without being placed under one.
+    if (obj.field || obj.place.named) names.push_back(obj.place.name);
   }
   return names;
 }
@@ -215,13 +216,13 @@ bool DisplayFacade::hit_point(avm1::ClipId clip, double x, double y, bool shape)
   if (!t || !std::isfinite(x) || !std::isfinite(y)) return false;
   // The point is in the root's space: a moved or turned root moves it on the stage.
   Map root = Map::of(stage_.root().placement()->matrix);
-  if (!shape) {
-    Box b = timeline_box(*t, root.inverse() * to_stage(t), t->library());
-    double px = x * 20, py = y * 20;
-    return b.any && px >= b.x0 && px <= b.x1 && py >= b.y0 && py <= b.y1;
-  }
   double px = x * 20, py = y * 20;
   root.apply(px, py);
+  if (!shape) {
+    // The clip's box on the stage: a turned root makes it the box of a turned box.
+    Box b = timeline_box(*t, to_stage(t), t->library());
+    return b.any && px >= b.x0 && px <= b.x1 && py >= b.y0 && py <= b.y1;
+  }
   to_stage(t).inverse().apply(px, py);
   return stage::covers_point(*t, t->library(), px, py);
 }

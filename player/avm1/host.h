@@ -26,6 +26,8 @@ class InputHost;
 
 class LevelHost;
 
+class VideoHost;
+
 // GetProperty / SetProperty indexes, as the SWF file format numbers them.
 enum class ClipProperty : uint8_t {
   X = 0, Y, XScale, YScale, CurrentFrame, TotalFrames, Alpha, Visible, Width, Height, Rotation,
@@ -75,7 +77,8 @@ class StageHost {
   virtual void remove_clip(ClipId clip) = 0;
   virtual int depth(ClipId clip) = 0;
 
-  // The numeric display properties (position, scale, rotation, alpha, visibility).
+  // The numeric display properties (position, scale, rotation, alpha, visibility), and the
+  // movie's own _soundbuftime and _quality (0 LOW, 1 MEDIUM, 2 HIGH, 3 BEST).
   virtual double get_property(ClipId clip, ClipProperty p) = 0;
   virtual void set_property(ClipId clip, ClipProperty p, double value) = 0;
 
@@ -107,6 +110,8 @@ class StageHost {
   virtual InputHost* input() { return nullptr; }
   // Levels and loaded movies (level_host.h); null: the stage shows its own movie only.
   virtual LevelHost* levels() { return nullptr; }
+  // Video objects and the streams they show (video_host.h); null: videos play their own frames.
+  virtual VideoHost* videos() { return nullptr; }
 };
 
 }  // namespace vantorel::player::avm1

@@ -70,6 +70,8 @@ void install_text_snapshot(Vm& vm);
 void sync_text_fields(Vm& vm);
 // A field's object, just made: it broadcasts to its listeners, itself the first.
 void text_field_made(Vm& vm, Object* field);
+// A video's object, just made: the first gives Video's prototype its properties.
+void video_made(Vm& vm, Object* video);
 void install_xml_node(Vm& vm);
 // After install_xml_node: XML's prototype inherits XMLNode's.
 void install_xml(Vm& vm);
@@ -91,6 +93,10 @@ void install_external_interface(Vm& vm);
 void install_clip_geometry(Vm& vm);
 void install_drag(Vm& vm);
 void install_button(Vm& vm);
+// MovieClip's and Button's tabIndex (tab_index.cpp).
+void install_tab_index(Vm& vm);
+Value get_tab_index(Vm& vm, const CallInfo& call);
+Value set_tab_index(Vm& vm, const CallInfo& call);
 // The StartDrag and EndDrag actions and the methods.
 void start_drag(Vm& vm, ClipObject* clip, bool lock_center, std::optional<DragBounds> bounds);
 void stop_drag(Vm& vm);
