@@ -48,31 +48,48 @@ void over_run(uint32_t* dst, int n, const uint32_t* colors) {
 
 }  // namespace
 
+// Four pixels at a time: groups without coverage are skipped, runs of full coverage go to
+// over_run, the rest blend through their coverage in one vector.
 void blend_solid(uint32_t* dst, int length, const uint8_t* coverage, uint32_t color) {
-  for (int i = 0; i < length;) {
-    const uint32_t c = coverage[i];
-    if (c == 255) {
+  const uint32_t colors[4] = {color, color, color, color};
+  const u8x16 source = simd::load<u8x16>(colors);
+  int i = 0;
+  while (i + 4 <= length) {
+    const uint32_t group = simd::load<uint32_t>(coverage + i);
+    if (group == 0) {
+      i += 4;
+    } else if (group == 0xffffffffu) {
       const int end = full_run_end(coverage, i, length);
       over_run(dst + i, end - i, color);
       i = end;
-      continue;
+    } else {
+      simd::store(dst + i, simd::over(source, simd::load<u8x16>(dst + i), coverage + i));
+      i += 4;
     }
-    if (c != 0) dst[i] = blend_over(dst[i], color, c);
-    ++i;
+  }
+  for (; i < length; ++i) {
+    if (coverage[i] != 0) dst[i] = blend_over(dst[i], color, coverage[i]);
   }
 }
 
 void blend_colors(uint32_t* dst, int length, const uint8_t* coverage, const uint32_t* colors) {
-  for (int i = 0; i < length;) {
-    const uint32_t c = coverage[i];
-    if (c == 255) {
+  int i = 0;
+  while (i + 4 <= length) {
+    const uint32_t group = simd::load<uint32_t>(coverage + i);
+    if (group == 0) {
+      i += 4;
+    } else if (group == 0xffffffffu) {
       const int end = full_run_end(coverage, i, length);
       over_run(dst + i, end - i, colors + i);
       i = end;
-      continue;
+    } else {
+      simd::store(dst + i, simd::over(simd::load<u8x16>(colors + i), simd::load<u8x16>(dst + i),
+                                      coverage + i));
+      i += 4;
     }
-    if (c != 0) dst[i] = blend_over(dst[i], colors[i], c);
-    ++i;
+  }
+  for (; i < length; ++i) {
+    if (coverage[i] != 0) dst[i] = blend_over(dst[i], colors[i], coverage[i]);
   }
 }
 
@@ -86,7 +103,12 @@ void blend_colors_run(uint32_t* dst, int length, uint8_t coverage, const uint32_
     over_run(dst, length, colors);
     return;
   }
-  for (int i = 0; i < length; ++i) dst[i] = blend_over(dst[i], colors[i], coverage);
+  const uint8_t group[4] = {coverage, coverage, coverage, coverage};
+  int i = 0;
+  for (; i + 4 <= length; i += 4) {
+    simd::store(dst + i, simd::over(simd::load<u8x16>(colors + i), simd::load<u8x16>(dst + i), group));
+  }
+  for (; i < length; ++i) dst[i] = blend_over(dst[i], colors[i], coverage);
 }
 
 namespace scalar {

@@ -19,6 +19,7 @@ typedef uint16_t u16x16 __attribute__((vector_size(32)));
 typedef uint32_t u32x4 __attribute__((vector_size(16)));
 typedef int32_t i32x4 __attribute__((vector_size(16)));
 typedef float f32x4 __attribute__((vector_size(16)));
+typedef uint8_t u8x4 __attribute__((vector_size(4)));
 
 template <typename V, typename T>
 inline V load(const T* p) {
@@ -39,6 +40,20 @@ inline u8x16 over(u8x16 src, u8x16 dst) {
   const u16x16 factors = 256 - __builtin_shufflevector(wide, wide, 3, 3, 3, 3, 7, 7, 7, 7, 11,
                                                        11, 11, 11, 15, 15, 15, 15);
   return src + __builtin_convertvector((__builtin_convertvector(dst, u16x16) * factors) >> 8, u8x16);
+}
+
+// Four premultiplied pixels src, each scaled by its coverage (0..255, one byte a pixel in
+// coverage), over four dst: what blend_over does for each, scaled by factor_of(coverage) / 256
+// rounded down, so full coverage keeps src as it is and none keeps dst.
+inline u8x16 over(u8x16 src, u8x16 dst, const uint8_t* coverage) {
+  const u8x4 c = load<u8x4>(coverage);
+  const u16x16 wide = __builtin_convertvector(
+      __builtin_shufflevector(c, c, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3), u16x16);
+  const u16x16 scaled = (__builtin_convertvector(src, u16x16) * (wide + (wide >> 7))) >> 8;
+  const u16x16 factors = 256 - __builtin_shufflevector(scaled, scaled, 3, 3, 3, 3, 7, 7, 7, 7, 11,
+                                                       11, 11, 11, 15, 15, 15, 15);
+  return __builtin_convertvector(scaled + ((__builtin_convertvector(dst, u16x16) * factors) >> 8),
+                                 u8x16);
 }
 
 inline f32x4 sqrt(f32x4 v) {
