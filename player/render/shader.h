@@ -66,6 +66,7 @@ class Shader {
   float focal_ = 0;
   Affine to_paint_;
   Ramp ramp_;
+  std::vector<uint32_t> blend_table_;  // to blend ramp entries (Low quality)
   // Bitmaps.
   Image image_;
   bool repeat_ = false;

@@ -39,23 +39,28 @@ inline int spread_into(int v, int last) {
   return m <= last ? m : period - m;
 }
 
-// A blend of neighbouring ramp entries a (entry i) and b (entry i + 1) by w (0..256), per
-// channel (a * (256 - w) + b * w + 128) / 256 rounded down, taken on the two channel pairs of
-// a packed pixel at once: each channel's sum is at most 255 * 256 + 128, within its 16 bits.
-inline uint32_t blend_entries(uint32_t a, uint32_t b, uint32_t w) {
-  constexpr uint32_t kPair = 0x00ff00ffu, kHalf = 0x00800080u;
-  const uint32_t rb = ((a & kPair) * (256 - w) + (b & kPair) * w + kHalf) >> 8;
-  const uint32_t ag = ((a >> 8) & kPair) * (256 - w) + ((b >> 8) & kPair) * w + kHalf;
-  return (rb & kPair) | (ag & ~kPair);
-}
+// A blend of neighbouring ramp entries, (a * (256 - w) + b * w) / 256 rounded on each channel
+// (a entry i, b entry i + 1, w 0..255), is a * 256 + (b - a) * w + 128 on the two channel pairs
+// of a packed pixel: a multiply a pair. The words of the difference wrap, but each channel's
+// sum is at most 255 * 256 + 128, so the pair's 32-bit sum is the same as without wrapping.
+// Four words an entry (255 of them): red-blue base and difference, alpha-green base and
+// difference; then the first and the last colour as they are.
+constexpr int kBlendFirst = 4 * 255, kBlendLast = kBlendFirst + 1;
 
-// The entry a blend starts from and its weight, for a position already spread: before entry
-// 0's centre the first entry alone (weight 0), past entry 255's the last alone (entry 254 at
-// weight 256).
-inline void blend_index(int spread_position, int& entry, int& weight) {
-  const int f = std::clamp(spread_position - 128, 0, 255 << 8);
-  entry = std::min(f >> 8, 254);
-  weight = f - (entry << 8);
+std::vector<uint32_t> blend_table(const uint32_t* colors) {
+  constexpr uint32_t kPair = 0x00ff00ffu, kHalf = 0x00800080u;
+  std::vector<uint32_t> table(kBlendLast + 1);
+  table[kBlendFirst] = colors[0];
+  table[kBlendLast] = colors[255];
+  for (int i = 0; i < 255; ++i) {
+    const uint32_t a = colors[i], b = colors[i + 1];
+    uint32_t* e = table.data() + 4 * i;
+    e[0] = (a & kPair) * 256 + kHalf;
+    e[1] = (b & kPair) - (a & kPair);
+    e[2] = ((a >> 8) & kPair) * 256 + kHalf;
+    e[3] = ((b >> 8) & kPair) - ((a >> 8) & kPair);
+  }
+  return table;
 }
 
 // The colour at a ramp position (as ramp_position gives it, not yet spread), in one of two
@@ -68,38 +73,19 @@ inline void blend_index(int spread_position, int& entry, int& weight) {
 // - Otherwise a pixel takes one entry, the ramp shifted by a quarter entry: stops that share a
 //   ratio stay bands of one pure colour each (gradient_radial_same_ratios), and an unshifted
 //   ramp would draw radial rings a little further out than Flash does.
-// ramp is the 256 colours.
+// ramp is the 256 colours, or to blend the blend table (see blend_table above).
 template <Spread spread, bool blend>
 inline uint32_t ramp_color(const uint32_t* ramp, int position) {
   if constexpr (!blend) return ramp[spread_into<spread>((position - 64) >> 8, 255)];
-  int entry, weight;
-  blend_index(spread_into<spread>(position, 65535), entry, weight);
-  return blend_entries(ramp[entry], ramp[entry + 1], uint32_t(weight));
-}
-
-// ramp_color for four positions at once, the same bit for bit, into out[0..4).
-template <Spread spread, bool blend>
-inline void ramp_colors(const uint32_t* ramp, const int32_t* position, uint32_t* out) {
-  if constexpr (!blend) {
-    for (int k = 0; k < 4; ++k) out[k] = ramp_color<spread, false>(ramp, position[k]);
-  } else {
-    using simd::u16x16;
-    typedef uint16_t u16x4 __attribute__((vector_size(8)));
-    uint32_t a[4], b[4];
-    u16x4 w;
-    for (int k = 0; k < 4; ++k) {
-      int entry, weight;
-      blend_index(spread_into<spread>(position[k], 65535), entry, weight);
-      a[k] = ramp[entry];
-      b[k] = ramp[entry + 1];
-      w[k] = uint16_t(weight);
-    }
-    const u16x16 wb = __builtin_shufflevector(w, w, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3);
-    const u16x16 wa = 256 - wb;
-    const u16x16 sum = __builtin_convertvector(simd::load<simd::u8x16>(a), u16x16) * wa +
-                       __builtin_convertvector(simd::load<simd::u8x16>(b), u16x16) * wb + 128;
-    simd::store(out, __builtin_convertvector(sum >> 8, simd::u8x16));
-  }
+  // Before entry 0's centre and past entry 255's the end entries stand alone (a padded
+  // gradient has many such pixels).
+  const int f = spread_into<spread>(position, 65535) - 128;
+  if (f < 0) return ramp[kBlendFirst];
+  if (f >= 255 << 8) return ramp[kBlendLast];
+  const uint32_t* e = ramp + 4 * (f >> 8);
+  const uint32_t w = uint32_t(f & 255);
+  constexpr uint32_t kPair = 0x00ff00ffu;
+  return (((e[0] + e[1] * w) >> 8) & kPair) | ((e[2] + e[3] * w) & ~kPair);
 }
 
 // ramp_position for four values of t at once, the same bit for bit.
@@ -137,7 +123,7 @@ void shade_row(const uint32_t* ramp, float gx, float gy, float dx, float dy, int
       gy = y3 + dy;
       int32_t p[4];
       simd::store(p, ramp_positions<spread>(position(u, v)));
-      ramp_colors<spread, blend>(ramp, p, out + i);
+      for (int k = 0; k < 4; ++k) out[i + k] = ramp_color<spread, blend>(ramp, p[k]);
     }
   }
   for (; i < length; ++i, gx += dx, gy += dy) {
@@ -146,43 +132,25 @@ void shade_row(const uint32_t* ramp, float gx, float gy, float dx, float dy, int
 }
 
 // A linear gradient's row: the position steps by a constant, here in 16.16 fixed point.
-template <Spread spread, bool blend, bool vector>
+template <Spread spread, bool blend>
 void shade_linear_row(const uint32_t* ramp, int64_t position, int64_t step, int length,
                       uint32_t* out) {
-  int i = 0;
-  if constexpr (vector) {
-    for (; i + 4 <= length; i += 4) {
-      int32_t p[4];
-      for (int k = 0; k < 4; ++k, position += step) p[k] = int32_t(position >> 16);
-      ramp_colors<spread, blend>(ramp, p, out + i);
-    }
-  }
-  for (; i < length; ++i, position += step) {
+  for (int i = 0; i < length; ++i, position += step) {
     out[i] = ramp_color<spread, blend>(ramp, int(position >> 16));
   }
 }
 
-template <bool blend, bool vector>
+template <bool blend>
 void shade_linear_spread(Spread spread, const uint32_t* colors, int64_t position, int64_t step,
                          int length, uint32_t* out) {
   switch (spread) {
     case Spread::Pad:
-      return shade_linear_row<Spread::Pad, blend, vector>(colors, position, step, length, out);
+      return shade_linear_row<Spread::Pad, blend>(colors, position, step, length, out);
     case Spread::Repeat:
-      return shade_linear_row<Spread::Repeat, blend, vector>(colors, position, step, length, out);
+      return shade_linear_row<Spread::Repeat, blend>(colors, position, step, length, out);
     case Spread::Reflect:
-      return shade_linear_row<Spread::Reflect, blend, vector>(colors, position, step, length, out);
+      return shade_linear_row<Spread::Reflect, blend>(colors, position, step, length, out);
   }
-}
-
-void shade_linear(bool blend, bool vector, Spread spread, const uint32_t* colors,
-                  int64_t position, int64_t step, int length, uint32_t* out) {
-  if (vector) {
-    if (blend) return shade_linear_spread<true, true>(spread, colors, position, step, length, out);
-    return shade_linear_spread<false, true>(spread, colors, position, step, length, out);
-  }
-  if (blend) return shade_linear_spread<true, false>(spread, colors, position, step, length, out);
-  shade_linear_spread<false, false>(spread, colors, position, step, length, out);
 }
 
 template <bool blend, bool vector, typename Position>
@@ -229,6 +197,7 @@ void Shader::set_gradient(const GradientPaint& g, const ColorTransform& color) {
   focal_ = std::clamp(std::isfinite(g.focal) ? g.focal : 0.0f, -0.98f, 0.98f);
   to_paint_ = g.device_to_gradient;
   ramp_ = build_ramp(g, color);
+  if (blend_ramp_) blend_table_ = blend_table(ramp_.colors.data());
   opaque_ = ramp_.opaque;
   invisible_ = g.stops.empty();
 }
@@ -237,7 +206,7 @@ void Shader::shade_gradient(int x, int y, int length, uint32_t* out, bool vector
   const Affine& m = to_paint_;
   const float gx = m.a * (float(x) + 0.5f) + m.c * (float(y) + 0.5f) + m.tx;
   const float gy = m.b * (float(x) + 0.5f) + m.d * (float(y) + 0.5f) + m.ty;
-  const uint32_t* colors = ramp_.colors.data();
+  const uint32_t* colors = blend_ramp_ ? blend_table_.data() : ramp_.colors.data();
   switch (gradient_kind_) {
     case GradientKind::Linear: {
       // Stepped in fixed point when the row stays within range, which saves a float
@@ -247,14 +216,16 @@ void Shader::shade_gradient(int x, int y, int length, uint32_t* out, bool vector
       const double end = start + step * length;
       if (std::fabs(start) < kPositionLimit && std::fabs(end) < kPositionLimit) {
         const int64_t fixed_start = std::llround(start * 65536), fixed_step = std::llround(step * 65536);
-        return shade_linear(blend_ramp_, vector, spread_, colors, fixed_start, fixed_step, length, out);
+        if (blend_ramp_) return shade_linear_spread<true>(spread_, colors, fixed_start, fixed_step, length, out);
+        return shade_linear_spread<false>(spread_, colors, fixed_start, fixed_step, length, out);
       }
       shade_ramp(blend_ramp_, vector, spread_, colors, gx, gy, m.a, m.b, length, out,
                  [](auto u, auto) { return (u * kInvHalfSize + 1) * 0.5f; });
       return;
     }
     case GradientKind::Radial:
-      shade_ramp(blend_ramp_, vector, spread_, colors, gx, gy, m.a, m.b, length,
+      // Blending entries, the scalar loop measures a little faster here (shader_bench).
+      shade_ramp(blend_ramp_, vector && !blend_ramp_, spread_, colors, gx, gy, m.a, m.b, length,
                  out, [](auto u, auto v) { return root(u * u + v * v) * kInvHalfSize; });
       return;
     case GradientKind::Focal: {
