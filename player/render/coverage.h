@@ -146,7 +146,7 @@ class Coverage {
     c += __builtin_shufflevector(zero, c, 0, 1, 4, 5);
     c += sum;
     sum = c[3];
-    simd::store(out, __builtin_convertvector(convert4<antialias, even_odd>(c), simd::u8x4));
+    simd::store_bytes(out, convert4<antialias, even_odd>(c));
   }
   template <bool antialias, bool even_odd>
   void accumulate_block(float* cells, uint8_t* out, int start, int end, float& sum) const {
