@@ -98,8 +98,13 @@ double to_pixels(double twips) { return std::round(twips) / 20; }
 
 bool DisplayFacade::swap_depths(avm1::ClipId clip, int depth) {
   stage::Timeline* t = stage_.timeline(clip);
-  if (!t || t->retired() || !t->parent()) return false;
+  if (!t || t->retired()) return false;
   if (depth < kLowestScriptDepth || depth > kHighestScriptDepth) return false;
+  // A level's root sits at its number less 16384: it moves to another level.
+  if (!t->parent()) {
+    std::optional<int> n = stage_.level_of(*t);
+    return n && stage_.swap_levels(*n, depth + kScriptDepths);
+  }
   return t->parent()->swap_child(t, depth + kScriptDepths);
 }
 
@@ -210,13 +215,13 @@ bool DisplayFacade::hit_point(avm1::ClipId clip, double x, double y, bool shape)
   if (!t || !std::isfinite(x) || !std::isfinite(y)) return false;
   // The point is in the root's space: a moved or turned root moves it on the stage.
   Map root = Map::of(stage_.root().placement()->matrix);
-  if (!shape) {
-    Box b = timeline_box(*t, root.inverse() * to_stage(t), t->library());
-    double px = x * 20, py = y * 20;
-    return b.any && px >= b.x0 && px <= b.x1 && py >= b.y0 && py <= b.y1;
-  }
   double px = x * 20, py = y * 20;
   root.apply(px, py);
+  if (!shape) {
+    // The clip's box on the stage: a turned root makes it the box of a turned box.
+    Box b = timeline_box(*t, to_stage(t), t->library());
+    return b.any && px >= b.x0 && px <= b.x1 && py >= b.y0 && py <= b.y1;
+  }
   to_stage(t).inverse().apply(px, py);
   return stage::covers_point(*t, t->library(), px, py);
 }

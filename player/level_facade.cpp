@@ -43,6 +43,15 @@ double LevelFacade::bytes_total(avm1::ClipId clip) {
   return static_cast<double>(t->loaded_movie()->bytes);
 }
 
+double LevelFacade::bytes_loaded(avm1::ClipId clip) {
+  // The stage's own movie may end before its header says; a sprite or a loaded file is all
+  // there.
+  stage::Timeline* t = stage_.timeline(clip);
+  const bool sprite = t && t->sprite_bytes() && !t->shows_movie();
+  if (!sprite && (!t || !t->loaded_movie())) return static_cast<double>(stage_.movie().loaded_length);
+  return bytes_total(clip);
+}
+
 int LevelFacade::swf_version(avm1::ClipId clip) {
   stage::Timeline* t = stage_.timeline(clip);
   return t ? t->version() : 0;
@@ -100,6 +109,8 @@ avm1::ClipId LevelFacade::show(avm1::ClipId clip, int n, const std::string& byte
       std::vector<int> numbers;
       for (const auto& [number, level] : stage_.levels()) numbers.push_back(number);
       for (int number : numbers) stage_.unload_level(number);
+      // The new movie's root has no name, whatever a script named the old one.
+      if (stage::Placement* p = into->placement()) p->name.clear();
     }
     into->show_movie(std::move(movie));
     return into->id();

@@ -21,6 +21,7 @@ class LevelFacade final : public avm1::LevelHost {
   avm1::ClipId movie_root(avm1::ClipId clip) override;
   std::optional<std::string> url(avm1::ClipId clip) override;
   double bytes_total(avm1::ClipId clip) override;
+  double bytes_loaded(avm1::ClipId clip) override;
   int swf_version(avm1::ClipId clip) override;
   std::shared_ptr<const void> movie(avm1::ClipId clip) override;
   avm1::ClipId show(avm1::ClipId clip, int n, const std::string& bytes, const std::string& url,

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <system_error>
 
 namespace vantorel::player {
@@ -16,6 +17,45 @@ std::string_view without_query(std::string_view url) {
 }
 
 fs::path utf8_path(std::string_view s) { return fs::path(std::u8string(s.begin(), s.end())); }
+
+bool starts_with_ignoring_case(std::string_view s, std::string_view prefix) {
+  if (s.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    char c = s[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The absolute path a "file:///..." (or "file://localhost/...") URL names, its %XX escapes
+// decoded; nullopt for any other URL, or one that names no absolute path.
+std::optional<std::string> file_url_path(std::string_view url) {
+  if (!starts_with_ignoring_case(url, "file://")) return std::nullopt;
+  std::string_view rest = without_query(url.substr(7));
+  if (starts_with_ignoring_case(rest, "localhost/")) rest.remove_prefix(9);
+  if (rest.empty() || rest.front() != '/') return std::nullopt;
+  std::string out;
+  for (size_t i = 0; i < rest.size(); ++i) {
+    int hi = rest[i] == '%' && i + 2 < rest.size() ? hex_value(rest[i + 1]) : -1;
+    int lo = hi >= 0 ? hex_value(rest[i + 2]) : -1;
+    if (lo >= 0) {
+      out.push_back(static_cast<char>(hi * 16 + lo));
+      i += 2;
+    } else {
+      out.push_back(rest[i]);
+    }
+  }
+  if (out.find('\0') != std::string::npos || out.find('\\') != std::string::npos) return std::nullopt;
+  return out;
+}
 
 }  // namespace
 
@@ -42,7 +82,9 @@ avm1::LoadedFile MovieFolderFiles::read(std::string_view url) {
   using Status = avm1::LoadedFile::Status;
   avm1::LoadedFile out;
   out.status = Status::Refused;
-  out.why = refused_load_name(url);
+  // A file URL may name a file of the folder by its absolute path.
+  const std::optional<std::string> absolute = file_url_path(url);
+  out.why = absolute ? "" : refused_load_name(url);
   if (!out.why.empty()) return out;
   if (folder_.empty()) {
     out.why = "the movie has no folder";
@@ -54,7 +96,14 @@ avm1::LoadedFile MovieFolderFiles::read(std::string_view url) {
     out.why = "the movie's folder cannot be read";
     return out;
   }
-  const fs::path wanted = folder / utf8_path(without_query(url));
+  const fs::path wanted = absolute ? utf8_path(*absolute).lexically_normal() : folder / utf8_path(without_query(url));
+  if (absolute) {
+    auto inside = wanted.lexically_relative(folder);
+    if (inside.empty() || *inside.begin() == "..") {
+      out.why = "outside the movie's folder";
+      return out;
+    }
+  }
   out.status = Status::Missing;
   out.why = "no such file";
   const fs::path real = fs::canonical(wanted, ec);

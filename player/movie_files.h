@@ -1,6 +1,7 @@
 #pragma once
 // The files a movie may load: only those in its own folder or below, named by a relative
-// path. A URL scheme (http:, file:, ...), an absolute path, a ".." step, a backslash or a
+// path or by a file URL ("file:///home/me/savers/a.swf") whose path lies in the folder. Any
+// other URL scheme (http:, ...), a plain absolute path, a ".." step, a backslash or a
 // symbolic link that leads out of the folder is refused; nothing goes to the network. Each
 // file is bounded in size (what is on its way at once is bounded where the loads wait).
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "player/base/ascii.h"
 #include "player/text/html_format.h"
 
 namespace vantorel::player {
@@ -24,6 +25,96 @@ std::string capped(std::string_view s) {
 }
 
 uint32_t rgb_of(const swf::Rgba& c) { return (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b; }
+
+}  // namespace
+
+namespace {
+
+const char* script_align(swf::TextAlign a) {
+  switch (a) {
+    case swf::TextAlign::Right: return "right";
+    case swf::TextAlign::Center: return "center";
+    case swf::TextAlign::Justify: return "justify";
+    default: return "left";
+  }
+}
+
+avm1::FieldFormat script_format(const text::CharFormat& c) {
+  avm1::FieldFormat out;
+  out.font = c.font;
+  out.size = c.size;
+  out.color = c.color;
+  out.bold = c.bold;
+  out.italic = c.italic;
+  out.underline = c.underline;
+  out.kerning = c.kerning;
+  out.letter_spacing = c.letter_spacing;
+  out.url = c.url;
+  out.target = c.target;
+  out.align = script_align(c.align);
+  // Whole pixels, as Flash gives them.
+  out.indent = std::trunc(c.indent);
+  out.left_margin = std::trunc(c.left_margin);
+  out.right_margin = std::trunc(c.right_margin);
+  out.leading = std::trunc(c.leading);
+  out.block_indent = std::trunc(c.block_indent);
+  out.bullet = c.bullet;
+  out.tab_stops = c.tab_stops;
+  return out;
+}
+
+// Unsets each member of `into` that `other` differs in.
+void keep_shared(avm1::FieldFormat& into, const avm1::FieldFormat& other) {
+  auto shared = [](auto& a, const auto& b) {
+    if (a != b) a.reset();
+  };
+  shared(into.font, other.font), shared(into.size, other.size), shared(into.color, other.color);
+  shared(into.bold, other.bold), shared(into.italic, other.italic), shared(into.underline, other.underline);
+  shared(into.kerning, other.kerning), shared(into.letter_spacing, other.letter_spacing);
+  shared(into.url, other.url), shared(into.target, other.target), shared(into.align, other.align);
+  shared(into.indent, other.indent), shared(into.left_margin, other.left_margin);
+  shared(into.right_margin, other.right_margin), shared(into.leading, other.leading);
+  shared(into.block_indent, other.block_indent), shared(into.bullet, other.bullet);
+  shared(into.tab_stops, other.tab_stops);
+}
+
+// What the format sets of a character's own members.
+void apply_characters(const avm1::FieldFormat& in, text::CharFormat& c) {
+  if (in.font) c.font = *in.font;
+  if (in.size) c.size = *in.size;
+  if (in.color) c.color = *in.color & 0xffffff;
+  if (in.bold) c.bold = *in.bold;
+  if (in.italic) c.italic = *in.italic;
+  if (in.underline) c.underline = *in.underline;
+  if (in.kerning) c.kerning = *in.kerning;
+  if (in.letter_spacing) c.letter_spacing = *in.letter_spacing;
+  if (in.url) c.url = *in.url;
+  if (in.target) c.target = *in.target;
+}
+
+// And of its paragraph's: a field takes no negative margins from a format (its indent and
+// leading may be).
+void apply_paragraph(const avm1::FieldFormat& in, text::CharFormat& c) {
+  if (in.align) {
+    if (*in.align == "right") c.align = swf::TextAlign::Right;
+    if (*in.align == "center") c.align = swf::TextAlign::Center;
+    if (*in.align == "justify") c.align = swf::TextAlign::Justify;
+    if (*in.align == "left") c.align = swf::TextAlign::Left;
+  }
+  auto at_least_0 = [](double v) { return v > 0 ? v : 0; };
+  if (in.left_margin) c.left_margin = at_least_0(*in.left_margin);
+  if (in.right_margin) c.right_margin = at_least_0(*in.right_margin);
+  if (in.indent) c.indent = *in.indent;
+  if (in.leading) c.leading = *in.leading;
+  if (in.block_indent) c.block_indent = at_least_0(*in.block_indent);
+  if (in.bullet) c.bullet = *in.bullet;
+  if (in.tab_stops) c.tab_stops = *in.tab_stops;
+}
+
+bool sets_paragraph(const avm1::FieldFormat& in) {
+  return in.align || in.left_margin || in.right_margin || in.indent || in.leading || in.block_indent ||
+         in.bullet || in.tab_stops;
+}
 
 }  // namespace
 
@@ -125,6 +216,7 @@ text::RichText FieldHost::content(const stage::TextField& f) {
 
 void FieldHost::store(stage::TextField& f, text::RichText t, bool html) {
   swf::DefineEditText& d = f.edit();
+  f.styled = false;
   d.initial_text = t.utf8();
   d.html = html;
   // The field's own format follows its first character's (new text's, with no text): what
@@ -149,12 +241,14 @@ void FieldHost::store(stage::TextField& f, text::RichText t, bool html) {
 std::string FieldHost::text(avm1::ClipId id) {
   stage::TextField* f = stage_.text_field(id);
   if (!f) return "";
-  return content(*f).utf8();
+  // Read each frame for bound variables: no copy of a text a script set.
+  return f->rich ? f->rich->utf8() : content(*f).utf8();
 }
 
 size_t FieldHost::length(avm1::ClipId id) {
   stage::TextField* f = stage_.text_field(id);
-  return f ? content(*f).size() : 0;
+  if (!f) return 0;
+  return f->rich ? f->rich->size() : content(*f).size();
 }
 
 void FieldHost::set_text(avm1::ClipId id, std::string_view text) {
@@ -162,6 +256,26 @@ void FieldHost::set_text(avm1::ClipId id, std::string_view text) {
   if (!f) return;
   // The new text takes the format new text is given.
   store(*f, text::RichText::plain(capped(text), next_format(id, *f)), false);
+}
+
+void FieldHost::set_styled_html_text(avm1::ClipId id, std::string_view html, const Styles& styles) {
+  stage::TextField* f = stage_.text_field(id);
+  if (!f) return;
+  text::HtmlReading how;
+  how.multiline = f->definition().multiline;
+  how.condense_white = f->condense_white;
+  how.version = stage_.movie().header.version;
+  how.style = [&](const std::string& selector, text::CharFormat& c) {
+    for (const auto& [name, format] : styles) {
+      if (!equal_ignoring_ascii_case(name, selector)) continue;
+      apply_characters(format, c);
+      apply_paragraph(format, c);
+    }
+  };
+  const std::string source = capped(html);
+  store(*f, text::parse_html(source, next_format(id, *f), how), true);
+  f->styled = true;
+  f->html_source = source;
 }
 
 void FieldHost::replace_text(avm1::ClipId id, size_t begin, size_t end, std::string_view text) {
@@ -176,6 +290,8 @@ void FieldHost::replace_text(avm1::ClipId id, size_t begin, size_t end, std::str
 std::string FieldHost::html_text(avm1::ClipId id) {
   stage::TextField* f = stage_.text_field(id);
   if (!f) return "";
+  // Styled text is given back as it was set.
+  if (f->styled && f->rich) return f->html_source;
   // A field whose html a script turned off keeps giving its HTML text until its text changes.
   if (!f->html && !f->definition().html) return text(id);
   return text::write_html(content(*f));
@@ -298,95 +414,6 @@ uint32_t FieldHost::text_color(avm1::ClipId id) {
   return f ? next_format(id, *f).color : 0;
 }
 
-namespace {
-
-const char* script_align(swf::TextAlign a) {
-  switch (a) {
-    case swf::TextAlign::Right: return "right";
-    case swf::TextAlign::Center: return "center";
-    case swf::TextAlign::Justify: return "justify";
-    default: return "left";
-  }
-}
-
-avm1::FieldFormat script_format(const text::CharFormat& c) {
-  avm1::FieldFormat out;
-  out.font = c.font;
-  out.size = c.size;
-  out.color = c.color;
-  out.bold = c.bold;
-  out.italic = c.italic;
-  out.underline = c.underline;
-  out.kerning = c.kerning;
-  out.letter_spacing = c.letter_spacing;
-  out.url = c.url;
-  out.target = c.target;
-  out.align = script_align(c.align);
-  // Whole pixels, as Flash gives them.
-  out.indent = std::trunc(c.indent);
-  out.left_margin = std::trunc(c.left_margin);
-  out.right_margin = std::trunc(c.right_margin);
-  out.leading = std::trunc(c.leading);
-  out.block_indent = std::trunc(c.block_indent);
-  out.bullet = c.bullet;
-  out.tab_stops = c.tab_stops;
-  return out;
-}
-
-// Unsets each member of `into` that `other` differs in.
-void keep_shared(avm1::FieldFormat& into, const avm1::FieldFormat& other) {
-  auto shared = [](auto& a, const auto& b) {
-    if (a != b) a.reset();
-  };
-  shared(into.font, other.font), shared(into.size, other.size), shared(into.color, other.color);
-  shared(into.bold, other.bold), shared(into.italic, other.italic), shared(into.underline, other.underline);
-  shared(into.kerning, other.kerning), shared(into.letter_spacing, other.letter_spacing);
-  shared(into.url, other.url), shared(into.target, other.target), shared(into.align, other.align);
-  shared(into.indent, other.indent), shared(into.left_margin, other.left_margin);
-  shared(into.right_margin, other.right_margin), shared(into.leading, other.leading);
-  shared(into.block_indent, other.block_indent), shared(into.bullet, other.bullet);
-  shared(into.tab_stops, other.tab_stops);
-}
-
-// What the format sets of a character's own members.
-void apply_characters(const avm1::FieldFormat& in, text::CharFormat& c) {
-  if (in.font) c.font = *in.font;
-  if (in.size) c.size = *in.size;
-  if (in.color) c.color = *in.color & 0xffffff;
-  if (in.bold) c.bold = *in.bold;
-  if (in.italic) c.italic = *in.italic;
-  if (in.underline) c.underline = *in.underline;
-  if (in.kerning) c.kerning = *in.kerning;
-  if (in.letter_spacing) c.letter_spacing = *in.letter_spacing;
-  if (in.url) c.url = *in.url;
-  if (in.target) c.target = *in.target;
-}
-
-// And of its paragraph's: a field takes no negative margins from a format (its indent and
-// leading may be).
-void apply_paragraph(const avm1::FieldFormat& in, text::CharFormat& c) {
-  if (in.align) {
-    if (*in.align == "right") c.align = swf::TextAlign::Right;
-    if (*in.align == "center") c.align = swf::TextAlign::Center;
-    if (*in.align == "justify") c.align = swf::TextAlign::Justify;
-    if (*in.align == "left") c.align = swf::TextAlign::Left;
-  }
-  auto at_least_0 = [](double v) { return v > 0 ? v : 0; };
-  if (in.left_margin) c.left_margin = at_least_0(*in.left_margin);
-  if (in.right_margin) c.right_margin = at_least_0(*in.right_margin);
-  if (in.indent) c.indent = *in.indent;
-  if (in.leading) c.leading = *in.leading;
-  if (in.block_indent) c.block_indent = at_least_0(*in.block_indent);
-  if (in.bullet) c.bullet = *in.bullet;
-  if (in.tab_stops) c.tab_stops = *in.tab_stops;
-}
-
-bool sets_paragraph(const avm1::FieldFormat& in) {
-  return in.align || in.left_margin || in.right_margin || in.indent || in.leading || in.block_indent ||
-         in.bullet || in.tab_stops;
-}
-
-}  // namespace
 
 avm1::FieldFormat FieldHost::format(avm1::ClipId id, size_t begin, size_t end) {
   stage::TextField* f = stage_.text_field(id);

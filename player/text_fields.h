@@ -24,6 +24,7 @@ class FieldHost final : public avm1::TextHost {
   void set_text(avm1::ClipId id, std::string_view text) override;
   std::string html_text(avm1::ClipId id) override;
   void set_html_text(avm1::ClipId id, std::string_view html) override;
+  void set_styled_html_text(avm1::ClipId id, std::string_view html, const Styles& styles) override;
   void replace_text(avm1::ClipId id, size_t begin, size_t end, std::string_view text) override;
   size_t length(avm1::ClipId id) override;
   Binding binding(avm1::ClipId id) override;

@@ -132,7 +132,12 @@ bool define_function(Vm& vm, Activation& act, const Action& a, Flow& flow, bool 
   code->defines_functions =
       std::any_of(code->body.begin(), code->body.end(), [](uint8_t b) { return b == 0x9B || b == 0x8E; });
   std::string name = code->name;
-  FunctionObject* fn = vm.new_script_function(std::move(code), act.scope, act.base_clip);
+  // Before SWF 6 a function keeps no closure: one defined inside another sees the
+  // timeline and the with blocks around it, not the outer function's locals.
+  std::vector<Scope> scope = act.scope;
+  if (act.version < 6)
+    std::erase_if(scope, [](const Scope& s) { return s.kind == Scope::Kind::Local; });
+  FunctionObject* fn = vm.new_script_function(std::move(code), std::move(scope), act.base_clip);
   if (name.empty()) {
     push(vm, Value(fn));
   } else {
@@ -161,13 +166,17 @@ bool function_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
         return true;
       }
       Value self = act.target ? Value(act.target) : Value();
-      // A function found on an object of with is called on that object.
-      if (found && found->kind == Scope::Kind::With) self = Value(live_scope(vm, found->object));
+      // A function named by a path is called on the object the path leads to.
+      if (Object* base = path_variable_base(vm, act, name)) self = Value(base);
+      // A function found on an object of with, or among a function's locals, is called on
+      // that object.
+      if (found && (found->kind == Scope::Kind::With || found->kind == Scope::Kind::Local))
+        self = Value(live_scope(vm, found->object));
       for (auto it = act.scope.rbegin(); it != act.scope.rend() && !found; ++it) {
         if (it->kind == Scope::Kind::Global && act.version < 5) continue;
         Object* o = live_scope(vm, it->object);
         if (!vm.has(o, name)) continue;
-        if (it->kind == Scope::Kind::With) self = Value(o);
+        if (it->kind == Scope::Kind::With || it->kind == Scope::Kind::Local) self = Value(o);
         break;
       }
       push(vm, call_with_home(vm, fn, self, args, nullptr));

@@ -9,17 +9,7 @@
 
 namespace vantorel::player::avm1 {
 
-Value pop(Vm& vm, Activation& act) {
-  if (vm.stack.size() <= act.stack_base) return Value();
-  Value v = std::move(vm.stack.back());
-  vm.stack.pop_back();
-  return v;
-}
-
-void push(Vm& vm, Value v) {
-  if (vm.stack.size() >= limits::kMaxStack) throw ScriptAbort{"operand stack overflow"};
-  vm.stack.push_back(std::move(v));
-}
+void stack_overflow() { throw ScriptAbort{"operand stack overflow"}; }
 
 Value boolean_result(const Activation&, bool b) { return Value::boolean(b); }
 
@@ -51,7 +41,8 @@ Flow run_range(Vm& vm, Activation& act, size_t begin, size_t end) {
     if (a.code == 0) return Flow{Flow::Kind::End, 0, Value()};
     Flow flow;
     // A method called (or constructed) on nothing calls nothing, and lets the script run on.
-    bool calls = may_remove_clips(a.code) &&
+    // A function whose own sprite action removes its clip runs on (in the root's scope).
+    bool calls = may_remove_clips(a.code) && !(act.callee && (a.code == 0x24 || a.code == 0x25)) &&
                  !((a.code == 0x52 || a.code == 0x53) && vm.stack.size() >= 2 && vm.stack[vm.stack.size() - 2].is_nullish());
     bool known = swf4_action(vm, act, a, flow) || swf5_action(vm, act, a, flow) ||
                  function_action(vm, act, a, flow) || swf3_action(vm, act, a, flow) ||
@@ -205,6 +196,8 @@ Value call_script(Vm& vm, FunctionObject* fn, const Value& this_value, std::span
   act.super_base = super_home ? super_home : (self ? self->proto() : nullptr);
   act.pool = code.pool;
   act.stack_base = vm.stack.size();
+  // What the body pushes and leaves stays on the caller's stack, below the result.
+  act.keep_stack = true;
 
   if (!code.v2) {
     act.registers.resize(4);

@@ -23,6 +23,8 @@ class LevelHost {
   // What a clip's movie was loaded from (nullopt: the stage's own movie), and its file's length.
   virtual std::optional<std::string> url(ClipId clip) = 0;
   virtual double bytes_total(ClipId clip) = 0;
+  // What of that file there is (less than its declared length when the file ends early).
+  virtual double bytes_loaded(ClipId clip) { return bytes_total(clip); }
   // The SWF version of the movie a clip is part of (0: none, the clip is gone), and what
   // keeps that movie's bytes alive (null for the stage's own movie, which lives as long).
   virtual int swf_version(ClipId clip) = 0;

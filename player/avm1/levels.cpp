@@ -20,12 +20,37 @@ std::optional<int> level_of_name(std::string_view name, bool case_sensitive) {
   return n;
 }
 
+namespace {
+
+// A level as scripts name it: "_level" or "_flash" (its old name), then the digits that
+// follow, if any, taken as a 32-bit number with its sign ("_level" and "_level0a" are level
+// 0, "_level4294967297" is level 1, "_level-1" none).
+std::optional<int> script_level(std::string_view name, bool case_sensitive) {
+  constexpr size_t kPrefix = 6;
+  if (name.size() < kPrefix) return std::nullopt;
+  const std::string_view prefix = name.substr(0, kPrefix);
+  auto is = [&](std::string_view p) { return case_sensitive ? prefix == p : equal_ignoring_ascii_case(prefix, p); };
+  if (!is("_level") && !is("_flash")) return std::nullopt;
+  std::string_view digits = name.substr(kPrefix);
+  const bool negative = !digits.empty() && digits.front() == '-';
+  if (negative) digits.remove_prefix(1);
+  uint32_t n = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') break;
+    n = n * 10u + static_cast<uint32_t>(c - '0');
+  }
+  return static_cast<int32_t>(negative ? 0u - n : n);
+}
+
+}  // namespace
+
 std::optional<Object*> level_named(Vm& vm, std::string_view name) {
-  std::optional<int> n = level_of_name(name, vm.case_sensitive());
+  std::optional<int> n = script_level(name, vm.case_sensitive());
   if (!n) return std::nullopt;
   StageHost* host = vm.host();
   if (!host) return static_cast<Object*>(nullptr);
   if (*n == 0) return vm.clip_object(host->root());
+  if (*n < 0) return static_cast<Object*>(nullptr);
   LevelHost* levels = host->levels();
   ClipId clip = levels ? levels->level(*n) : 0;
   return clip ? vm.clip_object(clip) : nullptr;

@@ -14,8 +14,9 @@ namespace vantorel::player::avm1 {
 // "_level3" (in any case unless case_sensitive): 3; nullopt for any other name, "_level"
 // alone and "_level03" included.
 std::optional<int> level_of_name(std::string_view name, bool case_sensitive = false);
-// The clip of a level name (compared as the movie's SWF version compares names): nullopt
-// when name is no level name, null when that level is empty.
+// The clip of a level name as scripts read it (compared as the movie's SWF version compares
+// names): "_levelN" or "_flashN", N the digits after the prefix ("_level" alone is level 0);
+// nullopt when name is no level name, null when that level is empty.
 std::optional<Object*> level_named(Vm& vm, std::string_view name);
 // What _root is for a script running in clip (null: the root of level 0); null for a clip
 // taken off the stage.

@@ -26,9 +26,19 @@ inline const std::string& name_of(Vm& vm, const Value& v, std::string& buf) {
   return buf;
 }
 
-// Pops the running activation's top value; undefined when it has none of its own.
-Value pop(Vm& vm, Activation& act);
-void push(Vm& vm, Value v);
+// Pops the running activation's top value; undefined when it has none of its own. Both are
+// inline: nearly every action pushes or pops.
+inline Value pop(Vm& vm, Activation& act) {
+  if (vm.stack.size() <= act.stack_base) return Value();
+  Value v = std::move(vm.stack.back());
+  vm.stack.pop_back();
+  return v;
+}
+[[noreturn]] void stack_overflow();
+inline void push(Vm& vm, Value v) {
+  if (vm.stack.size() >= limits::kMaxStack) stack_overflow();
+  vm.stack.push_back(std::move(v));
+}
 // A comparison's result (SWF 4 code shows booleans as 1 and 0: Vm::to_string).
 Value boolean_result(const Activation& act, bool b);
 
@@ -63,6 +73,9 @@ void push_enumeration(Vm& vm, Object* o);
 // Variables by name: "a", or a path ("_root.a.b", "/a/b:c", "../x"). found: the scope it was
 // found in, when it was a scope's variable (null otherwise).
 Value get_variable(Vm& vm, Activation& act, std::string_view name, const Scope** found = nullptr);
+// The object a path variable's name is looked up on ("_root.a" for "_root.a.f"); null when
+// the name is no path or its object part names nothing.
+Object* path_variable_base(Vm& vm, Activation& act, std::string_view name);
 // A scope's object as variables see it: a clip that is gone stands for the root.
 Object* live_scope(Vm& vm, Object* o);
 void set_variable(Vm& vm, Activation& act, std::string_view name, Value v);
@@ -70,7 +83,7 @@ void define_local(Vm& vm, Activation& act, std::string_view name, Value v);
 // DefineLocal2: the variable is made undefined unless it is there already.
 void declare_local(Vm& vm, Activation& act, std::string_view name);
 bool delete_variable(Vm& vm, Activation& act, std::string_view name);
-// The clip a target string names ("" is the activation's base clip); null when none.
+// The clip a target string names ("" is the current target); null when none.
 Object* resolve_target(Vm& vm, Activation& act, std::string_view path);
 // The clip object a frame action works on: the current target, when it is still a clip.
 ClipObject* target_clip(Vm& vm, Activation& act);

@@ -70,6 +70,10 @@ class TextHost {
   virtual void set_text(ClipId id, std::string_view text) = 0;
   virtual std::string html_text(ClipId id) = 0;
   virtual void set_html_text(ClipId id, std::string_view html) = 0;
+  // HTML text read with a style sheet's styles (by selector): the field shows it styled, and
+  // gives it back as set.
+  using Styles = std::vector<std::pair<std::string, FieldFormat>>;
+  virtual void set_styled_html_text(ClipId id, std::string_view html, const Styles& styles) = 0;
   // Puts text in place of the characters [begin, end) (clamped), in the format new text takes.
   virtual void replace_text(ClipId id, size_t begin, size_t end, std::string_view text) = 0;
   // How many characters the text has.

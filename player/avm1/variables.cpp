@@ -63,22 +63,22 @@ bool has_path_syntax(std::string_view name) {
   return name.find_first_of(":/.") != std::string_view::npos;
 }
 
-// One step of a path from a clip or object: "..", a special name or a member. A clip's
-// child of that name comes before a variable of the clip's.
-Value step(Vm& vm, Activation& act, const Value& from, std::string_view segment, bool first, bool scopes = true) {
-  if (segment == "..") {
-    Object* p = parent_of(vm, from.as_object());
-    return p ? Value(p) : Value();
-  }
+// One step of a path from a clip or object: a special name or a member. A clip's child of
+// that name comes before a variable of the clip's. by_name: the first step of a variable's
+// path, which may also be "this" or a variable in scope; a target path's first step names a
+// child of the target (or _root, _parent, _levelN) only.
+Value step(Vm& vm, Activation& act, const Value& from, std::string_view segment, bool first, bool by_name) {
   if (ClipObject* clip = vm.live_clip(from)) {
     if (ClipId child = vm.host()->child(clip->id, segment, vm.case_sensitive())) return Value(vm.clip_object(child));
   }
   if (first) {
-    if (auto v = special_name(vm, act, segment)) return *v;
+    if (by_name) {
+      if (auto v = special_name(vm, act, segment)) return *v;
+    }
     if (auto v = global_name(vm, act, segment, true)) return *v;
     // The first name is a child of the current target, else a variable in scope.
     Value own = vm.get(from.as_object(), segment);
-    if (!own.is_undefined() || !scopes) return own;
+    if (!own.is_undefined() || !by_name) return own;
     for (auto it = act.scope.rbegin(); it != act.scope.rend(); ++it) {
       if (Value v; vm.get_if_present(it->object, segment, v)) return v;
     }
@@ -91,30 +91,13 @@ Value step(Vm& vm, Activation& act, const Value& from, std::string_view segment,
   return vm.get_member(from, segment);
 }
 
-// Splits a target path at '/' and '.' (keeping ".." whole).
-std::vector<std::string_view> segments(std::string_view path) {
-  std::vector<std::string_view> out;
-  size_t i = 0;
-  while (i < path.size()) {
-    if (path.compare(i, 2, "..") == 0 && (i + 2 == path.size() || path[i + 2] == '/')) {
-      out.push_back(path.substr(i, 2));
-      i += 3;
-      continue;
-    }
-    size_t j = path.find_first_of("/.:", i);
-    if (j == std::string_view::npos) j = path.size();
-    if (j > i) out.push_back(path.substr(i, j - i));
-    i = j + 1;
-  }
-  return out;
-}
-
-// keep_last: the last step's value comes back whatever it is (a string too). scopes: a first
-// name not found on the target is looked for along the scope chain too.
+// Walks a target path. Names are separated by '/' and ':' and, until a '/' has been seen,
+// by '.' too (after a slash a dot is part of the name). Colons before a name are passed over;
+// ".." followed by a separator (or the end) steps up to the parent; an empty name fails the
+// whole path ("a//b", "a::" at the end, "a.." in dot syntax). keep_last: the last step's
+// value comes back whatever it is (a string too).
 Value resolve_path_value(Vm& vm, Activation& act, std::string_view path, bool keep_last = false,
-                         bool scopes = true) {
-  // An empty step between two slashes names nothing.
-  if (path.find("//") != std::string_view::npos) return Value();
+                         bool by_name = true) {
   // After a tellTarget to a clip that does not exist (or no longer does), paths start at the
   // root.
   Object* start = act.target;
@@ -122,31 +105,63 @@ Value resolve_path_value(Vm& vm, Activation& act, std::string_view path, bool ke
   if (!start && act.base_clip) start = root_object(vm, act);
   Value cur = start ? Value(start) : Value();
   bool first = true;
-  if (!path.empty() && path[0] == '/') {
+  bool slash = false;
+  size_t i = 0;
+  const size_t n = path.size();
+  if (n > 0 && path[0] == '/') {
     Object* r = root_object(vm, act);
     cur = r ? Value(r) : Value();
     first = false;
+    slash = true;
+    i = 1;
   }
-  std::vector<std::string_view> steps = segments(path);
-  for (size_t i = 0; i < steps.size(); ++i) {
-    cur = step(vm, act, cur, steps[i], first, scopes);
+  auto separator = [&](char c) { return c == '/' || c == ':' || (c == '.' && !slash); };
+  while (i < n) {
+    const size_t colons = i;
+    while (i < n && path[i] == ':') ++i;
+    const bool after_colon = i > colons || (i > 0 && path[i - 1] == ':');
+    // Colons ending a dot path end it; a slash after a colon starts again at the root.
+    if (i == n && !slash) break;
+    if (after_colon && i < n && path[i] == '/') {
+      Object* r = root_object(vm, act);
+      cur = r ? Value(r) : Value();
+      first = false;
+      slash = true;
+      ++i;
+      continue;
+    }
+    if (path.compare(i, 2, "..") == 0 && (i + 2 == n || path[i + 2] == '/' || path[i + 2] == ':')) {
+      Object* p = parent_of(vm, cur.as_object());
+      if (!p) return Value();
+      cur = Value(p);
+      first = false;
+      i += 2;
+      if (i < n) {
+        if (path[i] == '/') slash = true;
+        ++i;
+      }
+      continue;
+    }
+    size_t j = i;
+    while (j < n && !separator(path[j])) ++j;
+    if (j == i) return Value();
+    cur = step(vm, act, cur, path.substr(i, j - i), first, by_name);
     first = false;
-    if (!cur.is_object() && !(keep_last && i + 1 == steps.size())) return Value();
+    if (!cur.is_object() && !(keep_last && j == n)) return Value();
+    if (j < n && path[j] == '/') slash = true;
+    i = j + 1;
+    // In dot syntax a run of dots after a name is one separator.
+    while (!slash && i < n && path[i] == '.' && path[j] == '.') ++i;
   }
   return cur;
 }
 
-// "a/b:x" -> ("a/b", "x"); "a.b.x" -> ("a.b", "x"); nullopt when there is no object part.
+// "a/b:x" -> ("a/b", "x"); "a.b.x" -> ("a.b", "x"): the variable is what follows the last
+// colon or dot; nullopt when there is neither.
 std::optional<std::pair<std::string_view, std::string_view>> split_variable(std::string_view name) {
-  size_t colon = name.rfind(':');
-  size_t dot = name.rfind('.');
-  // "o:c.f" is f of o.c: a dot after the colon still separates.
-  if (colon != std::string_view::npos && (dot == std::string_view::npos || dot < colon || name[dot - 1] == '.'))
-    return std::pair{name.substr(0, colon), name.substr(colon + 1)};
-  if (dot != std::string_view::npos && dot > 0 && name[dot - 1] != '.') {
-    return std::pair{name.substr(0, dot), name.substr(dot + 1)};
-  }
-  return std::nullopt;
+  size_t at = name.find_last_of(":.");
+  if (at == std::string_view::npos) return std::nullopt;
+  return std::pair{name.substr(0, at), name.substr(at + 1)};
 }
 
 }  // namespace
@@ -167,9 +182,15 @@ ClipObject* target_clip(Vm& vm, Activation& act) {
 }
 
 Object* resolve_target(Vm& vm, Activation& act, std::string_view path) {
-  if (path.empty()) return act.target ? act.target : act.base_clip;
+  // The current target; none after a tellTarget to a clip that does not exist.
+  if (path.empty()) return act.target;
   // A target path names clips from the target: the scope chain's variables take no part.
-  Value v = resolve_path_value(vm, act, path, false, false);
+  Value v = resolve_path_value(vm, act, path, true, false);
+  // A path to a string, number or boolean names no clip, and Flash says why.
+  if (v.is_string() || v.is_number() || v.is_boolean()) {
+    vm.trace("Parameters of primitive types are no longer coerced into the required type - Object.");
+    return nullptr;
+  }
   return v.as_object();
 }
 
@@ -179,6 +200,12 @@ Object* live_scope(Vm& vm, Object* o) {
   if (!clip || !vm.host() || vm.host()->exists(clip->id)) return o;
   Object* r = vm.clip_object(vm.host()->root());
   return r ? r : o;
+}
+
+Object* path_variable_base(Vm& vm, Activation& act, std::string_view name) {
+  auto parts = has_path_syntax(name) ? split_variable(name) : std::nullopt;
+  if (!parts || parts->first.empty()) return nullptr;
+  return resolve_path_value(vm, act, parts->first).as_object();
 }
 
 Value get_variable(Vm& vm, Activation& act, std::string_view name, const Scope** found) {
@@ -195,14 +222,18 @@ Value get_variable(Vm& vm, Activation& act, std::string_view name, const Scope**
       return v;
     }
   }
-  if (auto v = global_name(vm, act, name)) return *v;
+  if (auto v = path ? std::nullopt : global_name(vm, act, name)) return *v;
   if (has_path_syntax(name)) {
     if (auto parts = split_variable(name)) {
-      Value base = parts->first.empty() ? Value(root_object(vm, act)) : resolve_path_value(vm, act, parts->first);
+      // ":x" and ".x" name no object.
+      if (parts->first.empty()) return Value();
+      Value base = resolve_path_value(vm, act, parts->first);
       if (!base.is_object()) return Value();
       return vm.get_member(base, parts->second);
     }
-    return resolve_path_value(vm, act, name);
+    // A slash path alone names a clip ("/a/b"), never another value on the way.
+    Value v = resolve_path_value(vm, act, name);
+    return vm.as_clip(v) ? v : Value();
   }
   return Value();
 }

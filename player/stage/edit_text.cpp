@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "player/base/utf8.h"
@@ -49,6 +50,21 @@ struct Placed {
   bool space;
   uint16_t height;  // twips
   swf::Rgba color;
+  const struct Face* face;
+};
+
+// A font as the layout reads it: its glyphs by character, its kerning and its em.
+struct Face {
+  explicit Face(const swf::DefineFont& f) : font(f), em(f.version >= 3 ? 20480.0 : 1024.0) {
+    for (uint32_t i = 0; i < f.glyphs.size(); ++i) index_of.try_emplace(f.glyphs[i].code, i);
+    for (const swf::KerningPair& k : f.kerning) kerning_of.try_emplace({k.left, k.right}, k.adjustment);
+  }
+  double ascent_of(double h) const { return font.has_layout ? font.ascent * h / em : h * 0.8; }
+  double descent_of(double h) const { return font.has_layout ? font.descent * h / em : h * 0.2; }
+  const swf::DefineFont& font;
+  const double em;
+  std::map<uint32_t, uint32_t> index_of;
+  std::map<std::pair<uint32_t, uint32_t>, int> kerning_of;
 };
 
 // A paragraph's place: the field's layout, or what its HTML <p> and <textformat> say.
@@ -62,13 +78,11 @@ struct Paragraph {
 // Lays a field's text out paragraph by paragraph, line by line, into glyph records.
 class FieldLayout {
  public:
-  FieldLayout(const swf::DefineEditText& field, const swf::DefineFont& font)
-      : field_(field), font_(font), layout_(field.layout.value_or(swf::EditTextLayout{})),
-        em_(font.version >= 3 ? 20480.0 : 1024.0),
+  FieldLayout(const swf::DefineEditText& field, const swf::DefineFont& font, const FieldView& view)
+      : field_(field), view_(view), layout_(field.layout.value_or(swf::EditTextLayout{})),
         field_color_(field.color.value_or(swf::Rgba{0, 0, 0, 255})),
         line_top_(field.bounds.y_min.value + kGutter) {
-    for (uint32_t i = 0; i < font.glyphs.size(); ++i) index_of_.try_emplace(font.glyphs[i].code, i);
-    for (const swf::KerningPair& k : font.kerning) kerning_of_.try_emplace({k.left, k.right}, k.adjustment);
+    faces_.push_back(std::make_unique<Face>(font));
     text_.id = field.id;
     text_.bounds = field.bounds;
   }
@@ -120,8 +134,18 @@ class FieldLayout {
   }
 
  private:
-  double ascent_of(double h) const { return font_.has_layout ? font_.ascent * h / em_ : h * 0.8; }
-  double descent_of(double h) const { return font_.has_layout ? font_.descent * h / em_ : h * 0.2; }
+  // The face of a run: the movie's font it names, or the field's.
+  const Face& face_of(const TextStyle& style) {
+    if (!style.font || !view_.font_named) return *faces_.front();
+    const swf::DefineFont* f = view_.font_named(*style.font, style.bold, style.italic);
+    if (!f) return *faces_.front();
+    for (const auto& face : faces_)
+      if (&face->font == f) return *face;
+    // A pathological text names many fonts: past a few, the field's own.
+    if (faces_.size() >= 16) return *faces_.front();
+    faces_.push_back(std::make_unique<Face>(*f));
+    return *faces_.back();
+  }
 
   // The paragraph's first line is indented; a wrapping field breaks it into lines that fit.
   void lay_out_paragraph(size_t start, size_t end) {
@@ -155,24 +179,25 @@ class FieldLayout {
   }
 
   // The glyphs of chars [start, end); characters the font lacks are left out.
-  std::vector<Placed> place(size_t start, size_t end) const {
+  std::vector<Placed> place(size_t start, size_t end) {
     std::vector<Placed> glyphs;
     for (size_t i = start; i < end; ++i) {
-      auto it = index_of_.find(chars_[i]);
-      if (it == index_of_.end()) continue;
       const TextStyle& style = *styles_[i];
+      const Face& face = face_of(style);
+      auto it = face.index_of.find(chars_[i]);
+      if (it == face.index_of.end()) continue;
       const double height = style.size ? std::clamp(*style.size * 20, 1.0, 65535.0) : *field_.font_height;
-      const double scale = height / em_;
-      double advance = font_.has_layout ? font_.glyphs[it->second].advance * scale : height;
+      const double scale = height / face.em;
+      double advance = face.font.has_layout ? face.font.glyphs[it->second].advance * scale : height;
       // Kerning is a text format's choice; an HTML field turns it on in its font tags.
       if (style.kerning && i + 1 < end) {
-        auto k = kerning_of_.find({chars_[i], chars_[i + 1]});
-        if (k != kerning_of_.end()) advance += k->second * scale;
+        auto k = face.kerning_of.find({chars_[i], chars_[i + 1]});
+        if (k != face.kerning_of.end()) advance += k->second * scale;
       }
       advance += style.letter_spacing * 20;
       swf::Rgba color = style.color.value_or(field_color_);
       color.a = field_color_.a;
-      glyphs.push_back({it->second, advance, chars_[i] == ' ', uint16_t(std::lround(height)), color});
+      glyphs.push_back({it->second, advance, chars_[i] == ' ', uint16_t(std::lround(height)), color, &face});
     }
     return glyphs;
   }
@@ -186,12 +211,12 @@ class FieldLayout {
     for (size_t i = from; i < to; ++i) {
       width += line[i].advance;
       drawn += std::floor(line[i].advance);
-      ascent = std::max(ascent, ascent_of(line[i].height));
-      descent = std::max(descent, descent_of(line[i].height));
+      ascent = std::max(ascent, line[i].face->ascent_of(line[i].height));
+      descent = std::max(descent, line[i].face->descent_of(line[i].height));
     }
     if (from == to) {
-      ascent = ascent_of(*field_.font_height);
-      descent = descent_of(*field_.font_height);
+      ascent = faces_.front()->ascent_of(*field_.font_height);
+      descent = faces_.front()->descent_of(*field_.font_height);
     }
     // A line does not count the spaces at its end for its place (what scripts measure does).
     size_t trailing = to;
@@ -215,9 +240,10 @@ class FieldLayout {
                       baseline + descent > b.y_max.value))
       spills_ = true;
     for (size_t i = from; i < to; ++i) {
-      if (i == from || line[i].height != line[i - 1].height || !(line[i].color == line[i - 1].color)) {
+      if (i == from || line[i].height != line[i - 1].height || !(line[i].color == line[i - 1].color) ||
+          line[i].face != line[i - 1].face) {
         swf::TextRecord r;
-        r.font_id = font_.id;
+        r.font_id = line[i].face->font.id;
         r.height = line[i].height;
         r.color = line[i].color;
         if (i == from) {
@@ -239,12 +265,10 @@ class FieldLayout {
   }
 
   const swf::DefineEditText& field_;
-  const swf::DefineFont& font_;
+  const FieldView& view_;
   const swf::EditTextLayout layout_;
-  const double em_;
   const swf::Rgba field_color_;
-  std::map<uint32_t, uint32_t> index_of_;
-  std::map<std::pair<uint32_t, uint32_t>, int> kerning_of_;
+  std::vector<std::unique_ptr<Face>> faces_;  // the field's own first
   std::vector<uint32_t> chars_;
   std::vector<const TextStyle*> styles_;
   double line_top_;
@@ -279,6 +303,9 @@ std::vector<HtmlRun> runs_of(const text::RichText& formatted, uint8_t alpha) {
     run.style.indent = finite(f.indent, -1638, 1638);
     run.style.left_margin = finite(f.left_margin + f.block_indent, 0, 3276);
     run.style.right_margin = finite(f.right_margin, 0, 3276);
+    run.style.font = f.font;
+    run.style.bold = f.bold;
+    run.style.italic = f.italic;
     runs.push_back(std::move(run));
   });
   return runs;
@@ -301,7 +328,7 @@ swf::DefineText layout_edit_text(const swf::DefineEditText& field, const swf::De
   const std::vector<HtmlRun> runs = formatted ? runs_of(*formatted, alpha)
                                     : field.html ? html_runs(*field.initial_text)
                                                  : std::vector<HtmlRun>{{*field.initial_text, {}}};
-  FieldLayout layout(field, *font);
+  FieldLayout layout(field, *font, view);
   swf::DefineText text = layout.lay_out(runs);
   const bool scrolled = layout.scroll(text, view.scroll, view.hscroll);
   // A field that sizes itself to its text grows to hold it: nothing to cut.

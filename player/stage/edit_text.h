@@ -3,6 +3,7 @@
 // with an embedded font (device fonts are not available to this engine, so a field that
 // needs one shows its border only). No scripts change it yet, so the layout is done once.
 
+#include <functional>
 #include <string>
 
 #include "player/stage/html_text.h"
@@ -32,6 +33,8 @@ struct TextExtent {
 struct FieldView {
   const text::RichText* formatted = nullptr;
   int scroll = 1, hscroll = 0;
+  // The movie's font a formatted run names (nullptr: the field's own).
+  std::function<const swf::DefineFont*(const std::string& name, bool bold, bool italic)> font_named;
 };
 swf::DefineText layout_edit_text(const swf::DefineEditText& field, const swf::DefineFont* font,
                                  bool* spills = nullptr, TextExtent* extent = nullptr,

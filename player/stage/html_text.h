@@ -21,6 +21,9 @@ struct TextStyle {
   // Of the paragraph too, px, from <textformat leading=".." indent=".." leftmargin=".."
   // rightmargin="..">: each replaces the field's own.
   std::optional<double> leading, indent, left_margin, right_margin;
+  // The font a script gave the run (by name), and its style.
+  std::optional<std::string> font;
+  bool bold = false, italic = false;
   friend bool operator==(const TextStyle&, const TextStyle&) = default;
 };
 

@@ -38,6 +38,21 @@ void Stage::unload_level(int n) {
   Timeline::leave_stage(std::move(level));
 }
 
+bool Stage::swap_levels(int from, int to) {
+  auto it = levels_.find(from);
+  if (from <= 0 || to <= 0 || it == levels_.end()) return false;
+  if (from == to) return true;
+  std::unique_ptr<Timeline> moving = std::move(it->second);
+  levels_.erase(it);
+  if (auto there = levels_.find(to); there != levels_.end()) {
+    std::unique_ptr<Timeline> other = std::move(there->second);
+    levels_.erase(there);
+    levels_.emplace(from, std::move(other));
+  }
+  levels_.emplace(to, std::move(moving));
+  return true;
+}
+
 void append_scene(Scene& to, Scene more) {
   const auto offset = static_cast<uint32_t>(to.items.size());
   for (SceneItem& item : more.items) {

@@ -149,7 +149,21 @@ EditTextCharacter Library::lay_out_field(const swf::DefineEditText& e, uint16_t 
   }
   EditTextCharacter field{&e, {}, true, device_font && e.initial_text && !e.initial_text->empty()};
   field.background = e.border;
-  field.layout = layout_edit_text(*laid_out, font, &field.spills, &field.extent, view);
+  FieldView shown = view;
+  // Formatted text in embedded fonts takes each run's font by name and style (the field's own
+  // when the movie has none of that name).
+  if (!device_font && view.formatted && !shown.font_named) {
+    shown.font_named = [this](const std::string& name, bool bold, bool italic) -> const swf::DefineFont* {
+      const swf::DefineFont* any = nullptr;
+      for (const auto& [id, f] : fonts_) {
+        if (f->glyphs.empty() || !equal_ignoring_ascii_case(font_name(id), name)) continue;
+        if (f->bold == bold && f->italic == italic) return f;
+        if (!any) any = f;
+      }
+      return any;
+    };
+  }
+  field.layout = layout_edit_text(*laid_out, font, &field.spills, &field.extent, shown);
   return field;
 }
 

@@ -96,6 +96,9 @@ class Stage {
   Timeline* load_level(int n, std::shared_ptr<const LoadedMovie> movie);
   // Takes level n (above 0) off the stage; its unload events follow.
   void unload_level(int n);
+  // Moves level from (above 0) to number to (above 0), and what was there to from (swapDepths
+  // on a level's root). False when either is 0 or nothing is at from.
+  bool swap_levels(int from, int to);
   const std::map<int, std::unique_ptr<Timeline>>& levels() const { return levels_; }
   // The fonts text fields of loaded movies take when they embed none.
   text::DeviceFontSource* device_fonts() const { return device_fonts_; }

@@ -52,7 +52,10 @@ const Character& TextField::character(const Library& library) {
 }
 
 void TextField::lay_out(const Library& library) {
-  const FieldView view{rich ? &*rich : nullptr, scroll, hscroll};
+  FieldView view;
+  view.formatted = rich ? &*rich : nullptr;
+  view.scroll = scroll;
+  view.hscroll = hscroll;
   laid_out_.emplace(library.lay_out_field(def_, defined_as_, view));
   auto box = [&] {
     auto& field = std::get<EditTextCharacter>(*laid_out_);

@@ -59,6 +59,7 @@ class TextField {
   bool mouse_wheel_enabled = true;
   std::optional<std::string> restrict_chars;
   std::string html_source;
+  bool styled = false;  // its text was set as HTML with a style sheet: html_source is that HTML
   // Its rendering settings as scripts see them (its CSMTextSettings tag's at first).
   bool advanced_anti_alias = false;
   uint8_t grid_fit = 1;  // 0 none, 1 pixel, 2 subpixel

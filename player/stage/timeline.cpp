@@ -36,12 +36,36 @@ void apply_fields(const swf::PlaceObject& p, Placement& to, int version) {
   }
 }
 
+// Applies what the timeline says of an object's placement, but for the matrix and colours of
+// one a script transformed.
+void retake(Placement& place, const Placement& timeline) {
+  if (!place.script_transformed) {
+    place = timeline;
+    return;
+  }
+  swf::Matrix matrix = place.matrix;
+  swf::ColorTransform color = place.color;
+  place = timeline;
+  place.matrix = matrix, place.color = color, place.script_transformed = true;
+}
+
 // The depth -> placement map a timeline has at a frame, from its tags alone, with the frame
 // that placed each character.
 struct Laid {
   Placement place;
   size_t frame = 0;
+  // Placed after the first frame and removed again by the frame jumped to: made, then taken
+  // off at once to wait for its unload handlers.
+  bool removed = false;
 };
+
+bool unload_handled(const ClipHandlers& handlers) {
+  if (!handlers) return false;
+  for (const swf::ClipEventHandler& h : *handlers) {
+    if (h.events & swf::kClipUnload) return true;
+  }
+  return false;
+}
 using Layout = std::map<Depth, Laid>;
 
 void replay(const swf::PlaceObject& p, size_t frame, Layout& layout, int version) {
@@ -553,7 +577,16 @@ void Timeline::place(const swf::PlaceObject& p) {
     if (it == list_.end()) return;
     Placement& cur = it->second.place;
     bool new_character = p.character_id && *p.character_id != cur.character_id;
+    // A move keeps the instance's name, even one that replaces its character, and a
+    // script-transformed instance keeps its matrix and colours.
+    std::string name = cur.name;
+    bool named = cur.named;
+    const swf::Matrix matrix = cur.matrix;
+    const swf::ColorTransform color = cur.color;
     apply_fields(p, cur, version_);
+    cur.name = std::move(name);
+    cur.named = named;
+    if (cur.script_transformed) cur.matrix = matrix, cur.color = color;
     // Replacing the character keeps the placement but starts the new character afresh.
     if (new_character && context_->may_create()) {
       retire(it->second);
@@ -631,15 +664,22 @@ void Timeline::rebuild_to(size_t index, bool with_scripts) {
         replay(*p, f, layout, version_);
       } else if (auto* r = tag.as<swf::RemoveObject>()) {
         // Flash starts again from the first frame's list and takes the later frames' tags
-        // as placements to make: a removal takes only what the first frame placed, so a
-        // character placed and removed after it, by the frame jumped to, comes back.
+        // as placements to make: a clip placed after the first frame and removed by the
+        // frame jumped to is made and removed again when it has unload handlers, which then
+        // run; anything else removed is not made.
         auto laid = layout.find(r->depth);
-        if (laid != layout.end() && laid->second.frame == 0) layout.erase(laid);
+        if (laid == layout.end()) continue;
+        if (laid->second.frame > 0 && unload_handled(laid->second.place.clip_events)) {
+          laid->second.removed = true;
+        } else {
+          layout.erase(laid);
+        }
       }
     }
   }
   for (auto it = list_.begin(); it != list_.end();) {
     auto target = layout.find(it->first);
+    if (target != layout.end() && target->second.removed) target = layout.end();
     // What scripts made or moved stays where scripts own the depths (0 and up as they
     // count). Among the timeline's depths what they made goes unless the timeline has its
     // character there, and what they moved stays if the first frame placed it or the timeline
@@ -658,14 +698,16 @@ void Timeline::rebuild_to(size_t index, bool with_scripts) {
       matches = want.ratio == obj.place.ratio && (want.character_id == obj.place.character_id || sprites);
     }
     bool moved = obj.dynamic && !obj.scripted && (obj.place_frame == 0 || target != layout.end());
-    bool keep = lingers || (obj.dynamic && it->first >= kFirstScriptDepth) || moved || matches;
+    // The timeline's own objects at scripts' depths stay too, where the frame places nothing.
+    bool script_depth = it->first >= kFirstScriptDepth && (obj.dynamic || target == layout.end());
+    bool keep = lingers || script_depth || moved || matches;
     if (keep) {
-      if (!it->second.dynamic) {
+      if (!it->second.dynamic && target != layout.end()) {
         // The name given when it was made stays (instanceN included), and so does what it shows.
         std::string name = std::move(it->second.place.name);
         bool named = it->second.place.named;
         uint16_t character = it->second.place.character_id;
-        it->second.place = target->second.place;
+        retake(it->second.place, target->second.place);
         it->second.place.character_id = character;
         if (named || !it->second.place.named) it->second.place.name = std::move(name), it->second.place.named = named;
       }
@@ -685,6 +727,10 @@ void Timeline::rebuild_to(size_t index, bool with_scripts) {
     ++context_->live_objects;
     auto it = list_.emplace(depth, make_object(laid.place, depth)).first;
     it->second.place_frame = laid.frame;
+    if (laid.removed) {
+      if (it->second.sprite) it->second.sprite->remade_to_unload_ = true;
+      remove(depth);
+    }
   }
 }
 

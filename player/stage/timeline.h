@@ -133,6 +133,9 @@ struct Placement {
   // Parsed once when placed and shared by the copies a rebuild makes; null: no filters.
   std::shared_ptr<const std::vector<render::filters::Filter>> filters;
   ClipHandlers clip_events;  // null: none
+  // A script set its matrix or colours (a position, scale, rotation, alpha, Color or
+  // Transform): the timeline's later tags leave both as the script set them.
+  bool script_transformed = false;
 };
 
 struct DisplayObject {
@@ -189,6 +192,9 @@ class Timeline {
   // Retired but still in its parent's list (at its negative depth) until the next frame, as
   // a clip the timeline removes while it has unload handlers waits.
   bool lingering() const { return lingering_; }
+  // Made by a jump back only to be removed again (it was placed and removed after the
+  // first frame): its placement events run all the same, then its unload handlers.
+  bool remade_to_unload() const { return remade_to_unload_; }
   // Takes the lingering clips off the stage.
   static void drop_lingering(StageContext& context);
   void play() { playing_ = true; }
@@ -299,6 +305,7 @@ class Timeline {
   ClipHandlers handlers_;
   bool retired_ = false;
   bool lingering_ = false;
+  bool remade_to_unload_ = false;
   Depth depth_ = 0;
   Placement kept_;  // the placement a retired clip had
   Placement root_place_;

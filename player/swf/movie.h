@@ -43,6 +43,9 @@ struct Movie {
   // The tag list stopped early: no End tag before the data ran out, a tag longer than the
   // rest of the file, or the record budget spent (see ReadLimits).
   bool truncated = false;
+  // The bytes there are of the file, its 8-byte header included: the declared length, or less
+  // when the file ends before it.
+  uint32_t loaded_length = 0;
 
   // True when the movie is ActionScript 3 (FileAttributes says so, or it carries DoABC),
   // which this engine does not run.

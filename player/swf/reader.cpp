@@ -166,6 +166,10 @@ class TagListReader {
   bool over_budget_ = false;
 };
 
+// The stage's rectangle at its longest (5 bits of size, 4 fields of 31 bits), the frame rate
+// and the frame count.
+constexpr uint32_t kLongestMovieHeader = 17 + 2 + 2;
+
 // The uncompressed bytes after the 8-byte file header, cut to the declared length as Flash
 // Player does (a file longer than it says plays only the declared part).
 Expected<std::vector<uint8_t>> body_of(Bytes file, const Header& h, const ReadLimits& limits,
@@ -222,16 +226,30 @@ Expected<Movie> read_movie(std::span<const uint8_t> file, const ReadLimits& limi
   auto body = body_of(file, h, limits, cut);
   if (!body) return make_error(body.error().message);
   if (cut) movie.problems.push_back({0, 0, "compressed data ends early"});
+  movie.loaded_length = static_cast<uint32_t>(std::min<uint64_t>(kFileHeaderSize + body->size(), UINT32_MAX));
 
   ByteReader r(*body, kFileHeaderSize);
   h.stage = read_rect(r);
   h.frame_rate = r.fixed8();
   h.frame_count = r.u16();
-  if (!r.ok()) {
-    return make_error(h.file_length < kFileHeaderSize + 5
-                          ? "file length in the header is too small: " + std::to_string(h.file_length)
-                          : "movie header cut short");
+  if (!r.ok() && h.file_length < kFileHeaderSize + kLongestMovieHeader) {
+    // A declared length too small to hold even the stage's size (0, say): Flash Player plays
+    // an empty movie of the stage the file describes. Its tags are not read.
+    Header whole = h;
+    whole.file_length = kFileHeaderSize + kLongestMovieHeader;
+    bool short_anyway = false;
+    auto head_bytes = body_of(file, whole, limits, short_anyway);
+    if (!head_bytes) return make_error(head_bytes.error().message);
+    ByteReader again(*head_bytes, kFileHeaderSize);
+    h.stage = read_rect(again);
+    h.frame_rate = again.fixed8();
+    h.frame_count = again.u16();
+    if (!again.ok()) return make_error("movie header cut short");
+    movie.problems.push_back({0, 0, "file length in the header is too small: " + std::to_string(h.file_length)});
+    movie.truncated = true;
+    return movie;
   }
+  if (!r.ok()) return make_error("movie header cut short");
   TagListReader tags(limits, movie);
   movie.truncated = !tags.read_list(r, movie.tags, 0);
   return movie;

@@ -242,6 +242,10 @@ class Reader {
     } else if (t.name != "span") {
       return;  // not a tag Flash knows
     }
+    if (how_.style) {
+      how_.style(t.name, f);
+      if (const std::string* c = t.get("class")) how_.style("." + *c, f);
+    }
     if (stack_.size() < kMaxDepth) stack_.push_back({t.name, std::move(f)});
   }
 

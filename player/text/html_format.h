@@ -4,6 +4,7 @@
 // with every font attribute of the paragraph's first character, nested <FONT>s with what
 // changes after it, and <A>, <B>, <I>, <U> around each stretch of text that has them).
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,9 @@ struct HtmlReading {
   bool condense_white = false;
   // Before SWF 8, text that is only white space between tags is dropped.
   int version = 8;
+  // A style sheet: applied to each element's format by its tag's name, then by its class
+  // (".name"), after the element's own attributes.
+  std::function<void(const std::string& selector, CharFormat&)> style;
 };
 
 // The text of html, each character in the format the tags around it give `base`.

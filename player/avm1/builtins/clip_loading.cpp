@@ -67,6 +67,14 @@ Value movie_bytes(Vm& vm, const CallInfo& call) {
   return Value(files ? files->movie_bytes() : 0.0);
 }
 
+// What of that file there is: its declared length, or less when the file ends early.
+Value movie_bytes_loaded(Vm& vm, const CallInfo& call) {
+  ClipObject* c = this_clip(vm, call);
+  if (!c) return Value();
+  if (LevelHost* levels = vm.host() ? vm.host()->levels() : nullptr) return Value(levels->bytes_loaded(c->id));
+  return movie_bytes(vm, call);
+}
+
 // The SWF version of the file the clip's movie came from.
 Value swf_version(Vm& vm, const CallInfo& call) {
   ClipObject* c = this_clip(vm, call);
@@ -174,7 +182,7 @@ void install_clip_loading(Vm& vm) {
   vm.define_method(p, "loadMovie", load_movie_method);
   vm.define_method(p, "loadVariables", load_variables_method);
   vm.define_method(p, "unloadMovie", unload_movie_method);
-  vm.define_method(p, "getBytesLoaded", movie_bytes);
+  vm.define_method(p, "getBytesLoaded", movie_bytes_loaded);
   vm.define_method(p, "getBytesTotal", movie_bytes);
   vm.define_method(p, "getSWFVersion", swf_version);
   Object* security = vm.get_member(vm.get(vm.global, "System"), "security").as_object();

@@ -252,6 +252,20 @@ FieldFormat format_of_style(Vm& vm, Object* style) {
   return f;
 }
 
+}  // namespace
+
+std::vector<std::pair<std::string, FieldFormat>> style_sheet_formats(Vm& vm, Object* sheet) {
+  std::vector<std::pair<std::string, FieldFormat>> out;
+  Object* styles = sheet ? vm.get(sheet, kStyles).as_object() : nullptr;
+  if (!styles) return out;
+  for (const std::string& name : vm.enumerate(styles)) {
+    if (Object* style = vm.get(styles, name).as_object()) out.emplace_back(name, format_of_style(vm, style));
+  }
+  return out;
+}
+
+namespace {
+
 Value transform(Vm& vm, const CallInfo& call) {
   const Value style = call.arg(0);
   if (style.is_nullish()) return Value::null();

@@ -134,7 +134,8 @@ TEST(FrameOrder, ScriptsClipsAmongTheTimelinesDepths) {
 TEST(FrameOrder, JumpingBackRebuildsFromTheFirstFrame) {
   // Going back, the first frame's list is the start and the later frames' placements are
   // made again: a clip placed and removed after the first frame, by the frame jumped to,
-  // comes back, while one the first frame placed stays removed. A clip a script moved to a
+  // stays away when it has no unload handlers (one with them is made and removed again, in
+  // timeline_scripts_test), and so does one the first frame placed. A clip a script moved to a
   // depth the timeline leaves empty goes, and the frame's placement makes its clip anew.
   auto kid = sprite(2, {show_frame()});
   struct Case {
@@ -148,7 +149,7 @@ TEST(FrameOrder, JumpingBackRebuildsFromTheFirstFrame) {
       {"placed after the first frame",
        {kid, show_frame(), place_named(1, 2, "kid"), show_frame(), remove(1), show_frame(), script(jump_back),
         show_frame()},
-       "movieclip\n"},
+       "undefined\n"},
       {"placed by the first frame",
        {kid, place_named(1, 2, "kid"), show_frame(), show_frame(), remove(1), show_frame(), script(jump_back),
         show_frame()},

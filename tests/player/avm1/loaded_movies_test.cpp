@@ -135,6 +135,36 @@ TEST(LoadedMovies, LockedRootsAndUnloading) {
   EXPECT_EQ(pixel(run.frame, 20, 20), 0xffffffffu);
 }
 
+// A level's root is at depth n - 16384: swapDepths moves it to another level. "_level" alone
+// is level 0 from any clip.
+TEST(LoadedMovies, LevelRootsMoveBySwapDepths) {
+  fs::create_directories(fs::path(test_dir()) / "swap");
+  write_file("swap/child.swf", movie({script("stop"), show_frame()}));
+  std::string second =
+      "push 0, \"_level5\"\ngetVariable\npush \"getDepth\"\ncallMethod\ntrace\n"
+      "push 10, 1, \"_level5\"\ngetVariable\npush \"swapDepths\"\ncallMethod\npop\n"
+      "push \"_level5\"\ngetVariable\ntypeOf\ntrace\n"
+      "push \"_level16394\"\ngetVariable\npush \"_target\"\ngetMember\ntrace\n"
+      "push 0, \"_level16394\"\ngetVariable\npush \"getDepth\"\ncallMethod\ntrace\n"
+      "push \"_level16394\"\ngetVariable\npush \"_level\"\ngetMember\ntrace\nstop";
+  std::string path = write_file("swap/main.swf", movie({script(load_movie_num("child.swf", 5)), show_frame(),
+                                                        script(second), show_frame()}));
+  EXPECT_EQ(play(path, 2).trace, "-16379\nundefined\n_level16394\n10\n_level0\n");
+}
+
+// A movie that replaces level 0 has a root of no name, whatever a script named the old one.
+TEST(LoadedMovies, AMovieReplacingLevel0HasARootOfNoName) {
+  fs::create_directories(fs::path(test_dir()) / "rename");
+  write_file("rename/child.swf",
+             movie({script("push \"[\", \"_root\"\ngetVariable\npush \"_name\"\ngetMember\nadd2\npush \"]\"\nadd2\n"
+                           "trace\nstop"),
+                    show_frame()}));
+  std::string first = "push \"_root\"\ngetVariable\npush \"_name\", \"old\"\nsetMember\n" +
+                      load_movie_num("child.swf", 0);
+  std::string path = write_file("rename/main.swf", movie({script(first), show_frame(), show_frame()}));
+  EXPECT_EQ(play(path, 2).trace, "[]\n");
+}
+
 // A SWF 6 movie loaded by a SWF 10 one reads undefined as SWF 6 does, in its frames and in
 // its functions called from the other movie; a function of it outlives its unloading.
 TEST(LoadedMovies, RunByTheirOwnVersionAndOutliveTheirUnloading) {

@@ -61,6 +61,13 @@ TEST(MovieFiles, OnlyFilesOfTheMoviesFolder) {
       {"http://example.com/data.txt", Status::Refused, ""},
       {"https:data.txt", Status::Refused, ""},
       {"file:///etc/passwd", Status::Refused, ""},
+      // A file URL is a file of the folder when its path lies inside it.
+      {"file://" + (folder / "data.txt").string() + "?x=1", Status::Ok, "a=1"},
+      {"FILE://localhost" + (folder / "sub" / "d%65ep.txt").string(), Status::Ok, "deep"},
+      {"file://" + (folder / "sub" / ".." / ".." / "outside.txt").string(), Status::Refused, ""},
+      {"file://" + (folder / "outside_link.txt").string(), Status::Refused, ""},
+      {"file://" + (folder / "missing.txt").string(), Status::Missing, ""},
+      {"file://relative/data.txt", Status::Refused, ""},
       {"file:data.txt", Status::Refused, ""},
       {"ftp://example.com/x", Status::Refused, ""},
       {"", Status::Refused, ""},

@@ -162,6 +162,25 @@ TEST(FrameScripts, ClipEventsRunInFlashsOrder) {
             "child unload\nf3\nf4\n");
 }
 
+TEST(FrameScripts, AJumpBackRemakesARemovedClipOnlyForItsUnloadHandlers) {
+  // Placed in frame 2 and removed in frame 3; frame 4 jumps back to frame 3. A clip with an
+  // unload handler is made again (its placement events run) and removed at once (its unload
+  // handler runs); one without is not made.
+  for (bool with_unload : {true, false}) {
+    swf::PlaceObject p;
+    p.depth = 1;
+    p.character_id = 2;
+    std::vector<std::pair<uint32_t, const char*>> handlers{{swf::kClipInitialize, "init"}};
+    if (with_unload) handlers.push_back({swf::kClipUnload, "unload"});
+    p.clip_actions = clip_actions(handlers);
+    swf::RemoveObject r;
+    r.depth = 1;
+    auto tags = {sprite(2, {show_frame()}), show_frame(), tag(p), show_frame(), tag(r), show_frame(),
+                 script("gotoFrame 2"), show_frame()};
+    EXPECT_EQ(traced("remade.swf", tags, 5), with_unload ? "init\nunload\ninit\nunload\n" : "init\n");
+  }
+}
+
 TEST(FrameScripts, TimersRunOnTheMovieClock) {
   // At 12 frames a second a frame is 83 ms, and timers run after a frame's scripts. An
   // interval of 100 ms with an argument runs after frames 2 and 3 and is cleared by its second
@@ -357,20 +376,39 @@ TEST(DisplayScripts, RegisteredClassesAndSoftReferences) {
             "ctor 5\nhello\nundefined\nctor undefined\nk\n_level0.k\ntrue\nctor undefined\nhello\n");
 }
 
+// A movie whose sprite 2, exported as "Kid", runs kid_script in its one frame, and whose
+// root runs before, then attaches it as _root.k, then runs after in the same frame, and more
+// in later frames.
+std::vector<swf::Tag> with_kid(const std::string& kid_script, const std::string& before, const std::string& after,
+                               std::vector<swf::Tag> more = {}) {
+  swf::ExportAssets exports;
+  exports.assets.push_back({2, "Kid"});
+  const std::string root =
+      before + "push 1, \"k\", \"Kid\", 3, \"_root\"\ngetVariable\npush \"attachMovie\"\ncallMethod\npop\n" + after;
+  std::vector<swf::Tag> tags = {sprite(2, {script(kid_script.c_str()), show_frame()}), tag(exports),
+                                script(root.c_str()), show_frame()};
+  for (auto& t : more) tags.push_back(std::move(t));
+  return tags;
+}
+
 TEST(DisplayScripts, AScriptStopsWhenACallRemovesItsClip) {
   // A script clip removes itself through a method: the rest of its script does not run. A
   // method called on nothing removes nothing and the script goes on.
-  auto kid = sprite(2, {script("push \"a\"\ntrace\npush 0, \"nothing\"\ngetVariable\npush \"f\"\ncallMethod\npop\n"
-                               "push \"b\"\ntrace\npush 0, \"this\"\ngetVariable\npush \"removeMovieClip\"\n"
-                               "callMethod\npop\npush \"c\"\ntrace"),
-                        show_frame()});
-  swf::ExportAssets exports;
-  exports.assets.push_back({2, "Kid"});
-  auto tags = {kid, tag(exports),
-               script("push 1, \"k\", \"Kid\", 3, \"_root\"\ngetVariable\npush \"attachMovie\"\ncallMethod\npop\n"
-                      "push \"root\"\ntrace\nstop"),
-               show_frame()};
+  auto tags = with_kid("push \"a\"\ntrace\npush 0, \"nothing\"\ngetVariable\npush \"f\"\ncallMethod\npop\n"
+                       "push \"b\"\ntrace\npush 0, \"this\"\ngetVariable\npush \"removeMovieClip\"\n"
+                       "callMethod\npop\npush \"c\"\ntrace",
+                       "", "push \"root\"\ntrace\nstop");
   EXPECT_EQ(traced("halts.swf", tags, 2), "root\na\nb\n");
+}
+
+TEST(DisplayScripts, AFunctionRunsOnAfterItsOwnSpriteActionRemovesItsClip) {
+  // Its variables are the root's from then on.
+  auto tags = with_kid("push \"this\"\ngetVariable\npush \"f\"\nfunction ()\n"
+                       "push \"this\"\ngetVariable\nremoveSprite\npush \"v\"\ngetVariable\ntrace\nend\n"
+                       "setMember\npush \"v\", \"kid\"\nsetVariable",
+                       "push \"v\", \"root\"\nsetVariable\n", "",
+                       {script("push 0, \"k\"\ngetVariable\npush \"f\"\ncallMethod\npop\nstop"), show_frame()});
+  EXPECT_EQ(traced("runs_on.swf", tags, 3), "root\n");
 }
 
 TEST(DisplayScripts, LaterFramesRunNewestClipFirst) {

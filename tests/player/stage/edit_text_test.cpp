@@ -151,18 +151,27 @@ TEST(EditText, LinesAlignmentAndMissingGlyphs) {
 // A pair's kerning moves the glyph after it, but only where the field's HTML asks for it.
 // A scrolled field shows its text from the line scrolled to, moved left by the pixels
 // scrolled; formatted text takes each run's size and colour.
+std::vector<uint32_t> cps_of(const std::string& s) { return std::vector<uint32_t>(s.begin(), s.end()); }
+
 TEST(EditText, ScrolledAndFormattedText) {
+  auto view = [](const text::RichText* formatted, int scroll, int hscroll) {
+    FieldView v;
+    v.formatted = formatted;
+    v.scroll = scroll;
+    v.hscroll = hscroll;
+    return v;
+  };
   swf::DefineFont font = font_of({'a', 'b'});
   swf::DefineEditText e = field("ab\nb");
   bool spills = false;
-  swf::DefineText t = layout_edit_text(e, &font, &spills, nullptr, FieldView{nullptr, 2, 3});
+  swf::DefineText t = layout_edit_text(e, &font, &spills, nullptr, view(nullptr, 2, 3));
   ASSERT_EQ(t.records.size(), 2u);
   EXPECT_TRUE(spills);  // what scrolled out is cut off
   EXPECT_EQ(t.records[0].x_offset->value, 40 - 60);
   EXPECT_EQ(t.records[0].y_offset->value, 353 - 400);
   EXPECT_EQ(t.records[1].y_offset->value, 353);
   // Past the last line stays at the last.
-  t = layout_edit_text(e, &font, nullptr, nullptr, FieldView{nullptr, 99, 0});
+  t = layout_edit_text(e, &font, nullptr, nullptr, view(nullptr, 99, 0));
   EXPECT_EQ(t.records[1].y_offset->value, 353);
 
   text::CharFormat big;
@@ -170,11 +179,27 @@ TEST(EditText, ScrolledAndFormattedText) {
   big.color = 0x00ff00;
   text::RichText rich = text::RichText::plain("a", text::CharFormat{});
   rich.append('b', big);
-  t = layout_edit_text(e, &font, nullptr, nullptr, FieldView{&rich});
+  t = layout_edit_text(e, &font, nullptr, nullptr, view(&rich, 1, 0));
   ASSERT_EQ(t.records.size(), 2u);
   EXPECT_EQ(t.records[0].height, 240);
   EXPECT_EQ(t.records[1].height, 800);
   EXPECT_EQ(t.records[1].color->g, 255);
+
+  // A run naming another of the movie's fonts is drawn in it, measured by its advances.
+  swf::DefineFont other = font_of({'b'});
+  other.id = 9;
+  other.glyphs[0].advance = 1024;
+  text::CharFormat named;
+  named.font = "Other";
+  rich = text::RichText::plain("a", text::CharFormat{});
+  rich.append(cps_of("bb"), named);
+  FieldView v = view(&rich, 1, 0);
+  v.font_named = [&](const std::string& name, bool, bool) { return name == "Other" ? &other : nullptr; };
+  t = layout_edit_text(e, &font, nullptr, nullptr, v);
+  ASSERT_EQ(t.records.size(), 2u);
+  EXPECT_EQ(t.records[0].font_id, 3);
+  EXPECT_EQ(t.records[1].font_id, 9);
+  EXPECT_EQ(t.records[1].glyphs[0].advance, 240);  // a whole em of 12 px
 }
 
 TEST(EditText, KerningOnlyWhereTheHtmlAsksForIt) {

@@ -50,6 +50,7 @@ TEST(Timeline, MoveReplacesTheCharacterAndKeepsOtherFields) {
   replace.depth = 1;
   replace.move = true;
   replace.character_id = 2;
+  replace.name = "renamed";  // a move keeps the instance's name
   swf::ColorTransform half;
   half.mult_a = Fixed8(128);
   swf::PlaceObject first;
@@ -129,7 +130,8 @@ TEST(Timeline, GoingBackRebuildsAndKeepsWhatStays) {
 TEST(Timeline, GoingBackKeepsTheObjectOfTheSameRatio) {
   // Frame 2 places sprite 11 where frame 1 had sprite 10, with the same ratio, and sprite 10
   // again with another ratio. Going back keeps the first (the same instance, still sprite 11)
-  // and starts the second afresh.
+  // and starts the second afresh. What frame 2 put at a depth scripts use (16384 and up)
+  // stays too.
   auto at_ratio = [](uint16_t depth, uint16_t id, uint16_t ratio) {
     swf::PlaceObject p;
     p.depth = depth;
@@ -141,7 +143,8 @@ TEST(Timeline, GoingBackKeepsTheObjectOfTheSameRatio) {
                                 sprite(10, {place(1, 1), show_frame()}),
                                 sprite(11, {place(1, 1), show_frame()}),
                                 at_ratio(1, 10, 3), at_ratio(2, 10, 0), show_frame(),
-                                remove(1), remove(2), at_ratio(1, 11, 3), at_ratio(2, 10, 7), show_frame()};
+                                remove(1), remove(2), at_ratio(1, 11, 3), at_ratio(2, 10, 7), place(20000, 1),
+                                show_frame()};
   auto m = movie(tags);
   auto main_tags = TimelineTags{swf::split_frames(m.tags)};
   Library lib(m);
@@ -152,7 +155,7 @@ TEST(Timeline, GoingBackKeepsTheObjectOfTheSameRatio) {
   const Timeline* kept = t.display_list().at(1).sprite.get();
   const Timeline* replaced = t.display_list().at(2).sprite.get();
   t.goto_frame(0);
-  EXPECT_EQ(layout(t), (L{{1, {11, 0}}, {2, {10, 0}}}));
+  EXPECT_EQ(layout(t), (L{{1, {11, 0}}, {2, {10, 0}}, {20000, {1, 0}}}));
   EXPECT_EQ(t.display_list().at(1).sprite.get(), kept);
   EXPECT_NE(t.display_list().at(2).sprite.get(), replaced);
 }

@@ -61,16 +61,43 @@ TEST(MovieHeader, DeclaredLengthLimitsTheMovie) {
     auto longer = read_movie(with_length(full, real + 1000));
     ASSERT_TRUE(longer) << longer.error().message;
     EXPECT_EQ(longer->tags.size(), 6u);
+    EXPECT_EQ(longer->header.file_length, real + 1000);
+    EXPECT_EQ(longer->loaded_length, real);
 
     // Cut before the End tag (2 bytes) and before the last ShowFrame (2 more).
     auto no_end = read_movie(with_length(full, real - 2));
     ASSERT_TRUE(no_end) << no_end.error().message;
     EXPECT_EQ(no_end->tags.size(), 6u);
     EXPECT_TRUE(no_end->truncated);
+    EXPECT_EQ(no_end->loaded_length, real - 2);
     auto no_second_frame = read_movie(with_length(full, real - 4));
     ASSERT_TRUE(no_second_frame);
     EXPECT_EQ(no_second_frame->tags.size(), 5u);
   }
+}
+
+// A declared length too small for the stage's size: an empty movie of the stage the file
+// describes, none of its tags read.
+TEST(MovieHeader, LengthUnderTheHeaderIsAnEmptyMovie) {
+  for (Compression c : {Compression::None, Compression::Zlib, Compression::Lzma}) {
+    for (uint32_t length : {0u, 10u}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(c)) + " " + std::to_string(length));
+      Header h = testing::small_header(c, 8);
+      h.stage = {Twips(0), Twips(6400), Twips(0), Twips(4800)};
+      h.frame_count = 2;
+      auto movie = read_movie(with_length(swfwriter::write_movie(h, two_frames()), length));
+      ASSERT_TRUE(movie) << movie.error().message;
+      EXPECT_EQ(movie->header.stage, h.stage);
+      EXPECT_EQ(movie->header.frame_count, 2);
+      EXPECT_TRUE(movie->tags.empty());
+      EXPECT_TRUE(movie->truncated);
+      EXPECT_FALSE(movie->problems.empty());
+    }
+  }
+  // The file ending inside the stage's size is still an error.
+  auto cut = movie_of(two_frames());
+  cut.resize(10);
+  EXPECT_FALSE(read_movie(with_length(cut, 0)));
 }
 
 TEST(MovieHeader, UnreadableHeadersAreErrors) {
@@ -83,8 +110,6 @@ TEST(MovieHeader, UnreadableHeadersAreErrors) {
       {"empty", {}},
       {"signature", [&] { auto b = good; b[0] = 'X'; return b; }()},
       {"second letter", [&] { auto b = good; b[1] = 'X'; return b; }()},
-      {"length zero", with_length(good, 0)},
-      {"length under the header", with_length(good, 10)},
       {"only the file header", std::vector<uint8_t>(good.begin(), good.begin() + 8)},
       {"corrupt zlib", [&] {
          auto b = movie_of(two_frames(), Compression::Zlib);

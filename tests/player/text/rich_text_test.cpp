@@ -174,6 +174,23 @@ TEST(HtmlText, EarlierPlayers) {
   EXPECT_TRUE(parse_html("<font kerning=\"1\">k</font>", base(), {}).format_at(0).kerning);
 }
 
+// A style sheet formats elements by their tag's name, then by their class, over what their
+// own attributes say.
+TEST(HtmlText, StyleSheetsFormatElements) {
+  HtmlReading how;
+  how.style = [](const std::string& selector, CharFormat& f) {
+    if (selector == "p") f.size = 20;
+    if (selector == ".red") f.color = 0xff0000;
+  };
+  const RichText t = parse_html("<p>a<span class=\"red\">b</span><font size=\"9\" color=\"#00ff00\">c</font></p>",
+                                base(), how);
+  EXPECT_EQ(t.utf8(), "abc\r");
+  EXPECT_EQ(t.format_at(0).size, 20);
+  EXPECT_EQ(t.format_at(1).color, 0xff0000u);
+  EXPECT_EQ(t.format_at(2).size, 9);
+  EXPECT_EQ(t.format_at(2).color, 0x00ff00u);
+}
+
 TEST(HtmlText, DeepNestingStaysBounded) {
   std::string html;
   for (int i = 0; i < 5000; ++i) html += "<font size=\"+1\"><b>";
