@@ -270,6 +270,21 @@ TEST(Buttons, AreObjectsOfTheButtonClassNamedLikeClips) {
   play_steps("button_object.swf", tags, {}, "object\ntrue\ninstance1\ntrue\nmovieclip\n");
 }
 
+TEST(Buttons, PartsSitOneAboveTheirRecordsDepth) {
+  // A sprite shown at record depth 2 of a button reports the depth above it.
+  swf::Tag b = button(4, 1, {});
+  swf::ButtonRecord part;
+  part.up = part.over = part.down = true;
+  part.character_id = 3;
+  part.depth = 2;
+  std::get<swf::DefineButton>(b.body).records.push_back(part);
+  std::vector<swf::Tag> tags = {
+      solid_rect(1, 0, 0, 40, 40, rgb(255, 0, 0)),
+      sprite(3, {script("push 0, \"this\"\ngetVariable\npush \"getDepth\"\ncallMethod\ntrace\nstop"), show_frame()}),
+      b, place_named(1, 4, ""), show_frame()};
+  play_steps("button_part_depth.swf", tags, {}, "-16381\n");
+}
+
 TEST(Buttons, HandlerMethodsAndEnabled) {
   // A handler given by a script runs with the button as this; a disabled button hears
   // nothing, and keeps the pointer: enabling it again rolls nothing over.
