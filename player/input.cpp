@@ -708,12 +708,12 @@ void Input::update_hover() {
     return;
   }
   if (was && stage_.timeline(was)) {
-    fire(was, Transition::RollOut);
     show_state(was);
+    fire(was, Transition::RollOut);
   }
   if (now && stage_.timeline(now)) {
-    fire(now, Transition::RollOver);
     show_state(now);
+    fire(now, Transition::RollOver);
   }
 }
 
@@ -876,16 +876,16 @@ void Input::pointer_button(bool down, int code) {
       }
       pressed_ = hovered_;
       if (pressed_) {
-        fire(pressed_, Transition::Press);
         show_state(pressed_);
+        fire(pressed_, Transition::Press);
       }
       return;
     }
     ClipId pressed = std::exchange(pressed_, 0);
     bool outside = pressed != hovered_;
     if (pressed && stage_.timeline(pressed)) {
-      fire(pressed, outside ? Transition::ReleaseOutside : Transition::Release);
       show_state(pressed);
+      fire(pressed, outside ? Transition::ReleaseOutside : Transition::Release);
     }
     // A menu is released on even when the press began elsewhere.
     if (outside && hovered_ && tracks_as_menu(hovered_)) {

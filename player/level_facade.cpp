@@ -54,6 +54,8 @@ double LevelFacade::bytes_loaded(avm1::ClipId clip) {
 
 int LevelFacade::swf_version(avm1::ClipId clip) {
   stage::Timeline* t = stage_.timeline(clip);
+  // A clip showing a picture holds no movie of any version.
+  if (t && t->shows_movie() && t->loaded_movie() && t->loaded_movie()->picture) return -1;
   return t ? t->version() : 0;
 }
 

@@ -24,10 +24,11 @@ namespace {
 
 // A level as scripts name it: "_level" or "_flash" (its old name), then the digits that
 // follow, if any, taken as a 32-bit number with its sign ("_level" and "_level0a" are level
-// 0, "_level4294967297" is level 1, "_level-1" none).
+// 0, "_level4294967297" is level 1, "_level-1" none). A name with a separator in it is a path
+// that starts at a level ("_level50/a"), not the level itself.
 std::optional<int> script_level(std::string_view name, bool case_sensitive) {
   constexpr size_t kPrefix = 6;
-  if (name.size() < kPrefix) return std::nullopt;
+  if (name.size() < kPrefix || name.find_first_of("/:.") != std::string_view::npos) return std::nullopt;
   const std::string_view prefix = name.substr(0, kPrefix);
   auto is = [&](std::string_view p) { return case_sensitive ? prefix == p : equal_ignoring_ascii_case(prefix, p); };
   if (!is("_level") && !is("_flash")) return std::nullopt;

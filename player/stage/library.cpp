@@ -287,6 +287,11 @@ void Library::define_button(const swf::DefineButton& button) {
   auto in_state = [](const swf::ButtonRecord& r, size_t state) {
     return state == ButtonCharacter::kUp ? r.up : state == ButtonCharacter::kOver ? r.over : r.down;
   };
+  // A part sits one place above its record's depth (Flash numbers them so: a part of record
+  // depth 12 reports getDepth() -16371).
+  auto shown_depth = [](const swf::ButtonRecord& r) {
+    return static_cast<uint16_t>(r.depth < 65535 ? r.depth + 1 : r.depth);
+  };
   // What each depth holds in a state (the first record at a depth wins).
   auto holds = [&](size_t state, uint16_t depth) -> const swf::ButtonRecord* {
     for (const swf::ButtonRecord& r : button.records)
@@ -301,7 +306,7 @@ void Library::define_button(const swf::DefineButton& button) {
         const swf::ButtonRecord* next = holds(state, r.depth);
         if (next && next->character_id == r.character_id) continue;
         swf::RemoveObject remove;
-        remove.depth = r.depth;
+        remove.depth = shown_depth(r);
         tags.push_back(swf::Tag{static_cast<uint16_t>(swf::TagCode::RemoveObject2), 0, remove});
       }
     }
@@ -309,7 +314,7 @@ void Library::define_button(const swf::DefineButton& button) {
       if (!in_state(r, state) || holds(state, r.depth) != &r) continue;
       const swf::ButtonRecord* before = state > 0 ? holds(state - 1, r.depth) : nullptr;
       swf::PlaceObject p;
-      p.depth = r.depth;
+      p.depth = shown_depth(r);
       p.move = before && before->character_id == r.character_id;
       if (!p.move) p.character_id = r.character_id;
       p.matrix = r.matrix;

@@ -270,6 +270,37 @@ TEST(Buttons, AreObjectsOfTheButtonClassNamedLikeClips) {
   play_steps("button_object.swf", tags, {}, "object\ntrue\ninstance1\ntrue\nmovieclip\n");
 }
 
+TEST(Buttons, PartsSitOneAboveTheirRecordsDepth) {
+  // A sprite shown at record depth 2 of a button reports the depth above it.
+  swf::Tag b = button(4, 1, {});
+  swf::ButtonRecord part;
+  part.up = part.over = part.down = true;
+  part.character_id = 3;
+  part.depth = 2;
+  std::get<swf::DefineButton>(b.body).records.push_back(part);
+  std::vector<swf::Tag> tags = {
+      solid_rect(1, 0, 0, 40, 40, rgb(255, 0, 0)),
+      sprite(3, {script("push 0, \"this\"\ngetVariable\npush \"getDepth\"\ncallMethod\ntrace\nstop"), show_frame()}),
+      b, place_named(1, 4, ""), show_frame()};
+  play_steps("button_part_depth.swf", tags, {}, "-16381\n");
+}
+
+TEST(Buttons, TakeTheirNewStateBeforeTheTransitionRuns) {
+  // Shape 1 shows in the up state and is the hit area; the taller shape 2 shows over it.
+  const std::string height = "push \"b\"\ngetVariable\npush \"_height\"\ngetMember\ntrace";
+  swf::Tag b = button(3, 1, {{kRollOver, height}, {kRollOut, height}});
+  auto& records = std::get<swf::DefineButton>(b.body).records;
+  records[0].over = records[0].down = false;
+  swf::ButtonRecord tall;
+  tall.over = tall.down = true;
+  tall.character_id = 2;
+  tall.depth = 2;
+  records.push_back(tall);
+  std::vector<swf::Tag> tags = {solid_rect(1, 0, 0, 40, 40, rgb(255, 0, 0)), solid_rect(2, 0, 0, 40, 80, rgb(0, 0, 255)),
+                                b, place_named(1, 3, "b"), show_frame()};
+  play_steps("button_state_first.swf", tags, {move_to(20, 20, "80\n"), move_to(60, 20, "40\n")});
+}
+
 TEST(Buttons, HandlerMethodsAndEnabled) {
   // A handler given by a script runs with the button as this; a disabled button hears
   // nothing, and keeps the pointer: enabling it again rolls nothing over.

@@ -186,6 +186,27 @@ TEST(LoadedMovies, RunByTheirOwnVersionAndOutliveTheirUnloading) {
   EXPECT_EQ(run.trace, "[]\nf []\n[undefined]\nf []\n");
 }
 
+// A clip that a picture was loaded into holds no movie: getSWFVersion says -1 there, while
+// the root keeps its own version.
+TEST(LoadedMovies, AClipShowingAPictureHasNoVersion) {
+  fs::path folder = fs::path(test_dir()) / "picture";
+  fs::create_directories(folder);
+  // A one-pixel GIF.
+  static const unsigned char kGif[] = {
+      0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00, 0xff, 0x00, 0x00, 0x00,
+      0x00, 0x00, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3b};
+  std::ofstream(folder / "dot.gif", std::ios::binary).write(reinterpret_cast<const char*>(kGif), sizeof kGif);
+  std::string versions = "push 0, \"m\"\ngetVariable\npush \"getSWFVersion\"\ncallMethod\ntrace\n"
+                         "push 0, \"_root\"\ngetVariable\npush \"getSWFVersion\"\ncallMethod\ntrace\n";
+  std::string first = "push 1, \"m\", 2, \"_root\"\ngetVariable\npush \"createEmptyMovieClip\"\ncallMethod\npop\n" +
+                      versions + load_movie("dot.gif", "m");
+  swf::Movie main = movie({script(first), show_frame(), show_frame(), script(versions + "stop"), show_frame()});
+  main.header.version = 8;
+  std::string path = write_file("picture/main.swf", main);
+  Played run = play(path, 3);
+  EXPECT_EQ(run.trace, "8\n8\n-1\n8\n");
+}
+
 // Files that are no movie, or a movie that loads itself into itself without end: each ends
 // with the stage still playing and a note, never a crash or a hang.
 TEST(LoadedMovies, HostileFilesEndWithANote) {

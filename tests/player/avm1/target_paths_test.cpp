@@ -124,6 +124,9 @@ TEST(TargetPaths, ReadAsFlashReadsThem) {
        "push \"_level\"\ngetVariable\npush \"_target\"\ngetMember\ntrace\n"
        "push \"_level-1\"\ngetVariable\ntypeOf\ntrace\npush \"_level1a\"\ngetVariable\ntypeOf\ntrace",
        "/\n/\n/\nundefined\nundefined\n"},
+      {"a name that starts at a level and goes on is a path, not the level",
+       "push \"_level0/a\"\ngetVariable\ntrace\npush \"_level0/a/b\"\ngetVariable\ntrace",
+       "_level0.a\n_level0.a.b\n"},
       {"a child's name gives way to a level's; GetProperty reads the property, not a child",
        "push 3, \"_x\", 2, \"_root\"\ngetVariable\npush \"createEmptyMovieClip\"\ncallMethod\npop\n"
        "push 4, \"_level0\", 2, \"_root\"\ngetVariable\npush \"createEmptyMovieClip\"\ncallMethod\npop\n"
