@@ -377,8 +377,11 @@ FunctionObject* Vm::new_script_function(std::shared_ptr<const ScriptCode> code, 
 }
 
 Object* Vm::new_super(Object* home, const Value& this_value) {
+  // A clip as home (a prototype chain through a clip) leaves super nothing to find.
+  if (home && home->kind() == Object::Kind::Clip) home = nullptr;
   SuperObject* s = heap_.make<SuperObject>(home, this_value);
   if (!s) throw ScriptAbort{"too many objects"};
+  if (!home) return s;
   int depth = 0;
   for (Object* c = this_value.as_object() ? this_value.as_object()->proto() : nullptr; c && depth < 1000;
        c = c->proto(), ++depth) {
