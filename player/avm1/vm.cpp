@@ -1154,7 +1154,9 @@ std::vector<std::string> Vm::enumerate(Object* o) {
 bool Vm::instance_of(const Value& v, Object* constructor) {
   Object* o = v.as_object();
   if (!o || !constructor) return false;
-  Value proto = get(constructor, "prototype");
+  // The constructor's own prototype slot as set: no getter runs, no version hides it.
+  const Property* slot = constructor->own(key("prototype"));
+  Value proto = slot && !slot->getter && !slot->setter ? slot->value : Value();
   Object* p = proto.as_object();
   // new with no prototype (TextField's before SWF 6) leaves __proto__ undefined: the same
   // undefined the constructor's prototype is.

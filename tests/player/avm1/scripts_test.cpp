@@ -326,6 +326,18 @@ TEST(Swf6And7Actions, StrictEqualityClassesExceptions) {
        "function ()\npush \"super\"\ngetVariable\npush \"toString\"\ngetMember\ntypeOf\nreturn\nend\nsetMember\n"
        "push 0, \"p\"\ngetVariable\npush \"m\"\ncallMethod\ntrace",
        "q\nundefined\n"},
+      {"instanceof reads the class's own prototype slot, and boxes a primitive one through _global", 7,
+       "push \"J\", 0, \"Object\"\nnewObject\nsetVariable\n"
+       "push \"J\"\ngetVariable\npush \"__proto__\", \"Object\"\ngetVariable\nsetMember\n"
+       "push 0, \"Object\"\nnewObject\npush \"J\"\ngetVariable\ninstanceOf\ntrace\n"
+       "push \"K\", 0, \"Object\"\nnewObject\nsetVariable\n"
+       "push \"K\"\ngetVariable\npush \"prototype\", \"p\"\nsetMember\n"
+       "push \"_global\"\ngetVariable\npush \"String\"\nfunction ()\npush \"boxed\"\ntrace\nend\nsetMember\n"
+       "push 0, \"Object\"\nnewObject\npush \"K\"\ngetVariable\ninstanceOf\ntrace\n"
+       // A primitive is never an instance: instanceof leaves it be, castOp boxes it.
+       "push \"s\", \"K\"\ngetVariable\ninstanceOf\ntrace\n"
+       "push \"Object\"\ngetVariable\npush \"s\"\ncastOp\ntrace",
+       "false\nboxed\nfalse\nfalse\nboxed\nnull\n"},
       {"catch", 7, "try catch e\npush \"boom\"\nthrow\ncatch\npush \"e\"\ngetVariable\ntrace\nend\npush \"after\"\ntrace",
        "boom\nafter\n"},
       {"catch into a register", 7, "try catch r:2\npush 7\nthrow\ncatch\npush r:2\ntrace\nend", "7\n"},
