@@ -195,10 +195,11 @@ bool function_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
       }
       Value fn = vm.get_member(obj, n);
       Value self = s ? s->this_value : obj;
-      // The method's home is the prototype holding it, looked for above the object itself.
+      // The method's home is the prototype holding it (super in it starts above that one);
+      // a method of the object's own counts as one of its prototype's.
       Object* from = s ? s->proto() : obj.as_object() ? obj.as_object()->proto() : nullptr;
-      Object* home = from ? holder_of(vm, from, n) : nullptr;
-      if (!home) home = from;
+      Object* home = from ? holder_of(vm, s ? from : obj.as_object(), n) : nullptr;
+      if (!home || home == obj.as_object()) home = from;
       if (!fn.is_object() && !obj.is_nullish()) {
         vm.note("method " + n + " is not a function");
       }

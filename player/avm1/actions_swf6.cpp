@@ -11,7 +11,7 @@ bool swf6_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
     case 0x54: {  // InstanceOf
       Value ctor = pop(vm, act);
       Value obj = pop(vm, act);
-      push(vm, Value::boolean(vm.instance_of(obj, ctor.as_object())));
+      push(vm, Value::boolean(script_instance_of(vm, obj, ctor)));
       return true;
     }
     case 0x55: {  // Enumerate2

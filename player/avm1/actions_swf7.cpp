@@ -78,7 +78,32 @@ bool run_try(Vm& vm, Activation& act, const Action& a, Flow& flow) {
   return true;
 }
 
+// A primitive boxed through the constructor _global names for its type, as a script sees
+// it run (whatever that constructor is now).
+Object* box_primitive(Vm& vm, const Value& v) {
+  const char* name = v.type() == Value::Type::String    ? "String"
+                     : v.type() == Value::Type::Number  ? "Number"
+                     : v.type() == Value::Type::Boolean ? "Boolean"
+                                                        : nullptr;
+  if (!name) return v.as_object();
+  Value boxed = vm.construct(vm.get(vm.global, name), std::span<const Value>(&v, 1));
+  return boxed.as_object();
+}
+
 }  // namespace
+
+bool script_instance_of(Vm& vm, const Value& obj, const Value& ctor) {
+  if (!obj.is_object()) return false;
+  Object* c = box_primitive(vm, ctor);
+  if (!c) return false;
+  const Property* slot = c->own(vm.key("prototype"));
+  Value proto = slot && !slot->getter && !slot->setter ? slot->value : Value();
+  if (!proto.is_object() && !proto.is_nullish()) {
+    box_primitive(vm, proto);
+    return false;
+  }
+  return vm.instance_of(obj, c);
+}
 
 bool swf7_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
   switch (a.code) {
@@ -100,7 +125,13 @@ bool swf7_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
     case 0x2B: {  // CastOp
       Value obj = pop(vm, act);
       Value ctor = pop(vm, act);
-      push(vm, vm.instance_of(obj, ctor.as_object()) ? obj : Value::null());
+      // A primitive is boxed, and never an instance.
+      if (!obj.is_object()) {
+        box_primitive(vm, obj);
+        push(vm, Value::null());
+        return true;
+      }
+      push(vm, script_instance_of(vm, obj, ctor) ? obj : Value::null());
       return true;
     }
     case 0x2C: {  // ImplementsOp

@@ -107,5 +107,9 @@ class SuperObject : public Object {
 };
 SuperObject* as_super(const Value& v);
 Value make_super(Vm& vm, Activation& act);
+// InstanceOf and CastOp: an object that is no primitive against a constructor, and its own
+// prototype slot as set (neither a getter's nor one of a later version's). A primitive class
+// or prototype is boxed on the way, through the constructor _global names for its type.
+bool script_instance_of(Vm& vm, const Value& obj, const Value& ctor);
 
 }  // namespace vantorel::player::avm1

@@ -378,8 +378,11 @@ FunctionObject* Vm::new_script_function(std::shared_ptr<const ScriptCode> code, 
 }
 
 Object* Vm::new_super(Object* home, const Value& this_value) {
+  // A clip as home (a prototype chain through a clip) leaves super nothing to find.
+  if (home && home->kind() == Object::Kind::Clip) home = nullptr;
   SuperObject* s = heap_.make<SuperObject>(home, this_value);
   if (!s) throw ScriptAbort{"too many objects"};
+  if (!home) return s;
   int depth = 0;
   for (Object* c = this_value.as_object() ? this_value.as_object()->proto() : nullptr; c && depth < 1000;
        c = c->proto(), ++depth) {
@@ -1158,7 +1161,9 @@ std::vector<std::string> Vm::enumerate(Object* o) {
 bool Vm::instance_of(const Value& v, Object* constructor) {
   Object* o = v.as_object();
   if (!o || !constructor) return false;
-  Value proto = get(constructor, "prototype");
+  // The constructor's own prototype slot as set: no getter runs, no version hides it.
+  const Property* slot = constructor->own(key("prototype"));
+  Value proto = slot && !slot->getter && !slot->setter ? slot->value : Value();
   Object* p = proto.as_object();
   // new with no prototype (TextField's before SWF 6) leaves __proto__ undefined: the same
   // undefined the constructor's prototype is.

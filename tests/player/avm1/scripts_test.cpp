@@ -309,6 +309,35 @@ TEST(Swf6And7Actions, StrictEqualityClassesExceptions) {
        "push \"super\"\ngetVariable\npush \"__proto__\"\ngetMember\ntypeOf\ntrace\nend\nsetMember\n"
        "push 0, \"A\"\nnewObject\npush \"m\"\ncallMethod\npop",
        "false\nundefined\n"},
+      {"super in a method of the object's own starts above the object's prototype", 7,
+       "push \"q\", 0, \"Object\"\nnewObject\nsetVariable\n"
+       "push \"q\"\ngetVariable\npush \"m\"\nfunction ()\npush \"q\"\nreturn\nend\nsetMember\n"
+       "push \"r\", 0, \"Object\"\nnewObject\nsetVariable\n"
+       "push \"r\"\ngetVariable\npush \"__proto__\", \"q\"\ngetVariable\nsetMember\n"
+       "push \"o\", 0, \"Object\"\nnewObject\nsetVariable\n"
+       "push \"o\"\ngetVariable\npush \"__proto__\", \"r\"\ngetVariable\nsetMember\n"
+       "push \"o\"\ngetVariable\npush \"m\"\n"
+       "function ()\npush 0, \"super\"\ngetVariable\npush \"m\"\ncallMethod\nreturn\nend\nsetMember\n"
+       "push 0, \"o\"\ngetVariable\npush \"m\"\ncallMethod\ntrace\n"
+       // Through a plain object's own method, super stands for Object.prototype: above it
+       // there is nothing, toString neither.
+       "push \"p\", 0, \"Object\"\nnewObject\nsetVariable\n"
+       "push \"p\"\ngetVariable\npush \"m\"\n"
+       "function ()\npush \"super\"\ngetVariable\npush \"toString\"\ngetMember\ntypeOf\nreturn\nend\nsetMember\n"
+       "push 0, \"p\"\ngetVariable\npush \"m\"\ncallMethod\ntrace",
+       "q\nundefined\n"},
+      {"instanceof reads the class's own prototype slot, and boxes a primitive one through _global", 7,
+       "push \"J\", 0, \"Object\"\nnewObject\nsetVariable\n"
+       "push \"J\"\ngetVariable\npush \"__proto__\", \"Object\"\ngetVariable\nsetMember\n"
+       "push 0, \"Object\"\nnewObject\npush \"J\"\ngetVariable\ninstanceOf\ntrace\n"
+       "push \"K\", 0, \"Object\"\nnewObject\nsetVariable\n"
+       "push \"K\"\ngetVariable\npush \"prototype\", \"p\"\nsetMember\n"
+       "push \"_global\"\ngetVariable\npush \"String\"\nfunction ()\npush \"boxed\"\ntrace\nend\nsetMember\n"
+       "push 0, \"Object\"\nnewObject\npush \"K\"\ngetVariable\ninstanceOf\ntrace\n"
+       // A primitive is never an instance: instanceof leaves it be, castOp boxes it.
+       "push \"s\", \"K\"\ngetVariable\ninstanceOf\ntrace\n"
+       "push \"Object\"\ngetVariable\npush \"s\"\ncastOp\ntrace",
+       "false\nboxed\nfalse\nfalse\nboxed\nnull\n"},
       {"catch", 7, "try catch e\npush \"boom\"\nthrow\ncatch\npush \"e\"\ngetVariable\ntrace\nend\npush \"after\"\ntrace",
        "boom\nafter\n"},
       {"catch into a register", 7, "try catch r:2\npush 7\nthrow\ncatch\npush r:2\ntrace\nend", "7\n"},
