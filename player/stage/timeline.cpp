@@ -295,7 +295,7 @@ bool Timeline::remove_clip(const Timeline* child) {
   if (!child || child->retired_ || child->parent_ != this) return false;
   auto it = list_.find(child->depth_);
   if (it == list_.end() || it->second.sprite.get() != child) return false;
-  erase(it);
+  erase_or_linger(it);
   return true;
 }
 
@@ -594,13 +594,20 @@ void Timeline::remove(Depth depth) {
   names_dirty_ = true;
   auto it = list_.find(depth);
   if (it == list_.end()) return;
+  erase_or_linger(it);
+}
+
+// A clip with an onUnload handler leaves the list only after a frame: until then it stays
+// where scripts can find it, at its negative depth.
+void Timeline::erase_or_linger(std::map<Depth, DisplayObject>::iterator it) {
+  Depth depth = it->first;
   Timeline* clip = it->second.sprite.get();
   Depth waits_at = -depth - 1;
   if (!clip || depth <= 0 || list_.count(waits_at) || !clip->has_unload_handler()) {
     erase(it);
     return;
   }
-  // It stays where scripts can find it, at its negative depth, until the next frame.
+  names_dirty_ = true;
   clip->queue_unload();
   clip->lingering_ = true;
   DisplayObject obj = std::move(it->second);

@@ -278,6 +278,7 @@ class Timeline {
   // Starts an object for a character: a sprite gets its own timeline at its first frame.
   DisplayObject make_object(const Placement& p, Depth depth);
   void erase(std::map<Depth, DisplayObject>::iterator it);
+  void erase_or_linger(std::map<Depth, DisplayObject>::iterator it);
   // Takes an object's sprite off the stage: its unload events are queued (children first)
   // and the timeline lives on until they have run.
   void retire(DisplayObject& obj);

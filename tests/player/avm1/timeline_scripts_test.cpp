@@ -296,6 +296,24 @@ TEST(DisplayScripts, UnnamedClipsAndRemovedOnes) {
             "instance1\n/instance2\n_level0.instance2\nmovieclip\n-16387\nundefined\n");
 }
 
+TEST(DisplayScripts, RemovedByScriptWithUnloadHandlerWaitsOutTheFrame) {
+  // removeMovieClip on a clip with an onUnload handler: it is still found by name after the
+  // call, the handler runs after the frame's script, and the next frame the clip is gone.
+  // Without a handler it goes at once.
+  std::string frame1 = call_traced("_root", "createEmptyMovieClip", "1, \"mc\"", 2) +
+                       call_traced("_root", "createEmptyMovieClip", "2, \"plain\"", 2) +
+                       "push \"mc\"\ngetVariable\npush \"onUnload\"\n"
+                       "function ()\npush \"unload\"\ntrace\nend\nsetMember\n" +
+                       call_traced("mc", "removeMovieClip") + call_traced("plain", "removeMovieClip") +
+                       "push \"mc\"\ngetVariable\ntrace\npush \"plain\"\ngetVariable\ntypeOf\ntrace\n"
+                       "push \"after\"\ntrace";
+  auto tags = {script(frame1.c_str()), show_frame(),
+               script("push \"mc\"\ngetVariable\ntypeOf\ntrace\nstop"), show_frame()};
+  EXPECT_EQ(traced("unload.swf", tags, 2),
+            "_level0.mc\n_level0.plain\nundefined\nundefined\n_level0.mc\nundefined\nafter\nunload\n"
+            "undefined\n");
+}
+
 TEST(DisplayScripts, BoundsPointsAndHitTests) {
   // "box" holds a 10 x 10 square at (0, 0), its left half under a mask in "masked", and is
   // placed at (100, 50) scaled by 2.
