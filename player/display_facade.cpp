@@ -215,13 +215,13 @@ bool DisplayFacade::hit_point(avm1::ClipId clip, double x, double y, bool shape)
   if (!t || !std::isfinite(x) || !std::isfinite(y)) return false;
   // The point is in the root's space: a moved or turned root moves it on the stage.
   Map root = Map::of(stage_.root().placement()->matrix);
-  if (!shape) {
-    Box b = timeline_box(*t, root.inverse() * to_stage(t), t->library());
-    double px = x * 20, py = y * 20;
-    return b.any && px >= b.x0 && px <= b.x1 && py >= b.y0 && py <= b.y1;
-  }
   double px = x * 20, py = y * 20;
   root.apply(px, py);
+  if (!shape) {
+    // The clip's box on the stage: a turned root makes it the box of a turned box.
+    Box b = timeline_box(*t, to_stage(t), t->library());
+    return b.any && px >= b.x0 && px <= b.x1 && py >= b.y0 && py <= b.y1;
+  }
   to_stage(t).inverse().apply(px, py);
   return stage::covers_point(*t, t->library(), px, py);
 }

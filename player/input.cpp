@@ -181,7 +181,7 @@ void Input::Map::apply(double x, double y, double& ox, double& oy) const {
 template <typename V>
 void Input::forget_gone(std::unordered_map<ClipId, V>& per_clip) {
   if (per_clip.size() < 256) return;
-  std::erase_if(per_clip, [&](const auto& entry) { return !stage_.timeline(entry.first); });
+  std::erase_if(per_clip, [&](const auto& entry) { return !stage_.timeline(entry.first) && !stage_.text_field(entry.first); });
 }
 
 // ---- what scripts ask ----
@@ -222,18 +222,28 @@ bool Input::is_button(ClipId clip) const {
   return obj && button_of(stage_.library(), *obj);
 }
 
+Input::Dragged Input::dragged(ClipId clip) const {
+  if (Timeline* t = stage_.timeline(clip)) {
+    if (t->parent() && t->display_object()) return {t->parent(), t->placement()};
+    return {};
+  }
+  // A text field is dragged as a clip is.
+  stage::TextField* f = stage_.text_field(clip);
+  stage::DisplayObject* obj = f && f->parent() ? f->parent()->object_of(f) : nullptr;
+  return obj ? Dragged{f->parent(), &obj->place} : Dragged{};
+}
+
 void Input::start_drag(ClipId clip, bool lock_center, std::optional<avm1::DragBounds> bounds) {
-  Timeline* t = stage_.timeline(clip);
-  if (!t || !t->parent() || !t->display_object()) return;
+  Dragged what = dragged(clip);
+  if (!what.place) return;
   Drag d;
   d.clip = clip;
   d.bounds = bounds;
   if (!lock_center) {
     double px = 0, py = 0;
-    world(*t->parent()).inverse().apply(x_, y_, px, py);
-    const swf::Matrix& m = t->display_object()->place.matrix;
-    d.dx = double(m.tx.value) - px;
-    d.dy = double(m.ty.value) - py;
+    world(*what.parent).inverse().apply(x_, y_, px, py);
+    d.dx = double(what.place->matrix.tx.value) - px;
+    d.dy = double(what.place->matrix.ty.value) - py;
   }
   drag_ = d;
   follow_drag();
@@ -398,7 +408,10 @@ ClipId Input::target_at(const Timeline& t, const Map& m) const {
     // A disabled one stays under the pointer while it is there but never comes under it.
     bool takes = child.id() == hovered_ || enabled(child);
     if (button_of(stage_.library(), obj)) {
-      if (takes && inside_button(obj, here)) return child.id();
+      if (!takes) continue;
+      // A button among the shown state's parts takes the pointer before the one that shows it.
+      if (ClipId inner = target_at(child, here)) return inner;
+      if (inside_button(obj, here)) return child.id();
       continue;
     }
     if (handles_mouse(child)) {
@@ -656,23 +669,29 @@ void Input::end_key_focus() {
 
 void Input::follow_drag() {
   if (!drag_) return;
-  Timeline* t = stage_.timeline(drag_->clip);
-  if (!t || !t->parent() || !t->placement()) {
+  Dragged what = dragged(drag_->clip);
+  if (!what.place) {
     drag_.reset();
     return;
   }
   double px = 0, py = 0;
-  world(*t->parent()).inverse().apply(x_, y_, px, py);
+  world(*what.parent).inverse().apply(x_, y_, px, py);
   double x = (px + drag_->dx) / kTwips, y = (py + drag_->dy) / kTwips;
   if (const auto& b = drag_->bounds) {
     x = std::clamp(x, std::min(b->left, b->right), std::max(b->left, b->right));
     y = std::clamp(y, std::min(b->top, b->bottom), std::max(b->top, b->bottom));
   }
-  swf::Matrix& m = t->placement()->matrix;
+  swf::Matrix& m = what.place->matrix;
   m.tx = Twips::from_pixels(x);
   m.ty = Twips::from_pixels(y);
   forget_gone(drop_targets_);
-  drop_targets_[drag_->clip] = clip_under(stage_.root(), world(stage_.root()), drag_->clip);
+  // The levels lie over the root, the highest on top.
+  ClipId under = 0;
+  const auto& levels = stage_.levels();
+  for (auto it = levels.rbegin(); it != levels.rend() && !under; ++it)
+    if (it->second) under = clip_under(*it->second, world(*it->second), drag_->clip);
+  if (!under) under = clip_under(stage_.root(), world(stage_.root()), drag_->clip);
+  drop_targets_[drag_->clip] = under;
 }
 
 void Input::update_hover() {
@@ -747,6 +766,21 @@ void Input::set_focus_rect(ClipId clip, std::optional<bool> shown) {
   } else {
     focus_rects_.erase(clip);
   }
+}
+
+std::optional<int32_t> Input::tab_index(ClipId clip) {
+  auto it = tab_indexes_.find(clip);
+  if (it == tab_indexes_.end() || (!stage_.timeline(clip) && !stage_.text_field(clip))) return std::nullopt;
+  return it->second;
+}
+
+void Input::set_tab_index(ClipId clip, std::optional<int32_t> index) {
+  if (!index) {
+    tab_indexes_.erase(clip);
+    return;
+  }
+  forget_gone(tab_indexes_);
+  tab_indexes_[clip] = *index;
 }
 
 // A button's box is its hit area's (none: no box); a clip's, what it draws.

@@ -63,6 +63,8 @@ class Input final : public avm1::InputHost {
   int caret() override;
   void set_selection(int begin, int end) override;
   void hidden(avm1::ClipId clip) override;
+  std::optional<int32_t> tab_index(avm1::ClipId clip) override;
+  void set_tab_index(avm1::ClipId clip, std::optional<int32_t> index) override;
   // A selection index within the focused field's text; -1 when the focus is not a field.
   int clamped(size_t at);
 
@@ -143,6 +145,13 @@ class Input final : public avm1::InputHost {
   // A field that comes into focus has all its text selected (Tab, scripts) or the caret at
   // its end (the pointer).
   void select_all_of(avm1::ClipId field);
+  // The placement a drag moves (a clip's or a text field's) and the timeline it lies in;
+  // nulls when the clip cannot be dragged.
+  struct Dragged {
+    stage::Timeline* parent = nullptr;
+    stage::Placement* place = nullptr;
+  };
+  Dragged dragged(avm1::ClipId clip) const;
   void follow_drag();
   void update_hover();
   // Runs the movie's reaction to one event under the scripts' budget.
@@ -182,6 +191,7 @@ class Input final : public avm1::InputHost {
   bool focus_by_key_ = false;  // the focus came with Tab (the pointer moving or pressed ends that)
   bool focus_rect_ = true;     // the movie's _focusrect
   std::unordered_map<avm1::ClipId, bool> focus_rects_;
+  std::unordered_map<avm1::ClipId, int32_t> tab_indexes_;
   // The selection of the focused field, in characters; caret_ is the end that moves.
   size_t sel_begin_ = 0, sel_end_ = 0, caret_ = 0;
   bool moving_focus_ = false;  // onKillFocus, onSetFocus and Selection's listeners are running

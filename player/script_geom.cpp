@@ -37,6 +37,8 @@ void ScriptGeom::set_matrix(avm1::ClipId clip, const avm1::ClipMatrix& m) {
   if (!place) return;
   for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty})
     if (!std::isfinite(v)) return;
+  kept_.erase(clip);
+  place->script_transformed = true;
   place->matrix.a = Fixed16::from_double(m.a);
   place->matrix.b = Fixed16::from_double(m.b);
   place->matrix.c = Fixed16::from_double(m.c);
@@ -69,6 +71,14 @@ std::optional<avm1::PixelBox> ScriptGeom::own_bounds(avm1::ClipId clip) {
   out.x0 = box.x0 / Twips::kPerPixel, out.y0 = box.y0 / Twips::kPerPixel;
   out.x1 = box.x1 / Twips::kPerPixel, out.y1 = box.y1 / Twips::kPerPixel;
   return out;
+}
+
+double ScriptGeom::no_bounds(int code_version, bool other_space) {
+  if (!rounded_no_bounds_) rounded_no_bounds_ = stage_.movie().header.version >= 8;
+  constexpr double kLargest = 134217727 / 20.0, kRounded = 134217728 / 20.0;
+  double v = other_space && (*rounded_no_bounds_ || code_version >= 8) ? kRounded : kLargest;
+  if (code_version >= 8) rounded_no_bounds_ = true;
+  return v;
 }
 
 std::optional<avm1::PixelBox> ScriptGeom::pixel_bounds(avm1::ClipId clip) {

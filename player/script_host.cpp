@@ -17,7 +17,6 @@ namespace {
 
 // Trace output kept between two reads; a movie that prints more loses the rest.
 constexpr size_t kMaxTraceBytes = 16u << 20;
-constexpr double kPi = 3.14159265358979323846;
 
 // A multiplier scripts set (_alpha, Color's percentages) as Flash stores it: 8.8 bits that wrap
 // (an _alpha of 12800 reads back as -12800); NaN and infinities are 0.
@@ -58,6 +57,7 @@ void ScriptHost::set_color_transform(avm1::ClipId clip, const avm1::ClipColor& i
   auto add = [](double v) {
     return std::isnan(v) ? int16_t{0} : static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0));
   };
+  place->script_transformed = true;
   swf::ColorTransform& c = place->color;
   c.mult_r = mult(in.ra);
   c.mult_g = mult(in.ga);
@@ -270,19 +270,18 @@ void ScriptHost::extent(avm1::ClipId clip, double& width, double& height) {
   double a = m.a.to_double(), b = m.b.to_double(), c = m.c.to_double(), d = m.d.to_double();
   double xs[4] = {box.x0, box.x1, box.x0, box.x1}, ys[4] = {box.y0, box.y0, box.y1, box.y1};
   double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+  // Flash measures between the corners put on whole twips of the parent.
   for (int i = 0; i < 4; ++i) {
-    double x = a * xs[i] + c * ys[i], y = b * xs[i] + d * ys[i];
+    double x = std::round(a * xs[i] + c * ys[i] + m.tx.value), y = std::round(b * xs[i] + d * ys[i] + m.ty.value);
     x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
   }
-  // Flash measures in whole twips.
-  width = std::round(x1 - x0) / Twips::kPerPixel;
-  height = std::round(y1 - y0) / Twips::kPerPixel;
+  width = (x1 - x0) / Twips::kPerPixel;
+  height = (y1 - y0) / Twips::kPerPixel;
 }
 
 double ScriptHost::get_property(avm1::ClipId clip, avm1::ClipProperty p) {
   stage::Placement* place = placement_of(clip);
   swf::Matrix m = place ? place->matrix : swf::Matrix{};
-  double a = m.a.to_double(), b = m.b.to_double(), c = m.c.to_double(), d = m.d.to_double();
   double width = 0, height = 0;
   if (p == avm1::ClipProperty::Width || p == avm1::ClipProperty::Height) extent(clip, width, height);
   switch (p) {
@@ -291,11 +290,13 @@ double ScriptHost::get_property(avm1::ClipId clip, avm1::ClipProperty p) {
     // Added in twips: a place and a box each in whole twips read as one number of pixels.
     case avm1::ClipProperty::X: return (double(m.tx.value) + field_origin(clip).first) / 20;
     case avm1::ClipProperty::Y: return (double(m.ty.value) + field_origin(clip).second) / 20;
-    case avm1::ClipProperty::XScale: return std::sqrt(a * a + b * b) * 100;
-    case avm1::ClipProperty::YScale: return std::sqrt(c * c + d * d) * 100;
-    case avm1::ClipProperty::Rotation: return std::atan2(b, a) * 180 / kPi;
+    case avm1::ClipProperty::XScale: return geom_.parts(clip, m).x_scale;
+    case avm1::ClipProperty::YScale: return geom_.parts(clip, m).y_scale;
+    case avm1::ClipProperty::Rotation: return geom_.parts(clip, m).rotation;
     case avm1::ClipProperty::Alpha: return place ? place->color.mult_a.to_double() * 100 : 100;
     case avm1::ClipProperty::Visible: return !place || place->visible ? 1 : 0;
+    case avm1::ClipProperty::Quality: return quality_;
+    case avm1::ClipProperty::SoundBufTime: return sound_buffer_time_;
     case avm1::ClipProperty::XMouse: return input_ ? input_->pointer_in(clip).first : 0;
     case avm1::ClipProperty::YMouse: return input_ ? input_->pointer_in(clip).second : 0;
     default: return 0;
@@ -303,14 +304,26 @@ double ScriptHost::get_property(avm1::ClipId clip, avm1::ClipProperty p) {
 }
 
 void ScriptHost::set_property(avm1::ClipId clip, avm1::ClipProperty p, double value) {
+  // The movie's own, whatever clip they are set on.
+  if (p == avm1::ClipProperty::Quality) {
+    quality_ = std::clamp(static_cast<int>(value), 0, 3);
+    return;
+  }
+  if (p == avm1::ClipProperty::SoundBufTime) {
+    sound_buffer_time_ = value;
+    return;
+  }
   stage::Placement* place = placement_of(clip);
   if (!place || std::isnan(value)) return;
+  if (p != avm1::ClipProperty::Visible) place->script_transformed = true;
   // An endless position is the farthest a twip coordinate reaches.
   if (std::isinf(value) && (p == avm1::ClipProperty::X || p == avm1::ClipProperty::Y)) {
     (p == avm1::ClipProperty::X ? place->matrix.tx : place->matrix.ty) = Twips(std::numeric_limits<int32_t>::min());
     return;
   }
-  if (std::isinf(value)) return;
+  // An endless scale or rotation is kept (the matrix holds what it can of it), an endless
+  // opacity is none; an endless size changes nothing.
+  if (std::isinf(value) && (p == avm1::ClipProperty::Width || p == avm1::ClipProperty::Height)) return;
   // A text field's width and height are its box's, in its own pixels: it grows, not scales.
   stage::TextField* field = stage_.text_field(clip);
   if (field && (p == avm1::ClipProperty::Width || p == avm1::ClipProperty::Height)) {
@@ -325,30 +338,47 @@ void ScriptHost::set_property(avm1::ClipId clip, avm1::ClipProperty p, double va
     return;
   }
   swf::Matrix& m = place->matrix;
-  double a = m.a.to_double(), b = m.b.to_double(), c = m.c.to_double(), d = m.d.to_double();
-  double sx = std::sqrt(a * a + b * b), sy = std::sqrt(c * c + d * d);
-  double rot = std::atan2(b, a);
-  auto rebuild = [&](double nsx, double nsy, double nrot) {
-    m.a = Fixed16::from_double(nsx * std::cos(nrot));
-    m.b = Fixed16::from_double(nsx * std::sin(nrot));
-    m.c = Fixed16::from_double(-nsy * std::sin(nrot));
-    m.d = Fixed16::from_double(nsy * std::cos(nrot));
-  };
+  ScriptGeom::Parts parts = geom_.parts(clip, m);
   double width = 0, height = 0;
   if (p == avm1::ClipProperty::Width || p == avm1::ClipProperty::Height) extent(clip, width, height);
   switch (p) {
-    // A new width or height scales the clip along that axis, when it has an extent to scale.
+    // A new width or height scales the clip along that axis; scaled to nothing, it takes the
+    // scale that gives its own drawing that size. A clip that draws nothing there has no
+    // scale left: its matrix is 0 (what it draws later is not seen until sized again).
     case avm1::ClipProperty::Width:
-      if (width > 0) rebuild(sx * value / width, sy, rot);
+    case avm1::ClipProperty::Height: {
+      const bool across = p == avm1::ClipProperty::Width;
+      const double extent = across ? width : height;
+      double& scale = across ? parts.x_scale : parts.y_scale;
+      auto own = geom_.own_bounds(clip);
+      const double own_extent = !own || own->empty ? 0 : std::round((across ? own->x1 - own->x0 : own->y1 - own->y0) * 20) / 20;
+      if (extent > 0) {
+        scale = scale * value / extent;
+      } else if (own_extent > 0) {
+        scale = value / own_extent * 100;
+      } else {
+        parts.x_scale = parts.y_scale = std::nan("");
+      }
+      geom_.set_parts(clip, m, parts);
       break;
-    case avm1::ClipProperty::Height:
-      if (height > 0) rebuild(sx, sy * value / height, rot);
-      break;
+    }
     case avm1::ClipProperty::X: m.tx = Twips::from_pixels(value - field_origin(clip).first / 20); break;
     case avm1::ClipProperty::Y: m.ty = Twips::from_pixels(value - field_origin(clip).second / 20); break;
-    case avm1::ClipProperty::XScale: rebuild(value / 100, sy, rot); break;
-    case avm1::ClipProperty::YScale: rebuild(sx, value / 100, rot); break;
-    case avm1::ClipProperty::Rotation: rebuild(sx, sy, value * kPi / 180); break;
+    case avm1::ClipProperty::XScale:
+      parts.x_scale = value;
+      geom_.set_parts(clip, m, parts);
+      break;
+    case avm1::ClipProperty::YScale:
+      parts.y_scale = value;
+      geom_.set_parts(clip, m, parts);
+      break;
+    case avm1::ClipProperty::Rotation: {
+      // Kept between -180 and 180 (an endless turn is no number).
+      double turn = std::fmod(value, 360);
+      parts.rotation = turn > 180 ? turn - 360 : turn < -180 ? turn + 360 : turn;
+      geom_.set_parts(clip, m, parts);
+      break;
+    }
     case avm1::ClipProperty::Alpha: place->color.mult_a = wrapped_fixed8(value / 100); break;
     case avm1::ClipProperty::Visible: place->visible = value != 0; break;
     default: break;

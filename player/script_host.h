@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "player/avm1/clock.h"
@@ -21,20 +22,40 @@
 
 namespace vantorel::player {
 
-// Clips' matrices and bounds as flash.geom.Transform sees them (script_geom.cpp).
+// Clips' matrices and bounds as flash.geom.Transform sees them (script_geom.cpp), and the
+// scale and rotation _xscale, _yscale and _rotation read and write (script_transform.cpp).
 class ScriptGeom final : public avm1::GeomHost {
  public:
   explicit ScriptGeom(stage::Stage& stage) : stage_(stage) {}
+  // A clip's matrix as scale, rotation and skew. Flash keeps what a script set beside the
+  // matrix: a value set reads back as set, where 16.16 cannot hold it, and through a scale
+  // of 0 (the rotation stays). What else writes the matrix makes it read from the matrix.
+  struct Parts {
+    double x_scale = 100, y_scale = 100;  // percent, with the sign a script gave
+    double rotation = 0;                  // degrees, -180 to 180
+    double skew = 0;                      // radians from the x axis' turn to the y axis'
+  };
+  Parts parts(avm1::ClipId clip, const swf::Matrix& m);
+  // Writes the matrix's a, b, c and d from parts, and keeps them.
+  void set_parts(avm1::ClipId clip, swf::Matrix& m, const Parts& parts);
   std::optional<avm1::ClipMatrix> matrix(avm1::ClipId clip) override;
   void set_matrix(avm1::ClipId clip, const avm1::ClipMatrix& m) override;
   std::optional<avm1::ClipMatrix> concatenated_matrix(avm1::ClipId clip) override;
   std::optional<avm1::PixelBox> pixel_bounds(avm1::ClipId clip) override;
   std::optional<avm1::PixelBox> own_bounds(avm1::ClipId clip) override;
+  double no_bounds(int code_version, bool other_space) override;
   std::vector<avm1::ClipFilter> filters(avm1::ClipId clip) override;
   void set_filters(avm1::ClipId clip, const std::vector<avm1::ClipFilter>& list) override;
 
  private:
   stage::Stage& stage_;
+  std::optional<bool> rounded_no_bounds_;
+  struct Kept {
+    Parts parts;
+    Fixed16 a, b, c, d;  // the matrix they were written to
+  };
+  std::unordered_map<avm1::ClipId, Kept> kept_;
+  size_t prune_at_ = 256;
 };
 
 class ScriptHost final : public avm1::StageHost {
@@ -99,6 +120,9 @@ class ScriptHost final : public avm1::StageHost {
   MovieFolderFiles files_;
   ScriptGeom geom_;
   LevelFacade levels_;
+  // _quality (0 LOW, 1 MEDIUM, 2 HIGH, 3 BEST) and _soundbuftime as scripts set them.
+  int quality_ = 2;
+  double sound_buffer_time_ = 5;
 };
 
 // The scripts of one movie: its machine, and the trace lines and notes it produced.

@@ -1,6 +1,7 @@
 #include "player/avm1/action_cache.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "player/avm1/strings.h"
@@ -54,14 +55,13 @@ bool decode_push(std::span<const uint8_t> payload, bool code_page, std::vector<P
 }  // namespace
 
 ActionCache::Entry& ActionCache::entry(std::span<const uint8_t> payload, bool code_page, bool is_pool, bool& fresh) {
-  Slot& slot = slots_[(reinterpret_cast<uintptr_t>(payload.data()) * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits)];
+  Slot& slot = slots_[slot_of(payload.data())];
   Entry* found = slot.key == payload.data() ? slot.entry : nullptr;
   if (!found) {
     auto it = entries_.find(payload.data());
     if (it != entries_.end()) found = &it->second;
   }
-  if (found && found->code_page == code_page && found->is_pool == is_pool && found->bytes.size() == payload.size() &&
-      std::equal(payload.begin(), payload.end(), found->bytes.begin())) {
+  if (found && found->code_page == code_page && found->is_pool == is_pool && same_bytes(payload, found->bytes)) {
     slot = {payload.data(), found};
     fresh = false;
     return *found;
@@ -82,7 +82,7 @@ ActionCache::Entry& ActionCache::entry(std::span<const uint8_t> payload, bool co
   return e;
 }
 
-const std::vector<PushItem>* ActionCache::push(std::span<const uint8_t> payload, bool code_page) {
+const std::vector<PushItem>* ActionCache::push_slow(std::span<const uint8_t> payload, bool code_page) {
   if (payload.empty()) return nullptr;
   bool fresh = false;
   Entry& e = entry(payload, code_page, false, fresh);

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <unordered_map>
@@ -33,11 +34,35 @@ class ActionCache {
   // The items of a Push record; null when the record is malformed (the caller then reads it
   // as it goes, and notes where it fails). code_page: strings are Windows-1252 (SWF 5 and
   // before).
-  const std::vector<PushItem>* push(std::span<const uint8_t> payload, bool code_page);
+  const std::vector<PushItem>* push(std::span<const uint8_t> payload, bool code_page) {
+    // The entry last found at this address, when its bytes are still these: inline, as
+    // nearly every Push ends here.
+    const Slot& s = slots_[slot_of(payload.data())];
+    if (s.key && s.key == payload.data() && !s.entry->is_pool && s.entry->code_page == code_page &&
+        s.entry->valid && same_bytes(payload, s.entry->bytes))
+      return &s.entry->items;
+    return push_slow(payload, code_page);
+  }
   // The strings of a ConstantPool record, as far as it reads.
   std::shared_ptr<const ConstantPool> pool(std::span<const uint8_t> payload, bool code_page);
 
  private:
+  const std::vector<PushItem>* push_slow(std::span<const uint8_t> payload, bool code_page);
+  // Records are short: compared eight bytes at a time, without a call.
+  static bool same_bytes(std::span<const uint8_t> a, const std::vector<uint8_t>& b) {
+    if (a.size() != b.size()) return false;
+    size_t i = 0;
+    for (; i + 8 <= a.size(); i += 8) {
+      uint64_t x, y;
+      std::memcpy(&x, a.data() + i, 8);
+      std::memcpy(&y, b.data() + i, 8);
+      if (x != y) return false;
+    }
+    for (; i < a.size(); ++i) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
+  }
   struct Entry {
     std::vector<uint8_t> bytes;
     bool code_page = false;
@@ -55,6 +80,9 @@ class ActionCache {
     Entry* entry = nullptr;
   };
   static constexpr int kSlotBits = 10;
+  static size_t slot_of(const uint8_t* p) {
+    return (reinterpret_cast<uintptr_t>(p) * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits);
+  }
   std::array<Slot, size_t{1} << kSlotBits> slots_{};
   size_t bytes_ = 0;  // kept in entries, about: their bytes and strings
 };

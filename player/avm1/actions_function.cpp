@@ -132,7 +132,12 @@ bool define_function(Vm& vm, Activation& act, const Action& a, Flow& flow, bool 
   code->defines_functions =
       std::any_of(code->body.begin(), code->body.end(), [](uint8_t b) { return b == 0x9B || b == 0x8E; });
   std::string name = code->name;
-  FunctionObject* fn = vm.new_script_function(std::move(code), act.scope, act.base_clip);
+  // Before SWF 6 a function keeps no closure: one defined inside another sees the
+  // timeline and the with blocks around it, not the outer function's locals.
+  std::vector<Scope> scope = act.scope;
+  if (act.version < 6)
+    std::erase_if(scope, [](const Scope& s) { return s.kind == Scope::Kind::Local; });
+  FunctionObject* fn = vm.new_script_function(std::move(code), std::move(scope), act.base_clip);
   if (name.empty()) {
     push(vm, Value(fn));
   } else {

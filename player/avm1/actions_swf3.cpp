@@ -11,6 +11,7 @@
 #include "player/avm1/display_host.h"
 #include "player/avm1/levels.h"
 #include "player/avm1/machine.h"
+#include "player/avm1/operators.h"
 #include "player/base/ascii.h"
 #include "player/base/byte_reader.h"
 
@@ -29,6 +30,28 @@ void set_target(Vm& vm, Activation& act, Object* to) {
       return;
     }
   }
+}
+
+// The clip an action's target names: a clip itself, anything else read as its path (an
+// object's toString is asked, as Flash does, even when no clip answers to it).
+Object* target_object(Vm& vm, Activation& act, const Value& target) {
+  if (ClipObject* clip = vm.as_clip(target)) return clip;
+  return resolve_target(vm, act, vm.to_string(target));
+}
+
+// A frame given as an object is read as its string first (toString, not valueOf); a String
+// object gives the string it boxes.
+Value frame_operand(Vm& vm, const Value& frame) {
+  Object* o = frame.as_object();
+  if (!o || vm.as_clip(frame)) return frame;
+  if (o->kind() == Object::Kind::String) return o->primitive;
+  return Value(vm.to_string(frame));
+}
+
+// A flag StartDrag pops: an object counts when it equals true (its valueOf is asked, and
+// must give 1).
+bool flag_operand(Vm& vm, const Value& v) {
+  return v.is_object() && !vm.as_clip(v) ? loose_equals(vm, v, Value::boolean(true)) : vm.to_boolean(v);
 }
 
 // tellTarget's path is read from the timeline the code belongs to, not from the clip an
@@ -207,7 +230,7 @@ bool swf3_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
     }
     case 0x8D: {  // WaitForFrame2
       uint8_t skip = a.payload.empty() ? 0 : a.payload[0];
-      Value frame = pop(vm, act);
+      Value frame = frame_operand(vm, pop(vm, act));
       skip_unless(frame_value_loaded(frame), act, a, skip, flow);
       return true;
     }
@@ -232,7 +255,7 @@ bool swf3_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
       ByteReader r(a.payload);
       uint8_t flags = r.u8();
       int bias = (flags & 2) ? r.u16() : 0;
-      Value frame = pop(vm, act);
+      Value frame = frame_operand(vm, pop(vm, act));
       ClipObject* c = target_clip(vm, act);
       if (c && r.ok()) goto_frame_value(vm, act, c, frame, flags & 1, bias, false);
       return true;
@@ -240,8 +263,7 @@ bool swf3_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
     case 0x22: {  // GetProperty
       // The index is truncated: -0.8 is _x.
       double index = std::trunc(vm.to_number(pop(vm, act)));
-      Value target = pop(vm, act);
-      Object* o = target.is_object() ? target.as_object() : resolve_target(vm, act, vm.to_string(target));
+      Object* o = target_object(vm, act, pop(vm, act));
       if (!vm.as_clip(Value(o)) || std::isnan(index) || index < 0 || index >= kClipPropertyCount) {
         push(vm, Value());
         return true;
@@ -252,11 +274,21 @@ bool swf3_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
     case 0x23: {  // SetProperty
       Value v = pop(vm, act);
       double index = std::trunc(vm.to_number(pop(vm, act)));
-      Value target = pop(vm, act);
-      Object* o = target.is_object() ? target.as_object() : resolve_target(vm, act, vm.to_string(target));
-      if (vm.as_clip(Value(o)) && !std::isnan(index) && index >= 0 && index < kClipPropertyCount) {
-        vm.set(o, clip_property_name(static_cast<ClipProperty>(index)), std::move(v));
+      Object* o = target_object(vm, act, pop(vm, act));
+      if (std::isnan(index) || index < 0 || index >= kClipPropertyCount) return true;
+      // An object set is converted as the property takes it (_name and _quality a string,
+      // the paths and _focusrect nothing, the rest a number), whether or not a clip is there
+      // to take it.
+      auto p = static_cast<ClipProperty>(index);
+      if (v.is_object() && !vm.as_clip(v)) {
+        if (p == ClipProperty::Name || p == ClipProperty::Quality) {
+          v = Value(vm.to_string(v));
+        } else if (p != ClipProperty::Url && p != ClipProperty::Target && p != ClipProperty::DropTarget &&
+                   p != ClipProperty::FocusRect) {
+          v = vm.to_primitive(v, Vm::Hint::Number);
+        }
       }
+      if (vm.as_clip(Value(o))) vm.set(o, clip_property_name(p), std::move(v));
       return true;
     }
     case 0x9E:  // Call
@@ -265,29 +297,26 @@ bool swf3_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
     case 0x24: {  // CloneSprite: the depth is the stage's own (compilers add 16384)
       double depth = vm.to_number(pop(vm, act));
       std::string name = vm.to_string(pop(vm, act));
-      Value source = pop(vm, act);
-      Object* o = source.is_object() ? source.as_object() : resolve_target(vm, act, vm.to_string(source));
+      Object* o = target_object(vm, act, pop(vm, act));
       if (ClipObject* c = vm.as_clip(Value(o)); c && vm.host()->exists(c->id) && !std::isnan(depth)) {
         vm.host()->duplicate_clip(c->id, name, to_int32(depth));
       }
       return true;
     }
     case 0x25: {  // RemoveSprite
-      Value target = pop(vm, act);
-      Object* o = target.is_object() ? target.as_object() : resolve_target(vm, act, vm.to_string(target));
+      Object* o = target_object(vm, act, pop(vm, act));
       if (ClipObject* c = vm.as_clip(Value(o)); c && vm.host()->exists(c->id)) vm.host()->remove_clip(c->id);
       return true;
     }
     case 0x27: {  // StartDrag
-      Value target = pop(vm, act);
-      bool lock = vm.to_boolean(pop(vm, act));
+      Object* o = target_object(vm, act, pop(vm, act));
+      bool lock = flag_operand(vm, pop(vm, act));
       std::optional<DragBounds> bounds;
-      if (vm.to_boolean(pop(vm, act))) {
+      if (flag_operand(vm, pop(vm, act))) {
         double bottom = vm.to_number(pop(vm, act)), right = vm.to_number(pop(vm, act));
         double top = vm.to_number(pop(vm, act)), left = vm.to_number(pop(vm, act));
         bounds = DragBounds{left, top, right, bottom};
       }
-      Object* o = target.is_object() ? target.as_object() : resolve_target(vm, act, vm.to_string(target));
       builtins::start_drag(vm, vm.as_clip(Value(o)), lock, bounds);
       return true;
     }

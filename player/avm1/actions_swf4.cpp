@@ -1,5 +1,6 @@
 // The SWF 4 stack machine: arithmetic, comparisons on numbers and strings, variables, the
 // operand stack, push, jumps and trace.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -107,9 +108,12 @@ int16_t jump_offset(const Action& a) {
   return static_cast<int16_t>(a.payload[0] | (a.payload[1] << 8));
 }
 
+// Flash's log ends a line at a carriage return as at a line feed.
 std::string trace_text(Vm& vm, const Value& v) {
   if (v.is_undefined()) return "undefined";
-  return vm.to_string(v);
+  std::string s = vm.to_string(v);
+  std::replace(s.begin(), s.end(), '\r', '\n');
+  return s;
 }
 
 }  // namespace
@@ -255,6 +259,8 @@ bool swf4_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
     case 0x37: {  // MBAsciiToChar
       double n = vm.to_number(pop(vm, act));
       uint32_t c = std::isnan(n) ? 0 : to_uint32(n) & 0xffff;
+      // Before SWF 6 a string is bytes: chr keeps the low one.
+      if (a.code == 0x33 && vm.version() < 6) c &= 0xff;
       if (c >= 0xd800 && c < 0xe000) c = 0xfffd;
       std::string s;
       if (c) append_utf8(s, c);

@@ -33,7 +33,8 @@ bool bad_count(Vm& vm, const Value& v) {
 }  // namespace
 
 void push_enumeration(Vm& vm, Object* o) {
-  push(vm, Value::null());
+  // The end of the names is undefined (a loop compares it with null).
+  push(vm, Value());
   if (!o) return;
   // The loop pops them: the first name to come out goes on last.
   std::vector<std::string> names = vm.enumerate(o);

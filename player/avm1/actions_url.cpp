@@ -16,9 +16,9 @@ namespace {
 constexpr uint8_t kLoadTarget = 0x40;
 constexpr uint8_t kLoadVariables = 0x80;
 
-Object* clip_of(Vm& vm, Activation& act, const Value& target) {
+// path: the target already read as a string (when it is no clip).
+Object* clip_of(Vm& vm, Activation& act, const Value& target, const std::string& path) {
   if (vm.as_clip(target)) return target.as_object();
-  std::string path = vm.to_string(target);
   if (auto level = level_named(vm, path)) return *level;
   return resolve_target(vm, act, path);
 }
@@ -26,11 +26,12 @@ Object* clip_of(Vm& vm, Activation& act, const Value& target) {
 }  // namespace
 
 bool url_action(Vm& vm, Activation& act, const Value& url, const Value& target, uint8_t flags) {
+  // The target is read first (an object's toString), then the URL.
+  std::string t = vm.as_clip(target) ? std::string() : vm.to_string(target);
   std::string u = vm.to_string(url);
   if (equal_ignoring_ascii_case(std::string_view(u).substr(0, 10), "fscommand:")) return false;
-  std::string t = target.is_object() ? std::string() : vm.to_string(target);
   if (flags & kLoadVariables) {
-    Object* clip = clip_of(vm, act, target);
+    Object* clip = clip_of(vm, act, target, t);
     if (!clip) {
       vm.note("not loaded: " + u + ": no clip " + t);
       return true;
@@ -41,7 +42,7 @@ bool url_action(Vm& vm, Activation& act, const Value& url, const Value& target, 
   std::optional<int> level = level_of_name(t);
   if ((flags & kLoadTarget) || level) {
     // A level with nothing in it yet is made when the file comes.
-    Object* clip = clip_of(vm, act, target);
+    Object* clip = clip_of(vm, act, target, t);
     if (u.empty()) {
       builtins::unload_clip(vm, clip);
     } else {

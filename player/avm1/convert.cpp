@@ -109,10 +109,27 @@ std::string number_to_string(double n) {
   // taken off it one by one, and the sixteenth rounding the fifteenth half up, unless that
   // rounds past the largest number.
   double a = std::fabs(n);
-  // Correctly rounded, as printf's "%.14e" writes them.
+  // Correctly rounded, as printf's "%.14e" writes them. The shortest digits that read back
+  // as the number are those when there are at most fifteen of them (a double's digits are
+  // closer to it than half a step of fifteen), and they come much faster.
   char buf[40];
-  char* end = std::to_chars(buf, buf + sizeof buf - 1, a, std::chars_format::scientific, 14).ptr;
+  char* end = std::to_chars(buf, buf + sizeof buf - 1, a, std::chars_format::scientific).ptr;
   *end = 0;
+  const char* e = std::strchr(buf, 'e');
+  const size_t shortest = e[-1] == '.' || e - buf == 1 ? 1 : static_cast<size_t>(e - buf) - 1;
+  if (shortest > 15) {
+    end = std::to_chars(buf, buf + sizeof buf - 1, a, std::chars_format::scientific, 14).ptr;
+    *end = 0;
+  } else {
+    // Padded to the fifteen digits the rest expects: "d.dddddddddddddde+x".
+    char exponent[8];
+    std::strncpy(exponent, e, sizeof exponent - 1);
+    exponent[sizeof exponent - 1] = 0;
+    char* p = buf + (shortest == 1 ? 1 : shortest + 1);
+    if (shortest == 1) *p++ = '.';
+    while (p < buf + 16) *p++ = '0';
+    std::strcpy(p, exponent);
+  }
   int sig_exp = std::atoi(std::strchr(buf, 'e') + 1);
   if (sig_exp >= -5 && sig_exp < 15) {
     // Written out: the digits straight from the buffer, trailing zeros dropped.
@@ -156,9 +173,15 @@ std::string number_to_string(double n) {
 }
 
 std::string number_to_string_radix(double n, int radix) {
-  if (std::isnan(n)) return "NaN";
   if (std::isinf(n)) return n > 0 ? "Infinity" : "-Infinity";
-  int32_t v = to_int32(n);
+  // NaN converts as the processor does, to the lowest int. That one has no positive of its
+  // own: Flash takes its digits from negative remainders, counted down from '0'.
+  int32_t v = std::isnan(n) ? INT32_MIN : to_int32(n);
+  if (v == INT32_MIN) {
+    std::string out;
+    for (int64_t m = v; m != 0; m /= radix) out.insert(out.begin(), static_cast<char>('0' + m % radix));
+    return "-" + out;
+  }
   bool negative = v < 0;
   uint32_t u = negative ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
   std::string out;

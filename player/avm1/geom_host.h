@@ -53,6 +53,14 @@ class GeomHost {
   virtual std::optional<PixelBox> pixel_bounds(ClipId clip) = 0;
   // What the clip draws in its own space, in pixels; nullopt for a clip that is gone.
   virtual std::optional<PixelBox> own_bounds(ClipId clip) = 0;
+  // What each side of an empty clip's getBounds reads, asked on each getBounds: the largest
+  // twip value, 0x7FFFFFF twips, in the clip's own space. Taken to another clip's space it
+  // is that value rounded as a float, 2^27 twips, by SWF 8 code, and by any code once SWF 8
+  // code has asked for bounds (from the start when the root movie is SWF 8).
+  virtual double no_bounds(int code_version, bool other_space) {
+    (void)code_version, (void)other_space;
+    return 6710886.35;
+  }
   // The filters the clip is drawn through, and new ones for it (what the stage cannot draw
   // is left out).
   virtual std::vector<ClipFilter> filters(ClipId) { return {}; }

@@ -75,7 +75,8 @@ class StageHost {
   virtual void remove_clip(ClipId clip) = 0;
   virtual int depth(ClipId clip) = 0;
 
-  // The numeric display properties (position, scale, rotation, alpha, visibility).
+  // The numeric display properties (position, scale, rotation, alpha, visibility), and the
+  // movie's own _soundbuftime and _quality (0 LOW, 1 MEDIUM, 2 HIGH, 3 BEST).
   virtual double get_property(ClipId clip, ClipProperty p) = 0;
   virtual void set_property(ClipId clip, ClipProperty p, double value) = 0;
 

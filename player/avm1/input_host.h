@@ -19,9 +19,10 @@ struct DragBounds {
 class Vm;
 class Value;
 
-// What a value set to _focusrect means: a number (or a string, as a number) shows the frame
-// unless it is 0, NaN included; booleans are themselves; objects hide it.
-bool focus_rect_shown(Vm& vm, const Value& v);
+// What a value set to the movie's _focusrect means: a number (or a string, as a number) shows
+// the frame unless it is 0, and NaN leaves it as it was (nullopt); booleans are themselves;
+// objects hide it.
+std::optional<bool> focus_rect_shown(Vm& vm, const Value& v);
 
 class InputHost {
  public:
@@ -66,6 +67,10 @@ class InputHost {
   virtual void set_selection(int, int) {}
   // A script hid a clip that showed: the focus leaves it and what it holds.
   virtual void hidden(ClipId) {}
+
+  // The tabIndex of a clip or button (nullopt: none set).
+  virtual std::optional<int32_t> tab_index(ClipId) { return std::nullopt; }
+  virtual void set_tab_index(ClipId, std::optional<int32_t>) {}
 };
 
 }  // namespace vantorel::player::avm1

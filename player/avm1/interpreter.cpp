@@ -9,17 +9,7 @@
 
 namespace vantorel::player::avm1 {
 
-Value pop(Vm& vm, Activation& act) {
-  if (vm.stack.size() <= act.stack_base) return Value();
-  Value v = std::move(vm.stack.back());
-  vm.stack.pop_back();
-  return v;
-}
-
-void push(Vm& vm, Value v) {
-  if (vm.stack.size() >= limits::kMaxStack) throw ScriptAbort{"operand stack overflow"};
-  vm.stack.push_back(std::move(v));
-}
+void stack_overflow() { throw ScriptAbort{"operand stack overflow"}; }
 
 Value boolean_result(const Activation&, bool b) { return Value::boolean(b); }
 
@@ -206,6 +196,8 @@ Value call_script(Vm& vm, FunctionObject* fn, const Value& this_value, std::span
   act.super_base = super_home ? super_home : (self ? self->proto() : nullptr);
   act.pool = code.pool;
   act.stack_base = vm.stack.size();
+  // What the body pushes and leaves stays on the caller's stack, below the result.
+  act.keep_stack = true;
 
   if (!code.v2) {
     act.registers.resize(4);

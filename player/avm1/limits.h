@@ -10,7 +10,8 @@ namespace vantorel::player::avm1::limits {
 // Nested calls (functions, getters, setters, toString and valueOf) one script may make. The
 // movie's ScriptLimits may lower it, never raise it.
 constexpr int kMaxRecursion = 256;
-// Getters and setters (addProperty's) running inside one another; one more is not called.
+// Calls of one property's getter or setter (addProperty's) running inside one another; one
+// more is not called.
 constexpr int kMaxAccessorNesting = 65;
 // A with block that would make the scope chain longer than this is skipped, as Flash does.
 constexpr size_t kMaxScopeDepth = 15;

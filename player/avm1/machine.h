@@ -26,9 +26,19 @@ inline const std::string& name_of(Vm& vm, const Value& v, std::string& buf) {
   return buf;
 }
 
-// Pops the running activation's top value; undefined when it has none of its own.
-Value pop(Vm& vm, Activation& act);
-void push(Vm& vm, Value v);
+// Pops the running activation's top value; undefined when it has none of its own. Both are
+// inline: nearly every action pushes or pops.
+inline Value pop(Vm& vm, Activation& act) {
+  if (vm.stack.size() <= act.stack_base) return Value();
+  Value v = std::move(vm.stack.back());
+  vm.stack.pop_back();
+  return v;
+}
+[[noreturn]] void stack_overflow();
+inline void push(Vm& vm, Value v) {
+  if (vm.stack.size() >= limits::kMaxStack) stack_overflow();
+  vm.stack.push_back(std::move(v));
+}
 // A comparison's result (SWF 4 code shows booleans as 1 and 0: Vm::to_string).
 Value boolean_result(const Activation& act, bool b);
 

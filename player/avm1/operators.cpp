@@ -15,6 +15,18 @@ std::string concat(Vm& vm, const std::string& a, const std::string& b) {
 }
 
 Value add_values(Vm& vm, const Value& a, const Value& b) {
+  // Two primitives are their own primitives: no conversion can run a script.
+  if (!a.is_object() && !b.is_object()) {
+    if (a.is_string() || b.is_string()) {
+      std::string xb, yb;
+      const std::string& x = a.is_string() ? a.as_string() : (xb = vm.to_string(a));
+      const std::string& y = b.is_string() ? b.as_string() : (yb = vm.to_string(b));
+      return Value(concat(vm, x, y));
+    }
+    double x = vm.to_number(a);
+    double y = vm.to_number(b);
+    return Value(x + y);
+  }
   // Flash converts the right operand first.
   Value pb = vm.to_primitive(b);
   Value pa = vm.to_primitive(a);

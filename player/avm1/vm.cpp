@@ -1,6 +1,7 @@
 #include "player/avm1/vm.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_set>
 #include <utility>
@@ -30,7 +31,15 @@ constexpr const char* kClipPropertyNames[kClipPropertyCount] = {
 // Clips' own names ("_x", "_currentframe", ...) compare without case in every version.
 std::optional<ClipProperty> clip_property_named(std::string_view name) {
   if (name.empty() || name[0] != '_') return std::nullopt;
-  for (int i = 0; i < kClipPropertyCount; ++i) {
+  // The names by their lengths, sorted once.
+  constexpr size_t kLongest = 16;
+  static const auto by_length = [] {
+    std::array<std::vector<int>, kLongest + 1> out;
+    for (int i = 0; i < kClipPropertyCount; ++i) out[std::string_view(kClipPropertyNames[i]).size()].push_back(i);
+    return out;
+  }();
+  if (name.size() > kLongest) return std::nullopt;
+  for (int i : by_length[name.size()]) {
     if (equal_ignoring_ascii_case(name, kClipPropertyNames[i])) return static_cast<ClipProperty>(i);
   }
   return std::nullopt;
@@ -71,9 +80,8 @@ std::string Vm::key(std::string_view name) const {
   return case_sensitive() ? std::string(name) : ascii_lower(name);
 }
 
-std::string_view Vm::key_view(std::string_view name, std::string& buf) const {
-  if (case_sensitive() || std::none_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
-    return name;
+std::string_view Vm::lowered_key(std::string_view name, std::string& buf) const {
+  if (std::none_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) return name;
   buf = ascii_lower(name);
   return buf;
 }
@@ -124,8 +132,7 @@ void Vm::charge_outside(size_t bytes) {
   outside->since_collect += bytes;
 }
 
-void Vm::tick() {
-  if (++actions_ % limits::kActionsPerClockCheck) return;
+void Vm::check_clock() {
   if (std::chrono::steady_clock::now() > deadline_) throw ScriptAbort{"script ran out of time"};
 }
 
@@ -286,7 +293,7 @@ void Vm::guarded(Run run) {
   callers.clear();
   constructing.clear();
   depth_ = 0;
-  accessor_depth_ = 0;
+  accessors_running_.clear();
   pending_throw.reset();
 }
 
@@ -448,8 +455,8 @@ Value Vm::to_primitive(const Value& v, Hint hint) {
   Object* o = v.as_object();
   if (!o) return v;
   if (as_clip(v) && hint != Hint::String) return v;
-  // A date with no hint is a string, as in ECMAScript (from SWF 6; SWF 5 adds dates' times).
-  if (hint == Hint::None && o->kind() == Object::Kind::Date && version_ >= 6) hint = Hint::String;
+  // A date with no hint asks toString, as in ECMAScript (from SWF 6; SWF 5 adds dates' times).
+  const bool date_as_string = hint == Hint::None && o->kind() == Object::Kind::Date && version_ >= 6;
   // __resolve is not asked for these two.
   // A getter that throws here makes the conversion go on without the method; the exception
   // follows once the action is done (Flash's order: trace(o) still prints).
@@ -477,7 +484,10 @@ Value Vm::to_primitive(const Value& v, Hint hint) {
     if (o->kind() == Object::Kind::Function) return Value("[type Function]");
     return Value("[type Object]");
   }
-  if (FunctionObject* f = method("valueOf")) return call(Value(f), v, {});
+  // A date with no hint calls toString as others call valueOf: its result kept, an object
+  // included, and undefined without one.
+  const char* name = date_as_string ? "toString" : "valueOf";
+  if (FunctionObject* f = method(name)) return call(Value(f), v, {});
   return Value();
 }
 
@@ -527,7 +537,8 @@ bool Vm::to_boolean(const Value& v) {
     case Value::Type::Number: return !std::isnan(v.as_number()) && v.as_number() != 0;
     case Value::Type::String: {
       if (version_ >= 7) return !v.as_string().empty();
-      double n = string_to_number(v.as_string(), version_);
+      // As the string's number: SWF 4 reads the number it starts with.
+      double n = to_number(v);
       return !std::isnan(n) && n != 0;
     }
     case Value::Type::Object: return true;
@@ -667,8 +678,16 @@ Value Vm::clip_property(ClipObject* clip, ClipProperty prop, bool live) {
       ClipId under = input ? input->drop_target(clip->id) : 0;
       return Value(under ? slash_path(under) : std::string());
     }
-    case ClipProperty::Quality: return Value("HIGH");
-    case ClipProperty::HighQuality: return Value(1);
+    case ClipProperty::Quality: {
+      static constexpr const char* kQualities[] = {"LOW", "MEDIUM", "HIGH", "BEST"};
+      const int q = static_cast<int>(host_->get_property(clip->id, prop));
+      return Value(kQualities[std::clamp(q, 0, 3)]);
+    }
+    case ClipProperty::HighQuality: {
+      // LOW is 0, MEDIUM and HIGH 1, BEST 2.
+      const int q = static_cast<int>(host_->get_property(clip->id, ClipProperty::Quality));
+      return Value(q <= 0 ? 0 : q >= 3 ? 2 : 1);
+    }
     case ClipProperty::FocusRect: {
       // Before SWF 6 there is one _focusrect, the movie's, as 1 or 0.
       InputHost* input = host_->input();
@@ -677,7 +696,6 @@ Value Vm::clip_property(ClipObject* clip, ClipProperty prop, bool live) {
       auto shown = input->focus_rect(clip->id);
       return shown ? Value::boolean(*shown) : Value::null();
     }
-    case ClipProperty::SoundBufTime: return Value(5);
     default: return Value(host_->get_property(clip->id, prop));
   }
 }
@@ -695,15 +713,40 @@ bool Vm::set_clip_special(ClipObject* clip, std::string_view name, const Value& 
     case ClipProperty::Rotation:
     case ClipProperty::Width:
     case ClipProperty::Height: {
-      // undefined and null leave the property as it is, in every version.
-      double n = v.is_nullish() ? std::nan("") : to_number(v);
+      // undefined and null leave the property as it is, in every version, and so does a
+      // string that starts with no number (which SWF 4 would otherwise count as 0).
+      double n = v.is_nullish()                   ? std::nan("")
+                 : v.is_string() && version_ < 5 ? parse_float(v.as_string())
+                                                  : to_number(v);
       if (!std::isnan(n)) host_->set_property(clip->id, *prop, n);
       return true;
     }
     case ClipProperty::Visible: {
+      // A number: what is none (undefined, null, NaN) leaves it as it is.
+      const double n = v.is_nullish() ? std::nan("") : to_number(v);
+      if (std::isnan(n)) return true;
       const bool was = host_->get_property(clip->id, *prop) != 0;
-      host_->set_property(clip->id, *prop, to_boolean(v) ? 1 : 0);
-      if (InputHost* input = host_->input(); input && was && !to_boolean(v)) input->hidden(clip->id);
+      host_->set_property(clip->id, *prop, n != 0 ? 1 : 0);
+      if (InputHost* input = host_->input(); input && was && n == 0) input->hidden(clip->id);
+      return true;
+    }
+    case ClipProperty::HighQuality: {
+      // 0 is LOW, 2 and up BEST, anything else HIGH.
+      const double n = v.is_nullish() ? std::nan("") : std::trunc(to_number(v));
+      if (!std::isnan(n)) host_->set_property(clip->id, ClipProperty::Quality, n == 0 ? 0 : n >= 2 ? 3 : 2);
+      return true;
+    }
+    case ClipProperty::Quality: {
+      static constexpr std::string_view kQualities[] = {"low", "medium", "high", "best"};
+      const std::string name = ascii_lower(to_string(v));
+      for (int q = 0; q < 4; ++q)
+        if (name == kQualities[q]) host_->set_property(clip->id, ClipProperty::Quality, q);
+      return true;
+    }
+    case ClipProperty::SoundBufTime: {
+      // Whole seconds; what no 32-bit integer holds is its lowest.
+      const double n = v.is_nullish() ? std::nan("") : std::trunc(to_number(v));
+      if (!std::isnan(n)) host_->set_property(clip->id, *prop, n >= -2147483648.0 && n <= 2147483647.0 ? n : -2147483648.0);
       return true;
     }
     case ClipProperty::FocusRect:
@@ -712,13 +755,17 @@ bool Vm::set_clip_special(ClipObject* clip, std::string_view name, const Value& 
         // null and undefined unset a clip's, and leave the movie's as it is. A clip's other
         // than the root's is the value as a boolean.
         const bool root = on == host_->root();
-        if (!v.is_nullish() || !root)
-          input->set_focus_rect(on, v.is_nullish() ? std::nullopt
-                                                   : std::optional<bool>(root ? focus_rect_shown(*this, v) : to_boolean(v)));
+        if (!root) {
+          input->set_focus_rect(on, v.is_nullish() ? std::nullopt : std::optional<bool>(to_boolean(v)));
+        } else if (auto shown = v.is_nullish() ? std::nullopt : focus_rect_shown(*this, v)) {
+          input->set_focus_rect(on, shown);
+        }
       }
       return true;
     case ClipProperty::Name:
-      if (DisplayHost* d = host_->display()) d->rename(clip->id, to_string(v));
+      // From SWF 7 a NaN names it "0".
+      if (DisplayHost* d = host_->display())
+        d->rename(clip->id, version_ >= 7 && v.is_number() && std::isnan(v.as_number()) ? "0" : to_string(v));
       return true;
     default: return true;  // read-only or not kept
   }
@@ -747,6 +794,10 @@ Value Vm::lookup(Object* o, std::string_view name, bool resolve) {
   for (Object* cur = o; cur && guard < 1000; cur = cur->proto(), ++guard) {
     if (cur->kind() == Object::Kind::Array) {
       auto* a = static_cast<ArrayObject*>(cur);
+      // addProperty's pair on an index or on length is read before the element store.
+      if (const Property* p = a->properties().empty() ? nullptr : cur->own(k);
+          p && p->getter && visible_in(p->flags, version_))
+        return run_getter(cur, k, Value(self));
       if (k == "length") return Value(static_cast<double>(a->elements.size()));
       if (auto i = array_index(k); i && a->has_element(*i)) return a->elements[*i];
     }
@@ -816,6 +867,12 @@ void Vm::set(Object* o, std::string_view name, Value v) {
       if (c == o) return;
     }
     o->set_proto(p);
+    // A value that is no object lends nothing, but __proto__ reads it back.
+    if (p) {
+      o->remove(k);
+    } else {
+      o->put(k, name, v, kDontEnum);
+    }
     return;
   }
   if (!o->watchers.empty()) v = watched(o, k, name, std::move(v));
@@ -873,7 +930,7 @@ void Vm::set(Object* o, std::string_view name, Value v) {
 Value Vm::run_getter(Object* owner, std::string_view key, const Value& self) {
   Property* p = owner->own(key);
   if (!p || !p->getter) return Value();
-  if (version_ >= 7) return call_accessor(p->getter, self, {});
+  if (version_ >= 7) return call_accessor(p->getter, owner, key, self, {});
   if (p->busy) return p->value;
   p->busy = true;
   Object* getter = p->getter;
@@ -884,7 +941,7 @@ Value Vm::run_getter(Object* owner, std::string_view key, const Value& self) {
       if (Property* q = owner->own(key)) q->busy = false;
     }
   } leave{owner, key};
-  return call_accessor(getter, self, {});
+  return call_accessor(getter, owner, key, self, {});
 }
 
 void Vm::run_setter(Object* owner, std::string_view key, const Value& self, const Value& v) {
@@ -892,7 +949,7 @@ void Vm::run_setter(Object* owner, std::string_view key, const Value& self, cons
   if (!p || !p->setter) return;
   Value arg[1] = {v};
   if (version_ >= 7) {
-    call_accessor(p->setter, self, arg);
+    call_accessor(p->setter, owner, key, self, arg);
     return;
   }
   if (p->busy) {
@@ -913,22 +970,34 @@ void Vm::run_setter(Object* owner, std::string_view key, const Value& self, cons
       }
     }
   } leave{owner, key, v};
-  call_accessor(setter, self, arg);
+  call_accessor(setter, owner, key, self, arg);
 }
 
-// A movie's getters and setters nest only so deep (Flash's limit, below the recursion
-// budget): past it a get gives undefined and a set does nothing, and the script goes on.
-// The built-ins' own (a field's text) count against the recursion budget alone.
-Value Vm::call_accessor(Object* fn, const Value& this_value, std::span<const Value> args) {
+// A movie's getters and setters nest only so deep, each property on its own (Flash's limit,
+// below the recursion budget): past it a get gives undefined and a set does nothing, and the
+// script goes on. Two properties that call each other run twice as deep. The built-ins' own
+// (a field's text) count against the recursion budget alone.
+Value Vm::call_accessor(Object* fn, Object* owner, std::string_view key, const Value& this_value,
+                        std::span<const Value> args) {
   bool scripted = fn->kind() == Object::Kind::Function && static_cast<FunctionObject*>(fn)->code;
   if (!scripted) return call(Value(fn), this_value, args);
-  if (accessor_depth_ >= limits::kMaxAccessorNesting) return Value();
-  ++accessor_depth_;
+  int nested = 0;
+  for (const auto& [o, k] : accessors_running_) nested += o == owner && k == key;
+  if (nested >= limits::kMaxAccessorNesting) return Value();
+  accessors_running_.emplace_back(owner, std::string(key));
   struct Leave {
-    int& depth;
-    ~Leave() { --depth; }
-  } leave{accessor_depth_};
+    std::vector<std::pair<const Object*, std::string>>& running;
+    ~Leave() {
+      if (!running.empty()) running.pop_back();
+    }
+  } leave{accessors_running_};
   return call(Value(fn), this_value, args);
+}
+
+void Vm::accessor_made(const Object* owner, std::string_view key) {
+  for (auto& [o, k] : accessors_running_) {
+    if (o == owner && k == key) o = nullptr;
+  }
 }
 
 Value Vm::watched(Object* o, std::string_view key, std::string_view name, Value v) {

@@ -15,6 +15,7 @@
 
 #include "player/avm1/heap.h"
 #include "player/avm1/host.h"
+#include "player/avm1/limits.h"
 #include "player/avm1/object.h"
 
 namespace vantorel::player::avm1 {
@@ -34,6 +35,9 @@ struct ScriptThrow {
 
 class Vm {
  public:
+  // A property made anew where one was deleted: its getter and setter start a count of
+  // their own, whatever the one before had running.
+  void accessor_made(const Object* owner, std::string_view key);
   // version: the movie's SWF version. host may be null (no stage: scripts see no clips).
   Vm(int version, StageHost* host);
   ~Vm();
@@ -51,7 +55,9 @@ class Vm {
   // A name as property lookups compare it.
   std::string key(std::string_view name) const;
   // The same, as a view of name itself when that needs no change, else of buf.
-  std::string_view key_view(std::string_view name, std::string& buf) const;
+  std::string_view key_view(std::string_view name, std::string& buf) const {
+    return case_sensitive() ? name : lowered_key(name, buf);
+  }
   StageHost* host() const { return host_; }
 
   // Trace lines go here; notes about ended scripts go to the note sink.
@@ -153,8 +159,10 @@ class Vm {
     ~DepthGuard();
     Vm& vm;
   };
-  // Counts an action against the time budget.
-  void tick();
+  // Counts an action against the time budget (the clock is read every so many).
+  void tick() {
+    if (++actions_ % limits::kActionsPerClockCheck == 0) check_clock();
+  }
   // The variables object of a call that no function can outlive: scripts never hold one, so
   // it is taken from a few kept outside the heap and given back, emptied, when the call ends.
   Object* borrow_locals();
@@ -255,9 +263,12 @@ class Vm {
   // an exception no try block caught.
   template <typename Run>
   void guarded(Run run);
+  void check_clock();
+  std::string_view lowered_key(std::string_view name, std::string& buf) const;
   // live: the caller has just found the clip on the stage.
   Value get_clip_special(ClipObject* clip, std::string_view name, bool& found, bool live = false);
-  Value call_accessor(Object* fn, const Value& this_value, std::span<const Value> args);
+  Value call_accessor(Object* fn, Object* owner, std::string_view key, const Value& this_value,
+                      std::span<const Value> args);
   // A property's getter or setter, found on owner. Before SWF 7 one that is running is not
   // run again from inside: reads there give, and writes keep, the value last set.
   Value run_getter(Object* owner, std::string_view key, const Value& self);
@@ -276,7 +287,8 @@ class Vm {
   std::unordered_map<ClipId, Object*> clips_;
   int depth_ = 0;
   int scripts_running_ = 0;  // run_script calls under way (a nested one has its own stack)
-  int accessor_depth_ = 0;  // getters and setters running
+  // The properties whose getters and setters are running (owner and key), one entry a call.
+  std::vector<std::pair<const Object*, std::string>> accessors_running_;
   uint64_t random_state_ = 0x853c49e6748fea9bull;
   unsigned actions_ = 0;
   size_t frame_bytes_ = 0;

@@ -36,6 +36,19 @@ void apply_fields(const swf::PlaceObject& p, Placement& to, int version) {
   }
 }
 
+// Applies what the timeline says of an object's placement, but for the matrix and colours of
+// one a script transformed.
+void retake(Placement& place, const Placement& timeline) {
+  if (!place.script_transformed) {
+    place = timeline;
+    return;
+  }
+  swf::Matrix matrix = place.matrix;
+  swf::ColorTransform color = place.color;
+  place = timeline;
+  place.matrix = matrix, place.color = color, place.script_transformed = true;
+}
+
 // The depth -> placement map a timeline has at a frame, from its tags alone, with the frame
 // that placed each character.
 struct Laid {
@@ -564,12 +577,16 @@ void Timeline::place(const swf::PlaceObject& p) {
     if (it == list_.end()) return;
     Placement& cur = it->second.place;
     bool new_character = p.character_id && *p.character_id != cur.character_id;
-    // A move keeps the instance's name, even one that replaces its character.
+    // A move keeps the instance's name, even one that replaces its character, and a
+    // script-transformed instance keeps its matrix and colours.
     std::string name = cur.name;
     bool named = cur.named;
+    const swf::Matrix matrix = cur.matrix;
+    const swf::ColorTransform color = cur.color;
     apply_fields(p, cur, version_);
     cur.name = std::move(name);
     cur.named = named;
+    if (cur.script_transformed) cur.matrix = matrix, cur.color = color;
     // Replacing the character keeps the placement but starts the new character afresh.
     if (new_character && context_->may_create()) {
       retire(it->second);
@@ -697,7 +714,7 @@ void Timeline::rebuild_to(size_t index, bool with_scripts) {
         std::string name = std::move(it->second.place.name);
         bool named = it->second.place.named;
         uint16_t character = it->second.place.character_id;
-        it->second.place = target->second.place;
+        retake(it->second.place, target->second.place);
         it->second.place.character_id = character;
         if (named || !it->second.place.named) it->second.place.name = std::move(name), it->second.place.named = named;
       }

@@ -133,6 +133,9 @@ struct Placement {
   // Parsed once when placed and shared by the copies a rebuild makes; null: no filters.
   std::shared_ptr<const std::vector<render::filters::Filter>> filters;
   ClipHandlers clip_events;  // null: none
+  // A script set its matrix or colours (a position, scale, rotation, alpha, Color or
+  // Transform): the timeline's later tags leave both as the script set them.
+  bool script_transformed = false;
 };
 
 struct DisplayObject {

@@ -1,10 +1,14 @@
 // ASnative(family, index): the built-in functions by Flash's own numbers, for the families
-// the engine has (101: Object.prototype's methods, 103: Date's, 200: Math; of 901, 2:
+// the engine has (100: escape, unescape, parseInt and parseFloat; 101: Object.prototype's
+// methods; 102: case changes of ASCII letters, 251: some of String's methods; 103: Date's, with the constructor at 256 and UTC
+// at 257; 200: Math; 666: Stage's properties, each read and written by a pair; of 901, 2:
 // MovieClip's createEmptyMovieClip). An index that names no function still gives one:
 // Math's converts two arguments and answers NaN, any other does nothing. ASSetNative and
 // ASSetNativeAccessor put a run of them on an object by a list of names; ASconstructor gives
 // one that builds objects.
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 #include "player/avm1/builtins/builtins.h"
 
@@ -17,6 +21,20 @@ constexpr const char* kObjectMethods[] = {"watch",    "unwatch",        "addProp
 constexpr const char* kMathFunctions[] = {"abs", "min",   "max",    "sin",   "cos",  "atan2",
                                           "tan", "exp",   "log",    "sqrt",  "round", "random",
                                           "floor", "ceil", "atan", "asin", "acos", "pow"};
+constexpr const char* kGlobalFunctions[] = {"escape", "unescape", "parseInt", "parseFloat"};
+constexpr const char* kStringCase[] = {"toUpperCase", "toLowerCase"};
+
+// 102's case changes: of the letters A to Z alone, as SWF 5 strings of bytes had them.
+template <bool Upper>
+Value ascii_case(Vm& vm, const CallInfo& call) {
+  Object* o = call.this_value.as_object();
+  std::string s = o && o->kind() == Object::Kind::String ? o->primitive.as_string() : vm.to_string(call.this_value);
+  for (char& c : s) {
+    if (Upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    if (!Upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+  return Value(s);
+}
 // MovieClip.prototype's createEmptyMovieClip, of family 901 at 2.
 constexpr const char* kClipCreate[] = {"createEmptyMovieClip"};
 // Date.prototype's, from 0; its UTC forms from 128.
@@ -41,6 +59,20 @@ Value nothing(Vm&, const CallInfo&) { return Value(); }
 // ASnative(2, 0): whether the script function running was called by new.
 Value as_new(Vm& vm, const CallInfo&) {
   return Value::boolean(!vm.constructing.empty() && vm.constructing.back());
+}
+
+// Stage's properties, by the number of the function that reads each (the next one writes it).
+constexpr const char* kStageProperties[] = {"scaleMode", "align", "width", "height"};
+
+template <size_t I>
+Value stage_get(Vm& vm, const CallInfo&) {
+  return vm.get(vm.lookup(vm.global, "Stage", false).as_object(), kStageProperties[I]);
+}
+
+template <size_t I>
+Value stage_set(Vm& vm, const CallInfo& call) {
+  vm.set(vm.lookup(vm.global, "Stage", false).as_object(), kStageProperties[I], call.arg(0));
+  return Value();
 }
 
 std::string slot(int32_t family, int32_t index) { return std::to_string(family) + ":" + std::to_string(index); }
@@ -176,6 +208,19 @@ void install_native_ids(Vm& vm) {
   fill(vm, table, date, 103, 0, kDateMethods);
   fill(vm, table, date, 103, 128, kDateUtcMethods);
   fill(vm, table, vm.clip_proto, 901, 2, kClipCreate);
+  fill(vm, table, vm.global, 100, 0, kGlobalFunctions);
+  vm.define(table, slot(102, 0), Value(vm.new_native(ascii_case<true>)), 0);
+  vm.define(table, slot(102, 1), Value(vm.new_native(ascii_case<false>)), 0);
+  fill(vm, table, vm.string_proto, 251, 3, kStringCase);
+  if (Object* ctor = vm.lookup(vm.global, "Date", false).as_object()) {
+    vm.define(table, slot(103, 256), Value(ctor), 0);
+    if (Value utc = vm.lookup(ctor, "UTC", false); utc.is_object()) vm.define(table, slot(103, 257), utc, 0);
+  }
+  [&]<size_t... I>(std::index_sequence<I...>) {
+    ((vm.define(table, slot(666, 1 + 2 * I), Value(vm.new_native(stage_get<I>)), 0),
+      vm.define(table, slot(666, 2 + 2 * I), Value(vm.new_native(stage_set<I>)), 0)),
+     ...);
+  }(std::make_index_sequence<std::size(kStageProperties)>{});
 }
 
 }  // namespace vantorel::player::avm1::builtins

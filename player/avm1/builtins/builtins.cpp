@@ -79,6 +79,7 @@ void install_builtins(Vm& vm) {
   install_clip_geometry(vm);
   install_drag(vm);
   install_button(vm);
+  install_tab_index(vm);
   install_native_ids(vm);
 }
 

@@ -91,6 +91,10 @@ void install_external_interface(Vm& vm);
 void install_clip_geometry(Vm& vm);
 void install_drag(Vm& vm);
 void install_button(Vm& vm);
+// MovieClip's and Button's tabIndex (tab_index.cpp).
+void install_tab_index(Vm& vm);
+Value get_tab_index(Vm& vm, const CallInfo& call);
+Value set_tab_index(Vm& vm, const CallInfo& call);
 // The StartDrag and EndDrag actions and the methods.
 void start_drag(Vm& vm, ClipObject* clip, bool lock_center, std::optional<DragBounds> bounds);
 void stop_drag(Vm& vm);

@@ -68,31 +68,39 @@ Value global_to_local(Vm& vm, const CallInfo& call) {
   return Value();
 }
 
+// The clip getBounds measures in: the first argument, a clip or a target path from this one
+// ("/", "/a", "a:b"); the clip itself when none is given. nullopt when it names none (an
+// empty path included).
+std::optional<Clip> space_of(Vm& vm, const CallInfo& call, const Clip& self) {
+  if (call.args.empty()) return self;
+  Value space = call.args[0];
+  if (!vm.as_clip(space)) {
+    std::string path = vm.to_string(space);
+    if (path.empty()) return std::nullopt;
+    Activation act = clip_activation(vm, vm.as_clip(call.this_value));
+    Object* found = resolve_target(vm, act, path);
+    space = found ? Value(found) : Value();
+  }
+  return clip_of(vm, space);
+}
+
 // The box a clip draws, in the space of target (the clip itself when none is given).
 Value bounds(Vm& vm, const CallInfo& call) {
   auto c = clip_of(vm, call.this_value);
   if (!c) return Value();
   auto own = c->geom->own_bounds(c->id);
   if (!own) return Value();
+  auto t = space_of(vm, call, *c);
+  if (!t) return Value();
+  // Asked on every call: what SWF 8 code measures changes what empty clips read from then on.
+  const double none = c->geom->no_bounds(vm.version(), t->id != c->id);
   Object* out = vm.new_object();
   if (own->empty) {
-    // What Flash answers for a clip that draws nothing: the largest twip value, everywhere.
-    for (const char* k : {"xMin", "xMax", "yMin", "yMax"}) vm.set(out, k, Value(6710886.35));
+    for (const char* k : {"xMin", "xMax", "yMin", "yMax"}) vm.set(out, k, Value(none));
     return Value(out);
   }
   ClipMatrix to_target;
-  if (!call.args.empty()) {
-    // A clip, or a target path from this one ("/", "/a", "a:b"); an empty path is none.
-    Value space = call.args[0];
-    if (!vm.as_clip(space)) {
-      std::string path = vm.to_string(space);
-      if (path.empty()) return Value();
-      Activation act = clip_activation(vm, vm.as_clip(call.this_value));
-      Object* found = resolve_target(vm, act, path);
-      space = found ? Value(found) : Value();
-    }
-    auto t = clip_of(vm, space);
-    if (!t) return Value();
+  if (t->id != c->id) {
     auto from = c->geom->concatenated_matrix(c->id);
     auto target = t->geom->concatenated_matrix(t->id);
     auto back = target ? inverse(*target) : std::nullopt;

@@ -85,6 +85,7 @@ Value add_property(Vm& vm, const CallInfo& call) {
   if (name.empty() || !getter || getter->kind() != Object::Kind::Function) return Value::boolean(false);
   if (setter && setter->kind() != Object::Kind::Function) setter = nullptr;
   Property* existing = o->own(vm.key(name));
+  if (!existing) vm.accessor_made(o, vm.key(name));
   uint16_t flags = existing ? existing->flags : 0;
   // The value stored before stays behind the pair (a watcher sees it as the old value).
   Value stored = existing ? existing->value : Value();

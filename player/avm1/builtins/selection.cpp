@@ -91,9 +91,13 @@ void install_selection(Vm& vm, Object* broadcaster) {
 
 namespace vantorel::player::avm1 {
 
-bool focus_rect_shown(Vm& vm, const Value& v) {
+std::optional<bool> focus_rect_shown(Vm& vm, const Value& v) {
   if (v.is_boolean()) return v.as_boolean();
-  if (v.is_number() || v.is_string()) return vm.to_number(v) != 0;
+  if (v.is_number() || v.is_string()) {
+    const double n = vm.to_number(v);
+    if (std::isnan(n)) return std::nullopt;
+    return n != 0;
+  }
   return false;
 }
 

@@ -141,7 +141,8 @@ Value split(Vm& vm, const CallInfo& call) {
     // A negative limit takes nothing.
     limit = l >= 0 ? static_cast<size_t>(l) : 0;
   }
-  // SWF 5 splits at commas without a separator, and not at all at an empty one. From SWF 6
+  // SWF 5 splits at commas without a separator, and not at all at an empty one or at one of
+  // more than one character. From SWF 6
   // no separator gives the whole string, and the empty string gives one empty part (none
   // at an empty separator), whatever the limit.
   bool swf5 = vm.version() < 6;
@@ -150,8 +151,11 @@ Value split(Vm& vm, const CallInfo& call) {
     if (!nothing) parts.push_back(Value(text));
     return Value(vm.new_array(std::move(parts)));
   }
-  if (swf5 && !call.arg(0).is_undefined() && vm.to_string(call.args[0]).empty()) {
+  size_t sep_length = call.arg(0).is_undefined() ? 1 : char_count(vm.to_string(call.args[0]));
+  if (swf5 && sep_length != 1) {
     parts.push_back(Value(text));
+    // The empty separator gives the string whatever the limit.
+    if (sep_length == 0) return Value(vm.new_array(std::move(parts)));
   } else {
     auto chars = decode_utf8(text);
     auto sep = decode_utf8(call.arg(0).is_undefined() ? std::string(",") : vm.to_string(call.args[0]));

@@ -197,7 +197,11 @@ Value get_prop(Vm& vm, ClipObject* f, Prop p) {
     case Prop::Thickness: return Value(text.flags(id).thickness);
     case Prop::AntiAliasType: return Value(text.flags(id).anti_alias_type);
     case Prop::GridFitType: return Value(text.flags(id).grid_fit_type);
-    case Prop::TabIndex:
+    case Prop::TabIndex: {
+      InputHost* input = vm.host()->input();
+      auto index = input ? input->tab_index(id) : std::nullopt;
+      return index ? Value(double(static_cast<uint32_t>(*index))) : Value();
+    }
     case Prop::StyleSheet:
     default: return Value();
   }
@@ -305,11 +309,14 @@ void set_prop(Vm& vm, ClipObject* f, Prop p, const Value& v) {
       }
       return;
     }
-    // Kept by the field's object, where they hide the prototype's pair: the stage draws
-    // nothing of them.
-    // Kept by the field's object, where they hide the prototype's pair (a style sheet then
-    // styles the HTML text set after it).
+    // A field's tabIndex is a 32-bit unsigned integer, kept beside the clips' by the input.
     case Prop::TabIndex:
+      if (InputHost* input = vm.host()->input())
+        input->set_tab_index(id, v.is_undefined() ? std::nullopt
+                                                  : std::optional<int32_t>(static_cast<int32_t>(to_uint32(vm.to_number(v)))));
+      return;
+    // Kept by the field's object, where it hides the prototype's pair (a style sheet then
+    // styles the HTML text set after it).
     case Prop::StyleSheet:
       f->put(vm.key(name_of(p)), name_of(p), v, kDontEnum);
       return;

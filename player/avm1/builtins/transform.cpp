@@ -1,6 +1,9 @@
 // flash.geom.Transform and MovieClip.transform: a clip's matrix and colour transform read
 // and set through the stage, as Matrix and ColorTransform objects (copies: changing one
 // changes the clip only when it is assigned back), and where the clip lands on the stage.
+#include <cmath>
+#include <cstdint>
+
 #include "player/avm1/builtins/class_kit.h"
 #include "player/avm1/builtins/geom.h"
 #include "player/avm1/geom_host.h"
@@ -22,7 +25,12 @@ GeomHost* geom(Vm& vm) { return vm.host() ? vm.host()->geom() : nullptr; }
 Value transform_ctor(Vm& vm, const CallInfo& call) {
   Object* self = call.this_value.as_object();
   if (!call.construct || !self) return Value();
-  if (vm.as_clip(call.arg(0))) self->primitive = call.arg(0);
+  // A Transform is always of a clip: without one, new gives undefined.
+  if (!vm.as_clip(call.arg(0))) {
+    vm.refuse_construction();
+    return Value();
+  }
+  self->primitive = call.arg(0);
   return call.this_value;
 }
 
@@ -66,7 +74,9 @@ Value get_color(Vm& vm, const CallInfo& call) {
 
 Value set_color(Vm& vm, const CallInfo& call) {
   ClipObject* clip = clip_of(vm, call);
-  if (!clip || !call.arg(0).as_object()) return Value();
+  // Only a ColorTransform is taken; another object leaves the colours as they are.
+  Object* kind = vm.get(flash_package(vm, "geom"), "ColorTransform").as_object();
+  if (!clip || !call.arg(0).as_object() || !vm.instance_of(call.arg(0), kind)) return Value();
   ColorValues v = read_color(vm, call.arg(0));
   ClipColor c{v.mult[0] * 100, v.mult[1] * 100, v.mult[2] * 100, v.mult[3] * 100,
               v.add[0],        v.add[1],        v.add[2],        v.add[3]};
@@ -74,7 +84,8 @@ Value set_color(Vm& vm, const CallInfo& call) {
   return Value();
 }
 
-// The colour transforms from the clip up to the root, applied in turn.
+// The colour transforms from the clip up to the root, applied in turn. Flash keeps each
+// offset of the running total in 16 bits, rounded down: a large one wraps around.
 Value get_concatenated_color(Vm& vm, const CallInfo& call) {
   ClipObject* clip = clip_of(vm, call);
   if (!clip) return Value();
@@ -84,7 +95,8 @@ Value get_concatenated_color(Vm& vm, const CallInfo& call) {
   for (ClipId id = clip->id; id && guard < 10000; id = host->parent(id), ++guard) {
     ColorValues p = values_of(host->color_transform(id));
     for (int i = 0; i < 4; ++i) {
-      total.add[i] = p.mult[i] * total.add[i] + p.add[i];
+      double add = std::floor(p.mult[i] * total.add[i] + p.add[i]);
+      total.add[i] = std::isfinite(add) ? static_cast<int16_t>(static_cast<uint16_t>(static_cast<int64_t>(std::fmod(add, 65536.0)))) : 0;
       total.mult[i] *= p.mult[i];
     }
   }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "tests/player/avm1/script_fixture.h"
 
@@ -22,6 +23,8 @@ class Builtins : public ::testing::Test {
     return vm.to_string(vm.call(vm.get_member(o, method), o, args));
   }
   Value array(std::vector<Value> e) { return Value(vm.new_array(std::move(e))); }
+  // One of Array's sort flags (NUMERIC, DESCENDING...).
+  double sort_flag(const char* name) { return vm.to_number(vm.get_member(global("Array"), name)); }
 };
 
 TEST_F(Builtins, Array) {
@@ -110,15 +113,14 @@ TEST_F(Builtins, ArrayMethodsOnArrayLikes) {
     EXPECT_EQ(apply(o, c.method, c.args), c.result) << c.method;
     EXPECT_EQ(state(o), c.after) << c.method;
   }
-  // A length past reason reads a bounded number of indices. A slow machine (a sanitizer build
-  // on two busy cores) may spend the frame's time budget on them first, which ends the script:
-  // bounded either way.
+  // slice reads only the indices it takes, however long the object says it is: from the
+  // start, and counted back from that length.
   Value huge = like({"a"});
   vm.set(huge.as_object(), "length", 1e12);
-  try {
-    EXPECT_EQ(apply(huge, "slice", {0, 2}), "a,undefined");
-  } catch (const ScriptAbort&) {
-  }
+  vm.set(huge.as_object(), "999999999999", "z");
+  EXPECT_EQ(apply(huge, "slice", {0, 2}), "a,undefined");
+  EXPECT_EQ(apply(huge, "slice", {-1}), "z");
+  EXPECT_EQ(apply(like({"a", "b", "c"}), "slice", {-2, -1}), "b");
 }
 
 // SWF 5 shows no prototype on TextField: new builds an object with none, one instanceof
@@ -137,17 +139,68 @@ TEST(BuiltinClasses, TextFieldBeforeSwf6HasNoPrototype) {
 }
 
 TEST_F(Builtins, ArraySort) {
-  Value ctor = global("Array");
-  double numeric = vm.to_number(vm.get_member(ctor, "NUMERIC"));
-  double descending = vm.to_number(vm.get_member(ctor, "DESCENDING"));
-  double indexed = vm.to_number(vm.get_member(ctor, "RETURNINDEXEDARRAY"));
-  double folded = vm.to_number(vm.get_member(ctor, "CASEINSENSITIVE"));
+  double numeric = sort_flag("NUMERIC"), descending = sort_flag("DESCENDING");
+  double indexed = sort_flag("RETURNINDEXEDARRAY"), folded = sort_flag("CASEINSENSITIVE");
   EXPECT_EQ(call(array({10, 9, 1, 100}), "sort"), "1,10,100,9");  // as strings
   EXPECT_EQ(call(array({10, 9, 1, 100}), "sort", {numeric}), "1,9,10,100");
   EXPECT_EQ(call(array({10, 9, 1, 100}), "sort", {numeric + descending}), "100,10,9,1");
   EXPECT_EQ(call(array({"b", "a", "c"}), "sort", {indexed}), "1,0,2");
   EXPECT_EQ(call(array({"b", "B", "a"}), "sort", {folded}), "a,b,B");  // stable
   EXPECT_EQ(call(array({"b", "B", "a"}), "sort"), "B,a,b");
+  // NUMERIC orders two numbers as numbers, any other pair as strings.
+  EXPECT_EQ(call(array({10, "9", 9, "x", 100}), "sort", {numeric}), "9,10,100,9,x");
+  // Flash's order of comparisons: the pivot first, each swap checked again from both sides.
+  static std::string seen;
+  seen.clear();
+  Value by_value(vm.new_native([](Vm& vm, const CallInfo& call) {
+    double a = vm.to_number(call.arg(0)), b = vm.to_number(call.arg(1));
+    seen += vm.to_string(call.arg(0)) + vm.to_string(call.arg(1)) + " ";
+    return Value(a - b);
+  }));
+  EXPECT_EQ(call(array({2, 0, 3, 1}), "sort", {by_value}), "0,1,2,3");
+  EXPECT_EQ(seen, "20 23 21 21 23 21 10 ");
+  // An object that is no function is a comparison that answers nothing.
+  EXPECT_EQ(call(array({3, 1, 2}), "sort", {Value(vm.new_object())}), "3,1,2");
+}
+
+TEST_F(Builtins, ArraySortOn) {
+  double numeric = sort_flag("NUMERIC"), descending = sort_flag("DESCENDING");
+  double indexed = sort_flag("RETURNINDEXEDARRAY"), unique = sort_flag("UNIQUESORT");
+  auto row = [&](const char* name, double year) {
+    Object* o = vm.new_object();
+    vm.set(o, "name", Value(name));
+    vm.set(o, "year", Value(year));
+    return Value(o);
+  };
+  auto rows = [&] { return array({row("b", 10), row("a", 9), row("c", 10), row("a", 100)}); };
+  auto names = [&](Value a) {
+    std::string out;
+    for (int i = 0; i < 4; ++i) {
+      Value r = vm.get_member(a, std::to_string(i));
+      out += vm.to_string(vm.get_member(r, "name")) + vm.to_string(vm.get_member(r, "year")) + " ";
+    }
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Value> args;
+    const char* order;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"one name, as strings", {"year"}, "b10 c10 a100 a9 "},
+           {"one name, NUMERIC", {"year", numeric}, "a9 b10 c10 a100 "},
+           {"one name, NUMERIC and DESCENDING", {"year", numeric + descending}, "a100 b10 c10 a9 "},
+           {"the second name breaks ties", {array({"name", "year"}), array({0, numeric})}, "a9 a100 b10 c10 "},
+           {"a flag for each name", {array({"year", "name"}), array({numeric, descending})}, "a9 c10 b10 a100 "},
+       }) {
+    Value a = rows();
+    vm.call(vm.get_member(a, "sortOn"), a, c.args);
+    EXPECT_EQ(names(a), c.order) << c.what;
+  }
+  Value a = rows();
+  EXPECT_EQ(call(a, "sortOn", {"name", indexed}), "3,1,0,2");  // the two a, as Flash leaves them
+  EXPECT_EQ(names(a), "b10 a9 c10 a100 ");  // left as it was
+  EXPECT_EQ(call(a, "sortOn", {"name", unique}), "0");
 }
 
 TEST_F(Builtins, String) {
@@ -335,6 +388,32 @@ TEST(BuiltinColor, TransformsOfItsTarget) {
     call(none, "setRGB", {0});
   }
   EXPECT_EQ(stage.sets, sets);
+}
+
+// A Transform of a clip inside the root: the concatenated colours keep each offset in 16
+// bits, rounded down; only a ColorTransform sets colours; new Transform() of no clip is
+// undefined.
+TEST(BuiltinTransform, ColoursOfAClipAndItsParents) {
+  struct TwoClips : testing::OneClipStage {
+    std::map<ClipId, ClipColor> colors;
+    bool exists(ClipId clip) override { return clip == 1 || clip == 2; }
+    ClipId parent(ClipId clip) override { return clip == 2 ? 1 : 0; }
+    ClipColor color_transform(ClipId clip) override { return colors[clip]; }
+    void set_color_transform(ClipId clip, const ClipColor& c) override { colors[clip] = c; }
+  } stage;
+  stage.colors[1] = {100, 100, 12750, 100, 0, 64, 0, 0};
+  stage.colors[2] = {50, 100, 100, 100, 0, 0, -523, 0};
+  Vm vm{8, &stage};
+  Value geom = vm.get(vm.get(vm.global, "flash").as_object(), "geom");
+  Value ctor = vm.get(geom.as_object(), "Transform");
+  Value t = vm.construct(ctor, std::vector<Value>{Value(vm.clip_object(2))});
+  Value total = vm.get_member(t, "concatenatedColorTransform");
+  EXPECT_EQ(vm.to_string(vm.get_member(total, "blueMultiplier")), "127.5");
+  EXPECT_EQ(vm.to_string(vm.get_member(total, "blueOffset")), "-1147");  // floor(-66682.5), in 16 bits
+  EXPECT_EQ(vm.to_string(vm.get_member(total, "greenOffset")), "64");
+  vm.set_member(t, "colorTransform", Value(vm.new_object()));
+  EXPECT_EQ(stage.colors[2].bb, -523);
+  EXPECT_TRUE(vm.construct(ctor, {}).is_undefined());
 }
 
 TEST_F(Builtins, ObjectMethodsAndPropertyFlags) {

@@ -299,6 +299,22 @@ TEST(Buttons, KeyPressConditions) {
               key_down(37, 0, "left\n"), key_down(65, 'A')});
 }
 
+TEST(Buttons, OneAmongAnothersStatesTakesThePointerFirst) {
+  // Button 4 shows button 3 at (20, 0) beside its own shape, whose square is its hit area.
+  swf::Tag outer = button(4, 1, {{kPress, trace_of("outer")}});
+  auto& b = std::get<swf::DefineButton>(outer.body);
+  swf::ButtonRecord inner;
+  inner.up = inner.over = inner.down = true;
+  inner.character_id = 3;
+  inner.depth = 2;
+  inner.matrix = at(20, 0);
+  b.records.push_back(inner);
+  std::vector<swf::Tag> tags = {solid_rect(1, 0, 0, 10, 10, rgb(255, 0, 0)), button(3, 1, {{kPress, trace_of("inner")}}),
+                                outer, place_named(1, 4, ""), show_frame()};
+  play_steps("nested_buttons.swf", tags,
+             {move_to(25, 5), down("inner\n"), up(), move_to(5, 5), down("outer\n"), up(), move_to(15, 5), down()});
+}
+
 TEST(ClipMouse, HandlersMakeAClipTakeThePointerForWhatItHolds) {
   // A clip with onPress takes presses over its child (no button of its own); its hitArea, when
   // set, is where it takes them instead.
@@ -425,6 +441,19 @@ TEST(Pointer, DragFollowsWithinBoundsAndFindsTheDropTarget) {
   play_steps("drag.swf", tags, {move_to(30, 40), move_to(90, 75), frame("60\n60\n/target\n"), move_to(10, 10), frame()});
 }
 
+TEST(Pointer, ATextFieldIsDraggedAsAClipIs) {
+  // startDrag("tf"): a field a script made follows the pointer, kept as far from it as it
+  // was when the drag began.
+  std::vector<swf::Tag> tags = {
+      script("push 20, 50, 10, 10, 1, \"tf\", 6, \"_root\"\ngetVariable\npush \"createTextField\"\ncallMethod\npop\n"
+             "push 0, 0, \"tf\"\nstartDrag"),
+      show_frame(),
+      script("push \"tf\"\ngetVariable\npush \"_x\"\ngetMember\ntrace\n"
+             "push \"tf\"\ngetVariable\npush \"_y\"\ngetMember\ntrace\nstop"),
+      show_frame()};
+  play_steps("drag_field.swf", tags, {move_to(5, 5), move_to(35, 25), frame("45\n35\n")});
+}
+
 // Clips at places, each given tabIndex when set, and whether Tab reaches them.
 struct TabCase {
   const char* name;
@@ -495,6 +524,27 @@ TEST(Focus, TabOrder) {
     auto lines = p.take_trace();
     EXPECT_EQ(lines.empty() ? "" : lines.back(), c.expected) << c.name;
   }
+}
+
+TEST(Focus, TabIndexOfClipsAndButtonsIsAProcessorsInteger) {
+  // c.tabIndex and b.tabIndex set to each value and traced; then for-in over each, tracing
+  // the names it finds that begin with "tab".
+  const char* values[] = {"\"x\"", "2147483648", "1.9", "-4", "undefined"};
+  std::string actions;
+  for (const char* target : {"c", "b"}) {
+    for (const char* v : values)
+      actions += std::string("push \"") + target + "\"\ngetVariable\npush \"tabIndex\", " + v + "\nsetMember\n" +
+                 "push \"" + target + "\"\ngetVariable\npush \"tabIndex\"\ngetMember\ntrace\n";
+    const std::string next = std::string("next_") + target, done = std::string("done_") + target;
+    actions += std::string("push \"") + target + "\"\ngetVariable\nenumerate2\n" + next + ":\nstore r:0\npush null\nequals2\n"
+               "if " + done + "\npush 3, 0, 2\npush r:0\npush \"substr\"\ncallMethod\npush \"tab\"\nequals2\nnot\nif " + next +
+               "\npush r:0\ntrace\njump " + next + "\n" + done + ":\n";
+  }
+  const std::string each = "-2147483648\n-2147483648\n1\n-4\nundefined\n";
+  play_steps("tab_index.swf",
+             {solid_rect(1, 0, 0, 10, 10, rgb(0, 0, 255)), sprite(2, {show_frame()}), button(3, 1, {}),
+              place_named(1, 2, "c"), place_named(2, 3, "b", 20), script(actions), show_frame()},
+             {}, each + each + "tabIndex\n");
 }
 
 TEST(Focus, TabShowsAYellowFrameUnlessFocusRectSaysNo) {
@@ -729,7 +779,8 @@ TEST(Focus, TypingGoesIntoTheFocusedInputField) {
        {type('a', "onChanged a\n"), type(0x10414, "onChanged a\xF0\x90\x90\x94\n"), type(0x10414)}},
       {"Enter is a new paragraph in a multiline field only",
        "push \"multiline\", true\nsetMember\n",
-       {type('a', "onChanged a\n"), edit(E::Enter, "onChanged a\r\n")}},
+       // The paragraph break is a carriage return, which the trace log shows as a line end.
+       {type('a', "onChanged a\n"), edit(E::Enter, "onChanged a\n\n")}},
       {"nor in a single-line one",
        "",
        {type('a', "onChanged a\n"), edit(E::Enter)}},

@@ -4,6 +4,7 @@
 
 #include "player/player.h"
 #include "tests/player/stage/fixtures.h"
+#include "tools/swfwriter/action_assembler.h"
 
 namespace vantorel::player::testing {
 
@@ -20,6 +21,12 @@ std::string traced_movie(const char* file, std::vector<swf::Tag> tags, int frame
     for (const std::string& line : p.take_trace()) out += line + "\n";
   }
   return out;
+}
+
+swf::Tag script_tag(const std::string& source) {
+  auto bytes = swfwriter::assemble_actions(source);
+  EXPECT_TRUE(bytes) << source;
+  return stage::fixtures::tag(swf::DoAction{bytes ? *bytes : swf::ByteVector{0}});
 }
 
 }  // namespace vantorel::player::testing

@@ -12,4 +12,8 @@ namespace vantorel::player::testing {
 // frames; every traced line followed by "\n". A movie the player refuses fails the test.
 std::string traced_movie(const char* file, std::vector<swf::Tag> tags, int frames, int version = 10);
 
+// A DoAction of the assembled source (tools/swfwriter/action_assembler.h); one that does not
+// assemble fails the test.
+swf::Tag script_tag(const std::string& source);
+
 }  // namespace vantorel::player::testing

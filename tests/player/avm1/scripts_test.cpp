@@ -340,6 +340,12 @@ TEST(CoreSemantics, VersionHiddenPropertiesAndComparisons) {
            "push \"o\"\ngetVariable\npush \"p\", 2\nsetMember\npush \"o\"\ngetVariable\npush \"p\"\ngetMember\ntrace";
   };
   std::string from6 = hide(128), in6 = hide(256), from7 = hide(1024), from8 = hide(4096);
+  // outer() has a local a and leaves inner, which traces a, on the timeline, where a is 120.
+  const char* nested_function =
+      "push \"a\", 120\nsetVariable\n"
+      "function outer()\npush \"a\", 1\ndefineLocal\npush \"inner\"\nfunction ()\npush \"a\"\ngetVariable\ntrace\nend\n"
+      "setVariable\nend\n"
+      "push 0, \"outer\"\ncallFunction\npop\npush 0, \"inner\"\ncallFunction\npop";
   // The root has no parent: _global's register is the first preloaded one.
   const char* preload =
       "function2 f() regs 3 flags 426\npush r:1\ntrace\npush r:2\ntrace\nend\npush 0, \"f\"\ncallFunction\npop";
@@ -378,6 +384,36 @@ TEST(CoreSemantics, VersionHiddenPropertiesAndComparisons) {
        "push \"o\"\ngetVariable\nstrictEquals\ntrace\nend\nsetMember\n"
        "push 0, \"o\"\ngetVariable\npush \"m\"\ncallMethod\npop",
        "undefined\nfalse\n"},
+      {"a function made inside another sees its locals from SWF 6 on, the timeline's before", 5,
+       nested_function, "120\n"},
+      {"a function made inside another sees its locals from SWF 6 on", 6, nested_function, "1\n"},
+      {"what a function pushes and leaves stays on the caller's stack, below its result", 6,
+       "function f()\npush \"a\", \"b\"\nend\npush \"r\"\npush 0, \"f\"\ncallFunction\npop\nadd2\nadd2\ntrace",
+       "rab\n"},
+      {"a date added to a string: its toString's object converted again, no toString is undefined", 7,
+       "push \"d\", 0, \"Date\"\nnewObject\nsetVariable\n"
+       "push \"d\"\ngetVariable\npush \"toString\"\nfunction ()\npush \"called\"\ntrace\npush 0\ninitObject\nreturn\nend\nsetMember\n"
+       "push \"\"\npush \"d\"\ngetVariable\nadd2\ntrace\n"
+       "push \"d\"\ngetVariable\npush \"toString\", undefined\nsetMember\n"
+       "push \"\"\npush \"d\"\ngetVariable\nadd2\ntrace",
+       "called\ncalled\n[type Object]\nundefined\n"},
+      {"an object named as a target is read as its path: its toString is asked", 6,
+       "push \"o\", \"toString\"\nfunction ()\npush \"asked\"\ntrace\npush \"/\"\nreturn\nend\npush 1\ninitObject\nsetVariable\n"
+       "push \"o\"\ngetVariable\npush 0\ngetProperty\ntrace",
+       "asked\n0\n"},
+      {"__proto__ set to null reads null back, and lends nothing", 6,
+       "push \"o\", 0\ninitObject\nsetVariable\n"
+       "push \"o\"\ngetVariable\npush \"__proto__\", null\nsetMember\n"
+       "push \"o\"\ngetVariable\npush \"__proto__\"\ngetMember\npush null\nstrictEquals\ntrace\n"
+       "push \"o\"\ngetVariable\npush \"toString\"\ngetMember\ntypeOf\ntrace",
+       "true\nundefined\n"},
+      {"a carriage return in a trace ends a line", 6, "push \"a\rb\"\ntrace", "a\nb\n"},
+      {"NaN in another radix: the lowest int, its digits counted down from 0", 6,
+       "push 16, 1, \"NaN\"\ngetVariable\npush \"toString\"\ncallMethod\ntrace\n"
+       "push 2, 1, -2147483648\npush \"toString\"\ncallMethod\ntrace",
+       "-(0000000\n-/0000000000000000000000000000000\n"},
+      {"the end of an enumeration is undefined", 7,
+       "push 0\ninitObject\nenumerate2\npush undefined\nstrictEquals\ntrace", "true\n"},
       {"no _global before SWF 6", 5, "push \"_global\"\ngetVariable\ntypeOf\ntrace", "undefined\n"},
       {"a function's prototype cannot be deleted", 6,
        "function f()\nend\npush \"f\"\ngetVariable\npush \"prototype\"\ndelete\ntrace\n"
@@ -408,10 +444,32 @@ TEST(CoreSemantics, WatchedProperties) {
       "push null\nfunction ()\npush \"n\", \"n\"\ngetVariable\nincrement\nsetVariable\npush \"v\"\ngetVariable\nreturn\nend\n"
       "push \"v\", 3, \"_root\"\ngetVariable\npush \"addProperty\"\ncallMethod\npop\n"
       "push \"v\"\ngetVariable\ntrace\npush \"n\"\ngetVariable\ntrace\npush \"end\"\ntrace";
+  // v's getter reads w and w's reads v, each counting in n.
+  auto reads = [](const char* name, const char* other) {
+    return std::string("push null\nfunction ()\npush \"n\", \"n\"\ngetVariable\nincrement\nsetVariable\npush \"") +
+           other + "\"\ngetVariable\nreturn\nend\npush \"" + name +
+           "\", 3, \"_root\"\ngetVariable\npush \"addProperty\"\ncallMethod\npop\n";
+  };
+  std::string pair_recursion = "push \"n\", 0\nsetVariable\n" + reads("v", "w") + reads("w", "v") +
+                               "push \"v\"\ngetVariable\ntrace\npush \"n\"\ngetVariable\ntrace";
+  // o = [1, 2, 3] with a getter giving 10 on o[2], then on o.length.
+  auto ten_on = [](const char* name) {
+    return std::string("push null\nfunction ()\npush 10\nreturn\nend\npush ") + name +
+           ", 3, \"o\"\ngetVariable\npush \"addProperty\"\ncallMethod\npop\n";
+  };
+  std::string array_getters = "push \"o\", 3, 2, 1, 3\ninitArray\nsetVariable\n" + ten_on("2") +
+                              "push \"o\"\ngetVariable\npush 2\ngetMember\ntrace\n"
+                              "push 0, \"o\"\ngetVariable\npush \"pop\"\ncallMethod\ntrace\n" +
+                              ten_on("\"length\"") +
+                              "push \"o\"\ngetVariable\npush \"length\"\ngetMember\ntrace\n"
+                              "push 7, 1, \"o\"\ngetVariable\npush \"push\"\ncallMethod\ntrace";
   run_table({
       {"watch, a nested set, unwatch", 7, watch, "true\np:1>5\n6\ntrue\n7\nfalse\nfalse\n"},
       {"a getter that reads itself stops at 65 calls and the script goes on", 7, getter_recursion,
        "undefined\n65\nend\n"},
+      {"two getters that read each other nest 65 deep each", 7, pair_recursion.c_str(), "undefined\n130\n"},
+      {"a getter on an array's index or length is read before its elements", 7, array_getters.c_str(),
+       "10\n3\n10\n3\n"},
   });
 }
 
@@ -424,6 +482,11 @@ TEST(CoreSemantics, Swf4BooleansAndFunctions) {
        "push \"_root\", \"b\"\nsetVariable\npush \"_root\"\ngetVariable\ntrace\n"
        "push \"v\", 3\nsetVariable\npush \"_level0/:v\"\ngetVariable\ntrace",
        "undefined\nundefined\nb\n3\n"},
+      {"a string's truth is the number it starts with", 4,
+       "push \"2/\"\nnot\ntrace\npush \"0x\"\nnot\ntrace", "0\n1\n"},
+      {"_x set to a string that starts with no number stays as it was", 4,
+       "push \"\", 0, \"7\"\nsetProperty\npush \"\", 0, \"none\"\nsetProperty\npush \"\", 0\ngetProperty\ntrace",
+       "7\n"},
       {"the empty string's code is 0", 4, "push \"\"\ncharToAscii\ntrace", "0\n"},
       {"no globals", 4, "push \"Infinity\"\ngetVariable\ntrace\npush \"Infinity\"\ngetVariable\npush 0\nequals\ntrace",
        "undefined\n1\n"},
@@ -592,11 +655,30 @@ TEST(CoreSemantics, Swf5Strings) {
        "push \"\", 1, \"\"\npush \"split\"\ncallMethod\npush \"length\"\ngetMember\ntrace\n"
        "push 0, undefined, 2, \"ab\"\npush \"split\"\ncallMethod\npush \"length\"\ngetMember\ntrace",
        "1\n0\n1\n"},
+      {"SWF 5: a separator of two characters does not split, and an empty one ignores the limit", 5,
+       "push \"la\", 1, \"walla\"\npush \"split\"\ncallMethod\ntrace\n"
+       "push 0, \"aa\", 2, \"aa\"\npush \"split\"\ncallMethod\npush \"length\"\ngetMember\ntrace\n"
+       "push 0, \"\", 2, \"aa\"\npush \"split\"\ncallMethod\ntrace",
+       "walla\n0\naa\n"},
+      {"SWF 5: chr keeps the low byte of the code", 5, "push 865\nasciiToChar\ntrace", "a\n"},
+      {"SWF 6: chr keeps the whole code", 6, "push 865\nasciiToChar\ncharToAscii\ntrace", "865\n"},
   });
 }
 
 TEST(CoreSemantics, NativeFunctionsByNumber) {
   run_table({
+      {"ASnative: the global functions (100), ASCII case (102), Date and Date.UTC (103, 256 and 257), "
+       "Stage's properties (666)",
+       7,
+       "push \" \", 1, 0, 100, 2, \"ASnative\"\ncallFunction\npush undefined\ncallMethod\ntrace\n"
+       "push \"12px\", 1, 2, 100, 2, \"ASnative\"\ncallFunction\npush undefined\ncallMethod\ntrace\n"
+       "push \"a\xc3\xa9" "b\", 1\npush 0, 102, 2, \"ASnative\"\ncallFunction\npush \"call\"\ncallMethod\ntrace\n"
+       "push 256, 103, 2, \"ASnative\"\ncallFunction\npush \"Date\"\ngetVariable\nstrictEquals\ntrace\n"
+       "push 1, 1, 0, 70, 4, 257, 103, 2, \"ASnative\"\ncallFunction\npush undefined\ncallMethod\ntrace\n"
+       "push \"noScale\", 1, 2, 666, 2, \"ASnative\"\ncallFunction\npush undefined\ncallMethod\npop\n"
+       "push \"Stage\"\ngetVariable\npush \"scaleMode\"\ngetMember\ntrace\n"
+       "push 0, 1, 666, 2, \"ASnative\"\ncallFunction\npush undefined\ncallMethod\ntrace",
+       "%20\n12\nA\xc3\xa9" "B\ntrue\n3600000\nnoScale\nnoScale\n"},
       {"ASnative: Object's methods (101), Math (200), an unknown Math index, an unknown family (a function still)", 7,
        "push 5, 101, 2, \"ASnative\"\ncallFunction\npush \"Object\"\ngetVariable\npush \"prototype\"\ngetMember\n"
        "push \"hasOwnProperty\"\ngetMember\nstrictEquals\ntrace\n"
