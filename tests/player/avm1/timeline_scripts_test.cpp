@@ -312,6 +312,16 @@ TEST(DisplayScripts, RemovedByScriptWithUnloadHandlerWaitsOutTheFrame) {
   EXPECT_EQ(traced("unload.swf", tags, 2),
             "_level0.mc\n_level0.plain\nundefined\nundefined\n_level0.mc\nundefined\nafter\nunload\n"
             "undefined\n");
+  // A handler on a clip inside counts too, and the clip removed moves to a negative depth.
+  std::string nested = call_traced("_root", "createEmptyMovieClip", "1, \"outer\"", 2) +
+                       call_traced("outer", "createEmptyMovieClip", "3, \"inner\"", 2) +
+                       "push \"outer.inner\"\ngetVariable\npush \"onUnload\"\n"
+                       "function ()\npush \"unload\"\ntrace\nend\nsetMember\n" +
+                       call_traced("outer", "removeMovieClip") + call_traced("outer", "getDepth");
+  auto nested_tags = {script(nested.c_str()), show_frame(),
+                      script("push \"outer\"\ngetVariable\ntypeOf\ntrace\nstop"), show_frame()};
+  EXPECT_EQ(traced("nested_unload.swf", nested_tags, 2),
+            "_level0.outer\n_level0.outer.inner\nundefined\n-32770\nunload\nundefined\n");
 }
 
 TEST(DisplayScripts, BoundsPointsAndHitTests) {
