@@ -552,14 +552,14 @@ void Timeline::queue_handlers(uint32_t event, std::vector<FrameScript>& to) cons
   }
 }
 
-void Timeline::queue_unload() {
+void Timeline::queue_unload(bool removed) {
   if (parent_ && !retired_) {
     if (Placement* p = placement()) kept_ = *p;
-    depth_ = -depth_ - 1;
+    if (removed) depth_ = -depth_ - 1;
   }
   retired_ = true;
   for (auto& [depth, obj] : list_) {
-    if (obj.sprite) obj.sprite->queue_unload();
+    if (obj.sprite) obj.sprite->queue_unload(false);
   }
   size_t first = context_->scripts.size();
   queue_handlers(swf::kClipUnload, context_->scripts);
@@ -667,7 +667,11 @@ bool Timeline::has_unload_handler() const {
       if (h.events & swf::kClipUnload) return true;
     }
   }
-  return context_->unload_watched && context_->unload_watched(id_);
+  if (context_->unload_watched && context_->unload_watched(id_)) return true;
+  for (const auto& [depth, obj] : list_) {
+    if (obj.sprite && obj.sprite->has_unload_handler()) return true;
+  }
+  return false;
 }
 
 // Jumping back: the display list becomes what the tags of frames 0..index build. An object

@@ -295,9 +295,11 @@ class Timeline {
   // Takes an object's sprite off the stage: its unload events are queued (children first)
   // and the timeline lives on until they have run.
   void retire(DisplayObject& obj);
-  void queue_unload();
+  // The clip removed moves to its negative depth; the clips inside it keep theirs.
+  void queue_unload(bool removed = true);
   // Queues the clip's onClipEvent handlers of one event.
   void queue_handlers(uint32_t event, std::vector<FrameScript>& to) const;
+  // Whether the clip or a clip inside it has an unload handler.
   bool has_unload_handler() const;
   // The depths holding each instance name, by the name folded to lower case, lowest depth
   // first; built when first asked after a change.

@@ -321,6 +321,20 @@ TEST(DisplayScripts, AClipAScriptRemovesWaitsForItsOnUnload) {
   EXPECT_EQ(testing::traced_movie("removed5.swf", tags, 2, 5), "undefined\nundefined\n");
 }
 
+TEST(DisplayScripts, AClipWhoseChildHasAnOnUnloadWaitsToo) {
+  // A handler on a clip inside counts as the removed clip's own; the clip removed moves to
+  // its negative depth (-16385 - 1 for depth 1).
+  std::string nested = call_traced("_root", "createEmptyMovieClip", "1, \"outer\"", 2) +
+                       call_traced("outer", "createEmptyMovieClip", "3, \"inner\"", 2) +
+                       "push \"outer.inner\"\ngetVariable\npush \"onUnload\"\n"
+                       "function ()\npush \"unload\"\ntrace\nend\nsetMember\n" +
+                       call_traced("outer", "removeMovieClip") + call_traced("outer", "getDepth");
+  auto nested_tags = {script(nested.c_str()), show_frame(),
+                      script("push \"outer\"\ngetVariable\ntypeOf\ntrace\nstop"), show_frame()};
+  EXPECT_EQ(traced("nested_unload.swf", nested_tags, 2),
+            "_level0.outer\n_level0.outer.inner\nundefined\n-32770\nunload\nundefined\n");
+}
+
 TEST(DisplayScripts, BoundsPointsAndHitTests) {
   // "box" holds a 10 x 10 square at (0, 0), its left half under a mask in "masked", and is
   // placed at (100, 50) scaled by 2.
