@@ -160,7 +160,7 @@ Timeline* Timeline::child_named(std::string_view name, bool case_sensitive) cons
       // A named shape or static text stands for the clip holding it.
       const Character* ch = library_->find(obj.place.character_id);
       bool text_field = ch && std::holds_alternative<EditTextCharacter>(*ch);
-      if (!text_field) return const_cast<Timeline*>(this);
+      if (!text_field && !obj.video) return const_cast<Timeline*>(this);
     }
   }
   return nullptr;
@@ -191,6 +191,25 @@ TextField* Timeline::field_named(std::string_view name, bool case_sensitive) con
     if (it == list_.end() || !it->second.field) continue;
     const std::string& own = it->second.place.name;
     if (case_sensitive ? own == name : equal_ignoring_ascii_case(own, name)) return it->second.field.get();
+  }
+  return nullptr;
+}
+
+VideoObject* Timeline::video_named(std::string_view name, bool case_sensitive) const {
+  const std::vector<Depth>* depths = depths_named(name);
+  if (!depths) return nullptr;
+  for (Depth depth : *depths) {
+    auto it = list_.find(depth);
+    if (it == list_.end() || !it->second.video) continue;
+    const std::string& own = it->second.place.name;
+    if (case_sensitive ? own == name : equal_ignoring_ascii_case(own, name)) return it->second.video.get();
+  }
+  return nullptr;
+}
+
+DisplayObject* Timeline::object_of(const VideoObject* video) {
+  for (auto& [depth, obj] : list_) {
+    if (obj.video.get() == video) return &obj;
   }
   return nullptr;
 }
@@ -308,7 +327,8 @@ bool Timeline::remove_clip(const Timeline* child) {
   if (!child || child->retired_ || child->parent_ != this) return false;
   auto it = list_.find(child->depth_);
   if (it == list_.end() || it->second.sprite.get() != child) return false;
-  erase(it);
+  // Before SWF 6 a script's onUnload is no handler: the clip goes at once.
+  if (version_ < 6 || !linger(it)) erase(it);
   return true;
 }
 
@@ -499,6 +519,7 @@ DisplayObject Timeline::make_object(const Placement& p, Depth depth) {
   if (button) tags = &button->timeline;
   if (auto* field = ch ? std::get_if<EditTextCharacter>(ch) : nullptr)
     obj.field = std::make_unique<TextField>(context_, this, *field->tag);
+  if (ch && std::holds_alternative<VideoCharacter>(*ch)) obj.video = std::make_unique<VideoObject>(context_, this);
   bool scriptable = tags || (ch && std::holds_alternative<EditTextCharacter>(*ch));
   if (scriptable && !p.named) {
     obj.place.name = "instance" + std::to_string(context_->next_instance++);
@@ -611,12 +632,15 @@ void Timeline::remove(Depth depth) {
   names_dirty_ = true;
   auto it = list_.find(depth);
   if (it == list_.end()) return;
+  if (!linger(it)) erase(it);
+}
+
+bool Timeline::linger(std::map<Depth, DisplayObject>::iterator it) {
+  const Depth depth = it->first;
   Timeline* clip = it->second.sprite.get();
   Depth waits_at = -depth - 1;
-  if (!clip || depth <= 0 || list_.count(waits_at) || !clip->has_unload_handler()) {
-    erase(it);
-    return;
-  }
+  if (!clip || depth <= 0 || list_.count(waits_at) || !clip->has_unload_handler()) return false;
+  names_dirty_ = true;
   // It stays where scripts can find it, at its negative depth, until the next frame.
   clip->queue_unload();
   clip->lingering_ = true;
@@ -625,6 +649,7 @@ void Timeline::remove(Depth depth) {
   obj.dynamic = true;
   list_.emplace(waits_at, std::move(obj));
   context_->lingering.push_back({id_, waits_at});
+  return true;
 }
 
 void Timeline::drop_lingering(StageContext& context) {
