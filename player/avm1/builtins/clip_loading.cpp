@@ -143,8 +143,7 @@ void load_movie(Vm& vm, Object* clip, const std::string& url, Object* loader, in
     if (!loader) return;
     const double total = levels->bytes_total(shown);
     tell(v, loader, "onLoadStart", {Value(target)});
-    // Flash tells the progress of a local file twice, all of it there both times.
-    for (int i = 0; i < 2; ++i) tell(v, loader, "onLoadProgress", {Value(target), Value(total), Value(total)});
+    tell(v, loader, "onLoadProgress", {Value(target), Value(total), Value(total)});
     tell(v, loader, "onLoadComplete", {Value(target), Value(0)});
     // onLoadInit comes once the loaded movie's first frame has run: a frame later, the last
     // load's first (Flash hears them back to front).

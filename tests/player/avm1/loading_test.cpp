@@ -248,7 +248,7 @@ TEST(MovieLoads, LoaderEventsComeInFlashsOrder) {
              movie({script(source.c_str()), show_frame(), script("push \"frame 2\"\ntrace"), show_frame(),
                     script("push \"frame 3\"\ntrace\nstop"), show_frame()}));
   EXPECT_EQ(play((folder / "main.swf").string(), 3),
-            "asked\nstart a\nprogress a\nprogress a\ncomplete a\nstart b\nerror c\nframe 2\ninit a\nframe 3\n");
+            "asked\nstart a\nprogress a\ncomplete a\nstart b\nerror c\nframe 2\ninit a\nframe 3\n");
 }
 
 }  // namespace
