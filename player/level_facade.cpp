@@ -3,6 +3,8 @@
 #include <span>
 #include <vector>
 
+#include "player/movie_files.h"
+
 namespace vantorel::player {
 
 namespace {
@@ -32,8 +34,9 @@ avm1::ClipId LevelFacade::movie_root(avm1::ClipId clip) {
 
 std::optional<std::string> LevelFacade::url(avm1::ClipId clip) {
   stage::Timeline* t = stage_.timeline(clip);
-  if (!t || !t->loaded_movie()) return std::nullopt;
-  return t->loaded_movie()->url;
+  if (!t) return std::nullopt;
+  if (!t->loaded_movie()) return movie_url_;
+  return url_beside(movie_url_, t->loaded_movie()->url);
 }
 
 double LevelFacade::bytes_total(avm1::ClipId clip) {

@@ -28,6 +28,9 @@ class LevelFacade final : public avm1::LevelHost {
                     std::string& why) override;
   void unload(avm1::ClipId clip) override;
 
+  // The stage's own movie's URL, which its clips report and what they load is told against.
+  void set_movie_url(std::string url) { movie_url_ = std::move(url); }
+
   // Movies alive at once, and their files' bytes together: a movie that loads itself again
   // and again is refused past these.
   static constexpr size_t kMaxMovies = 64;
@@ -39,6 +42,7 @@ class LevelFacade final : public avm1::LevelHost {
   std::shared_ptr<const stage::LoadedMovie> movie_of(const std::string& bytes, const std::string& url,
                                                      std::string& why);
   stage::Stage& stage_;
+  std::string movie_url_;
   std::map<std::string, std::weak_ptr<const stage::LoadedMovie>> read_;
 };
 

@@ -78,6 +78,38 @@ std::string refused_load_name(std::string_view url) {
   return "";
 }
 
+std::string file_url_of(std::string_view path) {
+  const bool drive = path.size() >= 3 && path[1] == ':' && (path[2] == '/' || path[2] == '\\');
+  if (path.empty() || (path.front() != '/' && !drive)) return "";
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out = drive ? "file:///" : "file://";
+  for (char ch : path) {
+    const auto c = static_cast<unsigned char>(ch);
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       std::string_view("/-_.~:!$&'()*+,;=@").find(ch) != std::string_view::npos;
+    if (ch == '\\') {
+      out.push_back('/');
+    } else if (plain) {
+      out.push_back(ch);
+    } else {
+      out.push_back('%');
+      out.push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 15]);
+    }
+  }
+  return out;
+}
+
+std::string url_beside(std::string_view base, std::string_view url) {
+  // A scheme is letters (and digits, "+", "-", ".") up to a colon, before any slash.
+  size_t colon = url.find(':');
+  if (colon != std::string_view::npos && colon > 0 && url.find_first_of("/?#") > colon) return std::string(url);
+  if (base.empty()) return std::string(url);
+  base = without_query(base);
+  const size_t slash = base.rfind('/');
+  return std::string(base.substr(0, slash == std::string_view::npos ? 0 : slash + 1)) + std::string(url);
+}
+
 avm1::LoadedFile MovieFolderFiles::read(std::string_view url) {
   using Status = avm1::LoadedFile::Status;
   avm1::LoadedFile out;

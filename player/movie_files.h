@@ -34,4 +34,12 @@ class MovieFolderFiles final : public avm1::MovieFiles {
 // the disk is looked at. A query ("?a=1") or fragment after the name is not part of it.
 std::string refused_load_name(std::string_view url);
 
+// The file URL of an absolute path (UTF-8): "/home/me/a b.swf" is "file:///home/me/a%20b.swf",
+// "C:/x.swf" is "file:///C:/x.swf". "" for a path that is not absolute.
+std::string file_url_of(std::string_view path);
+
+// A URL a movie at base asked for, made whole: a name relative to base's folder follows it,
+// one with a scheme of its own ("file:", "http:") stays as it is.
+std::string url_beside(std::string_view base, std::string_view url);
+
 }  // namespace vantorel::player

@@ -9,6 +9,7 @@
 #include "player/audio/output.h"
 #include "player/codec/lzma.h"
 #include "player/imports.h"
+#include "player/movie_files.h"
 #include "player/render/renderer.h"
 #include "player/script_host.h"
 #include "player/stage/frame_clock.h"
@@ -138,14 +139,16 @@ class Engine {
 
   void start_scripts() {
     scripts = std::make_unique<Scripts>(*stage, folder);
+    scripts->set_movie_url(url);
     script_sounds = std::make_unique<ScriptSounds>(*stage, *mixer, [this] { return sound_on; });
     scripts->set_sounds(script_sounds.get());
   }
   stage::FrameClock clock;
   stage::QualityGovernor governor;
   std::optional<MovieInfo> info;
-  // The movie's folder, whose files its scripts may load.
+  // The movie's folder, whose files its scripts may load, and the URL it reports as its own.
   std::string folder;
+  std::string url;
 
   // One frame: the timelines advance, then the scripts their frames queued run.
   void step() {
@@ -232,6 +235,13 @@ void Player::load(const std::string& path) {
   // Threads as each frame needs them, unless a number was asked for.
   if (threads_ == 0) engine_->stage->set_frame_period(engine_->clock.period());
   engine_->folder = folder;
+  engine_->url = movie_url_;
+  if (movie_url_.empty()) {
+    std::error_code ec;
+    const auto whole = std::filesystem::absolute(std::filesystem::path(std::u8string(path.begin(), path.end())), ec);
+    const std::u8string text = ec ? std::u8string() : whole.generic_u8string();
+    engine_->url = file_url_of(std::string(text.begin(), text.end()));
+  }
   engine_->start_scripts();
   if (fixed_clock_) engine_->scripts->fix_clock(fixed_clock_->first, fixed_clock_->second);
   engine_->sounds = std::make_unique<stage::StageSounds>((*engine_->stage).movie());

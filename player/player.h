@@ -63,6 +63,9 @@ class Player {
   // Reads the movie at path. Never throws: a movie that cannot play leaves notice() set and
   // render() drawing the background only.
   void load(const std::string& path);
+  // The URL the next movies load()ed report as their own (_url), and that the names their
+  // scripts load are told against; "" (the default) is the file URL of the path load() reads.
+  void set_movie_url(std::string url) { movie_url_ = std::move(url); }
   // Starts (or restarts) playback from the first frame.
   void play();
 
@@ -148,6 +151,7 @@ class Player {
 
   std::unique_ptr<Engine> engine_;
   std::string notice_;
+  std::string movie_url_;
   int32_t background_ = -1;
   Quality quality_ = Quality::High;
   bool playing_ = false;

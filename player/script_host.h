@@ -96,6 +96,8 @@ class ScriptHost final : public avm1::StageHost {
   avm1::InputHost* input() override { return input_; }
   avm1::LevelHost* levels() override { return &levels_; }
   avm1::VideoHost* videos() override { return &videos_; }
+  // The URL the movie reports as its own.
+  void set_movie_url(std::string url) { levels_.set_movie_url(std::move(url)); }
 
   // The clip whose unload events are running: the one clip off the stage scripts still see.
   avm1::ClipId unloading = 0;
@@ -135,6 +137,8 @@ class Scripts {
   explicit Scripts(stage::Stage& stage, std::string folder = "");
   // What Sound objects play through (null: they play nothing); it must outlive this.
   void set_sounds(avm1::SoundHost* sounds) { host_.sound_host = sounds; }
+  // The URL the movie reports as its own (_url), which the names it loads follow.
+  void set_movie_url(std::string url) { host_.set_movie_url(std::move(url)); }
   // Runs what the last frame queued, and what those scripts queue in turn.
   void run_queued();
   // Runs the scripts the stage has queued, and those they queue in turn.

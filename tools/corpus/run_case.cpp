@@ -199,6 +199,8 @@ CaseResult run_case(const std::string& dir, const std::string& save_dir) {
     for (const std::string& f : tc->font_files) files.push_back(dir + "/" + f);
     p.set_device_fonts(std::move(files), tc->font_families, tc->default_fonts);
   }
+  // The expected output was made with the case's folder as the top of the file URLs.
+  p.set_movie_url("file:///test.swf");
   p.load(dir + "/test.swf");
   auto info = p.movie_info();
   CaseResult r;

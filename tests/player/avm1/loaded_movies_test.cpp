@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "player/movie_files.h"
 #include "player/player.h"
 #include "tests/player/stage/fixtures.h"
 #include "tools/swfwriter/action_assembler.h"
@@ -50,6 +51,11 @@ Played play(const std::string& path, int frames) {
   return run;
 }
 
+// What a movie of the test folder reports as its _url: the file URL of the real file.
+std::string url_of(const std::string& name) {
+  return file_url_of(fs::absolute(fs::path(test_dir()) / name).lexically_normal().generic_string());
+}
+
 uint32_t pixel(const Frame& f, int x, int y) { return f.pixels[size_t(y) * size_t(f.width) + size_t(x)]; }
 
 // A child movie whose shape 1 is a red square, 40 pixels from its origin, and whose first
@@ -84,9 +90,9 @@ TEST(LoadedMovies, ShownInTheirClipAndLevelWithTheirOwnCharacters) {
   EXPECT_EQ(run.trace,
             // A clip's frame runs before its parent's; level 1 after level 0.
             "asked\n"
-            "child _level0.holder _level0 undefined child.swf\n"
+            "child _level0.holder _level0 undefined " + url_of("shown/child.swf") + "\n"
             "frame 2\n"
-            "child _level1 _level1 undefined child.swf\n"
+            "child _level1 _level1 undefined " + url_of("shown/child.swf") + "\n"
             "holder 5 50\nmovieclip\n");
   EXPECT_EQ(pixel(run.frame, 20, 20), 0xffff0000u);  // level 1, over the parent's blue
   EXPECT_EQ(pixel(run.frame, 70, 20), 0xffff0000u);  // in the clip, moved with it
@@ -129,8 +135,8 @@ TEST(LoadedMovies, LockedRootsAndUnloading) {
                                                           show_frame(), script(fourth), show_frame()}));
   Played run = play(path, 5);
   EXPECT_EQ(run.trace,
-            "child _level0.holder _level0.holder undefined child.swf\n"
-            "child _level1 _level1 undefined child.swf\n"
+            "child _level0.holder _level0.holder undefined " + url_of("unload/child.swf") + "\n"
+            "child _level1 _level1 undefined " + url_of("unload/child.swf") + "\n"
             "movieclip\nunloaded\nmovieclip\nundefined\n");
   EXPECT_EQ(pixel(run.frame, 20, 20), 0xffffffffu);
 }

@@ -82,6 +82,25 @@ TEST(MovieFiles, OnlyFilesOfTheMoviesFolder) {
   EXPECT_EQ(none.read("data.txt").status, Status::Refused);
 }
 
+// A movie's own URL and those of the files it loads, as its clips report them.
+TEST(MovieFiles, UrlsOfLoadedFiles) {
+  const struct {
+    const char* base;
+    const char* url;
+    const char* whole;
+  } cases[] = {
+      {"file:///test.swf", "child.swf", "file:///child.swf"},
+      {"file:///home/me/a.swf?x=1/2", "sub/b.swf?y=1", "file:///home/me/sub/b.swf?y=1"},
+      {"file:///home/me/a.swf", "file:///elsewhere/c.swf", "file:///elsewhere/c.swf"},
+      {"file:///home/me/a.swf", "http://x/y.swf", "http://x/y.swf"},
+      {"", "child.swf", "child.swf"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(url_beside(c.base, c.url), c.whole) << c.base << " " << c.url;
+  EXPECT_EQ(file_url_of("/home/me/a b%#?.swf"), "file:///home/me/a%20b%25%23%3F.swf");
+  EXPECT_EQ(file_url_of("C:/Users/me/\xc3\xa9.swf"), "file:///C:/Users/me/%C3%A9.swf");
+  EXPECT_EQ(file_url_of("relative/a.swf"), "");
+}
+
 TEST(MovieFiles, EachFileIsBounded) {
   fs::path folder = fs::path(test_dir()) / "sizes";
   fs::create_directories(folder);
