@@ -205,6 +205,12 @@ class Timeline {
   std::optional<size_t> frame_of_label(std::string_view label) const;
   // The sprite placed under that instance name.
   Timeline* child_named(std::string_view name, bool case_sensitive) const;
+  // The sprite (or this clip, for a named shape) and the text field of that instance name.
+  struct Named {
+    Timeline* clip = nullptr;
+    TextField* field = nullptr;
+  };
+  Named named(std::string_view name, bool case_sensitive) const;
   // Tells the timeline that a child's instance name changed from outside (a script renamed
   // it), so that lookups by name see the new one.
   void names_changed() { names_dirty_ = true; }
