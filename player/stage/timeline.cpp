@@ -109,6 +109,7 @@ Timeline::~Timeline() {
   // Children go first (the list is cleared before this object goes), then this one.
   list_.clear();
   context_->timelines.erase(id_);
+  ++context_->timelines_gone;
 }
 
 std::optional<size_t> Timeline::frame_of_label(std::string_view label) const {

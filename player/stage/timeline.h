@@ -83,6 +83,8 @@ struct StageContext {
 
   // Every live timeline by its id (ids are never reused), for scripts that name clips.
   std::unordered_map<uint64_t, Timeline*> timelines;
+  // How many timelines have left it: a pointer kept from it is good while this stays.
+  uint64_t timelines_gone = 0;
   // Every text field on the stage by its id, from the same count.
   std::unordered_map<uint64_t, TextField*> fields;
   uint64_t next_id = 1;
