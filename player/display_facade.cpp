@@ -176,8 +176,9 @@ std::vector<std::string> DisplayFacade::child_names(avm1::ClipId clip) {
   stage::Timeline* t = stage_.timeline(clip);
   if (!t) return names;
   for (const auto& [depth, obj] : t->display_list()) {
-    // A script's text field has its name without being placed under one.
-    if (obj.field || (obj.sprite && obj.place.named)) names.push_back(obj.place.name);
+    // Every object placed under a name (a named shape stands for its clip), and a script's
+    // text field, which has its name without being placed under one.
+    if (obj.field || obj.place.named) names.push_back(obj.place.name);
   }
   return names;
 }

@@ -87,7 +87,8 @@ ScriptHost::ScriptHost(stage::Stage& stage, std::string folder)
       fields_(stage),
       files_(std::move(folder), stage.movie().header.file_length, declares_network(stage.movie())),
       geom_(stage),
-      levels_(stage) {}
+      levels_(stage),
+      videos_(stage) {}
 
 avm1::ClipId ScriptHost::root() { return stage_.root().id(); }
 
@@ -109,12 +110,13 @@ std::pair<double, double> ScriptHost::field_origin(avm1::ClipId id) {
 stage::Placement* ScriptHost::placement_of(avm1::ClipId id) {
   if (stage::Timeline* t = stage_.timeline(id)) return t->placement();
   stage::DisplayObject* obj = field_object(id);
+  if (!obj) obj = video_entry(stage_, id);
   return obj ? &obj->place : nullptr;
 }
 
 bool ScriptHost::exists(avm1::ClipId clip) {
   stage::Timeline* t = stage_.timeline(clip);
-  if (!t) return field_object(clip) != nullptr;
+  if (!t) return field_object(clip) != nullptr || video_entry(stage_, clip) != nullptr;
   return !t->retired() || t->lingering() || clip == unloading;
 }
 
@@ -122,6 +124,7 @@ avm1::ClipId ScriptHost::parent(avm1::ClipId clip) {
   stage::Timeline* t = stage_.timeline(clip);
   if (!t) {
     stage::TextField* f = stage_.text_field(clip);
+    if (stage::VideoObject* v = f ? nullptr : stage_.video_object(clip)) return v->parent()->id();
     return f && f->parent() ? f->parent()->id() : 0;
   }
   return t->parent() ? t->parent()->id() : 0;
@@ -131,7 +134,7 @@ avm1::ClipId ScriptHost::child(avm1::ClipId clip, std::string_view name, bool ca
   stage::Timeline* t = stage_.timeline(clip);
   if (!t) return 0;
   stage::Timeline::Named found = t->named(name, case_sensitive);
-  return found.clip ? found.clip->id() : found.field ? found.field->id() : 0;
+  return found.clip ? found.clip->id() : found.field ? found.field->id() : found.video ? found.video->id() : 0;
 }
 
 std::string ScriptHost::name(avm1::ClipId clip) {

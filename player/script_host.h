@@ -17,6 +17,7 @@
 #include "player/level_facade.h"
 #include "player/movie_files.h"
 #include "player/stage/stage.h"
+#include "player/script_video.h"
 #include "player/stage_drawing.h"
 #include "player/text_fields.h"
 
@@ -94,6 +95,7 @@ class ScriptHost final : public avm1::StageHost {
   std::unique_ptr<avm1::ScriptClock> clock_;
   avm1::InputHost* input() override { return input_; }
   avm1::LevelHost* levels() override { return &levels_; }
+  avm1::VideoHost* videos() override { return &videos_; }
 
   // The clip whose unload events are running: the one clip off the stage scripts still see.
   avm1::ClipId unloading = 0;
@@ -120,6 +122,7 @@ class ScriptHost final : public avm1::StageHost {
   MovieFolderFiles files_;
   ScriptGeom geom_;
   LevelFacade levels_;
+  ScriptVideos videos_;
   // _quality (0 LOW, 1 MEDIUM, 2 HIGH, 3 BEST) and _soundbuftime as scripts set them.
   int quality_ = 2;
   double sound_buffer_time_ = 5;

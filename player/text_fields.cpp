@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "player/base/ascii.h"
 #include "player/text/html_format.h"
@@ -25,6 +26,28 @@ std::string capped(std::string_view s) {
 }
 
 uint32_t rgb_of(const swf::Rgba& c) { return (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b; }
+
+// Scripts count a field's text in UTF-16 units, two for a character past U+FFFF.
+size_t units_of(const text::RichText& t) {
+  size_t n = 0;
+  for (uint32_t c : t.chars()) n += c > 0xffff ? 2 : 1;
+  return n;
+}
+// The character holding a script's unit (past the text: its size); one whose second unit
+// it is counts from its start, or with `round_up` from its end.
+size_t char_at_unit(const text::RichText& t, size_t unit, bool round_up) {
+  size_t at = 0;
+  for (size_t i = 0; i < t.size(); ++i) {
+    const size_t next = at + (t.chars()[i] > 0xffff ? 2 : 1);
+    if (unit < next) return round_up && unit > at ? i + 1 : i;
+    at = next;
+  }
+  return t.size();
+}
+// A script's range [begin, end) in units as characters of the text.
+std::pair<size_t, size_t> char_range(const text::RichText& t, size_t begin, size_t end) {
+  return {char_at_unit(t, begin, false), char_at_unit(t, end, true)};
+}
 
 }  // namespace
 
@@ -174,25 +197,7 @@ avm1::ClipId FieldHost::variable_scope(avm1::ClipId id) {
 }
 
 text::CharFormat FieldHost::defined_format(const stage::TextField& f) {
-  const swf::DefineEditText& d = f.definition();
-  text::CharFormat out;
-  const swf::DefineFont* df = nullptr;
-  if (d.font_id) {
-    const std::string name = stage_.library().font_name(*d.font_id);
-    if (!name.empty()) out.font = name;
-    df = stage_.library().font(*d.font_id);
-  }
-  out.size = d.font_height.value_or(kDefaultHeight) / 20.0;
-  out.color = rgb_of(d.color.value_or(swf::Rgba{0, 0, 0, 255}));
-  out.bold = df && df->bold;
-  out.italic = df && df->italic;
-  const swf::EditTextLayout l = d.layout.value_or(swf::EditTextLayout{});
-  out.align = l.align;
-  out.left_margin = l.left_margin / 20.0;
-  out.right_margin = l.right_margin / 20.0;
-  out.indent = int16_t(l.indent) / 20.0;
-  out.leading = l.leading / 20.0;
-  return out;
+  return f.defined_format(stage_.library());
 }
 
 text::CharFormat FieldHost::next_format(avm1::ClipId id, const stage::TextField& f) {
@@ -201,18 +206,7 @@ text::CharFormat FieldHost::next_format(avm1::ClipId id, const stage::TextField&
   return *e.new_format;
 }
 
-text::RichText FieldHost::content(const stage::TextField& f) {
-  if (f.rich) return *f.rich;
-  const swf::DefineEditText& d = f.definition();
-  const std::string raw = d.initial_text.value_or("");
-  const text::CharFormat base = defined_format(f);
-  if (!d.html) return text::RichText::plain(raw, base);
-  text::HtmlReading how;
-  how.multiline = d.multiline;
-  how.condense_white = f.condense_white;
-  how.version = stage_.movie().header.version;
-  return text::parse_html(raw, base, how);
-}
+text::RichText FieldHost::content(const stage::TextField& f) { return f.content(stage_.library()); }
 
 void FieldHost::store(stage::TextField& f, text::RichText t, bool html) {
   swf::DefineEditText& d = f.edit();
@@ -248,7 +242,7 @@ std::string FieldHost::text(avm1::ClipId id) {
 size_t FieldHost::length(avm1::ClipId id) {
   stage::TextField* f = stage_.text_field(id);
   if (!f) return 0;
-  return f->rich ? f->rich->size() : content(*f).size();
+  return units_of(f->rich ? *f->rich : content(*f));
 }
 
 void FieldHost::set_text(avm1::ClipId id, std::string_view text) {
@@ -282,6 +276,7 @@ void FieldHost::replace_text(avm1::ClipId id, size_t begin, size_t end, std::str
   stage::TextField* f = stage_.text_field(id);
   if (!f) return;
   text::RichText t = content(*f);
+  std::tie(begin, end) = char_range(t, begin, end);
   const text::RichText put = text::RichText::plain(capped(text), next_format(id, *f));
   t.replace(begin, end, put.chars(), next_format(id, *f));
   store(*f, std::move(t), f->definition().html);
@@ -419,7 +414,7 @@ avm1::FieldFormat FieldHost::format(avm1::ClipId id, size_t begin, size_t end) {
   stage::TextField* f = stage_.text_field(id);
   if (!f) return {};
   const text::RichText t = content(*f);
-  end = std::min(end, t.size());
+  std::tie(begin, end) = char_range(t, begin, end);
   if (begin >= end) return {};
   std::optional<avm1::FieldFormat> out;
   t.for_each_run(begin, end, [&](size_t, size_t, const text::CharFormat& c) {
@@ -452,7 +447,7 @@ void FieldHost::set_format(avm1::ClipId id, size_t begin, size_t end, const avm1
   stage::TextField* f = stage_.text_field(id);
   if (!f) return;
   text::RichText t = content(*f);
-  end = std::min(end, t.size());
+  std::tie(begin, end) = char_range(t, begin, end);
   if (begin >= end) return;
   t.change(begin, end, [&](text::CharFormat& c) { apply_characters(in, c); });
   if (sets_paragraph(in)) {

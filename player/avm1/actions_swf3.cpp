@@ -276,13 +276,15 @@ bool swf3_action(Vm& vm, Activation& act, const Action& a, Flow& flow) {
       double index = std::trunc(vm.to_number(pop(vm, act)));
       Object* o = target_object(vm, act, pop(vm, act));
       if (std::isnan(index) || index < 0 || index >= kClipPropertyCount) return true;
-      // An object set is converted as the property takes it (_name a string, the paths
-      // nothing, the rest a number), whether or not a clip is there to take it.
+      // An object set is converted as the property takes it (_name and _quality a string,
+      // the paths and _focusrect nothing, the rest a number), whether or not a clip is there
+      // to take it.
       auto p = static_cast<ClipProperty>(index);
       if (v.is_object() && !vm.as_clip(v)) {
-        if (p == ClipProperty::Name) {
+        if (p == ClipProperty::Name || p == ClipProperty::Quality) {
           v = Value(vm.to_string(v));
-        } else if (p != ClipProperty::Url && p != ClipProperty::Target && p != ClipProperty::DropTarget) {
+        } else if (p != ClipProperty::Url && p != ClipProperty::Target && p != ClipProperty::DropTarget &&
+                   p != ClipProperty::FocusRect) {
           v = vm.to_primitive(v, Vm::Hint::Number);
         }
       }

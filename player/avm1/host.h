@@ -26,6 +26,8 @@ class InputHost;
 
 class LevelHost;
 
+class VideoHost;
+
 // GetProperty / SetProperty indexes, as the SWF file format numbers them.
 enum class ClipProperty : uint8_t {
   X = 0, Y, XScale, YScale, CurrentFrame, TotalFrames, Alpha, Visible, Width, Height, Rotation,
@@ -108,6 +110,8 @@ class StageHost {
   virtual InputHost* input() { return nullptr; }
   // Levels and loaded movies (level_host.h); null: the stage shows its own movie only.
   virtual LevelHost* levels() { return nullptr; }
+  // Video objects and the streams they show (video_host.h); null: videos play their own frames.
+  virtual VideoHost* videos() { return nullptr; }
 };
 
 }  // namespace vantorel::player::avm1

@@ -5,7 +5,9 @@
 // one, Sound objects keep their settings and play nothing.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -42,6 +44,11 @@ class SoundHost {
 
   // The DefineSound an ExportAssets names (compared without case); nullopt when none.
   virtual std::optional<uint16_t> exported_sound(std::string_view name) = 0;
+  // The same among the sounds of the movie the clip is part of (a loaded movie has its own).
+  virtual std::optional<uint16_t> exported_sound(std::string_view name, ClipId clip) {
+    (void)clip;
+    return exported_sound(name);
+  }
   // Its length in milliseconds.
   virtual std::optional<double> duration_ms(uint16_t sound) = 0;
 
@@ -64,6 +71,17 @@ class SoundHost {
     (void)button;
     (void)change;
   }
+
+  // The sound of a script's stream (NetStream): a key for it (0: it plays no sound), then each
+  // FLV audio tag's body (its format byte first) as playback reaches it, out of the file
+  // given, which the host keeps while the sound may play; ended, it goes silent.
+  virtual uint64_t open_stream_audio() { return 0; }
+  virtual void stream_audio(uint64_t key, std::shared_ptr<const std::string> file, std::span<const uint8_t> tag_body) {
+    (void)key;
+    (void)file;
+    (void)tag_body;
+  }
+  virtual void end_stream_audio(uint64_t key) { (void)key; }
 
   // The volume and transform of a clip's sounds (0: the movie's, which scales every sound).
   virtual SoundTransform transform(ClipId clip) = 0;

@@ -17,6 +17,7 @@
 #include "player/avm1/machine.h"
 #include "player/avm1/strings.h"
 #include "player/avm1/text_host.h"
+#include "player/avm1/video_host.h"
 #include "player/base/ascii.h"
 
 namespace vantorel::player::avm1 {
@@ -398,11 +399,17 @@ Object* Vm::clip_object(ClipId clip) {
   const bool field = text && text->is_field(clip);
   InputHost* input = host_->input();
   const bool button = !field && input && input->is_button(clip) && button_proto;
-  Object* proto = field && text_field_proto ? text_field_proto : button ? button_proto : clip_proto;
+  VideoHost* videos = host_->videos();
+  const bool video = !field && !button && video_proto && videos && videos->is_video(clip);
+  Object* proto = field && text_field_proto ? text_field_proto
+                  : button                  ? button_proto
+                  : video                   ? video_proto
+                                            : clip_proto;
   ClipObject* o = heap_.make<ClipObject>(proto, clip);
   if (!o) throw ScriptAbort{"too many objects"};
   o->text_field = field;
   if (field) builtins::text_field_made(*this, o);
+  if (video) builtins::video_made(*this, o);
   clips_.emplace(clip, o);
   o->path = target_path(clip);
   if (clip == host_->root()) define(o, "$version", Value(kPlayerVersion));

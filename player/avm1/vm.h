@@ -198,6 +198,7 @@ class Vm {
   Object* error_proto = nullptr;
   Object* text_field_proto = nullptr;
   Object* button_proto = nullptr;  // the objects of button instances
+  Object* video_proto = nullptr;   // the objects of video instances
   FunctionObject* object_ctor = nullptr;
   FunctionObject* array_ctor = nullptr;
   FunctionObject* string_ctor = nullptr;

@@ -127,7 +127,7 @@ Expected<Bitmap> decode_png(std::span<const uint8_t> data) {
   }
   for (uint32_t& p : out.pixels) {
     uint8_t a = p >> 24;
-    if (a != 255) p = premultiply(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), a);
+    if (a != 255) p = premultiply_down(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), a);
   }
   return out;
 }

@@ -108,7 +108,8 @@ class WicImageDecoder final : public ImageDecoder {
       if (opaque_format) {
         p |= 0xff000000u;
       } else if (a != 255) {
-        p = premultiply(static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p), a);
+        // GIF's alpha is 0 or 255: only a PNG's products round, down as Flash rounds them.
+        p = premultiply_down(static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p), a);
       }
     }
     return out;

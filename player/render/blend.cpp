@@ -46,34 +46,54 @@ void over_run(uint32_t* dst, int n, const uint32_t* colors) {
   for (; i < n; ++i) dst[i] = colors[i] + scale_pixel(dst[i], over_factor(alpha_of(colors[i])));
 }
 
-}  // namespace
-
-void blend_solid(uint32_t* dst, int length, const uint8_t* coverage, uint32_t color) {
-  for (int i = 0; i < length;) {
-    const uint32_t c = coverage[i];
-    if (c == 255) {
+// Four pixels at a time: groups without coverage are skipped, runs of full coverage go to
+// over_run, the rest blend through their coverage in one vector. Colors gives the source:
+// four pixels' colours at i as a vector, one pixel's, and the run from i for over_run.
+template <typename Colors>
+void blend_groups(uint32_t* dst, int length, const uint8_t* coverage, const Colors& colors) {
+  int i = 0;
+  while (i + 4 <= length) {
+    const uint32_t group = simd::load<uint32_t>(coverage + i);
+    if (group == 0) {
+      i += 4;
+    } else if (group == 0xffffffffu) {
       const int end = full_run_end(coverage, i, length);
-      over_run(dst + i, end - i, color);
+      over_run(dst + i, end - i, colors.run(i));
       i = end;
-      continue;
+    } else {
+      simd::store(dst + i, simd::over(colors.four(i), simd::load<u8x16>(dst + i), coverage + i));
+      i += 4;
     }
-    if (c != 0) dst[i] = blend_over(dst[i], color, c);
-    ++i;
+  }
+  for (; i < length; ++i) {
+    if (coverage[i] != 0) dst[i] = blend_over(dst[i], colors.one(i), coverage[i]);
   }
 }
 
+struct OneColor {
+  uint32_t color;
+  u8x16 vector;
+  uint32_t run(int) const { return color; }
+  u8x16 four(int) const { return vector; }
+  uint32_t one(int) const { return color; }
+};
+
+struct ColorRow {
+  const uint32_t* colors;
+  const uint32_t* run(int i) const { return colors + i; }
+  u8x16 four(int i) const { return simd::load<u8x16>(colors + i); }
+  uint32_t one(int i) const { return colors[i]; }
+};
+
+}  // namespace
+
+void blend_solid(uint32_t* dst, int length, const uint8_t* coverage, uint32_t color) {
+  const uint32_t colors[4] = {color, color, color, color};
+  blend_groups(dst, length, coverage, OneColor{color, simd::load<u8x16>(colors)});
+}
+
 void blend_colors(uint32_t* dst, int length, const uint8_t* coverage, const uint32_t* colors) {
-  for (int i = 0; i < length;) {
-    const uint32_t c = coverage[i];
-    if (c == 255) {
-      const int end = full_run_end(coverage, i, length);
-      over_run(dst + i, end - i, colors + i);
-      i = end;
-      continue;
-    }
-    if (c != 0) dst[i] = blend_over(dst[i], colors[i], c);
-    ++i;
-  }
+  blend_groups(dst, length, coverage, ColorRow{colors});
 }
 
 void blend_solid_run(uint32_t* dst, int length, uint8_t coverage, uint32_t color) {
@@ -86,7 +106,12 @@ void blend_colors_run(uint32_t* dst, int length, uint8_t coverage, const uint32_
     over_run(dst, length, colors);
     return;
   }
-  for (int i = 0; i < length; ++i) dst[i] = blend_over(dst[i], colors[i], coverage);
+  const uint8_t group[4] = {coverage, coverage, coverage, coverage};
+  int i = 0;
+  for (; i + 4 <= length; i += 4) {
+    simd::store(dst + i, simd::over(simd::load<u8x16>(colors + i), simd::load<u8x16>(dst + i), group));
+  }
+  for (; i < length; ++i) dst[i] = blend_over(dst[i], colors[i], coverage);
 }
 
 namespace scalar {

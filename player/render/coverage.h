@@ -16,6 +16,7 @@
 #include "player/render/geometry.h"
 #include "player/render/line_list.h"
 #include "player/render/shape.h"
+#include "player/render/simd.h"
 
 namespace vantorel::player::render {
 
@@ -114,6 +115,47 @@ class Coverage {
       out[x] = convert<antialias, even_odd>(sum);
     }
   }
+  // convert() on four sums at once, the same bit for bit.
+  template <bool antialias, bool even_odd>
+  static simd::i32x4 convert4(simd::f32x4 sum) {
+    using simd::f32x4;
+    using simd::i32x4;
+    f32x4 a = f32x4(i32x4(sum) & 0x7fffffff);
+    if constexpr (even_odd) {
+      a -= 2.0f * __builtin_convertvector(__builtin_convertvector(a * 0.5f, i32x4), f32x4);
+      if constexpr (antialias) {
+        return __builtin_convertvector(simd::select(a > 1.0f, 2.0f - a, a) * 255 + 0.5f, i32x4);
+      }
+      return ((a > 0.5f) & (a < 1.5f)) & 255;
+    }
+    if constexpr (antialias) {
+      return __builtin_convertvector(simd::select(a > 1.0f, simd::splat(1), a) * 255 + 0.5f, i32x4);
+    }
+    return (a > 0.5f) & 255;
+  }
+  // accumulate() over one block of four cells, for passes whose cells hold whole multiples of
+  // a sixteenth (grid samples, centre crossings): their sums are exact in any order, so a
+  // running sum taken four cells at a time gives what the cell-by-cell one does.
+  template <bool antialias, bool even_odd>
+  static void accumulate4(float* cells, uint8_t* out, float& sum) {
+    using simd::f32x4;
+    const f32x4 zero{};
+    f32x4 c = simd::load<f32x4>(cells);
+    simd::store(cells, zero);
+    c += __builtin_shufflevector(zero, c, 0, 4, 5, 6);
+    c += __builtin_shufflevector(zero, c, 0, 1, 4, 5);
+    c += sum;
+    sum = c[3];
+    simd::store_bytes(out, convert4<antialias, even_odd>(c));
+  }
+  template <bool antialias, bool even_odd>
+  void accumulate_block(float* cells, uint8_t* out, int start, int end, float& sum) const {
+    if (end - start == kBlock && sampling_ != Sampling::Area) {
+      accumulate4<antialias, even_odd>(cells + start, out + start, sum);
+      return;
+    }
+    accumulate<antialias, even_odd>(cells, out, start, end, sum);
+  }
   template <CoverageSink Sink>
   void sweep_row(Sink& sink, int y);
 
@@ -170,11 +212,11 @@ void Coverage::sweep_row(Sink& sink, int y) {
       if (span_start < 0) span_start = start;
       const int end = std::min(start + kBlock, int(stride));
       if (antialias_) {
-        if (even_odd_) accumulate<true, true>(cells, out, start, end, sum);
-        else accumulate<true, false>(cells, out, start, end, sum);
+        if (even_odd_) accumulate_block<true, true>(cells, out, start, end, sum);
+        else accumulate_block<true, false>(cells, out, start, end, sum);
       } else {
-        if (even_odd_) accumulate<false, true>(cells, out, start, end, sum);
-        else accumulate<false, false>(cells, out, start, end, sum);
+        if (even_odd_) accumulate_block<false, true>(cells, out, start, end, sum);
+        else accumulate_block<false, false>(cells, out, start, end, sum);
       }
       pixel = end;
     }

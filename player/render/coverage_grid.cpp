@@ -5,12 +5,25 @@
 #include <cmath>
 
 #include "player/render/coverage.h"
+#include "player/render/simd.h"
 
 namespace vantorel::player::render {
 
 namespace {
 constexpr int kGrid = 4;  // samples per pixel along each axis
 constexpr float kStep = 1.0f / kGrid;
+
+// first_grid_sample for four crossings at once, the same bit for bit.
+simd::i32x4 first_grid_samples(simd::f32x4 x, int samples_across) {
+  using simd::f32x4;
+  using simd::i32x4;
+  const f32x4 v = x * 4 - 0.5f;
+  const f32x4 across = simd::splat(float(samples_across));
+  // Within [0, samples_across] before converting (NaN to 0), then the ceiling.
+  const f32x4 held = simd::select(v > 0.0f, simd::select(v < across, v, across), simd::splat(0));
+  const i32x4 sample = __builtin_convertvector(held, i32x4);
+  return sample - (__builtin_convertvector(sample, f32x4) < held);  // a true comparison is -1
+}
 }  // namespace
 
 // The rows are clipped already. Each sample row the segment passes (its centre in [y0, y1))
@@ -34,6 +47,32 @@ void Coverage::add_grid_crossings(float x0, float y0, float x1, float y1) {
     const int row_end = std::min(end, (y + 1) * kGrid);
     float* cells = cells_.data() + size_t(y) * stride;
     int lo = width_, hi = 0;
+    if (sy + kGrid == row_end) {
+      // All four sample rows of the pixel row: their crossings at once. The steps are whole
+      // sixteenths, so the sums below are exact, whatever order they are added in.
+      const float base = float(sy);
+      const simd::f32x4 rows{base, base + 1, base + 2, base + 3};
+      const simd::f32x4 x = x0 + ((rows + 0.5f) * kStep - y0) * dxdy;
+      const simd::i32x4 sample = first_grid_samples(x, samples_across);
+      const simd::i32x4 pixel = sample >> 2, inside = kGrid - (sample & (kGrid - 1));
+      if (pixel[0] == pixel[1] && pixel[0] == pixel[2] && pixel[0] == pixel[3]) {
+        // A steep edge: all four in one pixel.
+        const int total = inside[0] + inside[1] + inside[2] + inside[3];
+        cells[pixel[0]] += dir * float(total);
+        cells[pixel[0] + 1] += dir * float(kGrid * kGrid - total);
+        touch(y, pixel[0], pixel[0] + 1);
+      } else {
+        for (int k = 0; k < kGrid; ++k) {
+          cells[pixel[k]] += dir * float(inside[k]);
+          cells[pixel[k] + 1] += dir * float(kGrid - inside[k]);
+        }
+        lo = std::min(std::min(pixel[0], pixel[1]), std::min(pixel[2], pixel[3]));
+        hi = std::max(std::max(pixel[0], pixel[1]), std::max(pixel[2], pixel[3]));
+        touch(y, lo, hi + 1);
+      }
+      sy = row_end;
+      continue;
+    }
     for (; sy < row_end; ++sy) {
       const float x = x0 + ((float(sy) + 0.5f) * kStep - y0) * dxdy;
       // The first sample whose centre is right of the crossing, counted along the whole row.

@@ -1,8 +1,8 @@
 #include "player/stage/device_text.h"
 
 #include "player/base/utf8.h"
-#include "player/stage/html_text.h"
 #include "player/text/device_define_font.h"
+#include "player/text/html_format.h"
 
 namespace vantorel::player::stage {
 
@@ -58,11 +58,9 @@ void DeviceTextFonts::want(const swf::DefineEditText& field) {
   std::string shown = text;
   if (field.html) {
     // Kerning is a format of HTML text only.
-    shown.clear();
-    for (const HtmlRun& run : html_runs(text)) {
-      shown += run.text;
-      w.kerning = w.kerning || run.style.kerning;
-    }
+    const text::RichText rich = text::parse_html(text, text::CharFormat{}, text::HtmlReading{});
+    shown = rich.utf8();
+    for (const text::FormatRun& run : rich.runs()) w.kerning = w.kerning || run.format.kerning;
   }
   for (uint32_t c : utf8_code_points(shown)) {
     if (w.codes.size() >= text::kMaxGlyphsPerFont || characters_ >= kMaxCharacters) break;

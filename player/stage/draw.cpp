@@ -358,11 +358,15 @@ void Drawer::fill_bitmap_rect(const codec::Bitmap& bm, swf::FillStyle fill, cons
 }
 
 // A video fills the stream's rectangle with its picture, stretched to it when the picture's
-// size differs; smoothed when the stream asks.
+// size differs; smoothed when the stream (or a script) asks. A video a script attached a
+// stream to shows that stream's picture instead of its own frames.
 void Drawer::draw_video(const SceneItem& item, const render::Mask* mask) {
   const auto& v = std::get<VideoCharacter>(*item.character);
-  const codec::Bitmap* bm = t_.library->video_frame(item.character_id, item.ratio);
-  if (!bm || v.width == 0 || v.height == 0) return;
+  const VideoObject* script = item.object ? item.object->video.get() : nullptr;
+  const bool fed = script && script->feed;
+  const codec::Bitmap* bm = fed ? script->feed_picture() : t_.library->video_frame(item.character_id, item.ratio);
+  if (!bm || bm->width == 0 || bm->height == 0 || v.width == 0 || v.height == 0) return;
+  const bool smoothing = script && script->smoothing ? *script->smoothing : v.smoothing;
   const float w = float(v.width) * 20, h = float(v.height) * 20;
   const render::Edge edges[] = {render::Edge::line({0, 0}, {w, 0}, 0, 1),
                                 render::Edge::line({w, 0}, {w, h}, 0, 1),
@@ -372,7 +376,7 @@ void Drawer::draw_video(const SceneItem& item, const render::Mask* mask) {
   b.image = {bm->pixels.data(), bm->width, bm->height, bm->width};
   b.device_to_image = (item.matrix * render::Affine::scale(w / float(bm->width), h / float(bm->height))).inverse();
   b.repeat = false;
-  b.smooth = t_.sampling == BitmapSampling::Smooth || v.smoothing;
+  b.smooth = t_.sampling == BitmapSampling::Smooth || smoothing;
   const render::Paint paints[] = {b};
   t_.renderer->fill(t_.canvas, edges, paints, options(item.matrix, item.color, mask));
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "player/base/utf8.h"
+#include "player/text/html_format.h"
 
 namespace vantorel::player::stage {
 
@@ -42,6 +43,26 @@ size_t line_end(const std::vector<Placed>& glyphs, size_t from, double width) {
 }  // namespace
 
 namespace {
+
+// A stretch of the text in one format, as the layout reads it; what a style leaves unset is
+// the field's own.
+struct TextStyle {
+  std::optional<double> size;      // px
+  std::optional<swf::Rgba> color;
+  bool kerning = false;
+  double letter_spacing = 0;  // px
+  // Of the paragraph, px.
+  std::optional<swf::TextAlign> align;
+  std::optional<double> leading, indent, left_margin, right_margin;
+  // The movie's font the run names, and its style.
+  std::optional<std::string> font;
+  bool bold = false, italic = false;
+};
+
+struct HtmlRun {
+  std::string text;  // UTF-8; '\n' and '\r' end a paragraph
+  TextStyle style;
+};
 
 // One glyph as laid out: its advance (kerning and letter spacing in) and its run's format.
 struct Placed {
@@ -313,6 +334,20 @@ std::vector<HtmlRun> runs_of(const text::RichText& formatted, uint8_t alpha) {
 
 }  // namespace
 
+text::CharFormat format_of_field(const swf::DefineEditText& field) {
+  text::CharFormat out;
+  out.size = field.font_height.value_or(240) / 20.0;  // Flash's 12 px when it sets none
+  const swf::Rgba c = field.color.value_or(swf::Rgba{0, 0, 0, 255});
+  out.color = (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b;
+  const swf::EditTextLayout l = field.layout.value_or(swf::EditTextLayout{});
+  out.align = l.align;
+  out.left_margin = l.left_margin / 20.0;
+  out.right_margin = l.right_margin / 20.0;
+  out.indent = int16_t(l.indent) / 20.0;
+  out.leading = l.leading / 20.0;
+  return out;
+}
+
 swf::DefineText layout_edit_text(const swf::DefineEditText& field, const swf::DefineFont* font,
                                  bool* spills, TextExtent* extent, const FieldView& view) {
   const text::RichText* formatted = view.formatted;
@@ -325,9 +360,21 @@ swf::DefineText layout_edit_text(const swf::DefineEditText& field, const swf::De
     return empty;
   }
   const uint8_t alpha = field.color ? field.color->a : 255;
-  const std::vector<HtmlRun> runs = formatted ? runs_of(*formatted, alpha)
-                                    : field.html ? html_runs(*field.initial_text)
-                                                 : std::vector<HtmlRun>{{*field.initial_text, {}}};
+  std::vector<HtmlRun> runs;
+  if (formatted) {
+    runs = runs_of(*formatted, alpha);
+  } else if (field.html) {
+    // HTML read over the field's own format; its runs draw in the field's font.
+    const text::CharFormat base = format_of_field(field);
+    text::HtmlReading how;
+    how.multiline = field.multiline;
+    runs = runs_of(text::parse_html(*field.initial_text, base, how), alpha);
+    for (HtmlRun& run : runs) run.style.font.reset();
+    // Its last paragraph end shows no empty line after it.
+    if (!runs.empty() && !runs.back().text.empty() && runs.back().text.back() == '\n') runs.back().text.pop_back();
+  } else {
+    runs = {{*field.initial_text, {}}};
+  }
   FieldLayout layout(field, *font, view);
   swf::DefineText text = layout.lay_out(runs);
   const bool scrolled = layout.scroll(text, view.scroll, view.hscroll);

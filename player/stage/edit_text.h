@@ -4,9 +4,9 @@
 // needs one shows its border only). No scripts change it yet, so the layout is done once.
 
 #include <functional>
+#include <optional>
 #include <string>
 
-#include "player/stage/html_text.h"
 #include "player/swf/tags.h"
 #include "player/text/rich_text.h"
 
@@ -36,6 +36,10 @@ struct FieldView {
   // The movie's font a formatted run names (nullptr: the field's own).
   std::function<const swf::DefineFont*(const std::string& name, bool bold, bool italic)> font_named;
 };
+// The format a field's definition gives its text: its size, colour and paragraph layout
+// (the font is the caller's to name).
+text::CharFormat format_of_field(const swf::DefineEditText& field);
+
 swf::DefineText layout_edit_text(const swf::DefineEditText& field, const swf::DefineFont* font,
                                  bool* spills = nullptr, TextExtent* extent = nullptr,
                                  const FieldView& view = {});

@@ -165,6 +165,9 @@ class Collector {
     SceneItem& item = add(*kind, obj, ch, m, color, clip, nesting);
     item.in_mask = in_mask;
     if (obj.field) item.revision = obj.field->revision();
+    // A stream's pictures and what a script made of them (cleared, smoothed) draw anew.
+    if (const VideoObject* v = obj.video.get(); v && v->feed)
+      item.revision = (v->feed->revision << 2) | (v->feed_picture() ? 1 : 0) | (v->smoothing.value_or(false) ? 2 : 0);
     item.bounds = character_reach(*ch, obj.place, m, *library_, k_);
   }
 

@@ -33,6 +33,25 @@ audio::Format audio_format(const swf::SoundType& type) {
   return f;
 }
 
+std::optional<uint32_t> frames_by_length(const audio::Format& format, size_t bytes) {
+  const size_t channels = static_cast<size_t>(std::max(format.channels, 1));
+  switch (format.codec) {
+    case audio::Codec::PcmNative:
+    case audio::Codec::PcmLittle:
+      return static_cast<uint32_t>(bytes / (channels * (format.sixteen_bit ? 2 : 1)));
+    case audio::Codec::G711ALaw:
+    case audio::Codec::G711MuLaw:
+      return static_cast<uint32_t>(bytes / channels);
+    case audio::Codec::Adpcm:
+    case audio::Codec::Mp3:
+    case audio::Codec::Nellymoser:
+    case audio::Codec::Speex:
+    case audio::Codec::Unknown:
+      break;
+  }
+  return std::nullopt;
+}
+
 namespace {
 
 audio::PlayOptions options_of(const swf::SoundInfo& info) {
@@ -132,26 +151,13 @@ void StageSounds::feed(const SoundCue& cue, const swf::SoundStreamBlock& block, 
   const audio::Format format = audio_format(head->stream);
   Bytes data = block.data;
   uint32_t frames = head->samples_per_block;
-  switch (format.codec) {
-    case audio::Codec::Mp3:
-      // Sample count and seek samples first.
-      if (data.size() < 4) return;
-      frames = le16(block.data, 0);
-      data = data.subspan(4);
-      break;
-    case audio::Codec::PcmNative:
-    case audio::Codec::PcmLittle:
-      frames = static_cast<uint32_t>(data.size() / (static_cast<size_t>(format.channels) * (format.sixteen_bit ? 2 : 1)));
-      break;
-    case audio::Codec::Adpcm:
-    case audio::Codec::Nellymoser:
-    case audio::Codec::Speex:
-    case audio::Codec::Unknown:
-      break;
-    case audio::Codec::G711ALaw:
-    case audio::Codec::G711MuLaw:
-      frames = static_cast<uint32_t>(data.size() / static_cast<size_t>(format.channels));
-      break;
+  if (format.codec == audio::Codec::Mp3) {
+    // Sample count and seek samples first.
+    if (data.size() < 4) return;
+    frames = le16(block.data, 0);
+    data = data.subspan(4);
+  } else if (auto n = frames_by_length(format, data.size())) {
+    frames = *n;
   }
   const uint32_t skip = static_cast<uint32_t>(std::max<int16_t>(0, head->latency_seek.value_or(0)));
   mixer.stream_block(stream_key(cue.timeline), format, data, frames, skip, cue.timeline ? cue.timeline->id() : 0);

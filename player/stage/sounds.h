@@ -16,6 +16,9 @@
 namespace vantorel::player::stage {
 
 audio::Format audio_format(const swf::SoundType& type);
+// The frames a block of sound holds, for the formats that tell by their length (PCM, G.711);
+// nullopt for the others.
+std::optional<uint32_t> frames_by_length(const audio::Format& format, size_t bytes);
 // A DefineSound as the mixer plays it; nullopt when its data is too short to be one.
 std::optional<audio::EventSound> event_sound(const swf::DefineSound& d);
 

@@ -71,6 +71,11 @@ class Stage {
     return it == context_.fields.end() ? nullptr : it->second;
   }
   const std::unordered_map<uint64_t, TextField*>& text_fields() const { return context_.fields; }
+  // A video object on the stage by id; null once it is gone.
+  VideoObject* video_object(uint64_t id) {
+    auto it = context_.videos.find(id);
+    return it == context_.videos.end() ? nullptr : it->second;
+  }
   // The frame scripts queued since the last call, in the order they run.
   std::vector<FrameScript> take_scripts();
   // Only the initialize and construct events (and DoInitAction) queued since, in that order.

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "player/stage/timeline.h"
+#include "player/text/html_format.h"
 
 namespace vantorel::player::stage {
 
@@ -18,7 +19,11 @@ TextField::TextField(StageContext* context, Timeline* parent, const swf::DefineE
   // before Flash 8 its text's paragraphs take their alignment from the text alone.
   if (def_.html && (!def_.initial_text || context->version < 8)) {
     swf::EditTextLayout l = def_.layout.value_or(swf::EditTextLayout{});
-    l.align = def_.initial_text ? first_paragraph_align(*def_.initial_text) : swf::TextAlign::Left;
+    l.align = swf::TextAlign::Left;
+    if (def_.initial_text) {
+      const text::RichText t = text::parse_html(*def_.initial_text, text::CharFormat{}, text::HtmlReading{});
+      if (!t.empty()) l.align = t.format_at(0).align;
+    }
     def_.layout = l;
   }
   if (const Library::TextSettings* s = context->library ? context->library->text_settings(def_.id) : nullptr) {
@@ -51,9 +56,40 @@ const Character& TextField::character(const Library& library) {
   return *laid_out_;
 }
 
+text::CharFormat TextField::defined_format(const Library& library) const {
+  text::CharFormat out = format_of_field(def_);
+  if (def_.font_id) {
+    const std::string name = library.font_name(*def_.font_id);
+    if (!name.empty()) out.font = name;
+    const swf::DefineFont* df = library.font(*def_.font_id);
+    out.bold = df && df->bold;
+    out.italic = df && df->italic;
+  }
+  return out;
+}
+
+text::RichText TextField::content(const Library& library) const {
+  if (rich) return *rich;
+  const std::string raw = def_.initial_text.value_or("");
+  const text::CharFormat base = defined_format(library);
+  if (!def_.html) return text::RichText::plain(raw, base);
+  text::HtmlReading how;
+  how.multiline = def_.multiline;
+  how.condense_white = condense_white;
+  how.version = context_->version;
+  return text::parse_html(raw, base, how);
+}
+
 void TextField::lay_out(const Library& library) {
   FieldView view;
-  view.formatted = rich ? &*rich : nullptr;
+  // HTML text is laid out in its formats; plain text in the field's own.
+  std::optional<text::RichText> read;
+  if (!rich && def_.html && def_.initial_text) {
+    read = content(library);
+    // The definition's last paragraph end shows no empty line after it.
+    if (!read->empty() && read->chars().back() == '\r') read->replace(read->size() - 1, read->size(), {}, read->last_format());
+  }
+  view.formatted = rich ? &*rich : read ? &*read : nullptr;
   view.scroll = scroll;
   view.hscroll = hscroll;
   laid_out_.emplace(library.lay_out_field(def_, defined_as_, view));

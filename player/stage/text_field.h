@@ -43,6 +43,11 @@ class TextField {
   // may ask at once (changes come only between frames).
   const Character& character(const Library& library);
 
+  // The format its definition gives its text (font, size, colour, paragraph), and its text
+  // in formats: what scripts set, or else its definition's text, its HTML read in that format.
+  text::CharFormat defined_format(const Library& library) const;
+  text::RichText content(const Library& library) const;
+
   // Its text with the format of each character, once scripts changed either: what it shows
   // then (the definition's text is its plain text).
   std::optional<text::RichText> rich;

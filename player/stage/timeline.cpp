@@ -148,7 +148,7 @@ void Timeline::index_name(Depth depth, bool new_entry) {
 
 // Scripts look names up on every variable they read through a clip, so a clip with a
 // thousand children finds one through the name index, not by walking them; one lookup
-// finds both the clip and the text field of a name.
+// finds the clip, the text field and the video of a name.
 Timeline::Named Timeline::named(std::string_view name, bool case_sensitive) const {
   Named found;
   const std::vector<Depth>* depths = depths_named(name);
@@ -159,16 +159,17 @@ Timeline::Named Timeline::named(std::string_view name, bool case_sensitive) cons
     if (it == list_.end()) continue;
     const DisplayObject& obj = it->second;
     if (!found.field && obj.field && same(obj.place.name)) found.field = obj.field.get();
+    if (!found.video && obj.video && same(obj.place.name)) found.video = obj.video.get();
     if (!found.clip && obj.place.named && same(obj.place.name)) {
       // A named shape or static text stands for the clip holding it.
       const Character* ch = obj.sprite ? nullptr : library_->find(obj.place.character_id);
       if (obj.sprite) {
         found.clip = obj.sprite.get();
-      } else if (!(ch && std::holds_alternative<EditTextCharacter>(*ch))) {
+      } else if (!(ch && std::holds_alternative<EditTextCharacter>(*ch)) && !obj.video) {
         found.clip = const_cast<Timeline*>(this);
       }
     }
-    if (found.clip && found.field) break;
+    if (found.clip && found.field && found.video) break;
   }
   return found;
 }
@@ -196,6 +197,17 @@ const DisplayObject* Timeline::slot_in_parent() const {
 
 TextField* Timeline::field_named(std::string_view name, bool case_sensitive) const {
   return named(name, case_sensitive).field;
+}
+
+VideoObject* Timeline::video_named(std::string_view name, bool case_sensitive) const {
+  return named(name, case_sensitive).video;
+}
+
+DisplayObject* Timeline::object_of(const VideoObject* video) {
+  for (auto& [depth, obj] : list_) {
+    if (obj.video.get() == video) return &obj;
+  }
+  return nullptr;
 }
 
 DisplayObject* Timeline::object_of(const TextField* field) {
@@ -311,7 +323,8 @@ bool Timeline::remove_clip(const Timeline* child) {
   if (!child || child->retired_ || child->parent_ != this) return false;
   auto it = list_.find(child->depth_);
   if (it == list_.end() || it->second.sprite.get() != child) return false;
-  erase(it);
+  // Before SWF 6 a script's onUnload is no handler: the clip goes at once.
+  if (version_ < 6 || !linger(it)) erase(it);
   return true;
 }
 
@@ -502,6 +515,7 @@ DisplayObject Timeline::make_object(const Placement& p, Depth depth) {
   if (button) tags = &button->timeline;
   if (auto* field = ch ? std::get_if<EditTextCharacter>(ch) : nullptr)
     obj.field = std::make_unique<TextField>(context_, this, *field->tag);
+  if (ch && std::holds_alternative<VideoCharacter>(*ch)) obj.video = std::make_unique<VideoObject>(context_, this);
   bool scriptable = tags || (ch && std::holds_alternative<EditTextCharacter>(*ch));
   if (scriptable && !p.named) {
     obj.place.name = "instance" + std::to_string(context_->next_instance++);
@@ -614,12 +628,15 @@ void Timeline::remove(Depth depth) {
   names_dirty_ = true;
   auto it = list_.find(depth);
   if (it == list_.end()) return;
+  if (!linger(it)) erase(it);
+}
+
+bool Timeline::linger(std::map<Depth, DisplayObject>::iterator it) {
+  const Depth depth = it->first;
   Timeline* clip = it->second.sprite.get();
   Depth waits_at = -depth - 1;
-  if (!clip || depth <= 0 || list_.count(waits_at) || !clip->has_unload_handler()) {
-    erase(it);
-    return;
-  }
+  if (!clip || depth <= 0 || list_.count(waits_at) || !clip->has_unload_handler()) return false;
+  names_dirty_ = true;
   // It stays where scripts can find it, at its negative depth, until the next frame.
   clip->queue_unload();
   clip->lingering_ = true;
@@ -628,6 +645,7 @@ void Timeline::remove(Depth depth) {
   obj.dynamic = true;
   list_.emplace(waits_at, std::move(obj));
   context_->lingering.push_back({id_, waits_at});
+  return true;
 }
 
 void Timeline::drop_lingering(StageContext& context) {

@@ -21,6 +21,7 @@
 #include "player/stage/drawing.h"
 #include "player/stage/library.h"
 #include "player/stage/text_field.h"
+#include "player/stage/video_object.h"
 #include "player/swf/basic_types.h"
 #include "player/swf/clip_actions.h"
 #include "player/swf/tags.h"
@@ -87,6 +88,8 @@ struct StageContext {
   uint64_t timelines_gone = 0;
   // Every text field on the stage by its id, from the same count.
   std::unordered_map<uint64_t, TextField*> fields;
+  // Every video character on the stage by its id, from the same count.
+  std::unordered_map<uint64_t, VideoObject*> videos;
   uint64_t next_id = 1;
   // Frame scripts in the order they run: DoInitAction before the frame's DoAction, a parent's
   // before those of the children its frame places.
@@ -144,6 +147,7 @@ struct DisplayObject {
   Placement place;
   std::unique_ptr<Timeline> sprite;  // set for sprites, and buttons (their up state)
   std::unique_ptr<TextField> field;  // set for text fields
+  std::unique_ptr<VideoObject> video;  // set for video characters
   // Placed during the frame being run: a new sprite shows its first frame and does not
   // advance until the next one.
   bool fresh = false;
@@ -207,10 +211,12 @@ class Timeline {
   std::optional<size_t> frame_of_label(std::string_view label) const;
   // The sprite placed under that instance name.
   Timeline* child_named(std::string_view name, bool case_sensitive) const;
-  // The sprite (or this clip, for a named shape) and the text field of that instance name.
+  // The sprite (or this clip, for a named shape), the text field and the video of that
+  // instance name.
   struct Named {
     Timeline* clip = nullptr;
     TextField* field = nullptr;
+    VideoObject* video = nullptr;
   };
   Named named(std::string_view name, bool case_sensitive) const;
   // Tells the timeline that a child's instance name changed from outside (a script renamed
@@ -226,7 +232,8 @@ class Timeline {
   // Scripts' clips: a new clip of a sprite character (0: an empty clip) at depth, replacing
   // what is there, at its first frame; null when the stage is full or it is no sprite.
   Timeline* add_clip(Depth depth, const Placement& place);
-  // Takes a child clip off the stage (its unload events follow).
+  // Takes a child clip off the stage (its unload events follow); from SWF 6, one with an
+  // unload handler waits at its negative depth for the next frame, as one its timeline removes.
   bool remove_clip(const Timeline* child);
   // Moves a child to another depth; what was there takes the child's old depth. Both belong
   // to scripts from then on.
@@ -249,6 +256,9 @@ class Timeline {
   std::optional<Depth> depth_of(const TextField* field) const;
   TextField* add_field(Depth depth, const Placement& place, const swf::DefineEditText& definition);
   bool remove_field(const TextField* field);
+  // Video objects: by instance name, and the entry holding one.
+  VideoObject* video_named(std::string_view name, bool case_sensitive) const;
+  DisplayObject* object_of(const VideoObject* video);
   // The clip's onClipEvent handlers (null: none).
   const ClipHandlers& handlers() const { return handlers_; }
 
@@ -289,6 +299,9 @@ class Timeline {
   // Starts an object for a character: a sprite gets its own timeline at its first frame.
   DisplayObject make_object(const Placement& p, Depth depth);
   void erase(std::map<Depth, DisplayObject>::iterator it);
+  // A clip with an unload handler taken off goes to wait at its negative depth for the next
+  // frame (its unload events queued); false, and nothing done, for anything else.
+  bool linger(std::map<Depth, DisplayObject>::iterator it);
   // Takes an object's sprite off the stage: its unload events are queued (children first)
   // and the timeline lives on until they have run.
   void retire(DisplayObject& obj);

@@ -1,7 +1,7 @@
 // ASnative(family, index): the built-in functions by Flash's own numbers, for the families
 // the engine has (100: escape, unescape, parseInt and parseFloat; 101: Object.prototype's
 // methods; 102: case changes of ASCII letters, 251: some of String's methods; 103: Date's, with the constructor at 256 and UTC
-// at 257; 200: Math; 666: Stage's properties, each read and written by a pair; of 901, 2:
+// at 257; 200: Math; 666: Stage's properties, each read and written by a pair; of 901, 0:
 // MovieClip's createEmptyMovieClip). An index that names no function still gives one:
 // Math's converts two arguments and answers NaN, any other does nothing. ASSetNative and
 // ASSetNativeAccessor put a run of them on an object by a list of names; ASconstructor gives
@@ -35,7 +35,7 @@ Value ascii_case(Vm& vm, const CallInfo& call) {
   }
   return Value(s);
 }
-// MovieClip.prototype's createEmptyMovieClip, of family 901 at 2.
+// MovieClip.prototype's createEmptyMovieClip, of family 901 at 0 (SWF 5 movies reach it so).
 constexpr const char* kClipCreate[] = {"createEmptyMovieClip"};
 // Date.prototype's, from 0; its UTC forms from 128.
 constexpr const char* kDateMethods[] = {
@@ -207,7 +207,7 @@ void install_native_ids(Vm& vm) {
   Object* date = proto_of(vm, "Date");
   fill(vm, table, date, 103, 0, kDateMethods);
   fill(vm, table, date, 103, 128, kDateUtcMethods);
-  fill(vm, table, vm.clip_proto, 901, 2, kClipCreate);
+  fill(vm, table, vm.clip_proto, 901, 0, kClipCreate);
   fill(vm, table, vm.global, 100, 0, kGlobalFunctions);
   vm.define(table, slot(102, 0), Value(vm.new_native(ascii_case<true>)), 0);
   vm.define(table, slot(102, 1), Value(vm.new_native(ascii_case<false>)), 0);

@@ -70,6 +70,8 @@ void install_text_snapshot(Vm& vm);
 void sync_text_fields(Vm& vm);
 // A field's object, just made: it broadcasts to its listeners, itself the first.
 void text_field_made(Vm& vm, Object* field);
+// A video's object, just made: the first gives Video's prototype its properties.
+void video_made(Vm& vm, Object* video);
 void install_xml_node(Vm& vm);
 // After install_xml_node: XML's prototype inherits XMLNode's.
 void install_xml(Vm& vm);

@@ -1,7 +1,8 @@
 // NetStream (SWF 6 and later), as far as a movie without network needs it: a stream on a
 // connection keeps its buffer time and plays FLV files from the movie's own folder, on the
-// movie's clock: its status events, the script data of the file (onMetaData) as the stream
-// reaches it, seek, pause and time. NetConnection is in connections.cpp.
+// movie's clock: its status events, the script data of the file (onMetaData) and its video
+// packets (to the videos attached to it) as the stream reaches them, seek, pause and time.
+// NetConnection is in connections.cpp.
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -12,6 +13,9 @@
 
 #include "player/avm1/builtins/builtins.h"
 #include "player/avm1/builtins/loading.h"
+#include "player/avm1/builtins/net_stream.h"
+#include "player/avm1/sound_host.h"
+#include "player/avm1/video_host.h"
 #include "player/swf/flv.h"
 
 namespace vantorel::player::avm1::builtins {
@@ -30,24 +34,65 @@ bool connected(Vm& vm, const Value& v) {
   return false;
 }
 
+// The host's source of a stream's pictures, closed when the last state holding it goes.
+struct PictureStream {
+  PictureStream(VideoHost* h, uint64_t i) : host(h), id(i) {}
+  ~PictureStream() { host->close_stream(id); }
+  PictureStream(const PictureStream&) = delete;
+  PictureStream& operator=(const PictureStream&) = delete;
+  VideoHost* host;
+  uint64_t id;
+};
+
+// The host's sound of a stream's file, ended when its state goes.
+struct StreamAudio {
+  StreamAudio(SoundHost* h, uint64_t k) : host(h), key(k) {}
+  ~StreamAudio() { host->end_stream_audio(key); }
+  StreamAudio(const StreamAudio&) = delete;
+  StreamAudio& operator=(const StreamAudio&) = delete;
+  SoundHost* host;
+  uint64_t key;
+};
+
 // What a playing stream holds: the file, where playback stands, and the status events
-// waiting for the next frame.
+// waiting for the next frame. A stream a video was attached to before it played holds an
+// empty file and has not started.
 struct StreamState final : NativeState {
   StreamState(std::string file, std::shared_ptr<Vm::OutsideBytes> account)
-      : bytes(std::move(file)), account_(std::move(account)) {}
-  ~StreamState() override { account_->live -= std::min(account_->live, bytes.size()); }
-  std::string bytes;
+      : bytes(std::make_shared<const std::string>(std::move(file))), account_(std::move(account)) {}
+  ~StreamState() override { account_->live -= std::min(account_->live, bytes->size()); }
+  // Shared with the host's sound, which plays out of it.
+  std::shared_ptr<const std::string> bytes;
   swf::FlvFile flv;
   uint32_t duration_ms = 0;  // the file's last timestamp
   double time_ms = 0;
   int64_t clock = 0;     // the movie's clock when playback last moved
   size_t next_tag = 0;   // the first tag playback has not reached
   bool started = false, paused = false, ended = false;
+  bool idle = false;  // holds attached videos only: no file plays
   std::vector<std::pair<const char*, const char*>> statuses;  // level, code
+  std::shared_ptr<PictureStream> pictures;  // null: no video was attached yet
+  std::unique_ptr<StreamAudio> audio;       // null: the file's sound plays nowhere
+
+  // Hands the stream's video packet to the videos showing it.
+  void show(const swf::FlvTag& tag) const {
+    if (pictures && tag.type == swf::FlvTagType::Video) pictures->host->stream_packet(pictures->id, tag.body);
+    if (audio && tag.type == swf::FlvTagType::Audio) audio->host->stream_audio(audio->key, bytes, tag.body);
+  }
 
  private:
   std::shared_ptr<Vm::OutsideBytes> account_;
 };
+
+// A stream that plays no file and holds the pictures its videos show (null: none yet).
+StreamState* make_idle(Vm& vm, Object* stream, std::shared_ptr<PictureStream> pictures) {
+  auto idle = std::make_unique<StreamState>(std::string(), vm.outside);
+  idle->idle = true;
+  idle->pictures = std::move(pictures);
+  StreamState* s = idle.get();
+  stream->native_state = std::move(idle);
+  return s;
+}
 
 StreamState* state_of(const Value& v) {
   Object* o = v.as_object();
@@ -160,6 +205,17 @@ void send_script_data(Vm& vm, Object* stream, std::span<const uint8_t> body) {
 
 void schedule(Vm& vm, Object* stream);
 
+// The file's sound plays through the host from where playback stands (a new key each time:
+// what the last one had queued goes silent).
+void open_audio(Vm& vm, StreamState& s) {
+  s.audio.reset();
+  SoundHost* host = vm.host() ? vm.host()->sounds() : nullptr;
+  const bool any = std::any_of(s.flv.tags.begin(), s.flv.tags.end(),
+                               [](const swf::FlvTag& t) { return t.type == swf::FlvTagType::Audio; });
+  if (!host || !any) return;
+  if (const uint64_t key = host->open_stream_audio()) s.audio = std::make_unique<StreamAudio>(host, key);
+}
+
 // A frame of playback: the waiting status events, the movie's time passed on to the stream,
 // the script data it reached, and the stream's end.
 void play_frame(Vm& vm, Object* stream) {
@@ -181,6 +237,7 @@ void play_frame(Vm& vm, Object* stream) {
   s->time_ms = std::min(s->time_ms, static_cast<double>(duration));
   while (s->next_tag < s->flv.tags.size() && s->flv.tags[s->next_tag].time_ms <= s->time_ms) {
     const swf::FlvTag tag = s->flv.tags[s->next_tag++];
+    s->show(tag);
     if (tag.type != swf::FlvTagType::Script) continue;
     send_script_data(vm, stream, tag.body);
     if (state_of(Value(stream)) != s) return;
@@ -208,7 +265,7 @@ Value time(Vm&, const CallInfo& call) {
 
 Value bytes_of_file(Vm&, const CallInfo& call) {
   StreamState* s = state_of(call.this_value);
-  return Value(s ? static_cast<double>(s->bytes.size()) : 0.0);
+  return Value(s ? static_cast<double>(s->bytes->size()) : 0.0);
 }
 Value ignore(Vm&, const CallInfo&) { return Value(); }
 
@@ -253,6 +310,9 @@ Value play(Vm& vm, const CallInfo& call) {
   const std::string url = vm.to_string(call.arg(0));
   LoadedFile file = read_for_script(vm, url);
   cancel_for(vm, self, kStreamPlay);
+  // The videos attached to the stream show the new file.
+  std::shared_ptr<PictureStream> pictures;
+  if (StreamState* old = state_of(call.this_value)) pictures = old->pictures;
   self->native_state.reset();
   std::optional<swf::FlvFile> flv;
   std::string why;
@@ -260,11 +320,14 @@ Value play(Vm& vm, const CallInfo& call) {
     vm.charge_outside(file.bytes.size());
   }
   auto state = std::make_unique<StreamState>(std::move(file.bytes), vm.outside);
+  state->pictures = std::move(pictures);
   if (file.status == LoadedFile::Status::Ok) {
-    flv = swf::read_flv({reinterpret_cast<const uint8_t*>(state->bytes.data()), state->bytes.size()}, &why);
+    flv = swf::read_flv({reinterpret_cast<const uint8_t*>(state->bytes->data()), state->bytes->size()}, &why);
     if (!flv) vm.note("NetStream.play(\"" + url + "\"): " + why);
   }
   if (!flv) {
+    // The attached videos stay with the stream for the next file.
+    if (state->pictures) make_idle(vm, self, std::move(state->pictures));
     defer_for(vm, self, kStreamPlay, [self](Vm& v) {
       send_status(v, self, "error", "NetStream.Play.StreamNotFound");
     }, 1, {self});
@@ -273,6 +336,7 @@ Value play(Vm& vm, const CallInfo& call) {
   state->flv = std::move(*flv);
   state->duration_ms = state->flv.duration_ms();
   state->clock = vm.movie_clock;
+  open_audio(vm, *state);
   self->native_state = std::move(state);
   schedule(vm, self);
   return Value();
@@ -283,7 +347,7 @@ Value play(Vm& vm, const CallInfo& call) {
 Value seek(Vm& vm, const CallInfo& call) {
   Object* self = call.this_value.as_object();
   StreamState* s = state_of(call.this_value);
-  if (!s) return Value();
+  if (!s || s->idle) return Value();
   double ms = vm.to_number(call.arg(0)) * 1000.0;
   if (!(ms > 0)) ms = 0;
   uint32_t to = 0;
@@ -298,6 +362,10 @@ Value seek(Vm& vm, const CallInfo& call) {
   s->next_tag = 0;
   while (s->next_tag < s->flv.tags.size() && s->flv.tags[s->next_tag].time_ms <= to) ++s->next_tag;
   s->ended = false;
+  open_audio(vm, *s);
+  // The key frame playback lands on shows at once.
+  for (size_t i = 0; i < s->next_tag; ++i)
+    if (s->flv.tags[i].time_ms >= to) s->show(s->flv.tags[i]);
   s->statuses.emplace_back("status", "NetStream.Seek.Notify");
   s->clock = vm.movie_clock;
   schedule(vm, self);
@@ -307,7 +375,7 @@ Value seek(Vm& vm, const CallInfo& call) {
 // pause(): switches between paused and playing; pause(flag) pauses (true) or resumes.
 Value pause(Vm& vm, const CallInfo& call) {
   StreamState* s = state_of(call.this_value);
-  if (!s) return Value();
+  if (!s || s->idle) return Value();
   s->paused = call.arg(0).is_boolean() ? call.arg(0).as_boolean() : !s->paused;
   s->clock = vm.movie_clock;
   return Value();
@@ -317,7 +385,10 @@ Value close(Vm& vm, const CallInfo& call) {
   Object* self = call.this_value.as_object();
   if (!state_of(call.this_value)) return Value();
   cancel_for(vm, self, kStreamPlay);
+  // The attached videos stay with the stream (they keep its last picture).
+  std::shared_ptr<PictureStream> pictures = state_of(call.this_value)->pictures;
   self->native_state.reset();
+  if (pictures) make_idle(vm, self, std::move(pictures));
   return Value();
 }
 
@@ -331,6 +402,23 @@ Value set_buffer_time(Vm& vm, const CallInfo& call) {
 Value nothing(Vm&, const CallInfo&) { return Value(); }
 
 }  // namespace
+
+uint64_t stream_pictures(Vm& vm, const Value& stream) {
+  Object* self = stream.as_object();
+  VideoHost* host = vm.host() ? vm.host()->videos() : nullptr;
+  if (!self || !self->primitive.is_number() || !host) return 0;
+  StreamState* s = state_of(stream);
+  if (!s) {
+    // Not played yet: an idle stream holds the pictures until it plays.
+    s = make_idle(vm, self, nullptr);
+  }
+  if (!s->pictures) {
+    const uint64_t id = host->open_stream();
+    if (!id) return 0;
+    s->pictures = std::make_shared<PictureStream>(host, id);
+  }
+  return s->pictures->id;
+}
 
 void install_net_stream(Vm& vm) {
   if (vm.version() < 6) return;

@@ -171,7 +171,7 @@ Value attach_sound(Vm& vm, const CallInfo& call) {
   auto t = target_of(vm, call);
   Object* state = state_of(call);
   if (!t || !state || call.args.empty()) return Value();
-  auto id = t->host->exported_sound(vm.to_string(call.args[0]));
+  auto id = t->host->exported_sound(vm.to_string(call.args[0]), t->clip);
   if (!id) return Value();
   give_prototype_properties(vm);
   vm.set(state, "sound", Value(double(*id)));
@@ -221,6 +221,13 @@ Value start(Vm& vm, const CallInfo& call) {
     return Value();
   }
   vm.set(state, "instance", Value(double(instance)));
+  // Each instance started ends by itself (two starts: two onSoundComplete).
+  auto* instances = dynamic_cast<ArrayObject*>(vm.get(state, "instances").as_object());
+  if (!instances) {
+    instances = vm.new_array();
+    vm.set(state, "instances", Value(instances));
+  }
+  if (instances->elements.size() < 64) instances->elements.push_back(Value(double(instance)));
   // Waits for its end on the list the frames go through (once, whatever it plays).
   Value list = vm.get(vm.global, kPlaying);
   if (auto* playing = dynamic_cast<ArrayObject*>(list.as_object()); playing && playing->elements.size() < 4096) {
@@ -238,7 +245,7 @@ Value stop(Vm& vm, const CallInfo& call) {
     t->host->stop(std::nullopt, t->clip);
     return Value();
   }
-  if (auto id = t->host->exported_sound(vm.to_string(call.args[0]))) t->host->stop(*id, t->clip);
+  if (auto id = t->host->exported_sound(vm.to_string(call.args[0]), t->clip)) t->host->stop(*id, t->clip);
   return Value();
 }
 
@@ -316,10 +323,17 @@ Value load_sound(Vm& vm, const CallInfo& call) {
     if (!sound) vm.note("not played: " + url + ": no MP3 sound the player can play in it");
   }
   give_prototype_properties(vm);
+  // A sound file beside the movie is there before loadSound returns: onID3 and onLoad have
+  // run, and a streaming sound plays. A file that failed says so with the next frame.
+  if (sound) {
+    cancel_for(vm, self, kSoundLoad);
+    sound_arrived(vm, self, sound, streaming, bytes);
+    return Value();
+  }
   // Counted as on its way until it arrives: the loads of one frame stay bounded.
   defer_for(vm, self, kSoundLoad, [self, sound = std::move(sound), streaming, bytes](Vm& v) {
     sound_arrived(v, self, sound, streaming, bytes);
-  }, 1, {}, bytes.value_or(0));
+  }, 1, {self}, bytes.value_or(0));
   return Value();
 }
 
@@ -406,26 +420,35 @@ void complete_sounds(Vm& vm, const std::vector<uint64_t>& finished) {
     Object* self = sound.as_object();
     Object* state = self ? self->primitive.as_object() : nullptr;
     if (!state) return true;
-    const Value instance = vm.get(state, "instance");
-    if (instance.type() != Value::Type::Number) return true;
-    const auto id = static_cast<uint64_t>(vm.to_number(instance));
-    if (std::find(finished.begin(), finished.end(), id) == finished.end()) {
-      // Stopped, or gone with its clip, it will not end by itself: let go once it has been
-      // missing for a frame (one that ended as the frame began is reported with the next).
-      if (host && host->position_ms(id)) return false;
-      if (!vm.to_boolean(vm.get(state, "missing"))) {
-        vm.set(state, "missing", Value::boolean(true));
-        return false;
+    auto* instances = dynamic_cast<ArrayObject*>(vm.get(state, "instances").as_object());
+    if (!instances) return true;
+    const Value last = vm.get(state, "instance");
+    // Each instance, as its number; one missing for a frame already, as its negative.
+    std::erase_if(instances->elements, [&](Value& entry) {
+      const double n = vm.to_number(entry);
+      const auto id = static_cast<uint64_t>(std::fabs(n));
+      if (std::find(finished.begin(), finished.end(), id) == finished.end()) {
+        // Stopped, or gone with its clip, it will not end by itself: let go once it has
+        // been missing for a frame (one that ended as the frame began is reported with the
+        // next).
+        if (host && host->position_ms(id)) return false;
+        if (n > 0) {
+          entry = Value(-n);
+          return false;
+        }
+        return true;
       }
+      // It ended; the last one started leaves the position at the whole sound.
+      if (last.type() == Value::Type::Number && static_cast<uint64_t>(vm.to_number(last)) == id) {
+        CallInfo call;
+        call.this_value = sound;
+        vm.set(state, "position", get_duration(vm, call));
+        vm.set(state, "instance", Value());
+      }
+      done.push_back(sound);
       return true;
-    }
-    // It ended: its position is the whole sound.
-    CallInfo call;
-    call.this_value = sound;
-    vm.set(state, "position", get_duration(vm, call));
-    vm.set(state, "instance", Value());
-    done.push_back(sound);
-    return true;
+    });
+    return instances->elements.empty();
   });
   // Their handlers run with the timers due now, each under the script budget.
   for (const Value& sound : done) {

@@ -455,10 +455,12 @@ Value replace_sel(Vm& vm, const CallInfo& call) {
   size_t end = focused ? static_cast<size_t>(std::max(in->selection_end(), 0)) : 0;
   begin = std::min(begin, n), end = std::clamp(end, begin, n);
   const std::string with = vm.to_string(call.args[0]);
-  const std::vector<uint32_t> put = decode_utf8(with);
+  // The caret counts UTF-16 units, as scripts do.
+  size_t units = 0;
+  for (uint32_t c : decode_utf8(with)) units += c > 0xffff ? 2 : 1;
   text.replace_text(f->id, begin, end, with);
   push_variable(vm, f->id, text.text(f->id));
-  if (focused) in->set_selection(static_cast<int>(begin + put.size()), static_cast<int>(begin + put.size()));
+  if (focused) in->set_selection(static_cast<int>(begin + units), static_cast<int>(begin + units));
   return Value();
 }
 

@@ -156,12 +156,14 @@ TEST(SoundFile, ALoadedFileIsHeardWithItsEvents) {
     std::vector<std::string> trace;
     bool heard;
   } cases[] = {
-      // Streaming: it starts as it arrives, and ends once.
+      // Streaming: the file beside the movie has come before loadSound returns (onID3 and
+      // onLoad have run), it starts at once, and ends once. A file that fails answers with
+      // the next frame.
       {"streaming", load_script("tune.mp3", true), {{"tune.mp3", tagged}},
-       {"before undefined", "id3 Tune Old,Tune", "loaded true 1045 " + std::to_string(tagged.size()), "done"}, true},
-      // An event sound waits for start(); untagged, no onID3.
+       {"id3 Tune Old,Tune", "loaded true 1045 " + std::to_string(tagged.size()), "before 1045", "done"}, true},
+      // An event sound has come too, and waits for start(); untagged, no onID3.
       {"event, not started", load_script("tune.mp3", false), {{"tune.mp3", sound}},
-       {"before undefined", "loaded true 1045 " + std::to_string(sound.size())}, false},
+       {"loaded true 1045 " + std::to_string(sound.size()), "before 1045"}, false},
       {"missing", load_script("gone.mp3", true), {}, {"before undefined", "loaded false undefined undefined"}, false},
       {"out of the folder", load_script("../tune.mp3", true), {{"tune.mp3", sound}},
        {"before undefined", "loaded false undefined undefined"}, false},

@@ -68,6 +68,12 @@ Peaks peaks(const std::vector<int16_t>& s) {
   return p;
 }
 
+// The left speaker's peak over movie frame f of what play_and_capture heard.
+int frame_peak(const std::vector<int16_t>& out, int f) {
+  const auto from = out.begin() + f * 2 * long(kFramesPerTick);
+  return peaks(std::vector<int16_t>(from, from + 2 * long(kFramesPerTick))).left;
+}
+
 TEST(SoundScripts, VolumesPansAndStopsReachTheMix) {
   struct Case {
     const char* name;
@@ -110,6 +116,93 @@ TEST(SoundScripts, SoundCompleteFollowsTheEnd) {
   std::vector<std::string> trace;
   play_and_capture(scripted_movie(script), 15, &trace);
   EXPECT_EQ(trace, (std::vector<std::string>{"started", "done 300"}));
+}
+
+TEST(SoundScripts, WithoutSoundASoundPlaysSilentlyOnTheMoviesClock) {
+  // The same with the sound off (no server): the tone still takes its 300 ms of the movie's
+  // time, 7.5 frames at 25 fps from the first, and onSoundComplete comes with the frame after
+  // it ended; getPosition (traced each frame from the second) reads how far it is meanwhile,
+  // and its length once it has ended.
+  const std::string script = make_sound("s") + call("s", "attachSound", "\"tone\"", 1) +
+                             "function done()\npush \"done\"\ntrace\nend\n"
+                             "push \"s\"\ngetVariable\npush \"onSoundComplete\", \"done\"\ngetVariable\nsetMember\n" +
+                             call("s", "start", "", 0) + "push \"_root\"\ngetVariable\npush \"onEnterFrame\"\n"
+                             "function ()\npush 0, \"s\"\ngetVariable\npush \"getPosition\"\ncallMethod\ntrace\nend\nsetMember\n";
+  std::vector<std::pair<int, std::string>> heard;
+  play_and_capture(scripted_movie(script), 12, nullptr, {}, [&](Player& p, int frame) {
+    if (frame == 0) p.set_sound(SoundMode::Off);
+    for (std::string& line : p.take_trace()) heard.emplace_back(frame - 1, std::move(line));
+  });
+  // (Whether the frame's onEnterFrame or onSoundComplete runs first is the frame's order of
+  // events, not the sound's: the positions are checked apart.)
+  std::vector<std::string> positions;
+  int done_at = -1;
+  for (const auto& [frame, line] : heard) {
+    if (line == "done") done_at = frame;
+    else positions.push_back(line);
+  }
+  EXPECT_EQ(done_at, 8);
+  EXPECT_EQ(positions, (std::vector<std::string>{"40", "80", "120", "160", "200", "240", "280", "300", "300", "300"}));
+}
+
+TEST(SoundScripts, ALoadedMoviesSoundStopsWithTheMovie) {
+  // child.swf exports its own tone and starts it, looping, on a clip of its own, which it then
+  // replaces at its depth: the sound plays on. The movie loads it into "holder" and removes
+  // that on frame 10: the sound stops with the movie that had it.
+  using swfwriter::make_tag;
+  const swf::SoundType mono44{swf::SoundFormat::PcmLittle, 3, true, false};
+  auto child_script = swfwriter::assemble_actions(
+      std::string("push \"mc\"\npush 1, \"mc\", 2, \"this\"\ngetVariable\npush \"createEmptyMovieClip\"\n"
+                  "callMethod\nsetVariable\n") +
+      make_sound("s", "mc") + call("s", "attachSound", "\"tone\"", 1) + call("s", "start", "10, 0", 2) +
+      "push 1, \"other\", 2, \"this\"\ngetVariable\npush \"createEmptyMovieClip\"\ncallMethod\npop\nstop\n");
+  ASSERT_TRUE(child_script);
+  const std::vector<uint8_t> child = movie_of_frames(
+      {make_tag(swf::DefineSound{1, mono44, 13230, pcm16(tone(1000, 44100, 0.3, 1))}),
+       make_tag(swf::ExportAssets{{{1, "tone"}}})},
+      {{make_tag(swf::DoAction{*child_script})}});
+  auto load = swfwriter::assemble_actions(
+      "push 1, \"holder\", 2, \"_root\"\ngetVariable\npush \"createEmptyMovieClip\"\ncallMethod\npop\n"
+      "push \"child.swf\", 1, \"holder\"\ngetVariable\npush \"loadMovie\"\ncallMethod\npop\n");
+  auto remove = swfwriter::assemble_actions(call("holder", "removeMovieClip", "", 0));
+  ASSERT_TRUE(load && remove);
+  std::vector<std::vector<swf::Tag>> frames(16);
+  frames[0].push_back(make_tag(swf::DoAction{*load}));
+  frames[10].push_back(make_tag(swf::DoAction{*remove}));
+  const std::vector<int16_t> out = play_and_capture(movie_of_frames({}, frames), 16, nullptr,
+                                                    {{"child.swf", std::string(child.begin(), child.end())}});
+  for (int f = 3; f < 10; ++f) EXPECT_NEAR(frame_peak(out, f), 16384, 200) << "frame " << f;
+  for (int f = 11; f < 16; ++f) EXPECT_EQ(frame_peak(out, f), 0) << "frame " << f;
+}
+
+TEST(SoundScripts, ANetStreamPlaysItsFilesSound) {
+  // An FLV file beside the movie of a second of the tone in 40 ms blocks of 16-bit PCM: a
+  // NetStream playing it is heard while it plays, and close() silences it.
+  auto be = [](uint64_t v, int n) {
+    std::string out;
+    for (int i = n - 1; i >= 0; --i) out += char((v >> (8 * i)) & 0xff);
+    return out;
+  };
+  const std::vector<uint8_t> pcm = pcm16(tone(1000, 44100, 1.0, 1));
+  std::string flv = std::string("FLV\x01\x04", 5) + be(9, 4) + be(0, 4);
+  constexpr size_t kBlock = 1764 * 2;
+  for (size_t at = 0, i = 0; at < pcm.size(); at += kBlock, ++i) {
+    const std::string body = char(0x3e) + std::string(pcm.begin() + long(at), pcm.begin() + long(std::min(at + kBlock, pcm.size())));
+    flv += char(8) + be(body.size(), 3) + be(i * 40, 3) + char(0) + be(0, 3) + body + be(11 + body.size(), 4);
+  }
+  using swfwriter::make_tag;
+  auto play = swfwriter::assemble_actions(
+      "push \"nc\", 0, \"NetConnection\"\nnewObject\nsetVariable\n" + call("nc", "connect", "null", 1) +
+      "push \"ns\", \"nc\"\ngetVariable\npush 1, \"NetStream\"\nnewObject\nsetVariable\n" +
+      call("ns", "play", "\"tone.flv\"", 1));
+  auto close = swfwriter::assemble_actions(call("ns", "close", "", 0));
+  ASSERT_TRUE(play && close);
+  std::vector<std::vector<swf::Tag>> frames(20);
+  frames[0].push_back(make_tag(swf::DoAction{*play}));
+  frames[12].push_back(make_tag(swf::DoAction{*close}));
+  const std::vector<int16_t> out = play_and_capture(movie_of_frames({}, frames), 20, nullptr, {{"tone.flv", flv}});
+  for (int f = 3; f < 12; ++f) EXPECT_NEAR(frame_peak(out, f), 16384, 200) << "frame " << f;
+  for (int f = 13; f < 20; ++f) EXPECT_EQ(frame_peak(out, f), 0) << "frame " << f;
 }
 
 // A 100 x 100 button at the stage's corner whose DefineButtonSound plays the tone as the

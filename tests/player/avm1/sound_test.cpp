@@ -26,7 +26,7 @@ struct SoundStage : testing::OneClipStage, SoundHost {
   }
   void stop(std::optional<uint16_t> sound, ClipId owner) override { stops_asked.push_back({sound, owner}); }
   std::optional<double> position_ms(uint64_t i) override {
-    return i <= instances && i != stopped ? std::optional<double>(0) : std::nullopt;
+    return i <= instances && i > stopped ? std::optional<double>(0) : std::nullopt;
   }
   std::vector<uint64_t> take_finished() override { return {}; }
   SoundTransform transform(ClipId clip) override { return transforms[clip]; }
@@ -42,7 +42,7 @@ struct SoundStage : testing::OneClipStage, SoundHost {
   std::vector<std::pair<std::optional<uint16_t>, ClipId>> stops_asked;
   std::map<ClipId, SoundTransform> transforms;
   uint64_t instances = 0;
-  uint64_t stopped = 0;  // an instance stopped without ending
+  uint64_t stopped = 0;  // the instances up to this one stopped without ending
 };
 
 class SoundObject : public ::testing::Test {
@@ -185,16 +185,25 @@ TEST_F(SoundObject, StartsAndStopsThroughTheHostAndHearsTheEnd) {
   vm.run_timers(0);
   EXPECT_EQ(traced.size(), 1u);
 
-  // Started twice, it waits once; stopped, it is let go and never heard.
+  // Started twice, it waits once, and each start ends by itself: two onSoundComplete.
   call(s, "start");
   call(s, "start");
   const Value waiting = vm.get(vm.global, "\x01sounds playing");
+  EXPECT_EQ(text(vm.get_member(waiting, "length")), "1");
+  builtins::complete_sounds(vm, {stage.instances - 1, stage.instances});
+  vm.run_timers(0);
+  EXPECT_EQ(traced.size(), 3u);
+  EXPECT_EQ(text(vm.get_member(waiting, "length")), "0");
+
+  // Started twice and stopped, it is let go and never heard.
+  call(s, "start");
+  call(s, "start");
   EXPECT_EQ(text(vm.get_member(waiting, "length")), "1");
   stage.stopped = stage.instances;
   for (int frame = 0; frame < 3; ++frame) builtins::complete_sounds(vm, {});
   builtins::complete_sounds(vm, {stage.instances});
   vm.run_timers(0);
-  EXPECT_EQ(traced.size(), 1u);
+  EXPECT_EQ(traced.size(), 3u);
   EXPECT_EQ(text(vm.get_member(waiting, "length")), "0");
 }
 

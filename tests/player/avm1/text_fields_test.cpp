@@ -353,6 +353,24 @@ TEST(TextFields, FormatsOfRangesOfTheText) {
             "ABxy\ntrue\n13107200\nfalse\nfalse\n");
 }
 
+// Ranges count UTF-16 units as scripts do: a character past U+FFFF is two of them, and a
+// range that ends inside one takes it whole.
+TEST(TextFields, RangesCountUtf16Units) {
+  auto range_member = [](const std::string& args, const char* m) {
+    return "push " + args + ", \"tf\"\ngetVariable\npush \"getTextFormat\"\ncallMethod\npush \"" + m +
+           "\"\ngetMember\ntrace\n";
+  };
+  const std::string s =
+      set_member("tf", "text", "\"A\xF0\x9F\x98\x80" "B\"") + trace_of(member("tf", "length")) +
+      "push \"f\", 0, \"TextFormat\"\nnewObject\nsetVariable\n" + set_member("f", "bold", "true") +
+      "push \"f\"\ngetVariable\npush 2, 1, 3, \"tf\"\ngetVariable\npush \"setTextFormat\"\ncallMethod\npop\n" +
+      range_member("3, 1, 2", "bold") + range_member("4, 3, 2", "bold") + range_member("1, 0, 2", "bold") +
+      "push \"x\", 3, 1, 3, \"tf\"\ngetVariable\npush \"replaceText\"\ncallMethod\npop\n" +
+      trace_of(member("tf", "text")) + trace_of(member("tf", "length"));
+  auto tags = {square_font(1), tag(field_def("")), place_field("tf"), script(s), show_frame()};
+  EXPECT_EQ(traced("field_utf16_ranges.swf", tags, 1), "4\ntrue\nfalse\nfalse\nAxB\n3\n");
+}
+
 // A field sizing itself to text a script sets: the text takes the format new text is given
 // (here 20 px, not the field's 10), the spaces ending a line count in textWidth and in the
 // box, both measuring the glyphs as drawn (whole twips each: 468 of 468.75), textWidth in

@@ -296,6 +296,31 @@ TEST(DisplayScripts, UnnamedClipsAndRemovedOnes) {
             "instance1\n/instance2\n_level0.instance2\nmovieclip\n-16387\nundefined\n");
 }
 
+TEST(DisplayScripts, ASwf5MovieMakesClipsThroughTheNativeNumber) {
+  // ASnative(901, 0) is createEmptyMovieClip, which a SWF 5 movie (whose clips have no such
+  // method) puts on MovieClip's prototype and calls on its timeline as a plain function.
+  const char* frame1 =
+      "push \"MovieClip\"\ngetVariable\npush \"prototype\"\ngetMember\n"
+      "push \"createEmptyMovieClip\", 0, 901, 2, \"ASnative\"\ncallFunction\nsetMember\n"
+      "push 1, \"c1\", 2, \"createEmptyMovieClip\"\ncallFunction\ntrace\n"
+      "push \"c1\"\ngetVariable\ntypeOf\ntrace";
+  EXPECT_EQ(testing::traced_movie("native.swf", {script(frame1), show_frame()}, 1, 5), "_level0.c1\nmovieclip\n");
+}
+
+TEST(DisplayScripts, AClipAScriptRemovesWaitsForItsOnUnload) {
+  // From SWF 6, a clip removeMovieClip takes off while it has an onUnload handler is still
+  // found by name for the rest of the frame (what a Sound made on it reaches) and gone the
+  // next; before SWF 6 such a function is no handler, and the clip goes at once.
+  const char* frame1 =
+      "push 1, \"c\", 2, \"_root\"\ngetVariable\npush \"createEmptyMovieClip\"\ncallMethod\npop\n"
+      "push \"c\"\ngetVariable\npush \"onUnload\"\nfunction ()\npush \"unloaded\"\ntrace\nend\nsetMember\n"
+      "push 0, \"c\"\ngetVariable\npush \"removeMovieClip\"\ncallMethod\npop\n"
+      "push \"c\"\ngetVariable\ntypeOf\ntrace";
+  auto tags = {script(frame1), show_frame(), script("push \"c\"\ngetVariable\ntypeOf\ntrace\nstop"), show_frame()};
+  EXPECT_EQ(testing::traced_movie("removed6.swf", tags, 2, 6), "movieclip\nunloaded\nundefined\n");
+  EXPECT_EQ(testing::traced_movie("removed5.swf", tags, 2, 5), "undefined\nundefined\n");
+}
+
 TEST(DisplayScripts, BoundsPointsAndHitTests) {
   // "box" holds a 10 x 10 square at (0, 0), its left half under a mask in "masked", and is
   // placed at (100, 50) scaled by 2.

@@ -1,5 +1,4 @@
-// Text fields as they first show: HTML reduced to its text, and the layout of lines over an
-// embedded font.
+// Text fields as they first show: the layout of their lines over an embedded font.
 
 #include <gtest/gtest.h>
 
@@ -10,87 +9,6 @@
 
 namespace vantorel::player::stage {
 namespace {
-
-TEST(EditText, HtmlReducedToWhatItShows) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"<p align=\"left\"><font face=\"Arial\">Hi</font></p>", "Hi"},
-      {"<P>one</P><P>two</P>", "one\ntwo"},
-      {"a<br>b<BR/>c", "a\nb\nc"},
-      {"&lt;b&gt; &amp; &quot;x&quot;&nbsp;&unknown;", "<b> & \"x\" &unknown;"},
-      {"<b>bold", "bold"},
-      {"cut <font", "cut "},  // an unterminated tag ends the text
-      {"<bread>x</bread>", "x"},  // not a <br>
-      {"kept <font color=#00FF00>green</font>", "kept "},  // nor does an unquoted value
-      {"<font face='a=b'>quoted</font>", "quoted"},
-  };
-  for (const auto& [html, text] : cases) EXPECT_EQ(plain_text_of_html(html), text) << html;
-}
-
-// Each run carries what its <font> and <p> tags set; nested tags inherit and closing ones
-// restore, and text of one format is one run.
-TEST(EditText, HtmlRunsCarryTheirFormat) {
-  const std::vector<HtmlRun> runs = html_runs(
-      "<p align=\"center\"><font size=\"30\" color=\"#FF0000\">big <FONT COLOR='#00ff00' "
-      "letterSpacing=\"1.5\" kerning=\"1\">green</FONT> red</font></p><p>plain &amp; "
-      "<font size=\"x\" color=\"red\">bad values</font></p>");
-  ASSERT_EQ(runs.size(), 5u);
-  EXPECT_EQ(runs[0].text, "big ");
-  EXPECT_EQ(runs[0].style.size, 30.0);
-  EXPECT_EQ(runs[0].style.color, (swf::Rgba{255, 0, 0, 255}));
-  EXPECT_EQ(runs[0].style.align, swf::TextAlign::Center);
-  EXPECT_FALSE(runs[0].style.kerning);
-  EXPECT_EQ(runs[1].text, "green");
-  EXPECT_EQ(runs[1].style.size, 30.0);  // inherited
-  EXPECT_EQ(runs[1].style.color, (swf::Rgba{0, 255, 0, 255}));
-  EXPECT_EQ(runs[1].style.letter_spacing, 1.5);
-  EXPECT_TRUE(runs[1].style.kerning);
-  EXPECT_EQ(runs[2].text, " red");  // restored by </font>
-  EXPECT_EQ(runs[2].style.color, (swf::Rgba{255, 0, 0, 255}));
-  EXPECT_EQ(runs[3].text, "\n");  // </p>, after the font closed
-  EXPECT_FALSE(runs[3].style.size);
-  // The next paragraph has no alignment of its own, and a font tag of values Flash cannot
-  // read changes nothing.
-  EXPECT_EQ(runs[4].text, "plain & bad values");
-  EXPECT_FALSE(runs[4].style.align);
-  EXPECT_FALSE(runs[4].style.size);
-  EXPECT_FALSE(runs[4].style.color);
-}
-
-// A colour is "#" and hex digits: the last six count, what is no digit is passed over.
-TEST(EditText, HtmlColoursReadAsFlashReadsThem) {
-  const std::pair<const char*, std::optional<swf::Rgba>> cases[] = {
-      {"#00ff00", swf::Rgba{0, 255, 0, 255}},   {"#ff", swf::Rgba{0, 0, 255, 255}},
-      {"#ff00ffffee", swf::Rgba{255, 255, 238, 255}}, {"#ff00gp", swf::Rgba{0, 255, 0, 255}},
-      {"00ff00", std::nullopt},                 {"#", std::nullopt},
-  };
-  for (const auto& [colour, rgba] : cases) {
-    const std::vector<HtmlRun> runs = html_runs("<font color=\"" + std::string(colour) + "\">x</font>");
-    ASSERT_EQ(runs.size(), 1u) << colour;
-    EXPECT_EQ(runs[0].style.color, rgba) << colour;
-  }
-}
-
-// Hostile HTML reads in one pass: nesting past the limit keeps the deepest format kept, sizes
-// past reason are not taken, and neither an unending tag nor a megabyte of text costs more
-// than its length.
-TEST(EditText, HostileHtmlStaysBounded) {
-  std::string nested;
-  for (int i = 0; i < 100000; ++i) nested += "<font size=\"" + std::to_string(i % 900 + 1) + "\">";
-  nested += "deep";
-  std::vector<HtmlRun> runs = html_runs(nested);
-  ASSERT_EQ(runs.size(), 1u);
-  EXPECT_EQ(runs[0].text, "deep");
-  EXPECT_EQ(runs[0].style.size, 63.0);  // the 63rd of them, the last one the stack takes
-
-  runs = html_runs("<font size=\"1e308\" letterspacing=\"-1e308\">huge</font>");
-  ASSERT_EQ(runs.size(), 1u);
-  EXPECT_FALSE(runs[0].style.size);
-  EXPECT_EQ(runs[0].style.letter_spacing, 0);
-
-  const std::string text(1 << 20, 'x');
-  EXPECT_EQ(plain_text_of_html("<b>" + text + "</b>").size(), text.size());
-  EXPECT_EQ(plain_text_of_html("before <" + std::string(1 << 20, '<')), "before ");
-}
 
 swf::DefineFont font_of(const std::vector<uint16_t>& codes) {
   swf::DefineFont f;
@@ -336,6 +254,9 @@ TEST(EditText, TextformatSetsItsParagraphsPlace) {
       "<textformat leading=\"5\" leftmargin=\"10\" indent=\"-4\"><p>a</p><p>a</p></textformat>"
       "<p>a</p>");
   e.html = true;
+  // A field that is not multiline takes no paragraph breaks from its HTML.
+  EXPECT_EQ(layout_edit_text(e, &font).records.size(), 1u);
+  e.multiline = true;
   const swf::DefineText t = layout_edit_text(e, &font);
   ASSERT_EQ(t.records.size(), 3u);
   EXPECT_EQ(t.records[0].x_offset->value, 40 + 200 - 80);  // gutter, margin 10 px, indent -4 px

@@ -131,12 +131,12 @@ TEST(ImageDecoder, JpegPngAndGif) {
     for (int x : {0, 15}) EXPECT_TRUE(near(jpeg->at(x, y), q.at(x, y), 12)) << x << "," << y << " " << std::hex << jpeg->at(x, y);
   }
 
-  // PNG: straight alpha in the file, premultiplied out.
-  std::vector<uint8_t> rgba = {255, 0, 0, 255, 255, 255, 255, 0, 200, 100, 50, 128, 0, 0, 255, 64};
+  // PNG: straight alpha in the file, premultiplied out, each product rounded down as Flash
+  // does (174 x 63 / 255 is 42.98: 42).
+  std::vector<uint8_t> rgba = {255, 0, 0, 255, 255, 255, 255, 0, 200, 100, 50, 128, 174, 49, 255, 63};
   auto png = decoder->decode(testing::encode_png(2, 2, rgba));
   ASSERT_TRUE(png) << png.error().message;
-  EXPECT_EQ(png->pixels, (std::vector<uint32_t>{0xffff0000u, 0x00000000u, premultiply(200, 100, 50, 128),
-                                                premultiply(0, 0, 255, 64)}));
+  EXPECT_EQ(png->pixels, (std::vector<uint32_t>{0xffff0000u, 0x00000000u, 0x80643219u, 0x3f2a0c3fu}));
 
   auto gif = decoder->decode(testing::encode_gif(3, 1, {{255, 0, 0}, {0, 255, 0}, {0, 0, 0}, {9, 9, 9}}, {0, 1, 3}, 1));
   ASSERT_TRUE(gif) << gif.error().message;

@@ -8,15 +8,21 @@ extern "C" {
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "player/player.h"
 #include "player/stage/stage.h"
 #include "player/stage/video.h"
 #include "player/swf/reader.h"
 #include "player/swf/tag_code.h"
 #include "player/video/decoder.h"
+#include "tools/swfwriter/action_assembler.h"
 #include "tools/swfwriter/movie_writer.h"
 #include "tools/swfwriter/write_tags.h"
 
@@ -300,6 +306,135 @@ TEST(VideoMovie, DrawsTheFrameItsPlacementNames) {
     }
     EXPECT_EQ(out.pixels[5 * 160 + 5], 0xffffffffu);
   }
+}
+
+// An FLV file of the Screen Video packets, one every 40 ms (a frame of a 25 fps movie).
+std::string flv_of(const Encoded& e) {
+  auto be = [](uint64_t v, int n) {
+    std::string s;
+    for (int i = n - 1; i >= 0; --i) s += char((v >> (8 * i)) & 0xff);
+    return s;
+  };
+  std::string out = std::string("FLV\x01\x01", 5) + be(9, 4) + be(0, 4);
+  for (size_t i = 0; i < e.packets.size(); ++i) {
+    std::string body(1, char((e.keys[i] ? 0x10 : 0x20) | 3));
+    body.append(e.packets[i].begin(), e.packets[i].end());
+    const uint32_t ms = uint32_t(i) * 40;
+    out += char(9) + be(body.size(), 3) + be(ms, 3) + char(0) + be(0, 3) + body + be(11 + body.size(), 4);
+  }
+  return out;
+}
+
+swf::Tag actions(const char* source) {
+  auto code = swfwriter::assemble_actions(source);
+  EXPECT_TRUE(code) << source;
+  return swfwriter::make_tag(swf::DoAction{code ? *code : std::vector<uint8_t>{}});
+}
+
+// A video placed as "v" (an empty stream of its own) that a script attaches a NetStream to:
+// the video shows the FLV file's frames as playback reaches them, scaled to the video's box;
+// width and height read the picture's size; clear() takes the picture away until the
+// stream is attached again.
+TEST(VideoMovie, ShowsTheStreamAScriptAttached) {
+  const auto source = pictures(3);
+  const Encoded e = encode("flashsv", source, 3);
+  ASSERT_EQ(e.packets.size(), 3u);
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("vantorel-netstream-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "clip.flv", std::ios::binary) << flv_of(e);
+
+  std::vector<uint8_t> stream;
+  for (unsigned x : {7u, 0u, unsigned(kW), unsigned(kH)}) put16(stream, x);
+  stream.push_back(0);
+  stream.push_back(3);
+  swf::PlaceObject p;
+  p.depth = 1;
+  p.character_id = 7;
+  p.name = "v";
+  swf::Matrix m;
+  m.a = m.d = Fixed16::from_double(2);
+  m.tx = Twips(200);
+  m.ty = Twips(200);
+  p.matrix = m;
+  const char* kSize = R"(push "v"
+getVariable
+push "width"
+getMember
+push "x"
+add2
+push "v"
+getVariable
+push "height"
+getMember
+add2
+trace
+)";
+  std::vector<swf::Tag> tags = {raw(swf::TagCode::DefineVideoStream, stream), swfwriter::make_tag(p),
+                                actions((std::string(kSize) + R"(
+push "nc", 0, "NetConnection"
+newObject
+defineLocal
+push null, 1, "nc"
+getVariable
+push "connect"
+callMethod
+pop
+push "ns", "nc"
+getVariable
+push 1, "NetStream"
+newObject
+defineLocal
+push "ns"
+getVariable
+push 1, "v"
+getVariable
+push "attachVideo"
+callMethod
+pop
+push "clip.flv", 1, "ns"
+getVariable
+push "play"
+callMethod
+pop
+)").c_str()),
+                                swfwriter::make_tag(swf::ShowFrame{})};
+  for (int i = 1; i < 8; ++i) {
+    if (i == 5) tags.push_back(actions((std::string(kSize) + "push 0, \"v\"\ngetVariable\npush \"clear\"\ncallMethod\npop\n").c_str()));
+    if (i == 7) tags.push_back(actions("push \"ns\"\ngetVariable\npush 1, \"v\"\ngetVariable\npush \"attachVideo\"\ncallMethod\npop\nstop\n"));
+    tags.push_back(swfwriter::make_tag(swf::ShowFrame{}));
+  }
+  swf::Header h;
+  h.version = 8;
+  h.stage = {Twips(0), Twips(3200), Twips(0), Twips(2400)};
+  h.frame_rate = Fixed8(int16_t(25 * 256));
+  h.frame_count = 8;
+  const std::vector<uint8_t> bytes = swfwriter::write_movie(h, tags);
+  std::ofstream(dir / "movie.swf", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+
+  Player player;
+  player.set_quality("Low");
+  player.load((dir / "movie.swf").string());
+  ASSERT_EQ(player.notice(), "");
+  player.play();
+  Frame out;
+  // What the video shows after each frame: the file's pictures in turn, its last one while
+  // the file has no more, nothing once cleared (the sixth frame) until the stream is
+  // attached again (the eighth).
+  const int shown[] = {0, 1, 2, 2, 2, -1, -1, 2};
+  for (int frame = 0; frame < 8; ++frame) {
+    SCOPED_TRACE(frame);
+    player.step_frame();
+    player.render(out, 160, 120);
+    for (int y = 0; y < kH; y += 5) {
+      for (int x = 0; x < kW; x += 5) {
+        const uint32_t at = out.pixels[size_t(10 + 2 * y) * 160 + size_t(10 + 2 * x)] | 0xff000000u;
+        ASSERT_EQ(at, shown[frame] < 0 ? 0xffffffffu : source[size_t(shown[frame])].at(x, y)) << x << "," << y;
+      }
+    }
+  }
+  EXPECT_EQ(player.take_trace(), (std::vector<std::string>{"0x0", "64x48"}));
+  fs::remove_all(dir);
 }
 
 }  // namespace
