@@ -132,12 +132,9 @@ avm1::ClipId ScriptHost::parent(avm1::ClipId clip) {
 
 avm1::ClipId ScriptHost::child(avm1::ClipId clip, std::string_view name, bool case_sensitive) {
   stage::Timeline* t = stage_.timeline(clip);
-  stage::Timeline* c = t ? t->child_named(name, case_sensitive) : nullptr;
-  if (c) return c->id();
-  stage::TextField* f = t ? t->field_named(name, case_sensitive) : nullptr;
-  if (f) return f->id();
-  stage::VideoObject* v = t ? t->video_named(name, case_sensitive) : nullptr;
-  return v ? v->id() : 0;
+  if (!t) return 0;
+  stage::Timeline::Named found = t->named(name, case_sensitive);
+  return found.clip ? found.clip->id() : found.field ? found.field->id() : found.video ? found.video->id() : 0;
 }
 
 std::string ScriptHost::name(avm1::ClipId clip) {
@@ -285,7 +282,9 @@ void ScriptHost::extent(avm1::ClipId clip, double& width, double& height) {
 }
 
 double ScriptHost::get_property(avm1::ClipId clip, avm1::ClipProperty p) {
-  stage::Placement* place = placement_of(clip);
+  // Clips and text fields share one run of ids: a clip found is no field.
+  stage::Timeline* t = stage_.timeline(clip);
+  stage::Placement* place = t ? t->placement() : placement_of(clip);
   swf::Matrix m = place ? place->matrix : swf::Matrix{};
   double width = 0, height = 0;
   if (p == avm1::ClipProperty::Width || p == avm1::ClipProperty::Height) extent(clip, width, height);
@@ -293,8 +292,8 @@ double ScriptHost::get_property(avm1::ClipId clip, avm1::ClipProperty p) {
     case avm1::ClipProperty::Width: return width;
     case avm1::ClipProperty::Height: return height;
     // Added in twips: a place and a box each in whole twips read as one number of pixels.
-    case avm1::ClipProperty::X: return (double(m.tx.value) + field_origin(clip).first) / 20;
-    case avm1::ClipProperty::Y: return (double(m.ty.value) + field_origin(clip).second) / 20;
+    case avm1::ClipProperty::X: return (double(m.tx.value) + (t ? 0 : field_origin(clip).first)) / 20;
+    case avm1::ClipProperty::Y: return (double(m.ty.value) + (t ? 0 : field_origin(clip).second)) / 20;
     case avm1::ClipProperty::XScale: return geom_.parts(clip, m).x_scale;
     case avm1::ClipProperty::YScale: return geom_.parts(clip, m).y_scale;
     case avm1::ClipProperty::Rotation: return geom_.parts(clip, m).rotation;
@@ -318,7 +317,8 @@ void ScriptHost::set_property(avm1::ClipId clip, avm1::ClipProperty p, double va
     sound_buffer_time_ = value;
     return;
   }
-  stage::Placement* place = placement_of(clip);
+  stage::Timeline* t = stage_.timeline(clip);
+  stage::Placement* place = t ? t->placement() : placement_of(clip);
   if (!place || std::isnan(value)) return;
   if (p != avm1::ClipProperty::Visible) place->script_transformed = true;
   // An endless position is the farthest a twip coordinate reaches.
@@ -330,7 +330,7 @@ void ScriptHost::set_property(avm1::ClipId clip, avm1::ClipProperty p, double va
   // opacity is none; an endless size changes nothing.
   if (std::isinf(value) && (p == avm1::ClipProperty::Width || p == avm1::ClipProperty::Height)) return;
   // A text field's width and height are its box's, in its own pixels: it grows, not scales.
-  stage::TextField* field = stage_.text_field(clip);
+  stage::TextField* field = t ? nullptr : stage_.text_field(clip);
   if (field && (p == avm1::ClipProperty::Width || p == avm1::ClipProperty::Height)) {
     swf::Rect& b = field->edit().bounds;
     const int32_t size = std::clamp(Twips::from_pixels(value).value, 0, 100000000);
@@ -343,7 +343,10 @@ void ScriptHost::set_property(avm1::ClipId clip, avm1::ClipProperty p, double va
     return;
   }
   swf::Matrix& m = place->matrix;
-  ScriptGeom::Parts parts = geom_.parts(clip, m);
+  // Only a change of scale, size or turn needs the matrix taken apart.
+  const bool moves = p == avm1::ClipProperty::X || p == avm1::ClipProperty::Y;
+  const bool shapes = !moves && p != avm1::ClipProperty::Alpha && p != avm1::ClipProperty::Visible;
+  ScriptGeom::Parts parts = shapes ? geom_.parts(clip, m) : ScriptGeom::Parts{};
   double width = 0, height = 0;
   if (p == avm1::ClipProperty::Width || p == avm1::ClipProperty::Height) extent(clip, width, height);
   switch (p) {
@@ -367,8 +370,8 @@ void ScriptHost::set_property(avm1::ClipId clip, avm1::ClipProperty p, double va
       geom_.set_parts(clip, m, parts);
       break;
     }
-    case avm1::ClipProperty::X: m.tx = Twips::from_pixels(value - field_origin(clip).first / 20); break;
-    case avm1::ClipProperty::Y: m.ty = Twips::from_pixels(value - field_origin(clip).second / 20); break;
+    case avm1::ClipProperty::X: m.tx = Twips::from_pixels(value - (t ? 0 : field_origin(clip).first) / 20); break;
+    case avm1::ClipProperty::Y: m.ty = Twips::from_pixels(value - (t ? 0 : field_origin(clip).second) / 20); break;
     case avm1::ClipProperty::XScale:
       parts.x_scale = value;
       geom_.set_parts(clip, m, parts);

@@ -76,8 +76,13 @@ void Stage::step() {
 }
 
 Timeline* Stage::timeline(uint64_t id) {
+  if (id == last_id_ && last_gone_ == context_.timelines_gone && last_) return last_;
   auto it = context_.timelines.find(id);
-  return it == context_.timelines.end() ? nullptr : it->second;
+  if (it == context_.timelines.end()) return nullptr;
+  last_id_ = id;
+  last_ = it->second;
+  last_gone_ = context_.timelines_gone;
+  return last_;
 }
 
 std::vector<FrameScript> Stage::take_scripts() {

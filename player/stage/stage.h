@@ -121,6 +121,10 @@ class Stage {
   TimelineTags main_tags_;
   StageContext context_;
   std::unique_ptr<Timeline> root_;
+  // The timeline last found by id: a script asks for the same clip several times in a row.
+  uint64_t last_id_ = 0;
+  Timeline* last_ = nullptr;
+  uint64_t last_gone_ = 0;
   std::map<int, std::unique_ptr<Timeline>> levels_;
   text::DeviceFontSource* device_fonts_ = nullptr;
   uint32_t background_ = 0xffffffff;

@@ -109,6 +109,7 @@ Timeline::~Timeline() {
   // Children go first (the list is cleared before this object goes), then this one.
   list_.clear();
   context_->timelines.erase(id_);
+  ++context_->timelines_gone;
 }
 
 std::optional<size_t> Timeline::frame_of_label(std::string_view label) const {
@@ -146,24 +147,35 @@ void Timeline::index_name(Depth depth, bool new_entry) {
 }
 
 // Scripts look names up on every variable they read through a clip, so a clip with a
-// thousand children finds one through the name index, not by walking them.
-Timeline* Timeline::child_named(std::string_view name, bool case_sensitive) const {
+// thousand children finds one through the name index, not by walking them; one lookup
+// finds the clip, the text field and the video of a name.
+Timeline::Named Timeline::named(std::string_view name, bool case_sensitive) const {
+  Named found;
   const std::vector<Depth>* depths = depths_named(name);
-  if (!depths) return nullptr;
+  if (!depths) return found;
+  auto same = [&](const std::string& own) { return case_sensitive ? own == name : equal_ignoring_ascii_case(own, name); };
   for (Depth depth : *depths) {
     auto it = list_.find(depth);
     if (it == list_.end()) continue;
     const DisplayObject& obj = it->second;
-    if (!obj.place.named) continue;
-    if (case_sensitive ? obj.place.name == name : equal_ignoring_ascii_case(obj.place.name, name)) {
-      if (obj.sprite) return obj.sprite.get();
+    if (!found.field && obj.field && same(obj.place.name)) found.field = obj.field.get();
+    if (!found.video && obj.video && same(obj.place.name)) found.video = obj.video.get();
+    if (!found.clip && obj.place.named && same(obj.place.name)) {
       // A named shape or static text stands for the clip holding it.
-      const Character* ch = library_->find(obj.place.character_id);
-      bool text_field = ch && std::holds_alternative<EditTextCharacter>(*ch);
-      if (!text_field && !obj.video) return const_cast<Timeline*>(this);
+      const Character* ch = obj.sprite ? nullptr : library_->find(obj.place.character_id);
+      if (obj.sprite) {
+        found.clip = obj.sprite.get();
+      } else if (!(ch && std::holds_alternative<EditTextCharacter>(*ch)) && !obj.video) {
+        found.clip = const_cast<Timeline*>(this);
+      }
     }
+    if (found.clip && found.field && found.video) break;
   }
-  return nullptr;
+  return found;
+}
+
+Timeline* Timeline::child_named(std::string_view name, bool case_sensitive) const {
+  return named(name, case_sensitive).clip;
 }
 
 const DisplayObject* Timeline::display_object() const {
@@ -184,27 +196,11 @@ const DisplayObject* Timeline::slot_in_parent() const {
 }
 
 TextField* Timeline::field_named(std::string_view name, bool case_sensitive) const {
-  const std::vector<Depth>* depths = depths_named(name);
-  if (!depths) return nullptr;
-  for (Depth depth : *depths) {
-    auto it = list_.find(depth);
-    if (it == list_.end() || !it->second.field) continue;
-    const std::string& own = it->second.place.name;
-    if (case_sensitive ? own == name : equal_ignoring_ascii_case(own, name)) return it->second.field.get();
-  }
-  return nullptr;
+  return named(name, case_sensitive).field;
 }
 
 VideoObject* Timeline::video_named(std::string_view name, bool case_sensitive) const {
-  const std::vector<Depth>* depths = depths_named(name);
-  if (!depths) return nullptr;
-  for (Depth depth : *depths) {
-    auto it = list_.find(depth);
-    if (it == list_.end() || !it->second.video) continue;
-    const std::string& own = it->second.place.name;
-    if (case_sensitive ? own == name : equal_ignoring_ascii_case(own, name)) return it->second.video.get();
-  }
-  return nullptr;
+  return named(name, case_sensitive).video;
 }
 
 DisplayObject* Timeline::object_of(const VideoObject* video) {

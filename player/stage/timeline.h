@@ -84,6 +84,8 @@ struct StageContext {
 
   // Every live timeline by its id (ids are never reused), for scripts that name clips.
   std::unordered_map<uint64_t, Timeline*> timelines;
+  // How many timelines have left it: a pointer kept from it is good while this stays.
+  uint64_t timelines_gone = 0;
   // Every text field on the stage by its id, from the same count.
   std::unordered_map<uint64_t, TextField*> fields;
   // Every video character on the stage by its id, from the same count.
@@ -209,6 +211,14 @@ class Timeline {
   std::optional<size_t> frame_of_label(std::string_view label) const;
   // The sprite placed under that instance name.
   Timeline* child_named(std::string_view name, bool case_sensitive) const;
+  // The sprite (or this clip, for a named shape), the text field and the video of that
+  // instance name.
+  struct Named {
+    Timeline* clip = nullptr;
+    TextField* field = nullptr;
+    VideoObject* video = nullptr;
+  };
+  Named named(std::string_view name, bool case_sensitive) const;
   // Tells the timeline that a child's instance name changed from outside (a script renamed
   // it), so that lookups by name see the new one.
   void names_changed() { names_dirty_ = true; }
