@@ -145,14 +145,7 @@ std::vector<std::span<const uint8_t>> DisplayFacade::frame_actions(avm1::ClipId 
 }
 
 void DisplayFacade::goto_last_frame(avm1::ClipId clip, int frame, bool play) {
-  stage::Timeline* t = stage_.timeline(clip);
-  if (!t || frame < 1 || static_cast<size_t>(frame) > t->frame_count()) return;
-  if (play) {
-    t->play();
-  } else {
-    t->stop();
-  }
-  t->goto_frame(static_cast<size_t>(frame - 1), false);
+  if (stage::Timeline* t = stage_.timeline(clip)) t->goto_numbered(frame, play, false);
 }
 
 std::string DisplayFacade::export_name(avm1::ClipId clip) {

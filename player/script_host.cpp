@@ -170,14 +170,7 @@ void ScriptHost::stop(avm1::ClipId clip) {
 }
 
 void ScriptHost::goto_frame(avm1::ClipId clip, int frame, bool play) {
-  stage::Timeline* t = stage_.timeline(clip);
-  if (!t || frame < 1 || static_cast<size_t>(frame) > t->frame_count()) return;
-  if (play) {
-    t->play();
-  } else {
-    t->stop();
-  }
-  t->goto_frame(static_cast<size_t>(frame - 1));
+  if (stage::Timeline* t = stage_.timeline(clip)) t->goto_numbered(frame, play, true);
 }
 
 namespace {

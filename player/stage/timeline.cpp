@@ -456,6 +456,12 @@ void Timeline::advance_own() {
   context_->enter_frame_events.push_back({id_, {}, ClipEvent::EnterFrame});
 }
 
+void Timeline::goto_numbered(int frame, bool play, bool with_scripts) {
+  if (frame < 1 || static_cast<size_t>(frame) > frame_count()) return;
+  playing_ = play;
+  goto_frame(static_cast<size_t>(frame - 1), with_scripts);
+}
+
 void Timeline::goto_frame(size_t index, bool with_scripts) {
   size_t n = frame_count();
   if (n == 0) return;

@@ -180,6 +180,9 @@ class Timeline {
   // Shows frame index (0-based); backwards jumps rebuild from the first frame. Without
   // scripts the frame's DoAction does not run (its DoInitAction does).
   void goto_frame(size_t index, bool with_scripts = true);
+  // A script's goto: frame is 1-based, and one the timeline does not have changes nothing.
+  // Otherwise the timeline plays or stops as asked, then shows that frame.
+  void goto_numbered(int frame, bool play, bool with_scripts);
 
   size_t current_frame() const { return current_; }
   size_t frame_count() const { return tags_ ? tags_->frames.size() : 0; }
